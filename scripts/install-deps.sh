@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and the tests need.
+# Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build pkg-config ccache
+  # scripting
+  liblua5.2-dev libluabind-dev
+  libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-system-dev
+  # data formats
+  libtinyxml-dev libutfcpp-dev libminizip-dev zlib1g-dev libpng-dev libjpeg-dev libstb-dev
+  libfreetype-dev fonts-dejavu-core
+  # window, graphics, audio, video
+  libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev
+  # physics
+  libbox2d-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "installing: ${missing[*]}"
+# A fresh machine's package lists may be empty.
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
