@@ -7,11 +7,14 @@
 namespace platform {
 
 // Turns "\" into "/" and, when the exact path does not exist, matches each
-// component without regard to letter case. A path that cannot be matched
-// comes back with its separators turned and nothing else changed.
+// component without regard to letter case. Matching stops at the first
+// component that has no match: that component and the rest come back with
+// their separators turned and nothing else changed, so a file about to be
+// created lands in the existing folder whatever the case it was named in.
 std::string ResolvePath(const std::string& path);
 
-// True for a path that does not depend on the working folder ("/..." here).
+// True for a path that does not depend on the working folder: one that
+// starts with "/" or "\".
 bool IsAbsolutePath(const std::string& path);
 
 // The folder of the running executable, ending in "/".
@@ -31,5 +34,19 @@ enum class SpecialFolder
 // The folder's path without a trailing separator, created when missing;
 // empty when the platform has no such folder.
 std::string SpecialFolderPath(SpecialFolder folder);
+
+// The whole file, as bytes. False (and `contents` empty) when it cannot be read.
+// The path is resolved first.
+bool ReadWholeFile(const std::string& path, std::string& contents);
+
+// Creates the folder and every missing folder above it. True when the folder
+// exists afterwards. The path is resolved first.
+bool CreateFolders(const std::string& path);
+
+// Writes a whole file safely: the missing folders are created, the bytes go
+// to a temporary file in the target's folder, which is then renamed over the
+// target. On failure the old file is left as it was and the result is false.
+// The path is resolved first.
+bool WriteFileAtomically(const std::string& path, const std::string& contents);
 
 } // namespace platform

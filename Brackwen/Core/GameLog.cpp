@@ -1,0 +1,328 @@
+// Log.html: the run block with its system report, the carried-over runs, and entries.
+#include "Brackwen/Core/GameLog.h"
+
+#include "platform/files/Files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const kHead =
+    "<html>\n<head>\n<title>Game log</title></head>\n<body>\n\t\t<P><FONT face=\"Arial\" color=\"#999999\">\n"
+    "\t\t\t<TABLE id=\"Table1\" cellSpacing=\"0\" cellPadding=\"0\" border=\"0\">\n\t\t\t\t<TBODY>\n";
+
+const char* const kFooter = "</TBODY></TABLE></FONT><FONT color=\"#999999\"></P></FONT></body></html>";
+
+const char* const kMarker = "Computername:";
+
+// The run prefix, split around the run stamp.
+const char* const kRunPrefixBeforeStamp =
+    "\t\t\t\t\t<TR>\n\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">"
+    "@rule@"
+    "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+    "\t\t\t\t\t<P><STRONG><FONT color=\"black\" size=\"2\">";
+const char* const kRunPrefixAfterStamp =
+    "</FONT></STRONG></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n"
+    "\t\t\t\t\t<TR>\n\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">"
+    "@rule@"
+    "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+    "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">";
+
+const char* const kOsLeadIn =
+    "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+    "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">OS: ";
+const char* const kLanguageLeadIn =
+    "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+    "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Language: ";
+const char* const kProcessorLeadIn =
+    "</FONT></P>\n\t\t\t\t</TD>\n</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+    "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Processor: ";
+const char* const kVideoLeadIn =
+    "</FONT></P>\n\t\t\t\t</TD>\n</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+    "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Video: ";
+const char* const kMemoryLeadIn =
+    "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD colSpan=\"2\" height=\"1\">\n"
+    "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Memory status: ";
+const char* const kRunEnd =
+    "\t\t\t\t\t</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n"
+    "\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT color=\"#999999\" size=\"2\">"
+    "@rule@"
+    "</FONT>\n\t\t\t\t</TD>\n\t\t\t</TR>\n";
+
+const char* const kEntryBeforeTime =
+    "<TR>\n\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">\n";
+const char* const kEntryAfterTime =
+    ":  \t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">\n\t<FONT color=\"black\" size=\"2\">\n";
+const char* const kEntryEnd = "\t</FONT></TD>\n</TR>\n";
+
+const char* const kInfoLabel = "\t\t<STRONG><FONT color=\"black\">Info:</FONT>\n\t\t</STRONG></FONT>";
+const char* const kDebugLabel = "\t\t<STRONG><FONT color=\"green\">Debug:</FONT>\n\t\t</STRONG></FONT>";
+const char* const kErrorLabel = "\t\t<STRONG><FONT color=\"red\">Error:</FONT>\n\t\t</STRONG></FONT>";
+const char* const kWarningLabel = "\t\t<STRONG><FONT color=\"blue\">Warning:</FONT>\n\t\t</STRONG></FONT>";
+
+// The rule of 224 hyphens that frames the run stamp.
+std::string WithRules(const char* text)
+{
+    static const std::string rule(224, '-');
+    std::string result = text;
+    for (size_t at = result.find("@rule@"); at != std::string::npos; at = result.find("@rule@", at))
+        result.replace(at, 6, rule);
+    return result;
+}
+
+// The file keeps the line ends of the text mode it was first written in.
+std::string ToFileLineEnds(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (char c : text)
+    {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+std::string FromFileLineEnds(const std::string& bytes)
+{
+    std::string result;
+    result.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            result += bytes[i];
+    return result;
+}
+
+std::string Format(const std::tm& time, const char* format)
+{
+    char buffer[64];
+    size_t n = std::strftime(buffer, sizeof(buffer), format, &time);
+    return std::string(buffer, n);
+}
+
+std::tm LocalNow()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm result{};
+    if (std::tm* local = std::localtime(&now))
+        result = *local;
+    return result;
+}
+
+// Writes one entry just in front of the footer. A file that does not end in
+// the footer (cut short, or changed by hand) keeps what it has and gets the
+// entry and a footer appended, rather than losing its last 70 bytes.
+void WriteEntryToFile(const std::string& path, const std::string& entry)
+{
+    FILE* file = std::fopen(platform::ResolvePath(path).c_str(), "r+b");
+    if (!file)
+        return;
+    const size_t footerLength = std::strlen(kFooter);
+    long offset = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+    {
+        long size = std::ftell(file);
+        offset = size;
+        char tail[128];
+        if (size >= static_cast<long>(footerLength) &&
+            std::fseek(file, size - static_cast<long>(footerLength), SEEK_SET) == 0 &&
+            std::fread(tail, 1, footerLength, file) == footerLength &&
+            std::memcmp(tail, kFooter, footerLength) == 0)
+            offset = size - static_cast<long>(footerLength);
+    }
+    if (offset >= 0 && std::fseek(file, offset, SEEK_SET) == 0)
+    {
+        std::string bytes = ToFileLineEnds(entry) + kFooter;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    }
+    std::fclose(file);
+}
+
+} // namespace
+
+CGameLog::CGameLog()
+    : CGameLog(&LocalNow, &GatherSystemReport)
+{
+}
+
+CGameLog::CGameLog(Clock clock, ReportSource report)
+    : m_clock(std::move(clock))
+    , m_report(std::move(report))
+    , m_runStamp(Format(m_clock(), "%d.%m.%Y, %H:%M"))
+{
+}
+
+CGameLog::~CGameLog()
+{
+    FlushPending();
+}
+
+void CGameLog::SetFile(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_path = path;
+    WriteSessionHeaderLocked();
+}
+
+void CGameLog::WriteSessionHeader()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    WriteSessionHeaderLocked();
+}
+
+std::string CGameLog::MakeHead() const
+{
+    return kHead;
+}
+
+void CGameLog::Info(const std::string& message)
+{
+    AppendEntry(kInfoLabel + message);
+}
+
+void CGameLog::Debug(const std::string& message)
+{
+    AppendEntry(kDebugLabel + message);
+}
+
+void CGameLog::Error(const std::string& message)
+{
+    AppendEntry(kErrorLabel + message);
+}
+
+void CGameLog::Warning(const std::string& message)
+{
+    AppendEntry(kWarningLabel + message);
+}
+
+void CGameLog::AppendEntry(const std::string& text)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_path.empty() || m_gatheringReport)
+    {
+        m_pending.push_back({CurrentTime(), text});
+        if (m_path.empty() && !m_gatheringReport && !m_saveFolder.empty())
+            NameFileInFolderLocked(m_saveFolder);
+        return;
+    }
+    WriteEntryToFile(m_path, MakeEntry(CurrentTime(), text));
+}
+
+void CGameLog::SetSaveFolder(const std::string& folder)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_saveFolder = folder;
+}
+
+void CGameLog::FlushPending()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_pending.empty())
+        return;
+    if (m_path.empty())
+    {
+        NameFileInFolderLocked(m_saveFolder);
+        return;
+    }
+    // The file was named but its header could not be written: one last try.
+    for (const SPendingEntry& entry : m_pending)
+        WriteEntryToFile(m_path, MakeEntry(entry.time, entry.text));
+    m_pending.clear();
+}
+
+void CGameLog::NameFileInFolderLocked(const std::string& folder)
+{
+    m_path = folder;
+    if (!m_path.empty() && m_path.back() != '/' && m_path.back() != '\\')
+        m_path += '/';
+    m_path += "Log.html";
+    WriteSessionHeaderLocked();
+}
+
+void CGameLog::WriteSessionHeaderLocked()
+{
+    if (m_path.empty() || m_gatheringReport)
+        return;
+    m_gatheringReport = true;
+    SSystemReport report = m_report();
+    m_gatheringReport = false;
+
+    std::string oldBytes;
+    platform::ReadWholeFile(m_path, oldBytes);
+    std::string text = MakeHead();
+    text += CarryPreviousRuns(FromFileLineEnds(oldBytes));
+    text += MakeRunBlock(report);
+    for (const SPendingEntry& entry : m_pending)
+        text += MakeEntry(entry.time, entry.text);
+    text += kFooter;
+
+    if (platform::WriteFileAtomically(m_path, ToFileLineEnds(text)))
+        m_pending.clear();
+}
+
+// Keeps the last four run blocks of the old text with their entries. A block
+// starts one run prefix before its "Computername:" marker; only markers that
+// stand right behind a whole run prefix count, so that a message quoting the
+// marker, or a damaged file, cannot make the cut land inside some entry.
+std::string CGameLog::CarryPreviousRuns(const std::string& oldText) const
+{
+    const std::string before = WithRules(kRunPrefixBeforeStamp);
+    const std::string after = WithRules(kRunPrefixAfterStamp);
+    const size_t prefixLength = MakeRunPrefix().size();
+
+    std::vector<size_t> starts;
+    for (size_t at = oldText.find(kMarker); at != std::string::npos; at = oldText.find(kMarker, at + 1))
+    {
+        if (at < prefixLength)
+            continue;
+        size_t start = at - prefixLength;
+        if (oldText.compare(start, before.size(), before) == 0 &&
+            oldText.compare(at - after.size(), after.size(), after) == 0)
+            starts.push_back(start);
+    }
+    if (starts.empty())
+        return std::string();
+
+    size_t from = starts[starts.size() > 4 ? starts.size() - 4 : 0];
+    // Without its footer (a run that ended while writing) the old text is
+    // carried to its end rather than dropped.
+    size_t to = oldText.rfind(kFooter);
+    if (to == std::string::npos || to < from)
+        to = oldText.size();
+    return oldText.substr(from, to - from);
+}
+
+std::string CGameLog::MakeRunPrefix() const
+{
+    return WithRules(kRunPrefixBeforeStamp) + m_runStamp + WithRules(kRunPrefixAfterStamp);
+}
+
+std::string CGameLog::MakeRunBlock(const SSystemReport& report) const
+{
+    return MakeRunPrefix() + "Computername: " + report.computerName + kOsLeadIn + report.os + kLanguageLeadIn +
+           report.language + kProcessorLeadIn + report.processor + kVideoLeadIn + report.video + kMemoryLeadIn +
+           report.memory + WithRules(kRunEnd);
+}
+
+std::string CGameLog::MakeEntry(const std::string& time, const std::string& text) const
+{
+    return kEntryBeforeTime + time + kEntryAfterTime + text + kEntryEnd;
+}
+
+std::string CGameLog::CurrentTime() const
+{
+    return Format(m_clock(), "%H:%M:%S");
+}
+
+CGameLog* GetGameLog()
+{
+    static CGameLog* log = [] {
+        CGameLog* created = new CGameLog;
+        std::atexit([] { GetGameLog()->FlushPending(); });
+        return created;
+    }();
+    return log;
+}

@@ -1,0 +1,23 @@
+// A key of the per-user settings for reading and writing named string values.
+#pragma once
+
+#include "platform/settings/SettingsKey.h"
+
+#include <string>
+
+// Opens the key, creating it when missing. A key that could not be opened
+// reads every value as empty and refuses every write; nothing throws.
+class CRegistryKey
+{
+public:
+    explicit CRegistryKey(const std::string& path);
+
+    bool IsOpen() const;
+    bool WasCreated() const;
+
+    std::string ReadString(const std::string& name) const;
+    bool WriteString(const std::string& name, const std::string& value);
+
+private:
+    platform::SettingsKey m_key;
+};

@@ -1,0 +1,268 @@
+// The Lua host: the state with its libraries, protected runs and calls, and the error report.
+#include "Brackwen/Core/ScriptHost.h"
+
+#include "Brackwen/Core/ConsoleSink.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/StringHelpers.h"
+
+#include "platform/files/Files.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The text of an error value; values without one are named by their type, as
+// the stand-alone interpreter does. No metamethod runs: the report must not
+// raise a new error.
+std::string ErrorText(lua_State* L, int index)
+{
+    int type = lua_type(L, index);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+    {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        return std::string(text, length);
+    }
+    return std::string("(error object is a ") + lua_typename(L, type) + " value)";
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Replaces every occurrence of `from`, compared without regard to case.
+void ReplaceAllNoCase(std::string& text, const std::string& from, const std::string& to)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = LowerAscii(c);
+    std::string lowerFrom = from;
+    for (char& c : lowerFrom)
+        c = LowerAscii(c);
+
+    std::string result;
+    size_t position = 0;
+    for (size_t found = lower.find(lowerFrom); found != std::string::npos; found = lower.find(lowerFrom, position))
+    {
+        result.append(text, position, found - position);
+        result += to;
+        position = found + from.size();
+    }
+    result.append(text, position, std::string::npos);
+    text.swap(result);
+}
+
+// An error outside every protected call ends the process with status 1 after
+// the message, as the interpreter always did; this Lua version would abort.
+// No exit handler runs: they would touch the state that just failed.
+int Panic(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+int IndexField(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+} // namespace
+
+luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
+{
+    CLuaStackGuard guard(L);
+    lua_pushcfunction(L, &IndexField);
+    owner.push(L);
+    lua_pushlstring(L, name.data(), name.size());
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK || !lua_isfunction(L, -1))
+        return luabind::object();
+    return luabind::object(luabind::from_stack(L, -1));
+}
+
+CScriptHost::CScriptHost()
+    : m_state(luaL_newstate())
+{
+    lua_atpanic(m_state, &Panic);
+    luaL_openlibs(m_state);
+    luabind::open(m_state);
+    luabind::set_pcall_callback(&OnLuaCallError);
+}
+
+CScriptHost::~CScriptHost()
+{
+    lua_close(m_state);
+}
+
+lua_State* CScriptHost::GetState()
+{
+    GetDeferredCallQueue()->Flush();
+    return m_state;
+}
+
+void CScriptHost::DoString(const std::string& text)
+{
+    lua_State* L = GetState();
+    CLuaStackGuard guard(L);
+    int status = luaL_loadbuffer(L, text.data(), text.size(), text.c_str());
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != LUA_OK)
+    {
+        // The report prints the message too, so it stands twice on the console.
+        ConsolePrint(ErrorText(L, -1));
+        ShowConsole();
+        Report(L, false);
+    }
+}
+
+void CScriptHost::DoFile(const std::string& path)
+{
+    lua_State* L = GetState();
+    CLuaStackGuard guard(L);
+    int status = luaL_loadfile(L, platform::ResolvePath(path).c_str());
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != LUA_OK)
+    {
+        ConsolePrint(ErrorText(L, -1));
+        ShowConsole();
+        Report(L, false);
+    }
+}
+
+void CScriptHost::CallFunction(const std::string& name)
+{
+    lua_State* L = GetState();
+    CLuaStackGuard guard(L);
+    try
+    {
+        luabind::call_function<void>(L, name.c_str());
+    }
+    catch (const luabind::error&)
+    {
+        // Already reported by OnLuaCallError.
+    }
+    catch (const luabind::cast_failed&)
+    {
+    }
+}
+
+bool CScriptHost::FunctionExists(const std::string& name)
+{
+    lua_State* L = GetState();
+    return FindLuaFunction(L, luabind::globals(L), name).is_valid();
+}
+
+void CScriptHost::ReportLuaError()
+{
+    Report(m_state, true);
+}
+
+bool CScriptHost::CheckStack()
+{
+    lua_State* L = GetState();
+    return lua_gettop(L) < 8000 && lua_checkstack(L, 1);
+}
+
+void CScriptHost::CompileFile(const std::string& path)
+{
+    lua_State* L = GetState();
+    CLuaStackGuard guard(L);
+    if (luaL_loadfile(L, platform::ResolvePath(path).c_str()) != LUA_OK)
+        Report(L, false);
+}
+
+void CScriptHost::Report(lua_State* L, bool withTraceback)
+{
+    const std::string message = ErrorText(L, -1);
+    ConsolePrint(message);
+    ShowConsole();
+
+    std::string traceback = message;
+    if (withTraceback)
+    {
+        int top = lua_gettop(L);
+        LuaTraceback(L);
+        if (lua_gettop(L) > top)
+        {
+            if (!lua_isnil(L, -1))
+                traceback = ErrorText(L, -1);
+            lua_settop(L, top);
+        }
+    }
+
+    // The texts are escaped before the report adds its own markup, so that
+    // nothing a script writes can end the log's table or hide later entries.
+    const std::string safeMessage = EscapeHtml(message);
+    const std::string safeTraceback = EscapeHtml(traceback);
+    std::string report;
+    if (safeTraceback.compare(0, safeMessage.size(), safeMessage) == 0)
+        report = "Lua error: " + safeTraceback;
+    else
+    {
+        report = "Lua error: " + safeMessage + "\nstack:\n" + safeTraceback;
+        ReplaceAllNoCase(report, "stack:", "<strong>stack:</strong>");
+    }
+    ReplaceAllNoCase(report, "\n", "<br />\n");
+    ReplaceAllNoCase(report, "Lua error:", "<strong>Lua error:</strong>");
+    ReplaceAllNoCase(report, "stack traceback:", "<strong>stack traceback:</strong>");
+    GetGameLog()->Error(report);
+}
+
+CScriptHost* GetScriptHost()
+{
+    static CScriptHost* host = [] {
+        CScriptHost* created = new CScriptHost;
+        std::atexit([] { delete GetScriptHost(); });
+        return created;
+    }();
+    return host;
+}
+
+int OnLuaCallError(lua_State* L)
+{
+    GetScriptHost()->Report(L, true);
+    // The message stays the error value of the failed call.
+    return 1;
+}
+
+int LuaTraceback(lua_State* L)
+{
+    if (!lua_isstring(L, 1))
+        return 1;
+    lua_getglobal(L, "debug");
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        return 1;
+    }
+    lua_getfield(L, -1, "traceback");
+    if (!lua_isfunction(L, -1))
+    {
+        lua_pop(L, 2);
+        return 1;
+    }
+    lua_pushvalue(L, 1);
+    lua_pushinteger(L, 2);
+    // Protected: a script's own debug.traceback may fail, and an error thrown
+    // through this C++ frame would skip its destructors.
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK)
+    {
+        lua_pop(L, 2);
+        return 1;
+    }
+    lua_remove(L, -2);  // the debug table
+    return 1;
+}
+
+std::function<void()> MakeDelayedFunctionCall(const std::string& name)
+{
+    return [name] { GetScriptHost()->CallFunction(name); };
+}

@@ -1,0 +1,63 @@
+// The one Lua interpreter of the process: script files and texts, calls of
+// global functions by name, and the report of every script error.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct lua_State;
+
+// Every operation first runs the deferred-call queue, so that the binding
+// functions and calls queued since the last use of Lua run before it. A
+// script error never reaches the caller: it goes to the console (which is
+// shown) and, as an error entry, to the game log; the call then returns as if
+// it had succeeded. Each operation leaves the Lua stack as it found it.
+// Main thread only.
+class CScriptHost
+{
+public:
+    CScriptHost();
+    ~CScriptHost();
+    CScriptHost(const CScriptHost&) = delete;
+    CScriptHost& operator=(const CScriptHost&) = delete;
+
+    lua_State* GetState();
+
+    // Compiles and runs the text; the chunk is named after the text.
+    void DoString(const std::string& text);
+    // Loads and runs the file (any separators, any letter case).
+    void DoFile(const std::string& path);
+    // Calls the global function without arguments and results. A name whose
+    // global is not a function is reported like any other script error;
+    // callers that may name an absent function ask FunctionExists first.
+    void CallFunction(const std::string& name);
+    bool FunctionExists(const std::string& name);
+
+    // Reports the error message on top of the stack with the traceback of
+    // the running call.
+    void ReportLuaError();
+
+    // Room for one more stack slot; false when the stack holds 8000 slots.
+    bool CheckStack();
+    // Compiles the file without running it; an error is reported.
+    void CompileFile(const std::string& path);
+
+private:
+    friend int OnLuaCallError(lua_State* L);
+    void Report(lua_State* L, bool withTraceback);
+
+    lua_State* m_state;
+};
+
+// The host, created on first use and closed at process exit.
+CScriptHost* GetScriptHost();
+
+// The binding library's error function for every call it makes into Lua.
+int OnLuaCallError(lua_State* L);
+
+// Leaves the traceback of the error at stack index 1 on top of the stack
+// (nothing when there is no message there or no debug.traceback). Returns 1.
+int LuaTraceback(lua_State* L);
+
+// A call of CallFunction (name) on the host, for timers and the like.
+std::function<void()> MakeDelayedFunctionCall(const std::string& name);

@@ -1,0 +1,277 @@
+// The XML tree: copying TinyXML's parse, and the fixed writer.
+#include "Brackwen/Core/XMLDocument.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/PathHelpers.h"
+#include "Brackwen/Core/StringHelpers.h"
+
+#include "platform/files/Files.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+
+namespace Brackwen {
+namespace {
+
+// Deeper files than any the game writes are refused before parsing: the
+// parser descends one call per level and a crafted file would exhaust the stack.
+const int kMaxDepth = 1000;
+
+std::string Escape(const std::string& text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text)
+    {
+        unsigned char byte = static_cast<unsigned char>(c);
+        switch (c)
+        {
+        case '&': result += "&amp;"; break;
+        case '<': result += "&lt;"; break;
+        case '>': result += "&gt;"; break;
+        case '"': result += "&quot;"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F)
+            {
+                result += "&#x";
+                if (byte >= 0x10)
+                    result += digits[byte >> 4];
+                result += digits[byte & 0xF];
+                result += ';';
+            }
+            else
+                result += c;
+        }
+    }
+    return result;
+}
+
+// How deep the elements of a text nest, counted roughly from its tags (a
+// comment or a declaration may count as a level; that only errs on the safe
+// side).
+bool NestsTooDeep(const std::string& text)
+{
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '<' || i + 1 >= text.size())
+            continue;
+        char next = text[i + 1];
+        if (next == '/')
+        {
+            --depth;
+            continue;
+        }
+        if (next == '!' || next == '?')
+            continue;
+        char quote = 0;
+        size_t end = i + 1;
+        for (; end < text.size(); ++end)
+        {
+            if (quote)
+                quote = text[end] == quote ? 0 : quote;
+            else if (text[end] == '"' || text[end] == '\'')
+                quote = text[end];
+            else if (text[end] == '>')
+                break;
+        }
+        if (end >= text.size() || text[end - 1] != '/')
+            ++depth;
+        if (depth > kMaxDepth)
+            return true;
+        i = end;
+    }
+    return false;
+}
+
+// The line ends the parser expects, as its own file reader makes them.
+std::string NormalizeLineEnds(const std::string& bytes)
+{
+    std::string result;
+    result.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] == '\r')
+        {
+            result += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        }
+        else
+            result += bytes[i];
+    }
+    return result;
+}
+
+// Only the first child node can be the text: text after a child element is dropped.
+void Convert(const TiXmlElement& source, XMLDocument::XMLElement& target)
+{
+    const TiXmlNode* first = source.FirstChild();
+    if (first && first->ToText())
+        target.SetText(first->Value());
+    for (const TiXmlAttribute* attribute = source.FirstAttribute(); attribute; attribute = attribute->Next())
+        target.AddAttribute(attribute->Name(), attribute->Value());
+    for (const TiXmlElement* child = source.FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        auto element = std::make_shared<XMLDocument::XMLElement>(child->Value());
+        Convert(*child, *element);
+        target.AddElement(element);
+    }
+}
+
+void ReportUnreadable(const std::string& path, const std::string& why)
+{
+    GetGameLog()->Error("XML file " + EscapeHtml(path) + " cannot be read: " + EscapeHtml(why));
+}
+
+} // namespace
+
+XMLDocument::XMLAttribute::XMLAttribute(std::string name, std::string value)
+    : m_name(std::move(name))
+    , m_value(std::move(value))
+{
+}
+
+std::string XMLDocument::XMLAttribute::GetString() const
+{
+    return m_name + "=\"" + Escape(m_value) + "\"";
+}
+
+XMLDocument::XMLElement::XMLElement(std::string name)
+    : m_name(std::move(name))
+{
+}
+
+void XMLDocument::XMLElement::AddElement(std::shared_ptr<XMLElement> child)
+{
+    m_children.push_back(std::move(child));
+}
+
+void XMLDocument::XMLElement::AddAttribute(const std::string& name, const std::string& value)
+{
+    m_attributes.push_back(std::make_shared<XMLAttribute>(name, value));
+}
+
+void XMLDocument::XMLElement::AddAttribute(const std::string& name, int value)
+{
+    AddAttribute(name, std::to_string(value));
+}
+
+void XMLDocument::XMLElement::AddAttribute(std::shared_ptr<XMLAttribute> attribute)
+{
+    m_attributes.push_back(std::move(attribute));
+}
+
+std::shared_ptr<XMLDocument::XMLAttribute> XMLDocument::XMLElement::GetAttribute(const std::string& name) const
+{
+    for (const std::shared_ptr<XMLAttribute>& attribute : m_attributes)
+        if (attribute->GetName() == name)
+            return attribute;
+    return nullptr;
+}
+
+bool XMLDocument::XMLElement::HasAttribute(const std::string& name) const
+{
+    return GetAttribute(name) != nullptr;
+}
+
+std::string XMLDocument::XMLElement::GetAttributeValue(const std::string& name) const
+{
+    std::shared_ptr<XMLAttribute> attribute = GetAttribute(name);
+    return attribute ? attribute->GetValue() : std::string();
+}
+
+int XMLDocument::XMLElement::GetAttributeInt(const std::string& name) const
+{
+    return static_cast<int>(std::strtol(GetAttributeValue(name).c_str(), nullptr, 10));
+}
+
+std::vector<XMLDocument::XMLAttribute*> XMLDocument::XMLElement::GetAttributes() const
+{
+    std::vector<XMLAttribute*> attributes;
+    for (const std::shared_ptr<XMLAttribute>& attribute : m_attributes)
+        attributes.push_back(attribute.get());
+    return attributes;
+}
+
+std::vector<XMLDocument::XMLElement*> XMLDocument::XMLElement::GetElements() const
+{
+    std::vector<XMLElement*> elements;
+    for (const std::shared_ptr<XMLElement>& child : m_children)
+        elements.push_back(child.get());
+    return elements;
+}
+
+std::string XMLDocument::XMLElement::GetString(const std::string& indent) const
+{
+    std::string text = indent + "<" + m_name;
+    for (const std::shared_ptr<XMLAttribute>& attribute : m_attributes)
+        text += " " + attribute->GetString();
+    if (m_text.empty() && m_children.empty())
+        return text + "/>";
+    text += ">";
+    text += m_text.empty() ? std::string("\n") : Escape(m_text);
+    for (const std::shared_ptr<XMLElement>& child : m_children)
+        text += child->GetString(indent + "    ") + "\n";
+    if (m_text.empty())
+        text += indent;
+    return text + "</" + m_name + ">";
+}
+
+XMLDocument::XMLDocument(const std::string& rootName)
+    : m_root(std::make_shared<XMLElement>(rootName))
+{
+}
+
+bool XMLDocument::Load(const std::string& path)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+    {
+        m_errorId = TiXmlBase::TIXML_ERROR_OPENING_FILE;
+        return false;
+    }
+    bytes = NormalizeLineEnds(bytes);
+    if (NestsTooDeep(bytes))
+    {
+        m_errorId = TiXmlBase::TIXML_ERROR_PARSING_ELEMENT;
+        ReportUnreadable(path, "its elements nest more than " + std::to_string(kMaxDepth) + " deep.");
+        return false;
+    }
+
+    TiXmlDocument document;
+    document.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    m_errorId = document.ErrorId();
+    if (document.Error())
+    {
+        ReportUnreadable(path, std::string(document.ErrorDesc()) + " (line " + std::to_string(document.ErrorRow()) +
+                                   ", column " + std::to_string(document.ErrorCol()) + ")");
+        return false;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (!root)
+    {
+        m_errorId = TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;
+        ReportUnreadable(path, "it holds no element.");
+        return false;
+    }
+    auto element = std::make_shared<XMLElement>(root->Value());
+    Convert(*root, *element);
+    m_root = element;
+    return true;
+}
+
+bool XMLDocument::Save(const std::string& path)
+{
+    std::string target = path;
+    if (!platform::IsAbsolutePath(target))
+        MakeAppPath(target);
+    if (platform::WriteFileAtomically(target, m_root->GetString("")))
+        return true;
+    GetGameLog()->Error("XML file " + EscapeHtml(target) + " cannot be written.");
+    return false;
+}
+
+} // namespace Brackwen

@@ -1,0 +1,332 @@
+// Log.html: the file format byte for byte, the kept runs, entries, waiting entries, threads.
+#include "Brackwen/Core/GameLog.h"
+
+#include "platform/files/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string CrLf(const std::string& text)
+{
+    std::string result;
+    for (char c : text)
+    {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The file format, written out here once more from its description.
+const std::string kHead =
+    "<html>\n<head>\n<title>Game log</title></head>\n<body>\n\t\t<P><FONT face=\"Arial\" color=\"#999999\">\n"
+    "\t\t\t<TABLE id=\"Table1\" cellSpacing=\"0\" cellPadding=\"0\" border=\"0\">\n\t\t\t\t<TBODY>\n";
+const std::string kFooter = "</TBODY></TABLE></FONT><FONT color=\"#999999\"></P></FONT></body></html>";
+const std::string kRule(224, '-');
+
+std::string RunBlock(const std::string& stamp, const SSystemReport& r)
+{
+    return "\t\t\t\t\t<TR>\n\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" + kRule +
+           "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n\t\t\t\t\t<P><STRONG><FONT "
+           "color=\"black\" size=\"2\">" + stamp +
+           "</FONT></STRONG></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t\t\t<TR>\n\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT "
+           "color=\"#999999\" size=\"2\">" + kRule +
+           "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n\t\t\t\t\t<P><FONT "
+           "color=\"black\" size=\"2\">"
+           "Computername: " + r.computerName +
+           "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n\t\t\t\t\t<P><FONT "
+           "color=\"black\" size=\"2\">OS: " + r.os +
+           "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n\t\t\t\t\t<P><FONT "
+           "color=\"black\" size=\"2\">Language: " + r.language +
+           "</FONT></P>\n\t\t\t\t</TD>\n</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n\t\t\t\t\t<P><FONT "
+           "color=\"black\" size=\"2\">Processor: " + r.processor +
+           "</FONT></P>\n\t\t\t\t</TD>\n</TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n\t\t\t\t\t<P><FONT "
+           "color=\"black\" size=\"2\">Video: " + r.video +
+           "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD colSpan=\"2\" height=\"1\">\n\t\t\t\t\t<P><FONT "
+           "color=\"black\" size=\"2\">Memory status: " + r.memory +
+           "\t\t\t\t\t</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT "
+           "color=\"#999999\" size=\"2\">" + kRule + "</FONT>\n\t\t\t\t</TD>\n\t\t\t</TR>\n";
+}
+
+std::string Entry(const std::string& time, const std::string& label, const std::string& message)
+{
+    return "<TR>\n\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">\n" + time +
+           ":  \t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">\n\t<FONT color=\"black\" size=\"2\">\n" +
+           label + message + "\t</FONT></TD>\n</TR>\n";
+}
+
+const std::string kInfo = "\t\t<STRONG><FONT color=\"black\">Info:</FONT>\n\t\t</STRONG></FONT>";
+const std::string kDebug = "\t\t<STRONG><FONT color=\"green\">Debug:</FONT>\n\t\t</STRONG></FONT>";
+const std::string kError = "\t\t<STRONG><FONT color=\"red\">Error:</FONT>\n\t\t</STRONG></FONT>";
+const std::string kWarning = "\t\t<STRONG><FONT color=\"blue\">Warning:</FONT>\n\t\t</STRONG></FONT>";
+
+class GameLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::string(std::getenv("ORB_TEST_TMP")) + "/gamelog/" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        platform::CreateFolders(folder);
+        path = folder + "/Log.html";
+        report = {"HOST", "Some OS", "English", "GenuineIntel, Model, ~2600 Mhz", "Unknown",
+                  "physical 2048.0 mb (available 1024.0 mb), virtual 0.0 mb (available 0.0 mb)"};
+    }
+
+    // A log of run `day` (run stamp 0<day>.03.2011, 09:07) whose entries are made at 14:03:59.
+    std::unique_ptr<CGameLog> MakeLog(int day = 5)
+    {
+        std::tm time{};
+        time.tm_mday = day;
+        time.tm_mon = 2;
+        time.tm_year = 111;
+        time.tm_hour = 9;
+        time.tm_min = 7;
+        clock = time;
+        auto log = std::make_unique<CGameLog>([this] { return clock; }, [this] { return report; });
+        clock.tm_hour = 14;
+        clock.tm_min = 3;
+        clock.tm_sec = 59;
+        return log;
+    }
+
+    std::string Stamp(int day) const
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%02d.03.2011, 09:07", day);
+        return text;
+    }
+
+    std::string File() const
+    {
+        std::string contents;
+        platform::ReadWholeFile(path, contents);
+        return contents;
+    }
+
+    std::string folder;
+    std::string path;
+    SSystemReport report;
+    std::tm clock{};
+};
+
+TEST_F(GameLogTest, FirstRunWritesHeadRunBlockAndFooter)
+{
+    auto log = MakeLog();
+    log->SetFile(path);
+    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + kFooter));
+    EXPECT_EQ(kHead.size(), 171u);
+    EXPECT_EQ(kFooter.size(), 70u);
+    EXPECT_EQ(log->MakeHead(), kHead);
+}
+
+TEST_F(GameLogTest, EntriesOfEachKindGoInFrontOfTheFooter)
+{
+    auto log = MakeLog();
+    log->SetFile(path);
+    log->Info("started");
+    log->Debug("<STRONG>Entity Hierarchy:</STRONG>");
+    log->Error("broken");
+    log->Warning("odd");
+    log->AppendEntry("plain");
+    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + Entry("14:03:59", kInfo, "started") +
+                           Entry("14:03:59", kDebug, "<STRONG>Entity Hierarchy:</STRONG>") +
+                           Entry("14:03:59", kError, "broken") + Entry("14:03:59", kWarning, "odd") +
+                           Entry("14:03:59", "", "plain") + kFooter));
+}
+
+TEST_F(GameLogTest, KeepsThePreviousFourRunsWithTheirEntries)
+{
+    for (int run = 1; run <= 6; ++run)
+    {
+        auto log = MakeLog(run);
+        log->SetFile(path);
+        log->Info("entry of run " + std::to_string(run));
+        std::string text = File();
+        EXPECT_EQ(Count(text, "Computername:"), static_cast<size_t>(std::min(run, 5))) << "run " << run;
+        EXPECT_EQ(Count(text, kFooter), 1u);
+        EXPECT_EQ(text.compare(text.size() - kFooter.size(), kFooter.size(), kFooter), 0);
+    }
+    std::string expected = kHead;
+    for (int run = 2; run <= 6; ++run)
+        expected += RunBlock(Stamp(run), report) + Entry("14:03:59", kInfo, "entry of run " + std::to_string(run));
+    EXPECT_EQ(File(), CrLf(expected + kFooter));
+}
+
+TEST_F(GameLogTest, EntriesBeforeTheFileIsNamedWaitForIt)
+{
+    auto log = MakeLog();
+    log->Warning("Sound Card not detected.");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    log->SetFile(path);
+    log->Info("after");
+    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) +
+                           Entry("14:03:59", kWarning, "Sound Card not detected.") +
+                           Entry("14:03:59", kInfo, "after") + kFooter));
+}
+
+TEST_F(GameLogTest, AnEntryNamesTheFileInTheSaveFolderItWasTold)
+{
+    auto log = MakeLog();
+    log->SetSaveFolder(folder + "/");
+    log->Error("early");
+    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + Entry("14:03:59", kError, "early") +
+                           kFooter));
+}
+
+TEST_F(GameLogTest, WaitingEntriesGoToTheWorkingFolderAtTheEnd)
+{
+    char previous[4096];
+    ASSERT_TRUE(getcwd(previous, sizeof(previous)));
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    {
+        auto log = MakeLog();
+        log->Info("never named");
+    }
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + Entry("14:03:59", kInfo, "never named") +
+                           kFooter));
+}
+
+TEST_F(GameLogTest, AReportSourceThatWritesEntriesDoesNotBlockTheLog)
+{
+    std::tm time{};
+    time.tm_mday = 5;
+    time.tm_mon = 2;
+    time.tm_year = 111;
+    CGameLog* self = nullptr;
+    CGameLog log([&time] { return time; }, [&] {
+        self->Warning("no adapter found");
+        return report;
+    });
+    self = &log;
+    log.SetFile(path);
+    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 00:00", report) +
+                           Entry("00:00:00", kWarning, "no adapter found") + kFooter));
+}
+
+TEST_F(GameLogTest, AFileWithoutItsFooterGetsTheEntryAppended)
+{
+    auto log = MakeLog();
+    log->SetFile(path);
+    std::string cut = File();
+    cut.resize(cut.size() - 10);
+    ASSERT_TRUE(platform::WriteFileAtomically(path, cut));
+    log->Info("next");
+    EXPECT_EQ(File(), cut + CrLf(Entry("14:03:59", kInfo, "next")) + kFooter);
+}
+
+TEST_F(GameLogTest, DamagedFilesAreRewrittenWithTheNewRun)
+{
+    std::string fresh = CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + kFooter);
+    std::string realRun;
+    {
+        auto log = MakeLog(1);
+        log->SetFile(path);
+        log->Info("Computername: quoted in a message " + kFooter);
+        realRun = File();
+    }
+    struct Case { const char* name; std::string old; bool keepsRun1; } cases[] = {
+        {"empty", "", false},
+        {"marker at the start", "Computername: x", false},
+        {"garbage", "\x00\xff<TR>\r\n Computername:\r\n\x01"s, false},
+        {"head only", CrLf(kHead), false},
+        {"cut in the middle of the run block", realRun.substr(0, realRun.size() / 3), false},
+        {"cut inside the entry", realRun.substr(0, realRun.size() - 100), true},
+        {"quoted marker and footer in a message", realRun, true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(platform::WriteFileAtomically(path, c.old));
+        auto log = MakeLog();
+        log->SetFile(path);
+        std::string text = File();
+        EXPECT_EQ(text.compare(0, CrLf(kHead).size(), CrLf(kHead)), 0) << c.name;
+        EXPECT_EQ(text.compare(text.size() - kFooter.size(), kFooter.size(), kFooter), 0) << c.name;
+        EXPECT_EQ(text.find(Stamp(1)) != std::string::npos, c.keepsRun1) << c.name;
+        EXPECT_NE(text.find(CrLf(RunBlock(Stamp(5), report))), std::string::npos) << c.name;
+        if (!c.keepsRun1)
+        {
+            EXPECT_EQ(text, fresh) << c.name;
+        }
+    }
+}
+
+TEST_F(GameLogTest, AnUnwritableFileLeavesNothingBehind)
+{
+    auto log = MakeLog();
+    platform::CreateFolders(path);  // a folder where the file should be
+    log->SetFile(path);
+    log->Info("dropped");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST_F(GameLogTest, EntriesFromManyThreadsNeverInterleave)
+{
+    auto log = MakeLog();
+    log->SetFile(path);
+    const int threads = 4, entries = 100;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&log, t] {
+            for (int i = 0; i < entries; ++i)
+                log->Info("thread " + std::to_string(t) + " entry " + std::to_string(i));
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    // Every entry is whole and in its thread's order, and nothing else is in the file.
+    std::string text = File();
+    size_t expectedSize = CrLf(kHead + RunBlock("05.03.2011, 09:07", report)).size() + kFooter.size();
+    for (int t = 0; t < threads; ++t)
+    {
+        size_t previous = 0;
+        for (int i = 0; i < entries; ++i)
+        {
+            std::string entry = CrLf(Entry("14:03:59", kInfo, "thread " + std::to_string(t) + " entry " + std::to_string(i)));
+            size_t at = text.find(entry);
+            ASSERT_NE(at, std::string::npos) << t << " " << i;
+            EXPECT_GT(at, previous);
+            previous = at;
+            expectedSize += entry.size();
+        }
+    }
+    EXPECT_EQ(text.size(), expectedSize);
+    EXPECT_EQ(text.compare(text.size() - kFooter.size(), kFooter.size(), kFooter), 0);
+}
+
+TEST(GameLogClock, TheTimeColumnAndTheRunStampComeFromTheLocalTime)
+{
+    std::string path = std::string(std::getenv("ORB_TEST_TMP")) + "/gamelog/clock/Log.html";
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    CGameLog log;
+    log.SetFile(path);
+    log.Info("now");
+    std::string text;
+    platform::ReadWholeFile(path, text);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(size="2">\d\d\.\d\d\.\d{4}, \d\d:\d\d</FONT></STRONG>)")));
+    EXPECT_TRUE(std::regex_search(text, std::regex("\r\n\\d\\d:\\d\\d:\\d\\d:  \t\t</FONT></TD>")));
+    EXPECT_NE(text.find("Memory status: physical "), std::string::npos);
+    EXPECT_NE(text.find("Video: Unknown"), std::string::npos);
+}
+
+} // namespace

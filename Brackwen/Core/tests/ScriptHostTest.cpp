@@ -1,0 +1,341 @@
+// The Lua host: running scripts, calls by name, the error report to console and log, stack balance.
+#include "Brackwen/Core/ConsoleSink.h"
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptHost.h"
+
+#include "platform/files/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+struct SRecordingConsole : IConsoleSink
+{
+    void AddLine(const std::string& text) override { lines.push_back(text); }
+    void Show() override { ++shows; }
+    std::vector<std::string> lines;
+    int shows = 0;
+};
+
+std::string Scratch()
+{
+    return std::string(std::getenv("ORB_TEST_TMP")) + "/script";
+}
+
+std::string ReadLog()
+{
+    std::string text;
+    platform::ReadWholeFile(Scratch() + "/Log.html", text);
+    return text;
+}
+
+// The error entries written since the fixture started, each as its message.
+class ScriptHostTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::remove_all(Scratch());
+        GetGameLog()->SetFile(Scratch() + "/Log.html");
+    }
+
+    void SetUp() override
+    {
+        AttachConsole(&console);
+        logMark = ReadLog().size() - 70;  // the entries go in front of the footer
+        L = GetScriptHost()->GetState();
+    }
+
+    void TearDown() override { DetachConsole(&console); }
+
+    std::vector<std::string> NewErrors() const
+    {
+        const std::string label = "<STRONG><FONT color=\"red\">Error:</FONT>\r\n\t\t</STRONG></FONT>";
+        const std::string end = "\t</FONT></TD>\r\n</TR>\r\n";
+        std::string text = ReadLog().substr(logMark);
+        std::vector<std::string> errors;
+        for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+        {
+            size_t from = at + label.size();
+            errors.push_back(text.substr(from, text.find(end, from) - from));
+        }
+        return errors;
+    }
+
+    std::string Global(const char* name)
+    {
+        lua_getglobal(L, name);
+        std::string value = lua_isnil(L, -1) ? "nil" : lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+
+    SRecordingConsole console;
+    size_t logMark = 0;
+    lua_State* L = nullptr;
+};
+
+TEST_F(ScriptHostTest, RunsTextsAndSharesTheirGlobals)
+{
+    GetScriptHost()->DoString("greeting = 'hello' .. ' ' .. 'world'");
+    GetScriptHost()->DoString("copy = greeting; n = select('#', unpack({1, 2, 3})); f = loadstring('return 1')");
+    EXPECT_EQ(Global("copy"), "hello world");
+    EXPECT_EQ(Global("n"), "3");
+    GetScriptHost()->DoString("");
+    EXPECT_TRUE(console.lines.empty());
+    EXPECT_TRUE(NewErrors().empty());
+}
+
+TEST_F(ScriptHostTest, RunsFilesNamedWithAnySeparatorAndCase)
+{
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/Scripts/Init.lua", "from_file = 'yes'\nreturn 1, 2"));
+    GetScriptHost()->DoFile(Scratch() + "\\scripts\\INIT.lua");
+    EXPECT_EQ(Global("from_file"), "yes");
+    EXPECT_TRUE(NewErrors().empty());
+}
+
+TEST_F(ScriptHostTest, ASyntaxErrorIsReportedWithoutTraceback)
+{
+    GetScriptHost()->DoString("x = = 1");
+    const std::string message = "[string \"x = = 1\"]:1: unexpected symbol near '='";
+    EXPECT_EQ(console.lines, (std::vector<std::string>{message, message}));
+    EXPECT_EQ(console.shows, 2);
+    EXPECT_EQ(NewErrors(), (std::vector<std::string>{"<strong>Lua error:</strong> " + message}));
+}
+
+TEST_F(ScriptHostTest, AMissingFileIsReported)
+{
+    GetScriptHost()->DoFile(Scratch() + "/absent.lua");
+    ASSERT_EQ(console.lines.size(), 2u);
+    EXPECT_NE(console.lines[0].find("cannot open"), std::string::npos);
+    ASSERT_EQ(NewErrors().size(), 1u);
+}
+
+TEST_F(ScriptHostTest, ACalledFunctionsErrorIsReportedWithItsTraceback)
+{
+    GetScriptHost()->DoString("function Inner() error('boom') end\nfunction Outer() Inner() end");
+    GetScriptHost()->CallFunction("Outer");
+    const std::string message = "[string \"function Inner() error('boom') end...\"]:1: boom";
+    EXPECT_EQ(console.lines, (std::vector<std::string>{message}));
+    EXPECT_EQ(console.shows, 1);
+
+    std::vector<std::string> errors = NewErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string& report = errors[0];
+    EXPECT_EQ(report.rfind("<strong>Lua error:</strong> " + message + "<br />\r\n<strong>stack traceback:</strong><br />\r\n", 0), 0u)
+        << report;
+    EXPECT_NE(report.find("in function 'Inner'"), std::string::npos) << report;
+    EXPECT_NE(report.find(":2: in function"), std::string::npos) << report;  // the caller's frame
+    // Every line feed of the report follows a "<br />".
+    for (size_t at = report.find('\n'); at != std::string::npos; at = report.find('\n', at + 1))
+        EXPECT_EQ(report.compare(at - 7, 7, "<br />\r"), 0) << report;
+}
+
+TEST_F(ScriptHostTest, ErrorValuesOfEveryKindAreReported)
+{
+    struct Case { const char* script; std::string message; } cases[] = {
+        {"function F() error(nil) end", "(error object is a nil value)"},
+        {"function F() error(42, 0) end", "42"},
+        {"function F() error({}) end", "(error object is a table value)"},
+        {"function F() error(true) end", "(error object is a boolean value)"},
+        {"F = nil", "attempt to call a nil value"},
+        {"F = 7", "attempt to call a number value"},
+    };
+    for (const auto& c : cases)
+    {
+        console.lines.clear();
+        size_t before = NewErrors().size();
+        GetScriptHost()->DoString(c.script);
+        GetScriptHost()->CallFunction("F");
+        ASSERT_EQ(console.lines.size(), 1u) << c.script;
+        EXPECT_EQ(console.lines[0], c.message) << c.script;
+        std::vector<std::string> errors = NewErrors();
+        ASSERT_EQ(errors.size(), before + 1) << c.script;
+        EXPECT_EQ(errors.back().rfind("<strong>Lua error:</strong> " + c.message, 0), 0u) << errors.back();
+    }
+}
+
+TEST_F(ScriptHostTest, AReplacedTracebackIsShownAfterTheMessage)
+{
+    GetScriptHost()->DoString("saved = debug.traceback; debug.traceback = function() return 'custom' end;"
+                              "function F() error('oops', 0) end");
+    GetScriptHost()->CallFunction("F");
+    GetScriptHost()->DoString("debug.traceback = function() error('fails too') end");
+    GetScriptHost()->CallFunction("F");
+    GetScriptHost()->DoString("debug = nil");
+    GetScriptHost()->CallFunction("F");
+    GetScriptHost()->DoString("debug = { traceback = saved }");
+
+    EXPECT_EQ(NewErrors(), (std::vector<std::string>{
+                               "<strong>Lua error:</strong> oops<br />\r\n<strong>stack:</strong><br />\r\ncustom",
+                               "<strong>Lua error:</strong> oops",
+                               "<strong>Lua error:</strong> oops",
+                           }));
+}
+
+TEST_F(ScriptHostTest, ScriptTextCannotAddMarkupToTheLog)
+{
+    GetScriptHost()->DoString("function F() error('<b>Computername: </TBODY></TABLE> & \"more\"', 0) end");
+    GetScriptHost()->CallFunction("F");
+    EXPECT_EQ(console.lines[0], "<b>Computername: </TBODY></TABLE> & \"more\"");
+    std::vector<std::string> errors = NewErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("<strong>Lua error:</strong> &lt;b&gt;Computername: &lt;/TBODY&gt;&lt;/TABLE&gt; "
+                              "&amp; \"more\"<br />",
+                              0),
+              0u)
+        << errors[0];
+    std::string log = ReadLog();
+    EXPECT_EQ(log.find("</TBODY></TABLE>"), log.size() - 70) << "only the footer closes the table";
+}
+
+TEST_F(ScriptHostTest, EveryOperationLeavesTheStackAsItFoundIt)
+{
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/results.lua", "return 1, 2, 3"));
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/broken.lua", "return +"));
+    GetScriptHost()->DoString("function Fails() error('x') end function Works() return 1, 2 end");
+    CScriptHost* host = GetScriptHost();
+    std::function<void()> operations[] = {
+        [&] { host->DoString("return 1, 2, 3"); },
+        [&] { host->DoString("error('x')"); },
+        [&] { host->DoString("syntax error here"); },
+        [&] { host->DoFile(Scratch() + "/results.lua"); },
+        [&] { host->DoFile(Scratch() + "/broken.lua"); },
+        [&] { host->CallFunction("Works"); },
+        [&] { host->CallFunction("Fails"); },
+        [&] { host->CallFunction("Missing"); },
+        [&] { host->FunctionExists("Works"); },
+        [&] { host->CompileFile(Scratch() + "/broken.lua"); },
+        [&] { host->CheckStack(); },
+    };
+    lua_pushstring(L, "caller's value");
+    int top = lua_gettop(L);
+    for (auto& operation : operations)
+    {
+        for (int i = 0; i < 300; ++i)
+            operation();
+        EXPECT_EQ(lua_gettop(L), top);
+    }
+    EXPECT_STREQ(lua_tostring(L, -1), "caller's value");
+    lua_pop(L, 1);
+}
+
+TEST_F(ScriptHostTest, FunctionExistsOnlyForFunctions)
+{
+    GetScriptHost()->DoString("AFunction = function() end; ANumber = 1; ATable = {}");
+    EXPECT_TRUE(GetScriptHost()->FunctionExists("AFunction"));
+    EXPECT_TRUE(GetScriptHost()->FunctionExists("print"));
+    for (const char* name : {"ANumber", "ATable", "Nothing", ""})
+        EXPECT_FALSE(GetScriptHost()->FunctionExists(name)) << name;
+}
+
+TEST_F(ScriptHostTest, CompileFileChecksWithoutRunning)
+{
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/compiled.lua", "compiled_ran = true"));
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/bad.lua", "if then"));
+    GetScriptHost()->CompileFile(Scratch() + "/compiled.lua");
+    EXPECT_EQ(Global("compiled_ran"), "nil");
+    EXPECT_TRUE(NewErrors().empty());
+    GetScriptHost()->CompileFile(Scratch() + "/bad.lua");
+    EXPECT_EQ(console.lines.size(), 1u);
+    EXPECT_EQ(NewErrors().size(), 1u);
+}
+
+TEST_F(ScriptHostTest, ADelayedFunctionCallCallsByName)
+{
+    GetScriptHost()->DoString("calls = 0 function Count() calls = calls + 1 end");
+    std::function<void()> call = MakeDelayedFunctionCall("Count");
+    call();
+    call();
+    EXPECT_EQ(Global("calls"), "2");
+    EXPECT_TRUE(GetScriptHost()->CheckStack());
+}
+
+TEST_F(ScriptHostTest, ErrorsBeforeTheConsoleExistsAreShownWhenItAttaches)
+{
+    DetachConsole(&console);
+    GetScriptHost()->DoString("error('early', 0)");
+    EXPECT_TRUE(console.lines.empty());
+    AttachConsole(&console);
+    EXPECT_EQ(console.lines, (std::vector<std::string>{"early", "early"}));
+    EXPECT_EQ(console.shows, 1);
+    ConsolePrint("later");
+    EXPECT_EQ(console.lines.back(), "later");
+}
+
+TEST_F(ScriptHostTest, GuardedCallsPassArgumentsAndResults)
+{
+    GetScriptHost()->DoString(
+        "function Add(a, b) return a + b end\n"
+        "function Concat(a, b) return a .. b end\n"
+        "function MakeTable() return { size = 3 } end\n"
+        "function Remember(v) remembered = v end\n"
+        "function Fails() error('inside') end\n"
+        "function ReturnsText() return 'text' end\n"
+        "Screen = { OnObjectFound = function(self, n) self.found = n return n * 2 end }");
+    int top = lua_gettop(L);
+    EXPECT_EQ(CallLuaGlobal<int>("Add", 2, 3), 5);
+    EXPECT_EQ(CallLuaGlobal<std::string>("Concat", "a", std::string("b")), "ab");
+    luabind::object table = CallLuaGlobal<luabind::object>("MakeTable");
+    EXPECT_EQ(luabind::object_cast<int>(table["size"]), 3);
+    CallLuaGlobal("Remember", true);
+    EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["remembered"]));
+
+    luabind::object screen = luabind::globals(L)["Screen"];
+    EXPECT_EQ(CallLuaMethod<int>(screen, "OnObjectFound", 21), 42);
+    EXPECT_EQ(luabind::object_cast<int>(screen["found"]), 21);
+    EXPECT_TRUE(console.lines.empty());
+    EXPECT_TRUE(NewErrors().empty());
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(ScriptHostTest, GuardedCallsYieldEmptyValuesOnEveryFailure)
+{
+    GetScriptHost()->DoString(
+        "function Fails() error('inside', 0) end\n"
+        "function ReturnsText() return 'text' end\n"
+        "Plain = {}\n"
+        "Trap = setmetatable({}, { __index = function() error('no such field') end })");
+    int top = lua_gettop(L);
+    EXPECT_EQ(CallLuaGlobal<int>("Missing"), 0);
+    EXPECT_EQ(CallLuaMethod<std::string>(luabind::globals(L)["Plain"], "Missing"), "");
+    EXPECT_EQ(CallLuaMethod<int>(luabind::globals(L)["Trap"], "Missing"), 0);
+    EXPECT_EQ(CallLuaMethod<int>(luabind::object(), "Missing"), 0);
+    EXPECT_EQ(CallLuaMethod<int>(luabind::object(L, 5), "Missing"), 0);
+    EXPECT_TRUE(NewErrors().empty()) << "absent functions are skipped silently";
+
+    EXPECT_EQ(CallLuaGlobal<int>("Fails"), 0);
+    EXPECT_EQ(console.lines, std::vector<std::string>{"inside"});
+    EXPECT_EQ(CallLuaGlobal<int>("ReturnsText"), 0);
+    std::vector<std::string> errors = NewErrors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("<strong>Lua error:</strong> inside<br />", 0), 0u);
+    EXPECT_EQ(errors[1], "Lua function ReturnsText returned a value of another type than expected.");
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(ScriptHostTest, AStrictGlobalTableCannotBringTheHostDown)
+{
+    GetScriptHost()->DoString("setmetatable(_G, { __index = function(_, k) error('undeclared ' .. k) end })");
+    EXPECT_FALSE(GetScriptHost()->FunctionExists("Undeclared"));
+    EXPECT_EQ(CallLuaGlobal<int>("Undeclared"), 0);
+    EXPECT_TRUE(GetScriptHost()->FunctionExists("print"));
+    GetScriptHost()->DoString("setmetatable(_G, nil)");
+}
+
+TEST_F(ScriptHostTest, AnUnprotectedErrorEndsTheProcessWithThePanicMessage)
+{
+    EXPECT_EXIT(
+        {
+            lua_State* state = GetScriptHost()->GetState();
+            lua_pushstring(state, "boom");
+            lua_error(state);
+        },
+        ::testing::ExitedWithCode(1), "PANIC: unprotected error in call to Lua API \\(boom\\)");
+}
+
+} // namespace

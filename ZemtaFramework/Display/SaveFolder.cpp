@@ -1,0 +1,63 @@
+// Finding a folder where the game can write its save data.
+#include "ZemtaFramework/Display/SaveFolder.h"
+
+#include "Brackwen/Core/GameLog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string WithBackslashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+} // namespace
+
+std::string GetFolderPath(int folderId, const std::string& subFolder, const SpecialFolderLookup& lookup)
+{
+    const std::string base = lookup(static_cast<platform::SpecialFolder>(folderId));
+    if (base.empty())
+        return std::string();
+    std::string path = base + "\\" + WithBackslashes(subFolder);
+    if (path.back() != '\\')
+        path += '\\';
+    // A level that cannot be made shows up in the write test.
+    platform::CreateFolders(path);
+    return path;
+}
+
+std::string FindSaveFolder(const std::string& subFolder, const std::string& fallback,
+                           const SpecialFolderLookup& lookup)
+{
+    const platform::SpecialFolder candidates[] = {
+        platform::SpecialFolder::RoamingAppData,
+        platform::SpecialFolder::CommonAppData,
+        platform::SpecialFolder::LocalAppData,
+    };
+    for (platform::SpecialFolder candidate : candidates) {
+        // An empty path would make the write test try the working folder and pass as "".
+        const std::string folder = GetFolderPath(static_cast<int>(candidate), subFolder, lookup);
+        if (!folder.empty() && WriteTest(folder))
+            return folder;
+    }
+    GetGameLog()->Warning("Unable to find suitable folder to save data.");
+    return fallback;
+}
+
+bool WriteTest(const std::string& folder)
+{
+    const std::string path = platform::ResolvePath(WithBackslashes(folder + "writetest.dat"));
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool sizeKnown = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= 0;
+    const char bytes[5] = {'t', 'e', 's', 't', '\n'};
+    const std::size_t written = std::fwrite(bytes, 1, sizeof bytes, file);
+    // A full disk often shows only when the buffer is flushed.
+    const bool closed = std::fclose(file) == 0;
+    std::remove(path.c_str());
+    return sizeKnown && written > 0 && closed;
+}

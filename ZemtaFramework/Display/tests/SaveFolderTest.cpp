@@ -1,0 +1,136 @@
+// The save-folder search over the application-data folders, and the write test.
+#include "ZemtaFramework/Display/SaveFolder.h"
+#include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string subFolder = "Tovrel Game Studios\\Quendral - Velmarch\\CE\\";
+
+class SaveFolderTest : public ::testing::Test
+{
+protected:
+    SaveFolderTest()
+    {
+        const char* tmp = std::getenv("ORB_TEST_TMP");
+        root = fs::path(tmp ? tmp : "/tmp") / "savefolder";
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    ~SaveFolderTest() override { fs::remove_all(root); }
+
+    // A folder that takes save data, or one below a plain file, where nothing can be created
+    // (permissions alone do not stop a test run as root).
+    std::string Writable(const std::string& name)
+    {
+        fs::create_directories(root / name);
+        return (root / name).string();
+    }
+    std::string Blocked(const std::string& name)
+    {
+        std::ofstream(root / name) << "a file, not a folder";
+        return (root / name).string();
+    }
+
+    fs::path root;
+};
+
+TEST_F(SaveFolderTest, TakesTheFirstWritableApplicationDataFolder)
+{
+    struct Case
+    {
+        const char* what;
+        std::string roaming, common, local;
+        int expected;  // 0 roaming, 1 common, 2 local, -1 the fallback
+    };
+    const Case cases[] = {
+        {"all writable", Writable("r1"), Writable("c1"), Writable("l1"), 0},
+        {"read-only roaming profile", Blocked("r2"), Writable("c2"), Writable("l2"), 1},
+        {"only local", Blocked("r3"), Blocked("c3"), Writable("l3"), 2},
+        {"no roaming folder at all", "", Writable("c4"), Writable("l4"), 1},
+        {"nothing writable", Blocked("r5"), Blocked("c5"), "", -1},
+    };
+    for (const Case& c : cases) {
+        CGameLogCapture log("savefolder.html");
+        const std::map<platform::SpecialFolder, std::string> folders = {
+            {platform::SpecialFolder::RoamingAppData, c.roaming},
+            {platform::SpecialFolder::CommonAppData, c.common},
+            {platform::SpecialFolder::LocalAppData, c.local},
+        };
+        auto lookup = [&folders](platform::SpecialFolder id) { return folders.at(id); };
+
+        const std::string found = FindSaveFolder(subFolder, ".", lookup);
+        const std::string bases[] = {c.roaming, c.common, c.local};
+        if (c.expected < 0) {
+            EXPECT_EQ(found, ".") << c.what;
+            EXPECT_EQ(log.Messages("Warning"),
+                      std::vector<std::string>{"Unable to find suitable folder to save data."});
+            continue;
+        }
+        const std::string& base = bases[c.expected];
+        EXPECT_EQ(found, base + "\\" + subFolder) << c.what;
+        const fs::path created = fs::path(base) / "Tovrel Game Studios" / "Quendral - Velmarch" / "CE";
+        EXPECT_TRUE(fs::is_directory(created)) << c.what;
+        EXPECT_FALSE(fs::exists(created / "writetest.dat")) << c.what;
+        EXPECT_TRUE(log.Messages("Warning").empty()) << c.what;
+    }
+}
+
+TEST_F(SaveFolderTest, FolderPathEndsInABackslashAndExists)
+{
+    const std::string base = Writable("base");
+    auto lookup = [&base](platform::SpecialFolder) { return base; };
+    struct Case { std::string sub, expected; };
+    const Case cases[] = {
+        {"Maker\\Game\\SE\\", base + "\\Maker\\Game\\SE\\"},
+        {"Maker\\Other", base + "\\Maker\\Other\\"},
+        {"Maker/Slashed/Sub", base + "\\Maker\\Slashed\\Sub\\"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = GetFolderPath(26, c.sub, lookup);
+        EXPECT_EQ(path, c.expected);
+        EXPECT_TRUE(fs::is_directory(platform::ResolvePath(path))) << path;
+    }
+    EXPECT_EQ(GetFolderPath(26, "Maker\\Game\\", [](platform::SpecialFolder) { return std::string(); }), "");
+}
+
+TEST_F(SaveFolderTest, RoamingDataIsThePlatformsPerUserFolder)
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(dataHome, nullptr);  // set for every test run
+    const std::string path = GetFolderPath(26, "Tovrel Test\\Sub\\");
+    EXPECT_EQ(path, std::string(dataHome) + "\\Tovrel Test\\Sub\\");
+    EXPECT_TRUE(WriteTest(path));
+    fs::remove_all(fs::path(dataHome) / "Tovrel Test");
+}
+
+TEST_F(SaveFolderTest, WriteTestWritesAndRemovesItsFile)
+{
+    const std::string folder = Writable("plain") + "/";
+    std::ofstream(root / "plain" / "writetest.dat") << "left from before";
+    EXPECT_TRUE(WriteTest(folder));
+    EXPECT_FALSE(fs::exists(root / "plain" / "writetest.dat"));
+    EXPECT_TRUE(WriteTest(Writable("back") + "\\"));
+
+    EXPECT_FALSE(WriteTest((root / "missing").string() + "/"));
+    EXPECT_FALSE(WriteTest(Blocked("file") + "/"));
+}
+
+TEST_F(SaveFolderTest, WriteTestOfAnEmptyFolderUsesTheWorkingFolder)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(Writable("work"));
+    EXPECT_TRUE(WriteTest(""));
+    EXPECT_FALSE(fs::exists(root / "work" / "writetest.dat"));
+    fs::current_path(previous);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// The owner of every entity: update phases, the sorted render list, the screen stack,
+// lookup by name, deferred deletion and the hierarchy dump into the game log.
+#pragma once
+
+#include "ZemtaFramework/Entity/Entity.h"
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEntityManager
+{
+public:
+    using CEntity = ZemtaFramework::CEntity;
+
+    CEntityManager();
+    // Deletes every entity it owns: the merged ones in list order, then the pending ones.
+    ~CEntityManager();
+
+    CEntityManager(const CEntityManager&) = delete;
+    CEntityManager& operator=(const CEntityManager&) = delete;
+
+    // Takes ownership: the entity waits in the pending list until the next update merges it.
+    // Then calls its OnRegister.
+    void AddEntity(CEntity* entity);
+
+    // Deletes the entities destroyed since the last update, updates the active ones and merges
+    // the pending ones.
+    void Update(float dt);
+    // Sorts the render list by layer and screen depth when needed and draws the living entries.
+    void Render();
+
+    void PushScreen(CEntity* screen);
+    void RemoveScreen(CEntity* screen);
+
+    // Kept by CEntity::UpdateRenderList.
+    void AddToRenderList(CEntity* entity);
+    void RemoveFromRenderList(CEntity* entity);
+    void SetSortNeeded() { sortNeeded = true; }
+
+    // The first merged entity whose dotted full name is exactly fullName; null for "".
+    CEntity* FindByName(const std::string& fullName) const;
+    void DestroyByName(const std::string& fullName);
+    void DestroyEntity(CEntity* entity);
+
+    // Writes the entity tree into the game log, one info entry per entity.
+    void DumpHierarchy() const;
+
+    const std::vector<std::unique_ptr<CEntity>>& GetEntities() const { return entities; }
+    const std::vector<CEntity*>& GetRenderList() const { return renderList; }
+    // The last element is the top.
+    const std::list<CEntity*>& GetScreenStack() const { return screenStack; }
+
+private:
+    friend class ZemtaFramework::CEntity;
+
+    // Takes a dying entity off the screen stack (activating the screen below when it was the
+    // top) and out of the render list.
+    void Withdraw(CEntity* entity);
+    void RemoveAllFromScreenStack(CEntity* entity);
+    void SortRenderList();
+    void DumpEntity(const CEntity* entity, int depth) const;
+
+    std::vector<std::unique_ptr<CEntity>> entities;
+    std::vector<CEntity*> renderList;
+    std::vector<std::unique_ptr<CEntity>> pending;
+    std::list<CEntity*> screenStack;
+    bool sortNeeded = false;
+};
+
+// The engine's entity manager, the one new entities take at construction and self-registering
+// entities hand themselves to. The engine sets it right after creating its manager and sets it
+// back to null before deleting it; a manager being deleted also clears it when it is current.
+CEntityManager* GetCurrentEntityManager();
+void SetCurrentEntityManager(CEntityManager* manager);

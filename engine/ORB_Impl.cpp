@@ -1,0 +1,70 @@
+// The engine object's lifetime: the reference-counted singleton and its defaults.
+#include "engine/ORB_Impl.h"
+
+#include "engine/TextBuffer.h"
+#include "platform/clock/Clock.h"
+#include "platform/files/Files.h"
+#include "platform/ini/IniFile.h"
+
+#include <mutex>
+
+namespace {
+
+ORB_Impl* g_instance = nullptr;
+
+// Guards creation and destruction. Recursive, because shutting the engine
+// down may release references that other objects hold.
+std::recursive_mutex& SingletonMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+ORB* orbCreate()
+{
+    std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
+    if (!g_instance)
+        g_instance = new ORB_Impl();
+    g_instance->m_refCount.fetch_add(1);
+    return g_instance;
+}
+
+ORB* orbCreateChecked(int version)
+{
+    return version == ORB_VERSION ? orbCreate() : nullptr;
+}
+
+ORB_Impl::ORB_Impl() : m_clock(&platform::MonotonicClock())
+{
+    CopyCut(m_title, kTitleSize, u"ORB");
+    CopyCut(m_appPath, kPathSize, platform::ExecutableFolder());
+    m_stencil = true;
+    System_SetStateBool(ORB_STENCIL, false);
+    // Without a device this leaves the stored mode at -1, so that the device's
+    // first request applies.
+    System_SetStateInt(ORB_STENCILMODE, 0);
+}
+
+ORB_Impl::~ORB_Impl() = default;
+
+void ORB_Impl::Release()
+{
+    // The whole release runs under the lock: a thread that takes a new
+    // reference meanwhile must not find a half-destroyed engine.
+    std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
+    if (m_refCount.fetch_sub(1) != 1)
+        return;
+    if (m_hwnd)
+        System_Shutdown();
+    Resource_RemoveAllPacks();
+    if (g_instance == this)
+        g_instance = nullptr;
+    delete this;
+}
+
+bool ORB_Impl::System_IsActive()
+{
+    return m_active;
+}

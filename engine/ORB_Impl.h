@@ -1,0 +1,304 @@
+// The engine core ORB_Impl: the one object behind the ORB interface. Its
+// operations live in one source file per area (ORB_*.cpp).
+#pragma once
+
+#include "engine/FrameTimer.h"
+#include "engine/ORB.h"
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Clock;
+class IniFile;
+}
+
+class ORB_Impl : public ORB
+{
+public:
+    // Text buffers of the engine object. Texts longer than a buffer are cut.
+    static constexpr size_t kErrorSize = 256;
+    static constexpr size_t kPathSize = 260;
+    static constexpr size_t kIniStringSize = 256;
+    static constexpr size_t kTitleSize = 256;  // UTF-16 units
+    static constexpr size_t kPasswordSize = 64;
+
+    void Release() override;
+
+    bool System_Initiate() override;
+    void System_Shutdown() override;
+    bool System_Start() override;
+    const char* System_GetErrorMessage() override;
+    void System_Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    bool System_Launch(const char* url) override;
+    void System_Snapshot(const char* filename = nullptr) override;
+    bool System_IsActive() override;
+    bool Gfx_IsDeviceLost() override;
+
+    void System_SetStateBool(orbBoolState state, bool value) override;
+    void System_SetStateFunc(orbFuncState state, orbCallback value) override;
+    void System_SetStateHwnd(orbHwndState state, HWND value) override;
+    void System_SetStateInt(orbIntState state, int value) override;
+    void System_SetStateString(orbStringState state, const char* value) override;
+    bool System_GetStateBool(orbBoolState state) override;
+    orbCallback System_GetStateFunc(orbFuncState state) override;
+    HWND System_GetStateHwnd(orbHwndState state) override;
+    int System_GetStateInt(orbIntState state) override;
+    const char* System_GetStateString(orbStringState state) override;
+
+    void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
+    void Resource_Free(void* res) override;
+    bool Resource_AttachPack(const char* filename, const char* password = nullptr) override;
+    void Resource_RemovePack(const char* filename) override;
+    void Resource_RemoveAllPacks() override;
+    char* Resource_MakePath(const char* filename = nullptr) override;
+    char* Resource_EnumFiles(const char* wildcard = nullptr) override;
+    char* Resource_EnumFolders(const char* wildcard = nullptr) override;
+
+    void Ini_SetInt(const char* section, const char* name, int value) override;
+    int Ini_GetInt(const char* section, const char* name, int def_val) override;
+    void Ini_SetFloat(const char* section, const char* name, float value) override;
+    float Ini_GetFloat(const char* section, const char* name, float def_val) override;
+    void Ini_SetString(const char* section, const char* name, const char* value) override;
+    char* Ini_GetString(const char* section, const char* name, const char* def_val) override;
+
+    void Random_Seed(int seed = 0) override;
+    int Random_Int(int min, int max) override;
+    float Random_Float(float min, float max) override;
+
+    float Timer_GetTime() override;
+    float Timer_GetDelta() override;
+    float Timer_GetFPS() override;
+
+    HEFFECT Effect_Load(const char* filename, std::uint32_t size = 0) override;
+    void Effect_Free(HEFFECT eff) override;
+    HCHANNEL Effect_Play(HEFFECT eff) override;
+    HCHANNEL Effect_PlayEx(HEFFECT eff, int volume = 100, int pan = 0, float pitch = 1.0f, bool loop = false) override;
+    HMUSIC Music_Load(const char* filename, std::uint32_t size = 0) override;
+    void Music_Free(HMUSIC mus) override;
+    HCHANNEL Music_Play(HMUSIC mus, bool loop, int volume = 100, int order = -1, int row = -1) override;
+    void Music_SetAmplification(HMUSIC music, int ampl) override;
+    int Music_GetAmplification(HMUSIC music) override;
+    int Music_GetLength(HMUSIC music) override;
+    void Music_SetPos(HMUSIC music, int order, int row) override;
+    bool Music_GetPos(HMUSIC music, int* order, int* row) override;
+    void Music_SetInstrVolume(HMUSIC music, int instr, int volume) override;
+    int Music_GetInstrVolume(HMUSIC music, int instr) override;
+    void Music_SetChannelVolume(HMUSIC music, int channel, int volume) override;
+    int Music_GetChannelVolume(HMUSIC music, int channel) override;
+    HSTREAM Stream_Load(const char* filename, std::uint32_t size = 0) override;
+    void Stream_Free(HSTREAM stream) override;
+    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override;
+    void Channel_SetPanning(HCHANNEL chn, int pan) override;
+    void Channel_SetVolume(HCHANNEL chn, int volume) override;
+    void Channel_SetPitch(HCHANNEL chn, float pitch) override;
+    void Channel_Pause(HCHANNEL chn) override;
+    void Channel_Resume(HCHANNEL chn) override;
+    void Channel_Stop(HCHANNEL chn) override;
+    void Channel_PauseAll() override;
+    void Channel_ResumeAll() override;
+    void Channel_StopAll() override;
+    bool Channel_IsPlaying(HCHANNEL chn) override;
+    float Channel_GetLength(HCHANNEL chn) override;
+    float Channel_GetPos(HCHANNEL chn) override;
+    void Channel_SetPos(HCHANNEL chn, float seconds) override;
+    void Channel_SlideTo(HCHANNEL channel, float time, int volume, int pan = -101, float pitch = -1) override;
+    bool Channel_IsSliding(HCHANNEL channel) override;
+
+    void Input_GetMousePos(float* x, float* y) override;
+    void Input_SetMousePos(float x, float y) override;
+    int Input_GetMouseWheel() override;
+    bool Input_IsMouseOver() override;
+    bool Input_KeyDown(int key) override;
+    bool Input_KeyUp(int key) override;
+    bool Input_GetKeyState(int key) override;
+    const char* Input_GetKeyName(int key) override;
+    int Input_GetKey() override;
+    int Input_GetChar() override;
+    bool Input_GetEvent(orbInputEvent* event) override;
+
+    bool Gfx_BeginScene(HTARGET target = 0) override;
+    void Gfx_EndScene() override;
+    void Gfx_ClearEx(std::uint32_t color, float z, std::uint32_t stencil, std::uint32_t flags) override;
+    void Gfx_Clear(std::uint32_t color) override;
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color = 0xFFFFFFFF, float z = 0.5f) override;
+    void Gfx_RenderTriple(const orbTriple* triple) override;
+    void Gfx_RenderQuad(const orbQuad* quad) override;
+    void Gfx_RenderMesh(const orbMesh* mesh) override;
+    orbVertex* Gfx_StartBatch(int prim_type, HTEXTURE tex, HTEXTURE mask, int blend, int* max_prim) override;
+    void Gfx_FinishBatch(int nprim) override;
+    void Gfx_SetClipping(int x = 0, int y = 0, int w = 0, int h = 0) override;
+    void Gfx_SetTransform(float x = 0, float y = 0, float dx = 0, float dy = 0, float rot = 0, float hscale = 0,
+                          float vscale = 0) override;
+
+    HTARGET Target_Create(int width, int height, bool zbuffer) override;
+    void Target_Free(HTARGET target) override;
+    HTEXTURE Target_GetTexture(HTARGET target) override;
+
+    HTEXTURE Texture_Create(int width, int height) override;
+    HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool bMipmap = false) override;
+    void Texture_Free(HTEXTURE tex) override;
+    int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) override;
+    int Texture_GetHeight(HTEXTURE tex, bool bOriginal = false) override;
+    int Texture_GetSize(HTEXTURE tex, bool bOriginal = false) override;
+    std::uint32_t* Texture_Lock(HTEXTURE tex, bool bReadOnly = true, int left = 0, int top = 0, int width = 0,
+                                int height = 0) override;
+    void Texture_Unlock(HTEXTURE tex) override;
+
+    bool System_ToggleFullscreen() override;
+    bool Gfx_IsModeAvailable(bool windowed, bool widescreen) override;
+
+    // The four operations beyond the interface.
+    virtual void Input_ScreenToVirtual(float* x, float* y);
+    virtual void Input_VirtualToScreen(float* x, float* y);
+    virtual void Input_StoreMousePos(float x, float y);
+    virtual void System_SetCursor(HCURSOR cursor);
+
+    // Writes the message to the log as plain text and keeps it as the error text.
+    void _PostError(const char* message);
+
+protected:
+    // Made only by orbCreate and destroyed only by the last Release; tests
+    // derive from it to watch what the engine is asked to draw.
+    ORB_Impl();
+    virtual ~ORB_Impl();
+
+private:
+    friend ORB* orbCreate();
+
+    struct SResourcePack
+    {
+        std::string path;      // the made path, for opening
+        std::string key;       // the made path in upper case, for comparing
+        std::string password;  // empty: none
+    };
+
+    // ORB_States.cpp
+    void _SetTitle(const char16_t* title);
+    void _SetIniFile(const char* name);
+    void _SetLogFile(const char* name);
+
+    // ORB_Resource.cpp
+    std::string _MakePath(const char* filename) const;
+    void* _LoadFromPack(const SResourcePack& pack, const std::string& wanted, const char* filename,
+                        std::uint32_t* size, bool& found);
+    void* _LoadFromDisk(const char* filename, std::uint32_t* size);
+    char* _StartSearch(const char* wildcard, bool folders);
+    char* _NextFound(bool folders);
+    void _CloseSearch();
+
+    // ORB_Ini.cpp
+    bool _IniRead(const char* section, const char* name, std::string& value);
+    void _IniWrite(const char* section, const char* name, const std::string& value);
+    void _LogIniProblems();
+
+    // ORB_Power.cpp
+    void _UpdatePowerStatus();
+
+    // ORB_Sound.cpp
+    bool _SoundInit();
+    void _SoundDone();
+
+    // The window and the graphics device, with their side of the states
+    // (ORB_WindowPending.cpp).
+    bool _HasDevice() const;
+    bool _IsSceneOpen() const;
+    // Stores the window's current rectangle as the windowed mode's, before leaving that mode.
+    void _SaveWindowedRect();
+    // Applies the display mode that ORB_WINDOWED and ORB_WIDESCREEN now select;
+    // false when the device could not be restored in it.
+    bool _ApplyDisplayMode();
+    // Applies ORB_ZBUFFER, ORB_TEXTUREFILTER, ORB_TEXTURECLAMP or ORB_STENCIL to the device.
+    void _ApplyDeviceState(orbBoolState state);
+    // Applies the stored stencil mode's render states.
+    void _ApplyStencilMode();
+    // Applies vertical sync on or off after ORB_FPS changed its sign.
+    void _ApplyFrameSync();
+    void _ApplyWindowTitle();
+    void _ApplyWindowIcon();
+
+    // Identity.
+    std::atomic<int> m_refCount{0};
+    HWND m_hwnd = nullptr;
+    HWND m_hwndParent = nullptr;
+    bool m_active = false;
+    char m_error[kErrorSize] = {};
+    char m_appPath[kPathSize] = {};
+    char m_iniString[kIniStringSize] = {};
+    char m_madePath[kPathSize] = {};
+
+    // Callbacks.
+    orbCallback m_frameFunc = nullptr;
+    orbCallback m_renderFunc = nullptr;
+    orbCallback m_focusLostFunc = nullptr;
+    orbCallback m_focusGainFunc = nullptr;
+    orbCallback m_gfxRestoreFunc = nullptr;
+    orbCallback m_exitFunc = nullptr;
+    orbCallback m_fullscreenChangedFunc = nullptr;
+    orbCallback m_fullscreenRequestFunc = nullptr;
+    orbCallback m_sessionLockFunc = nullptr;
+    orbCallback m_sessionUnlockFunc = nullptr;
+
+    // Settings.
+    const char* m_icon = nullptr;  // the caller's pointer, possibly an integer resource id
+    char16_t m_title[kTitleSize] = {};
+    int m_screenWidth = 800;
+    int m_screenHeight = 600;
+    int m_screenBPP = 32;
+    int m_desktopWidth = 800;
+    int m_desktopHeight = 600;
+    int m_safeWidth = -1;
+    int m_safeHeight = -1;
+    int m_stencilMode = -1;
+    bool m_windowed = false;
+    bool m_zBuffer = false;
+    bool m_textureFilter = true;
+    bool m_useSound = true;
+    bool m_dontSuspend = false;
+    bool m_hideMouse = true;
+    bool m_widescreen = false;
+    // Sprites draw clamped by default, so the engine starts that way too.
+    bool m_textureClamp = true;
+    bool m_framePacing = false;
+    bool m_stencil = false;
+    char m_iniFile[kPathSize] = {};
+    char m_logFile[kPathSize] = {};
+    int m_sampleRate = 44100;
+    int m_fxVolume = 100;
+    int m_musVolume = 100;
+    int m_streamVolume = 100;
+    int m_fps = 0;
+
+    // Power.
+    int m_powerStatus = -2;
+
+    // Timing.
+    platform::Clock* m_clock;
+    CFrameTimer m_timer;
+    int m_fixedFrameMs = 0;
+    int m_pacingDelayMs = 0;
+
+    // Ini file, opened when ORB_INIFILE is set.
+    std::unique_ptr<platform::IniFile> m_ini;
+
+    // Resource packs, newest first, and the file search.
+    std::list<SResourcePack> m_packs;
+    struct SFound
+    {
+        std::string name;
+        bool folder;
+    };
+    std::vector<SFound> m_found;  // the search's matches, sorted by name
+    size_t m_foundNext = 0;
+    bool m_searching = false;
+    std::string m_foundName;
+
+    // Taken by Resource_Load, which the texture preloader's thread calls too.
+    std::mutex m_resourceMutex;
+    // Keeps log lines whole and the error text consistent when both threads report.
+    std::mutex m_logMutex;
+};

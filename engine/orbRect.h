@@ -1,0 +1,29 @@
+// The engine's float rectangle: two corners and a clean flag until the first
+// point is added.
+#pragma once
+
+#include <algorithm>
+
+struct orbRect
+{
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    bool bClean = true;
+
+    orbRect() = default;
+    orbRect(float left, float top, float right, float bottom) : x1(left), y1(top), x2(right), y2(bottom), bClean(false) {}
+
+    void Clear() { bClean = true; }
+
+    // Grows the rectangle to hold the point; the first point makes it.
+    void Encapsulate(float x, float y);
+    // Left and top edges inside, right and bottom edges outside.
+    bool TestPoint(float x, float y) const;
+    // Rectangles that only touch do not intersect.
+    bool Intersect(const orbRect& other) const;
+
+    // Sides and corners hold for corners given in any order.
+    float Left() const { return std::min(x1, x2); }
+    float Right() const { return std::max(x1, x2); }
+    float Top() const { return std::min(y1, y2); }
+    float Bottom() const { return std::max(y1, y2); }
+};

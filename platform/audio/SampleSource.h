@@ -1,0 +1,34 @@
+// Decoded sample frames read from a sound file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::audio {
+
+class SampleSource
+{
+public:
+    virtual ~SampleSource() = default;
+
+    // 1 or 2: files with more channels are read as their first two.
+    virtual int GetChannelCount() const = 0;
+    virtual int GetSampleRate() const = 0;
+    // In frames, as the file states it.
+    virtual std::int64_t GetLength() const = 0;
+    virtual bool IsSeekable() const = 0;
+
+    // Reads up to `frames` frames of interleaved float samples (-1..1) into
+    // `samples`; returns how many were read: fewer at the end of the data, 0
+    // at the end or when the file cannot be read further.
+    virtual int Read(float* samples, int frames) = 0;
+    virtual bool SetPosition(std::int64_t frame) = 0;
+};
+
+// Opens a sound file (WAV, Ogg Vorbis or FLAC, told apart by their contents).
+// The name may use "\" and any letter case, as the game's data writes it.
+// Null when the file is missing, unreadable or not a sound.
+std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path);
+
+} // namespace platform::audio

@@ -1,0 +1,69 @@
+// Sound files that tests and benchmarks write for themselves with libsndfile.
+#include "platform/audio/testing/TestSounds.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace platform::audio::testing {
+
+bool WriteSine(const std::string& path, const SineSpec& spec)
+{
+    SF_INFO info{};
+    info.samplerate = spec.sampleRate;
+    info.channels = spec.channels;
+    switch (spec.format)
+    {
+    case SoundFormat::Wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
+    case SoundFormat::Ogg: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
+    case SoundFormat::Flac: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
+    }
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<float> samples(std::size_t(spec.frames) * spec.channels);
+    const double step = 2.0 * M_PI * spec.frequency / spec.sampleRate;
+    for (int i = 0; i < spec.frames; ++i)
+        for (int c = 0; c < spec.channels; ++c)
+            samples[std::size_t(i) * spec.channels + c] = float(spec.amplitude * std::sin(step * i));
+    const bool written = sf_writef_float(file, samples.data(), spec.frames) == spec.frames;
+    return sf_close(file) == 0 && written;
+}
+
+bool WriteTruncatedCopy(const std::string& from, const std::string& to, std::size_t bytes)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        return false;
+    contents.resize(std::min(bytes, contents.size()));
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << contents;
+    return bool(out);
+}
+
+bool WriteGarbage(const std::string& path, std::size_t bytes)
+{
+    std::string contents(bytes, '\0');
+    unsigned state = 12345;
+    for (char& c : contents)
+    {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 16);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+    return bool(out);
+}
+
+std::string ScratchPath(const std::string& name)
+{
+    const char* folder = std::getenv("ORB_TEST_TMP");
+    return std::string(folder ? folder : "/tmp") + "/" + name;
+}
+
+} // namespace platform::audio::testing

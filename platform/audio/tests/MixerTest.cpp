@@ -1,0 +1,260 @@
+// The mixer on the device whose clock the test steps: streams play, end,
+// repeat, stop, seek and mix at their volumes, in memory and streaming.
+#include "platform/audio/null/NullAudioDevice.h"
+#include "platform/audio/testing/TestSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+using namespace platform::audio;
+using namespace platform::audio::testing;
+
+namespace {
+
+const bool kModes[] = {false, true};
+
+const char* ModeName(bool streaming)
+{
+    return streaming ? "streaming" : "in memory";
+}
+
+std::string Sine(const std::string& name, const SineSpec& spec)
+{
+    const std::string path = ScratchPath(name);
+    EXPECT_TRUE(WriteSine(path, spec));
+    return path;
+}
+
+OutputStreamPtr Open(AudioDevice& device, const std::string& path, bool streaming)
+{
+    OutputStreamPtr stream = device.OpenStream(OpenSampleSource(path), streaming);
+    EXPECT_TRUE(stream);
+    return stream;
+}
+
+// The loudest sample of the left channel among frames [from, to).
+float Peak(const std::vector<float>& out, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    float peak = 0.0f;
+    for (std::size_t i = from; i < std::min(to, out.size() / 2); ++i)
+        peak = std::max(peak, std::fabs(out[2 * i]));
+    return peak;
+}
+
+// Whether every stretch of `window` frames has sound in it.
+bool NoGaps(const std::vector<float>& out, std::size_t window)
+{
+    for (std::size_t from = 0; from + window <= out.size() / 2; from += window)
+        if (Peak(out, from, from + window) < 0.3f)
+            return false;
+    return true;
+}
+
+TEST(Mixer, StreamPlaysToItsEndThenStopsRewound)
+{
+    const std::string path = Sine("half-second.wav", {22050, 1, 11025});
+    for (bool streaming : kModes)
+    {
+        SCOPED_TRACE(ModeName(streaming));
+        NullAudioDevice device(44100);
+        OutputStreamPtr stream = Open(device, path, streaming);
+        EXPECT_FALSE(stream->IsPlaying());
+        EXPECT_EQ(stream->GetLength(), 11025);
+
+        stream->Play();
+        EXPECT_NEAR(Peak(device.Advance(0.25)), 0.5f, 0.01f);
+        EXPECT_TRUE(stream->IsPlaying());
+        EXPECT_NEAR(double(stream->GetPosition()), 5512.0, 3.0);
+
+        const std::vector<float>& last = device.Advance(0.3);
+        EXPECT_FALSE(stream->IsPlaying());
+        EXPECT_EQ(stream->GetPosition(), 0);
+        EXPECT_EQ(Peak(last, 0.26 * 44100), 0.0f);
+
+        stream->Play();
+        device.Advance(0.1);
+        EXPECT_NEAR(double(stream->GetPosition()), 2205.0, 3.0);
+    }
+}
+
+TEST(Mixer, RepeatingStreamStartsOverWithoutAGap)
+{
+    const std::string path = Sine("tenth.wav", {44100, 1, 4410});
+    for (bool streaming : kModes)
+    {
+        SCOPED_TRACE(ModeName(streaming));
+        NullAudioDevice device(44100);
+        OutputStreamPtr stream = Open(device, path, streaming);
+        stream->SetRepeat(true);
+        stream->Play();
+        EXPECT_TRUE(NoGaps(device.Advance(1.05), 200));
+        EXPECT_TRUE(stream->IsPlaying());
+        EXPECT_NEAR(double(stream->GetPosition()), 2205.0, 3.0);
+
+        // The decoder has run on into the next pass; it must not be heard.
+        stream->SetRepeat(false);
+        device.Advance(0.2);
+        EXPECT_FALSE(stream->IsPlaying());
+        EXPECT_EQ(stream->GetPosition(), 0);
+    }
+}
+
+TEST(Mixer, LongStreamStaysFedFrameAfterFrame)
+{
+    NullAudioDevice device(44100);
+    OutputStreamPtr stream = Open(device, Sine("three-seconds.ogg", {44100, 2, 3 * 44100, 440.0f, 0.5f,
+                                                                    SoundFormat::Ogg}), true);
+    stream->Play();
+    for (int frame = 1; frame <= 150; ++frame)
+    {
+        ASSERT_TRUE(NoGaps(device.Advance(1.0 / 60.0), 245)) << "frame " << frame;
+        ASSERT_NEAR(double(stream->GetPosition()), frame * 44100.0 / 60.0, 3.0) << "frame " << frame;
+    }
+}
+
+TEST(Mixer, StopKeepsThePositionAndPlayGoesOnFromIt)
+{
+    const std::string path = Sine("one-second.flac", {44100, 1, 44100, 440.0f, 0.5f, SoundFormat::Flac});
+    for (bool streaming : kModes)
+    {
+        SCOPED_TRACE(ModeName(streaming));
+        NullAudioDevice device(44100);
+        OutputStreamPtr stream = Open(device, path, streaming);
+        stream->Play();
+        device.Advance(0.5);
+        stream->Stop();
+        const std::int64_t stoppedAt = stream->GetPosition();
+        EXPECT_NEAR(double(stoppedAt), 22050.0, 3.0);
+        EXPECT_EQ(Peak(device.Advance(0.3)), 0.0f);
+        EXPECT_EQ(stream->GetPosition(), stoppedAt);
+
+        stream->Play();
+        device.Advance(0.25);
+        EXPECT_NEAR(double(stream->GetPosition()), 33075.0, 3.0);
+    }
+}
+
+TEST(Mixer, SeekAndResetMoveThePosition)
+{
+    const std::string path = Sine("seek.ogg", {44100, 1, 44100, 440.0f, 0.5f, SoundFormat::Ogg});
+    for (bool streaming : kModes)
+    {
+        SCOPED_TRACE(ModeName(streaming));
+        NullAudioDevice device(44100);
+        OutputStreamPtr stream = Open(device, path, streaming);
+        ASSERT_TRUE(stream->IsSeekable());
+        stream->SetPosition(30000);
+        EXPECT_EQ(stream->GetPosition(), 30000);
+        stream->Play();
+        EXPECT_NEAR(Peak(device.Advance(0.1)), 0.5f, 0.02f);
+        EXPECT_NEAR(double(stream->GetPosition()), 34410.0, 3.0);
+
+        stream->Reset();
+        EXPECT_EQ(stream->GetPosition(), 0);
+        EXPECT_TRUE(stream->IsPlaying());
+        device.Advance(0.1);
+        EXPECT_NEAR(double(stream->GetPosition()), 4410.0, 3.0);
+
+        stream->SetPosition(10 * 44100);
+        EXPECT_EQ(stream->GetPosition(), 44100);
+        device.Advance(0.1);
+        EXPECT_FALSE(stream->IsPlaying());
+    }
+}
+
+TEST(Mixer, VolumeScalesTheStreamAndStreamsAdd)
+{
+    const std::string path = Sine("loud.wav", {44100, 2, 44100});
+    NullAudioDevice device(44100);
+    OutputStreamPtr first = Open(device, path, true);
+    OutputStreamPtr second = Open(device, path, false);
+
+    struct Case { float first, second, peak; } cases[] = {
+        {1.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.25f}, {0.4f, 0.4f, 0.4f}, {0.0f, 0.0f, 0.0f},
+        {1.5f, 1.0f, 1.0f},  // clamped to 1, and the sum to full scale
+    };
+    first->Play();
+    second->Play();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.first << " + " << c.second);
+        first->SetVolume(c.first);
+        second->SetVolume(c.second);
+        device.Advance(0.05);  // the change is ramped in over one mix
+        EXPECT_NEAR(Peak(device.Advance(0.05)), c.peak, 0.01f);
+    }
+    EXPECT_EQ(first->GetVolume(), 1.0f);
+}
+
+TEST(Mixer, ResamplesToTheDeviceRate)
+{
+    const std::string path = Sine("slow-rate.wav", {22050, 1, 22050, 441.0f});
+    NullAudioDevice device(48000);
+    OutputStreamPtr stream = Open(device, path, true);
+    stream->Play();
+    const std::vector<float>& out = device.Advance(0.5);
+    int rises = 0;
+    for (std::size_t i = 1; i < out.size() / 2; ++i)
+        rises += out[2 * (i - 1)] < 0.0f && out[2 * i] >= 0.0f;
+    EXPECT_NEAR(rises, 220, 2);  // 441 Hz for half a second
+    EXPECT_NEAR(double(stream->GetPosition()), 11025.0, 3.0);
+}
+
+TEST(Mixer, ReleasedStreamLeavesTheOthersPlaying)
+{
+    const std::string path = Sine("pair.wav", {44100, 1, 44100});
+    NullAudioDevice device(44100);
+    OutputStreamPtr kept = Open(device, path, true);
+    OutputStreamPtr dropped = Open(device, path, true);
+    kept->Play();
+    dropped->Play();
+    device.Advance(0.1);
+    dropped.reset();
+    EXPECT_NEAR(Peak(device.Advance(0.1)), 0.5f, 0.01f);
+    EXPECT_TRUE(kept->IsPlaying());
+}
+
+TEST(Mixer, StreamOutlivesItsDevice)
+{
+    OutputStreamPtr stream;
+    {
+        NullAudioDevice device(44100);
+        stream = Open(device, Sine("orphan.wav", {}), true);
+    }
+    stream->Play();
+    stream->SetPosition(100);
+    EXPECT_TRUE(stream->IsPlaying());
+    EXPECT_EQ(stream->GetPosition(), 100);
+}
+
+TEST(Mixer, FilesWithLittleOrNoDataEndCleanly)
+{
+    const std::string whole = Sine("whole.wav", {44100, 1, 44100});
+    const std::string cut = ScratchPath("cut-in-half.wav");
+    ASSERT_TRUE(WriteTruncatedCopy(whole, cut, std::filesystem::file_size(whole) / 2));
+    const std::string silent = Sine("no-frames.wav", {44100, 1, 0});
+    for (bool streaming : kModes)
+    {
+        for (const std::string& path : {cut, silent})
+        {
+            SCOPED_TRACE(::testing::Message() << ModeName(streaming) << " " << path);
+            NullAudioDevice device(44100);
+            OutputStreamPtr stream = Open(device, path, streaming);
+            ASSERT_TRUE(stream);
+            stream->Play();
+            device.Advance(1.0);
+            EXPECT_FALSE(stream->IsPlaying());
+
+            // Repeating what has no frames must not spin.
+            stream->SetRepeat(true);
+            stream->Play();
+            device.Advance(0.1);
+        }
+    }
+}
+
+} // namespace

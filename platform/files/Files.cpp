@@ -1,0 +1,206 @@
+// Path resolution, the executable's folder and whole-file reads and writes on POSIX.
+#include "platform/files/Files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The entry of `folder` whose name equals `name` without regard to case; the
+// smallest such name when several differ only in case, so the choice does not
+// depend on the order of the directory listing. Empty when there is none.
+std::string FindNoCase(const std::string& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return std::string();
+    std::string found;
+    while (dirent* entry = readdir(dir))
+    {
+        std::string_view candidate(entry->d_name);
+        if (EqualNoCase(candidate, name) && (found.empty() || candidate < found))
+            found = std::string(candidate);
+    }
+    closedir(dir);
+    return found;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const std::string& contents)
+{
+    size_t done = 0;
+    while (done < contents.size())
+    {
+        ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ResolvePath(const std::string& path)
+{
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    if (native.empty() || Exists(native))
+        return native;
+
+    std::string resolved;
+    size_t pos = 0;
+    if (native[0] == '/')
+    {
+        resolved = "/";
+        pos = 1;
+    }
+    while (pos <= native.size())
+    {
+        size_t end = native.find('/', pos);
+        if (end == std::string::npos)
+            end = native.size();
+        std::string component = native.substr(pos, end - pos);
+        std::string candidate = resolved + component;
+        if (!component.empty() && component != "." && component != ".." && !Exists(candidate))
+        {
+            std::string match = FindNoCase(resolved, component);
+            if (match.empty())
+                return resolved + native.substr(pos);
+            candidate = resolved + match;
+        }
+        resolved = candidate;
+        if (end < native.size())
+            resolved += '/';
+        pos = end + 1;
+    }
+    return resolved;
+}
+
+bool IsAbsolutePath(const std::string& path)
+{
+    return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+std::string ExecutableFolder()
+{
+    static const std::string folder = [] {
+        char buffer[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+        if (n <= 0)
+            return std::string("./");
+        std::string exe(buffer, static_cast<size_t>(n));
+        return exe.substr(0, exe.rfind('/') + 1);
+    }();
+    return folder;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents)
+{
+    contents.clear();
+    FILE* file = std::fopen(ResolvePath(path).c_str(), "rb");
+    if (!file)
+        return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        contents.append(buffer, n);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok)
+        contents.clear();
+    return ok;
+}
+
+bool CreateFolders(const std::string& path)
+{
+    std::string folder = ResolvePath(path);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty() || IsFolder(folder))
+        return true;
+    std::string parent = FolderOf(folder);
+    if (!parent.empty() && !CreateFolders(parent))
+        return false;
+    return mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& contents)
+{
+    std::string target = ResolvePath(path);
+    std::string folder = FolderOf(target);
+    if (!folder.empty() && !CreateFolders(folder))
+        return false;
+
+    // A name of our own rather than mkstemp's, so that the file is created with
+    // the permissions the umask gives every other file the game writes.
+    static std::atomic<unsigned> counter{0};
+    int fd = -1;
+    std::string temp;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+// Surface sizes, padding and locking shared by every device's textures.
+#include "platform/graphics/Texture.h"
+
+#include <algorithm>
+
+namespace platform::graphics {
+
+bool operator==(const Rect& a, const Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+int NextPowerOfTwo(int size)
+{
+    int result = 1;
+    while (result < size)
+        result *= 2;
+    return result;
+}
+
+Texture::Texture(int imageWidth, int imageHeight, bool renderTarget)
+    : imageWidth_(imageWidth),
+      imageHeight_(imageHeight),
+      width_(NextPowerOfTwo(imageWidth)),
+      height_(NextPowerOfTwo(imageHeight)),
+      renderTarget_(renderTarget)
+{
+    if (!renderTarget)
+        pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+}
+
+Texture::Texture(const image::Image& image) : Texture(image.width, image.height, false)
+{
+    format_ = image.pixelFormat;
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.pixels.data() + static_cast<size_t>(y) * image.width, image.width,
+                    pixels_.data() + static_cast<size_t>(y) * width_);
+}
+
+size_t Texture::SurfaceBytes() const
+{
+    const size_t blocks = static_cast<size_t>((width_ + 3) / 4) * ((height_ + 3) / 4);
+    switch (format_)
+    {
+    case image::PixelFormat::Dxt1: return blocks * 8;
+    case image::PixelFormat::Dxt3:
+    case image::PixelFormat::Dxt5: return blocks * 16;
+    case image::PixelFormat::Bgra8: break;
+    }
+    return static_cast<size_t>(width_) * height_ * 4;
+}
+
+uint32_t* Texture::Lock(bool readOnly, const Rect* area)
+{
+    if (!IsLockable() || locked_)
+        return nullptr;
+    Rect whole{0, 0, width_, height_};
+    const Rect& r = area ? *area : whole;
+    if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || r.x + r.width > width_ || r.y + r.height > height_)
+        return nullptr;
+    locked_ = true;
+    lockedForWriting_ = !readOnly;
+    return pixels_.data() + static_cast<size_t>(r.y) * width_ + r.x;
+}
+
+void Texture::Unlock()
+{
+    if (!locked_)
+        return;
+    locked_ = false;
+    if (lockedForWriting_)
+        OnPixelsChanged();
+}
+
+void Texture::DropPixels()
+{
+    std::vector<uint32_t>().swap(pixels_);
+}
+
+} // namespace platform::graphics

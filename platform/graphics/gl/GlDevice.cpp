@@ -1,0 +1,679 @@
+// The OpenGL device: shaders, the streaming buffers, lazy state changes,
+// targets, clears, present, read-back, and the upload queue of other threads.
+#include "platform/graphics/gl/GlDevice.h"
+
+#include "platform/graphics/gl/GlTexture.h"
+#include "platform/window/SdlWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::graphics {
+namespace {
+
+const char* const kVertexShader = R"(#version 120
+attribute vec3 a_position;
+attribute vec4 a_color;
+attribute vec2 a_uv;
+attribute vec2 a_maskUv;
+uniform mat4 u_transform;
+uniform vec4 u_mask;
+varying vec4 v_color;
+varying vec2 v_uv;
+varying vec2 v_maskUv;
+void main()
+{
+    vec4 p = u_transform * vec4(a_position, 1.0);
+    // The projection gives depth in 0..1; GL clips it in -1..1.
+    p.z = p.z * 2.0 - p.w;
+    gl_Position = p;
+    // The colour's bytes are B, G, R, A in memory.
+    v_color = a_color.bgra;
+    v_uv = a_uv;
+    v_maskUv = a_maskUv * u_mask.xy - u_mask.zw;
+}
+)";
+
+const char* const kFragmentShader = R"(
+uniform sampler2D u_texture;
+uniform sampler2D u_maskTexture;
+uniform float u_colorAdd;
+varying vec4 v_color;
+varying vec2 v_uv;
+varying vec2 v_maskUv;
+void main()
+{
+    vec4 t = texture2D(u_texture, v_uv);
+    vec4 c = vec4(mix(t.rgb * v_color.rgb, min(t.rgb + v_color.rgb, 1.0), u_colorAdd), t.a * v_color.a);
+#ifdef MASK
+    c *= texture2D(u_maskTexture, v_maskUv);
+#endif
+    // Fully transparent fragments are dropped, depth and stencil included.
+    if (c.a < 0.5 / 255.0)
+        discard;
+    gl_FragColor = c;
+}
+)";
+
+enum Attribute : GLuint { kPosition, kColor, kUv, kMaskUv };
+
+GLenum GlFactor(BlendFactor factor)
+{
+    switch (factor)
+    {
+    case BlendFactor::Zero: return GL_ZERO;
+    case BlendFactor::One: return GL_ONE;
+    case BlendFactor::SrcColor: return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha: return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DestColor: return GL_DST_COLOR;
+    case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum GlStencilOp(StencilOp op)
+{
+    switch (op)
+    {
+    case StencilOp::Keep: return GL_KEEP;
+    case StencilOp::Replace: return GL_REPLACE;
+    case StencilOp::IncrementSaturate: return GL_INCR;
+    case StencilOp::DecrementSaturate: return GL_DECR;
+    }
+    return GL_KEEP;
+}
+
+GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::string& error)
+{
+    const GLuint shader = glCreateShader(type);
+    const char* parts[] = {prefix, source};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("can't compile shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+std::unique_ptr<Device> CreateDevice(Window& window, const PresentParameters& parameters, std::string& error)
+{
+    auto* sdl = dynamic_cast<SdlWindow*>(&window);
+    if (sdl == nullptr)
+    {
+        error = "the OpenGL device needs an SDL window";
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdl->Handle());
+    if (context == nullptr)
+    {
+        error = std::string("can't create an OpenGL context: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto device = std::make_unique<GlDevice>(sdl->Handle(), context, parameters);
+    if (!device->Init(error))
+        return nullptr;
+    return device;
+}
+
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& parameters)
+    : Device(parameters), window_(window), context_(context), thread_(std::this_thread::get_id())
+{
+}
+
+GlDevice::~GlDevice()
+{
+    UploadPending();
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteTextures(1, &white_);
+    for (Program& program : programs_)
+        glDeleteProgram(program.name);
+    SDL_GL_DeleteContext(context_);
+}
+
+bool GlDevice::BuildProgram(Program& program, bool mask, std::string& error)
+{
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, "", kVertexShader, error);
+    const GLuint fragment =
+        CompileShader(GL_FRAGMENT_SHADER, mask ? "#version 120\n#define MASK\n" : "#version 120\n", kFragmentShader,
+                      error);
+    if (vertex == 0 || fragment == 0)
+        return false;
+    program.name = glCreateProgram();
+    glAttachShader(program.name, vertex);
+    glAttachShader(program.name, fragment);
+    glBindAttribLocation(program.name, kPosition, "a_position");
+    glBindAttribLocation(program.name, kColor, "a_color");
+    glBindAttribLocation(program.name, kUv, "a_uv");
+    glBindAttribLocation(program.name, kMaskUv, "a_maskUv");
+    glLinkProgram(program.name);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program.name, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024] = "";
+        glGetProgramInfoLog(program.name, sizeof log, nullptr, log);
+        error = std::string("can't link shaders: ") + log;
+        return false;
+    }
+    program.transform = glGetUniformLocation(program.name, "u_transform");
+    program.colorAdd = glGetUniformLocation(program.name, "u_colorAdd");
+    program.mask = glGetUniformLocation(program.name, "u_mask");
+    glUseProgram(program.name);
+    glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
+    glUniform1i(glGetUniformLocation(program.name, "u_maskTexture"), 1);
+    glUniform4f(program.mask, 1, 1, 0, 0);
+    return true;
+}
+
+bool GlDevice::Init(std::string& error)
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 21)
+    {
+        error = std::string("OpenGL 2.1 is needed, the driver has ") + (version ? version : "none");
+        return false;
+    }
+    if (major < 3 && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object"))
+    {
+        error = "the OpenGL driver has no framebuffer objects";
+        return false;
+    }
+    if (!BuildProgram(programs_[0], false, error) || !BuildProgram(programs_[1], true, error))
+        return false;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
+    maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);
+
+    // The quads' triangles 0-1-2 and 2-3-0, for every quad a batch can hold.
+    std::vector<GLushort> indices;
+    indices.reserve(MaxPrimitives(Primitive::Quads) * 6);
+    for (int quad = 0; quad < MaxPrimitives(Primitive::Quads); ++quad)
+        for (int corner : {0, 1, 2, 2, 3, 0})
+            indices.push_back(static_cast<GLushort>(quad * 4 + corner));
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kBatchVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kUv);
+    glEnableVertexAttribArray(kMaskUv);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(kMaskUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+
+    // Drawing without a texture samples this: opaque white.
+    const uint32_t white = 0xFFFFFFFF;
+    glGenTextures(1, &white_);
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0})
+    {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, white_);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+    applied_.boundTexture[0] = applied_.boundTexture[1] = white_;
+    applied_.activeUnit = 0;
+
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DITHER);
+    glEnable(GL_BLEND);
+    glBlendFunc(applied_.source, applied_.destination);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_SCISSOR_TEST);
+    SDL_GL_SetSwapInterval(Parameters().vsync ? 1 : 0);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        error = "OpenGL refused the device's set-up";
+        return false;
+    }
+    return true;
+}
+
+bool GlDevice::Reset(const PresentParameters& parameters)
+{
+    SetParameters(parameters);
+    SDL_GL_SetSwapInterval(parameters.vsync ? 1 : 0);
+    transformDirty_ = true;
+    clipDirty_ = true;
+    return true;
+}
+
+bool GlDevice::BeginScene(RenderTarget* target)
+{
+    UploadPending();
+    target_ = static_cast<GlRenderTarget*>(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_ ? target_->Framebuffer() : 0);
+    if (target_)
+    {
+        targetWidth_ = target_->Width();
+        targetHeight_ = target_->Height();
+    }
+    else
+        SDL_GL_GetDrawableSize(window_, &targetWidth_, &targetHeight_);
+    glViewport(0, 0, targetWidth_, targetHeight_);
+    wanted_.clipped = false;
+    clipDirty_ = true;
+    transformDirty_ = true;
+    return true;
+}
+
+void GlDevice::EndScene()
+{
+    if (target_)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target_ = nullptr;
+}
+
+void GlDevice::Present()
+{
+    SDL_GL_SwapWindow(window_);
+    presented_ = true;
+}
+
+void GlDevice::Clear(unsigned flags, uint32_t color, float z, uint32_t stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & kClearTarget)
+    {
+        glClearColor((color >> 16 & 0xFF) / 255.f, (color >> 8 & 0xFF) / 255.f, (color & 0xFF) / 255.f,
+                     (color >> 24) / 255.f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & kClearDepth) && TargetHasDepth())
+    {
+        glClearDepth(z);
+        if (!applied_.depthWrite)
+            glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((flags & kClearStencil) && TargetHasStencil())
+    {
+        glClearStencil(static_cast<GLint>(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (applied_.scissorTest)
+        glDisable(GL_SCISSOR_TEST);
+    glClear(mask);
+    if (applied_.scissorTest)
+        glEnable(GL_SCISSOR_TEST);
+    if ((mask & GL_DEPTH_BUFFER_BIT) && !applied_.depthWrite)
+        glDepthMask(GL_FALSE);
+    if (target_ == nullptr)
+        presented_ = false;
+}
+
+void GlDevice::DrawBatch(Primitive type, int count)
+{
+    count = std::min(count, MaxPrimitives(type));
+    if (count <= 0)
+        return;
+    ApplyStates();
+    const int vertices = count * static_cast<int>(type);
+    // Orphaning the buffer lets the driver keep drawing from the old storage
+    // instead of waiting for it before the new vertices go in.
+    glBufferData(GL_ARRAY_BUFFER, kBatchVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices * sizeof(Vertex), BatchVertices());
+    switch (type)
+    {
+    case Primitive::Quads: glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr); break;
+    case Primitive::Triangles: glDrawArrays(GL_TRIANGLES, 0, vertices); break;
+    case Primitive::Lines: glDrawArrays(GL_LINES, 0, vertices); break;
+    }
+    if (target_ == nullptr)
+        presented_ = false;
+}
+
+bool GlDevice::TargetHasDepth() const
+{
+    return target_ ? target_->HasDepth() : Parameters().depthStencil;
+}
+
+bool GlDevice::TargetHasStencil() const
+{
+    // Targets get a depth buffer only, as the 16-bit depth surfaces they stand for.
+    return target_ == nullptr && Parameters().depthStencil;
+}
+
+void GlDevice::SetCap(GLenum cap, bool& applied, bool wanted)
+{
+    if (applied == wanted)
+        return;
+    applied = wanted;
+    if (wanted)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+void GlDevice::BindTexture(int unit, Texture* texture, bool linear, bool clamp)
+{
+    auto* gl = static_cast<GlTexture*>(texture);
+    if (gl && gl->NeedsUpload())
+        UploadPending();
+    const GLuint name = gl ? gl->Name() : white_;
+    const bool parametersDiffer = gl && (gl->linear != linear || gl->clamp != clamp);
+    if (applied_.boundTexture[unit] == name && !parametersDiffer)
+        return;
+    if (applied_.activeUnit != unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        applied_.activeUnit = unit;
+    }
+    if (applied_.boundTexture[unit] != name)
+    {
+        glBindTexture(GL_TEXTURE_2D, name);
+        applied_.boundTexture[unit] = name;
+    }
+    if (gl && gl->linear != linear)
+    {
+        gl->linear = linear;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    }
+    if (gl && gl->clamp != clamp)
+    {
+        gl->clamp = clamp;
+        const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+}
+
+void GlDevice::ApplyClip()
+{
+    clipDirty_ = false;
+    SetCap(GL_SCISSOR_TEST, applied_.scissorTest, wanted_.clipped);
+    if (!wanted_.clipped)
+        return;
+    const Rect& r = wanted_.clip;
+    if (target_)
+    {
+        // A target's rows are stored from the top, as drawn.
+        glScissor(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));
+        return;
+    }
+    // Back-buffer pixels to the window's pixels, rows counted from the bottom.
+    const float sx = float(targetWidth_) / std::max(Parameters().width, 1);
+    const float sy = float(targetHeight_) / std::max(Parameters().height, 1);
+    const int left = int(r.x * sx), right = int((r.x + r.width) * sx);
+    const int top = int(r.y * sy), bottom = int((r.y + r.height) * sy);
+    glScissor(left, targetHeight_ - bottom, std::max(right - left, 0), std::max(bottom - top, 0));
+}
+
+void GlDevice::ApplyStates()
+{
+    Program& program = programs_[wanted_.texture[1] ? 1 : 0];
+    if (program_ != &program)
+    {
+        glUseProgram(program.name);
+        program_ = &program;
+    }
+    if (transformDirty_)
+    {
+        transformDirty_ = false;
+        transform_ = Multiply(wanted_.view, wanted_.projection);
+        // A target is stored top row first, so its picture is drawn upside down.
+        if (target_)
+            transform_ = Multiply(transform_, ScalingMatrix(1, -1, 1));
+        ++transformSerial_;
+    }
+    if (program.transformSerial != transformSerial_)
+    {
+        program.transformSerial = transformSerial_;
+        glUniformMatrix4fv(program.transform, 1, GL_FALSE, &transform_.m[0][0]);
+    }
+    const float colorAdd = wanted_.colorOp == ColorOp::Add ? 1.f : 0.f;
+    if (program.colorAddValue != colorAdd)
+    {
+        program.colorAddValue = colorAdd;
+        glUniform1f(program.colorAdd, colorAdd);
+    }
+    if (wanted_.texture[1])
+    {
+        const float mask[4] = {wanted_.maskScaleX, wanted_.maskScaleY, wanted_.maskOffsetX, wanted_.maskOffsetY};
+        if (std::memcmp(mask, program.maskValue, sizeof mask) != 0)
+        {
+            std::memcpy(program.maskValue, mask, sizeof mask);
+            glUniform4fv(program.mask, 1, mask);
+        }
+    }
+    BindTexture(1, wanted_.texture[1], false, true);
+    BindTexture(0, wanted_.texture[0], wanted_.linearFilter, wanted_.clamp);
+
+    const GLenum source = GlFactor(wanted_.source), destination = GlFactor(wanted_.destination);
+    if (source != applied_.source || destination != applied_.destination)
+    {
+        applied_.source = source;
+        applied_.destination = destination;
+        glBlendFunc(source, destination);
+    }
+    SetCap(GL_DEPTH_TEST, applied_.depthTest, wanted_.depthTest && TargetHasDepth());
+    const bool depthWrite = wanted_.depthWrite && TargetHasDepth();
+    if (applied_.depthWrite != depthWrite)
+    {
+        applied_.depthWrite = depthWrite;
+        glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    SetCap(GL_STENCIL_TEST, applied_.stencilTest, wanted_.stencilEnabled && TargetHasStencil());
+    if (applied_.stencilTest && !(applied_.stencil == wanted_.stencil))
+    {
+        applied_.stencil = wanted_.stencil;
+        glStencilFunc(wanted_.stencil.func == StencilFunc::Equal ? GL_EQUAL : GL_ALWAYS, wanted_.stencil.reference,
+                      0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GlStencilOp(wanted_.stencil.pass));
+    }
+    if (clipDirty_)
+        ApplyClip();
+}
+
+void GlDevice::SetTexture(int stage, Texture* texture)
+{
+    wanted_.texture[stage] = texture;
+}
+
+void GlDevice::SetMaskTransform(float scaleX, float scaleY, float offsetX, float offsetY)
+{
+    wanted_.maskScaleX = scaleX;
+    wanted_.maskScaleY = scaleY;
+    wanted_.maskOffsetX = offsetX;
+    wanted_.maskOffsetY = offsetY;
+}
+
+void GlDevice::SetBlendFactors(BlendFactor source, BlendFactor destination)
+{
+    wanted_.source = source;
+    wanted_.destination = destination;
+}
+
+void GlDevice::SetColorOp(ColorOp op)
+{
+    wanted_.colorOp = op;
+}
+
+void GlDevice::SetDepthTest(bool enabled)
+{
+    wanted_.depthTest = enabled;
+}
+
+void GlDevice::SetDepthWrite(bool enabled)
+{
+    wanted_.depthWrite = enabled;
+}
+
+void GlDevice::SetStencilEnabled(bool enabled)
+{
+    wanted_.stencilEnabled = enabled;
+}
+
+void GlDevice::SetStencil(const StencilState& state)
+{
+    wanted_.stencil = state;
+}
+
+void GlDevice::SetTextureFilter(bool linear)
+{
+    wanted_.linearFilter = linear;
+}
+
+void GlDevice::SetTextureClamp(bool clamp)
+{
+    wanted_.clamp = clamp;
+}
+
+void GlDevice::SetClipRect(const Rect* rect)
+{
+    if (rect == nullptr ? !wanted_.clipped : (wanted_.clipped && wanted_.clip == *rect))
+        return;
+    wanted_.clipped = rect != nullptr;
+    wanted_.clip = rect ? *rect : Rect();
+    clipDirty_ = true;
+}
+
+void GlDevice::SetView(const Matrix& view)
+{
+    wanted_.view = view;
+    transformDirty_ = true;
+}
+
+void GlDevice::SetProjection(const Matrix& projection)
+{
+    wanted_.projection = projection;
+    transformDirty_ = true;
+}
+
+bool GlDevice::SizeOk(int width, int height) const
+{
+    return width >= 1 && height >= 1 && NextPowerOfTwo(width) <= maxTextureSide_ &&
+           NextPowerOfTwo(height) <= maxTextureSide_;
+}
+
+std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height)
+{
+    if (!SizeOk(width, height))
+        return nullptr;
+    return std::make_unique<GlTexture>(*this, width, height, false);
+}
+
+std::unique_ptr<Texture> GlDevice::CreateTexture(const image::Image& image)
+{
+    if (!SizeOk(image.width, image.height))
+        return nullptr;
+    return std::make_unique<GlTexture>(*this, image);
+}
+
+std::unique_ptr<RenderTarget> GlDevice::CreateRenderTarget(int width, int height, bool depth)
+{
+    if (!SizeOk(width, height))
+        return nullptr;
+    auto target = GlRenderTarget::Create(*this, width, height, depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_ ? target_->Framebuffer() : 0);
+    return target;
+}
+
+bool GlDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (target_)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    // After Present the back buffer's content is gone; the last picture is in front.
+    if (doubleBuffered)
+        glReadBuffer(presented_ ? GL_FRONT : GL_BACK);
+    pixels.resize(static_cast<size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    if (target_)
+        glBindFramebuffer(GL_FRAMEBUFFER, target_->Framebuffer());
+    // GL's rows start at the bottom; the back buffer has no alpha of its own.
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<size_t>(y) * width,
+                         pixels.begin() + static_cast<size_t>(y + 1) * width,
+                         pixels.begin() + static_cast<size_t>(height - 1 - y) * width);
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlDevice::QueueUpload(GlTexture& texture)
+{
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (!texture.NeedsUpload())
+    {
+        texture.MarkQueued();
+        uploads_.push_back(&texture);
+    }
+}
+
+void GlDevice::Forget(GlTexture& texture)
+{
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), &texture), uploads_.end());
+    // Read under the lock: the device's thread may have just uploaded it.
+    const GLuint name = texture.Name();
+    if (name == 0)
+        return;
+    if (!OnDeviceThread())
+    {
+        deletions_.push_back(name);
+        return;
+    }
+    for (GLuint& bound : applied_.boundTexture)
+        if (bound == name)
+            bound = 0;
+    glDeleteTextures(1, &name);
+}
+
+void GlDevice::UploadPending()
+{
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    // Uploading under the lock keeps another thread from destroying a
+    // texture while its pixels go to GL.
+    for (GlTexture* texture : uploads_)
+        if (texture->NeedsUpload())
+            texture->Upload();
+    uploads_.clear();
+    if (!deletions_.empty())
+    {
+        for (GLuint& bound : applied_.boundTexture)
+            if (std::find(deletions_.begin(), deletions_.end(), bound) != deletions_.end())
+                bound = 0;
+        glDeleteTextures(static_cast<GLsizei>(deletions_.size()), deletions_.data());
+        deletions_.clear();
+    }
+}
+
+void GlDevice::OnUnitZeroBound(GLuint name)
+{
+    applied_.activeUnit = 0;
+    applied_.boundTexture[0] = name;
+}
+
+} // namespace platform::graphics

@@ -1,0 +1,127 @@
+// The graphics device on OpenGL 2.1 through SDL2 (internal; made by CreateDevice).
+#pragma once
+
+#include "platform/graphics/Device.h"
+#include "platform/graphics/gl/GlHeaders.h"
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+namespace platform::graphics {
+
+class GlTexture;
+class GlRenderTarget;
+
+// Draws each batch with one call from one streaming vertex buffer; states are
+// remembered as asked for and reach GL just before a draw, and only those
+// that differ from what GL already has.
+class GlDevice : public Device
+{
+public:
+    // Takes over the context, which must be current on this thread.
+    GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& parameters);
+    ~GlDevice() override;
+    // Shaders and buffers; false with a reason when GL cannot give them.
+    bool Init(std::string& error);
+
+    bool IsLost() override { return false; }
+    bool Reset(const PresentParameters& parameters) override;
+    bool BeginScene(RenderTarget* target) override;
+    void EndScene() override;
+    void Present() override;
+    void Clear(unsigned flags, uint32_t color, float z, uint32_t stencil) override;
+    void DrawBatch(Primitive type, int count) override;
+
+    void SetTexture(int stage, Texture* texture) override;
+    void SetMaskTransform(float scaleX, float scaleY, float offsetX, float offsetY) override;
+    void SetBlendFactors(BlendFactor source, BlendFactor destination) override;
+    void SetColorOp(ColorOp op) override;
+    void SetDepthTest(bool enabled) override;
+    void SetDepthWrite(bool enabled) override;
+    void SetStencilEnabled(bool enabled) override;
+    void SetStencil(const StencilState& state) override;
+    void SetTextureFilter(bool linear) override;
+    void SetTextureClamp(bool clamp) override;
+    void SetClipRect(const Rect* rect) override;
+    void SetView(const Matrix& view) override;
+    void SetProjection(const Matrix& projection) override;
+
+    std::unique_ptr<Texture> CreateTexture(int width, int height) override;
+    std::unique_ptr<Texture> CreateTexture(const image::Image& image) override;
+    std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, bool depth) override;
+    bool ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) override;
+
+    // For the textures: any thread.
+    bool OnDeviceThread() const { return std::this_thread::get_id() == thread_; }
+    void QueueUpload(GlTexture& texture);
+    void Forget(GlTexture& texture);
+    // Device thread only.
+    void UploadPending();
+    // An upload bound this texture to unit 0 behind the device's back.
+    void OnUnitZeroBound(GLuint name);
+
+private:
+    struct Program
+    {
+        GLuint name = 0;
+        GLint transform = -1;
+        GLint colorAdd = -1;
+        GLint mask = -1;
+        // What the program's uniforms hold now.
+        unsigned transformSerial = 0;
+        float colorAddValue = -1;
+        float maskValue[4] = {0, 0, 0, 0};
+    };
+
+    bool BuildProgram(Program& program, bool mask, std::string& error);
+    bool SizeOk(int width, int height) const;
+    void ApplyStates();
+    void BindTexture(int unit, Texture* texture, bool linear, bool clamp);
+    void ApplyClip();
+    void SetCap(GLenum cap, bool& applied, bool wanted);
+    bool TargetHasDepth() const;
+    bool TargetHasStencil() const;
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    std::thread::id thread_;
+    int maxTextureSide_ = 0;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    GLuint white_ = 0;
+    Program programs_[2];
+    Program* program_ = nullptr;
+
+    RenderState wanted_;
+    GlRenderTarget* target_ = nullptr;
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
+    unsigned transformSerial_ = 1;
+    bool transformDirty_ = true;
+    Matrix transform_ = IdentityMatrix();
+    bool clipDirty_ = true;
+    bool presented_ = false;
+
+    // What GL has now.
+    struct Applied
+    {
+        GLuint boundTexture[2] = {0, 0};
+        int activeUnit = 0;
+        GLenum source = GL_SRC_ALPHA;
+        GLenum destination = GL_ONE_MINUS_SRC_ALPHA;
+        bool depthTest = false;
+        bool depthWrite = true;
+        bool stencilTest = false;
+        bool scissorTest = false;
+        StencilState stencil;
+    } applied_;
+
+    std::mutex queueMutex_;
+    std::vector<GlTexture*> uploads_;
+    std::vector<GLuint> deletions_;
+};
+
+} // namespace platform::graphics

@@ -1,0 +1,272 @@
+// What the OpenGL device draws, read back pixel by pixel.
+#include "platform/graphics/gl/tests/GlFixture.h"
+
+using namespace platform::graphics;
+
+using GlPixels = GlFixture;
+
+TEST_F(GlPixels, ClearFillsTheBufferAndThePictureSurvivesPresent)
+{
+    device->Clear(kClearTarget | kClearDepth | kClearStencil, 0xFF336699, 1, 0);
+    EXPECT_TRUE(ColorNear(Pixel(0, 0), 0xFF336699, 0));
+    EXPECT_TRUE(ColorNear(Pixel(63, 63), 0xFF336699, 0));
+    device->EndScene();
+    device->Present();
+    EXPECT_TRUE(ColorNear(Pixel(10, 50), 0xFF336699, 0)) << "a snapshot after Present reads the shown picture";
+}
+
+TEST_F(GlPixels, BlendModes)
+{
+    auto grey = MakeTexture(1, 1, {0xFF404040});
+    const struct
+    {
+        const char* name;
+        BlendFactor source, destination;
+        ColorOp op;
+        bool textured;
+        uint32_t color, expected;
+    } cases[] = {
+        // Over a background of 0xFF0000FF (blue).
+        {"alpha blend", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, ColorOp::Modulate, false, 0x80FF0000,
+         0xFF80007F},
+        {"additive", BlendFactor::SrcAlpha, BlendFactor::One, ColorOp::Modulate, false, 0x80FF0000, 0xFF8000FF},
+        {"colour multiplied", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, ColorOp::Modulate, true, 0xFF8000FF,
+         0xFF200040},
+        {"colour added", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, ColorOp::Add, true, 0xFF201000,
+         0xFF605040},
+        {"colour added saturates", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, ColorOp::Add, true, 0xFFF0F0F0,
+         0xFFFFFFFF},
+        {"custom: destination colour, zero", BlendFactor::DestColor, BlendFactor::Zero, ColorOp::Modulate, false,
+         0xFF80FF80, 0xFF000080},
+        {"custom: one, one", BlendFactor::One, BlendFactor::One, ColorOp::Modulate, false, 0x20402000, 0xFF4020FF},
+        {"custom: inverse destination colour", BlendFactor::InvDestColor, BlendFactor::Zero, ColorOp::Modulate,
+         false, 0xFFFFFFFF, 0xFFFFFF00},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->Clear(kClearTarget, 0xFF0000FF, 1, 0);
+        device->SetBlendFactors(c.source, c.destination);
+        device->SetColorOp(c.op);
+        device->SetTexture(0, c.textured ? grey.get() : nullptr);
+        DrawQuad(8, 8, 56, 56, c.color);
+        EXPECT_TRUE(ColorNear(Pixel(32, 32), c.expected));
+        EXPECT_TRUE(ColorNear(Pixel(4, 4), 0xFF0000FF, 0)) << "outside the quad";
+    }
+}
+
+TEST_F(GlPixels, FullyTransparentTexelsDrawNothingWhateverTheBlend)
+{
+    // Left texel transparent (with colour), right texel opaque green.
+    auto texture = MakeTexture(2, 1, {0x00FF0000, 0xFF00FF00});
+    device->Clear(kClearTarget | kClearStencil, 0xFF000000, 1, 0);
+    device->SetBlendFactors(BlendFactor::One, BlendFactor::Zero);
+    device->SetStencilEnabled(true);
+    device->SetStencil(StencilState{StencilFunc::Always, 1, StencilOp::Replace});
+    device->SetTexture(0, texture.get());
+    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFF00FF00, 0));
+
+    // Only the opaque half wrote the stencil.
+    device->SetTexture(0, nullptr);
+    device->SetStencil(StencilState{StencilFunc::Equal, 1, StencilOp::Keep});
+    DrawQuad(0, 0, 64, 64, 0xFFFF0000);
+    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFFFF0000, 0));
+}
+
+TEST_F(GlPixels, TexelsLandOnPixelsWithoutAHalfPixelShift)
+{
+    // 4 texels, each a different colour, over 4 pixels.
+    std::vector<uint32_t> stripes = {0xFF110000, 0xFF220000, 0xFF330000, 0xFF440000};
+    auto texture = MakeTexture(4, 1, stripes);
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    device->SetTexture(0, texture.get());
+    DrawQuad(10, 10, 14, 11, 0xFFFFFFFF);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ColorNear(Pixel(10 + i, 10), stripes[i], 0)) << i;
+    EXPECT_TRUE(ColorNear(Pixel(9, 10), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(14, 10), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(10, 11), 0xFF000000, 0));
+}
+
+TEST_F(GlPixels, WidescreenScalesAndCentresTheLogicalScreen)
+{
+    // A 32 x 64 logical screen on the 64 x 64 back buffer: s = 1, 16 pixels of bar each side.
+    device->SetProjection(Multiply(Multiply(ScalingMatrix(1, -1, 1), TranslationMatrix(16, 0, 0)),
+                                   OrthoOffCenterMatrix(0, 64, -64, 0, 0, 1)));
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    DrawQuad(0, 0, 32, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(15, 30), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(16, 30), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(47, 30), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(48, 30), 0xFF000000, 0));
+
+    // Scaled by 2: logical (4, 4)-(8, 8) covers pixels 8..15.
+    device->SetProjection(Multiply(Multiply(ScalingMatrix(2, -2, 1), TranslationMatrix(0, 0, 0)),
+                                   OrthoOffCenterMatrix(0, 64, -64, 0, 0, 1)));
+    DrawQuad(4, 4, 8, 8, 0xFFFF0000);
+    EXPECT_TRUE(ColorNear(Pixel(8, 8), 0xFFFF0000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(15, 15), 0xFFFF0000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(16, 16), 0xFFFFFFFF, 0));
+}
+
+TEST_F(GlPixels, TheMaskMultipliesAndFollowsItsTransform)
+{
+    // Mask: left texel opaque white, right texel transparent.
+    auto mask = MakeTexture(2, 1, {0xFFFFFFFF, 0x00FFFFFF});
+    const struct
+    {
+        float scaleX, offsetX;
+        int lastDrawnColumn;
+    } cases[] = {
+        {1, 0, 31},    // mask u 0..1: the left half
+        {2, 0, 15},    // u * 2: the left quarter
+        {1, 0.25f, 47}, // u - 0.25: three quarters
+    };
+    device->SetTexture(1, mask.get());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lastDrawnColumn);
+        device->Clear(kClearTarget, 0xFF000000, 1, 0);
+        device->SetMaskTransform(c.scaleX, 1, c.offsetX, 0);
+        DrawQuad(0, 0, 64, 64, 0xFF00FF00);
+        EXPECT_TRUE(ColorNear(Pixel(c.lastDrawnColumn, 5), 0xFF00FF00, 0));
+        EXPECT_TRUE(ColorNear(Pixel(c.lastDrawnColumn + 1, 5), 0xFF000000, 0));
+    }
+
+    // A grey mask darkens the picture.
+    auto grey = MakeTexture(1, 1, {0xFF808080});
+    device->SetTexture(1, grey.get());
+    device->SetMaskTransform(1, 1, 0, 0);
+    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(60, 60), 0xFF808080));
+}
+
+TEST_F(GlPixels, ClippingUsesTopLeftPixelRectangles)
+{
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    const Rect clip{10, 20, 30, 5};
+    device->SetClipRect(&clip);
+    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(10, 20), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(39, 24), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(9, 20), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(10, 19), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(40, 24), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(10, 25), 0xFF000000, 0));
+
+    // Clearing ignores the clip; removing it draws everywhere again.
+    device->Clear(kClearTarget, 0xFF0000FF, 1, 0);
+    EXPECT_TRUE(ColorNear(Pixel(0, 0), 0xFF0000FF, 0));
+    device->SetClipRect(nullptr);
+    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(0, 63), 0xFFFFFFFF, 0));
+}
+
+TEST_F(GlPixels, RenderTargetsKeepTheirTopAtTheTop)
+{
+    auto target = device->CreateRenderTarget(64, 64, false);
+    ASSERT_NE(target, nullptr);
+    device->EndScene();
+
+    ASSERT_TRUE(device->BeginScene(target.get()));
+    PixelProjection(64, 64);
+    device->Clear(kClearTarget, 0xFF00FF00, 1, 0);
+    DrawQuad(0, 0, 16, 16, 0xFFFF0000);
+    const Rect clip{32, 48, 8, 8};
+    device->SetClipRect(&clip);
+    DrawQuad(0, 0, 64, 64, 0xFF0000FF);
+    device->EndScene();
+
+    ASSERT_TRUE(device->BeginScene(nullptr));
+    PixelProjection(64, 64);
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    device->SetTexture(0, &target->GetTexture());
+    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(5, 5), 0xFFFF0000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(40, 40), 0xFF00FF00, 0));
+    EXPECT_TRUE(ColorNear(Pixel(33, 49), 0xFF0000FF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(33, 47), 0xFF00FF00, 0));
+}
+
+TEST_F(GlPixels, DepthHidesWhatLiesBehind)
+{
+    device->Clear(kClearTarget | kClearDepth, 0xFF000000, 1, 0);
+    device->SetDepthTest(true);
+    device->SetDepthWrite(true);
+    DrawQuad(0, 0, 32, 64, 0xFFFF0000, 0.2f);
+    DrawQuad(0, 0, 64, 64, 0xFF00FF00, 0.8f);
+    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0xFFFF0000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFF00FF00, 0));
+
+    // A clear to 0.1 puts everything behind.
+    device->Clear(kClearDepth, 0, 0.1f, 0);
+    DrawQuad(0, 0, 64, 64, 0xFF0000FF, 0.5f);
+    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFF00FF00, 0));
+}
+
+TEST_F(GlPixels, StencilModesWriteAndTest)
+{
+    device->Clear(kClearTarget | kClearStencil, 0xFF000000, 1, 1);
+    device->SetStencilEnabled(true);
+    device->SetStencil(StencilState{StencilFunc::Always, 0, StencilOp::Replace}); // write 0 on the left
+    DrawQuad(0, 0, 32, 64, 0xFF000000);
+    device->SetStencil(StencilState{StencilFunc::Always, 0, StencilOp::IncrementSaturate}); // 1 -> 2 at the bottom
+    DrawQuad(0, 32, 64, 64, 0xFF000000);
+    device->SetStencil(StencilState{StencilFunc::Equal, 1, StencilOp::Keep});
+    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0xFF000000, 0)) << "0 written";
+    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFFFFFFFF, 0)) << "still 1 from the clear";
+    EXPECT_TRUE(ColorNear(Pixel(10, 50), 0xFFFFFFFF, 0)) << "0 counted up to 1";
+    EXPECT_TRUE(ColorNear(Pixel(50, 50), 0xFF000000, 0)) << "1 counted up to 2";
+
+    // Without a stencil buffer the test passes everywhere.
+    device->Reset(PresentParameters{kSize, kSize, false, false});
+    DrawQuad(0, 0, 64, 64, 0xFF00FF00);
+    EXPECT_TRUE(ColorNear(Pixel(50, 50), 0xFF00FF00, 0));
+}
+
+TEST_F(GlPixels, ClampAndWrapAddressing)
+{
+    auto texture = MakeTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
+    device->SetTexture(0, texture.get());
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    // u from 0 to 2 over 64 pixels: wrapped it repeats red, green, red, green.
+    device->SetTextureClamp(false);
+    DrawQuad(0, 0, 64, 8, 0xFFFFFFFF, 0.5f, 2);
+    EXPECT_TRUE(ColorNear(Pixel(40, 4), 0xFFFF0000, 0));
+    device->SetTextureClamp(true);
+    DrawQuad(0, 8, 64, 16, 0xFFFFFFFF, 0.5f, 2);
+    EXPECT_TRUE(ColorNear(Pixel(40, 12), 0xFF00FF00, 0));
+    EXPECT_TRUE(ColorNear(Pixel(63, 12), 0xFF00FF00, 0));
+}
+
+TEST_F(GlPixels, AFullBatchDrawsEveryPrimitiveInOneCall)
+{
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    // 1000 one-pixel quads, the last one at (39, 15).
+    Vertex* v = device->BatchVertices();
+    for (int i = 0; i < MaxPrimitives(Primitive::Quads); ++i)
+    {
+        const float x = float(i % 64), y = float(i / 64);
+        Quad(v + i * 4, x, y, x + 1, y + 1, 0xFFFFFFFF);
+    }
+    device->DrawBatch(Primitive::Quads, MaxPrimitives(Primitive::Quads));
+    EXPECT_TRUE(ColorNear(Pixel(0, 0), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(39, 15), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(40, 15), 0xFF000000, 0));
+
+    // Lines and triangles from the same buffer.
+    v[0] = Vertex{0, 40.5f, 0.5f, 0xFFFF0000, 0, 0, 0, 0};
+    v[1] = Vertex{64, 40.5f, 0.5f, 0xFFFF0000, 0, 0, 0, 0};
+    device->DrawBatch(Primitive::Lines, 1);
+    EXPECT_TRUE(ColorNear(Pixel(30, 40), 0xFFFF0000, 0));
+    v[0] = Vertex{0, 48, 0.5f, 0xFF0000FF, 0, 0, 0, 0};
+    v[1] = Vertex{64, 48, 0.5f, 0xFF0000FF, 0, 0, 0, 0};
+    v[2] = Vertex{0, 64, 0.5f, 0xFF0000FF, 0, 0, 0, 0};
+    device->DrawBatch(Primitive::Triangles, 1);
+    EXPECT_TRUE(ColorNear(Pixel(2, 50), 0xFF0000FF, 0));
+    EXPECT_TRUE(ColorNear(Pixel(60, 62), 0xFF000000, 0));
+}

@@ -1,0 +1,103 @@
+// Texture surfaces: power-of-two padding, picture and surface sizes, locking.
+#include "platform/graphics/Texture.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::graphics;
+using platform::image::Image;
+using platform::image::PixelFormat;
+
+namespace {
+
+// Counts the write unlocks that a backend would upload.
+class CountingTexture : public Texture
+{
+public:
+    CountingTexture(int width, int height) : Texture(width, height, false) {}
+    explicit CountingTexture(const Image& image) : Texture(image) {}
+    int changes = 0;
+
+private:
+    void OnPixelsChanged() override { ++changes; }
+};
+
+Image Picture(int width, int height, uint32_t color, PixelFormat format = PixelFormat::Bgra8)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixelFormat = format;
+    image.pixels.assign(static_cast<size_t>(width) * height, color);
+    return image;
+}
+
+} // namespace
+
+TEST(platform_graphics_Texture, SurfacesArePaddedToPowersOfTwo)
+{
+    const struct
+    {
+        int width, height, surfaceWidth, surfaceHeight;
+    } cases[] = {{100, 60, 128, 64}, {1, 1, 1, 1}, {64, 64, 64, 64}, {65, 3, 128, 4}, {1024, 768, 1024, 1024}};
+    for (const auto& c : cases)
+    {
+        CountingTexture texture(Picture(c.width, c.height, 0xFF112233));
+        EXPECT_EQ(texture.ImageWidth(), c.width);
+        EXPECT_EQ(texture.ImageHeight(), c.height);
+        EXPECT_EQ(texture.Width(), c.surfaceWidth);
+        EXPECT_EQ(texture.Height(), c.surfaceHeight);
+        EXPECT_EQ(texture.SurfaceBytes(), size_t(c.surfaceWidth) * c.surfaceHeight * 4);
+    }
+}
+
+TEST(platform_graphics_Texture, ThePictureSitsTopLeftAndThePaddingIsTransparent)
+{
+    CountingTexture texture(Picture(3, 2, 0xFFABCDEF));
+    const uint32_t* pixels = texture.Lock(true);
+    ASSERT_NE(pixels, nullptr);
+    const uint32_t expected[2][4] = {{0xFFABCDEF, 0xFFABCDEF, 0xFFABCDEF, 0}, {0xFFABCDEF, 0xFFABCDEF, 0xFFABCDEF, 0}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y * texture.Width() + x], expected[y][x]) << x << "," << y;
+    texture.Unlock();
+}
+
+TEST(platform_graphics_Texture, LockingHandsOutTheAreaAndOnlyWritesReachTheDevice)
+{
+    CountingTexture texture(8, 8);
+    const Rect area{2, 3, 4, 2};
+    uint32_t* corner = texture.Lock(false, &area);
+    ASSERT_NE(corner, nullptr);
+    corner[0] = 0x11111111;
+    corner[texture.Width() + 1] = 0x22222222; // row 4, column 3
+    EXPECT_EQ(texture.Lock(true), nullptr) << "a locked texture cannot be locked again";
+    texture.Unlock();
+    EXPECT_EQ(texture.changes, 1);
+
+    const uint32_t* all = texture.Lock(true);
+    EXPECT_EQ(all[3 * 8 + 2], 0x11111111u);
+    EXPECT_EQ(all[4 * 8 + 3], 0x22222222u);
+    texture.Unlock();
+    texture.Unlock(); // unlocking twice does nothing
+    EXPECT_EQ(texture.changes, 1) << "read-only locks upload nothing";
+
+    for (const Rect& outside : {Rect{6, 0, 4, 1}, Rect{-1, 0, 1, 1}, Rect{0, 7, 1, 2}})
+        EXPECT_EQ(texture.Lock(false, &outside), nullptr);
+    EXPECT_FALSE(texture.IsLocked());
+}
+
+TEST(platform_graphics_Texture, CompressedPicturesCannotBeLocked)
+{
+    CountingTexture texture(Picture(8, 4, 0xFF00FF00, PixelFormat::Dxt1));
+    EXPECT_FALSE(texture.IsLockable());
+    EXPECT_EQ(texture.Lock(true), nullptr);
+    EXPECT_EQ(texture.SurfaceBytes(), 2u * 1 * 8);
+    EXPECT_EQ(CountingTexture(Picture(8, 8, 0, PixelFormat::Dxt5)).SurfaceBytes(), 4u * 16);
+}
+
+TEST(platform_graphics_Texture, NextPowerOfTwo)
+{
+    const int cases[][2] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024}, {1025, 2048}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NextPowerOfTwo(c[0]), c[1]) << c[0];
+}

@@ -1,0 +1,132 @@
+// Image files made in memory for the decoder tests.
+#include "platform/image/tests/ImageFixtures.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace fixtures {
+namespace {
+
+void Put16(Bytes& out, uint32_t v)
+{
+    out.push_back(v & 0xFF);
+    out.push_back(v >> 8 & 0xFF);
+}
+
+void Put32(Bytes& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+} // namespace
+
+Bytes MakePng(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = width;
+    png.height = height;
+    png.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    Bytes out(size);
+    png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr);
+    out.resize(size);
+    return out;
+}
+
+Bytes MakeJpeg(uint32_t color, int width, int height)
+{
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = width;
+    jpeg.image_height = height;
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, 100, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; ++x)
+    {
+        row[x * 3] = color >> 16 & 0xFF;
+        row[x * 3 + 1] = color >> 8 & 0xFF;
+        row[x * 3 + 2] = color & 0xFF;
+    }
+    while (jpeg.next_scanline < jpeg.image_height)
+    {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// 32-bit, top-left origin; run-length packets repeat each pixel once.
+Bytes MakeTga(const std::vector<uint32_t>& pixels, int width, int height, bool runLength)
+{
+    Bytes out{0, 0, static_cast<uint8_t>(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Put16(out, width);
+    Put16(out, height);
+    out.push_back(32);
+    out.push_back(0x28); // 8 alpha bits, rows from the top
+    for (uint32_t p : pixels)
+    {
+        if (runLength)
+            out.push_back(0x80); // a run of one
+        Put32(out, p);
+    }
+    return out;
+}
+
+static Bytes DdsHeader(int width, int height, uint32_t pixelFlags, const char* fourCc, uint32_t bits,
+                       uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+{
+    Bytes out{'D', 'D', 'S', ' '};
+    Put32(out, 124);
+    Put32(out, 0x1007); // caps, height, width, pixel format
+    Put32(out, height);
+    Put32(out, width);
+    for (int i = 0; i < 2 + 1 + 11; ++i) // pitch, depth, mip count, reserved
+        Put32(out, 0);
+    Put32(out, 32);
+    Put32(out, pixelFlags);
+    out.insert(out.end(), fourCc, fourCc + 4);
+    Put32(out, bits);
+    Put32(out, red);
+    Put32(out, green);
+    Put32(out, blue);
+    Put32(out, alpha);
+    for (int i = 0; i < 5; ++i) // caps 1-4, reserved
+        Put32(out, 0);
+    return out;
+}
+
+Bytes MakeDdsDxt(const char* fourCc, int width, int height, const Bytes& blocks)
+{
+    Bytes out = DdsHeader(width, height, 0x4, fourCc, 0, 0, 0, 0, 0);
+    out.insert(out.end(), blocks.begin(), blocks.end());
+    return out;
+}
+
+Bytes MakeDds32(const std::vector<uint32_t>& pixels, int width, int height)
+{
+    Bytes out = DdsHeader(width, height, 0x41, "\0\0\0\0", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    for (uint32_t p : pixels)
+        Put32(out, p);
+    return out;
+}
+
+} // namespace fixtures

@@ -1,0 +1,132 @@
+// Display modes, clipboard and message boxes through SDL; opening documents
+// through xdg-open.
+#include "platform/window/Desktop.h"
+
+#include "platform/window/SdlWindow.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool MessageBoxesSuppressed()
+{
+    if (std::getenv("NO_MESSAGE_BOXES") != nullptr)
+        return true;
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+} // namespace
+
+std::vector<DisplayMode> ListDisplayModes()
+{
+    std::vector<DisplayMode> modes;
+    SdlVideo video;
+    if (!video.Ok())
+        return modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode sdl;
+        // Displays without modes of their own (offscreen) list one of size 0.
+        if (SDL_GetDisplayMode(0, i, &sdl) != 0 || sdl.w <= 0 || sdl.h <= 0)
+            continue;
+        const DisplayMode mode{sdl.w, sdl.h, static_cast<int>(SDL_BITSPERPIXEL(sdl.format)), sdl.refresh_rate};
+        // SDL lists a size once per refresh rate; the engine asks by size and depth.
+        const bool known = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
+            return m.width == mode.width && m.height == mode.height && m.bitsPerPixel == mode.bitsPerPixel;
+        });
+        if (!known)
+            modes.push_back(mode);
+    }
+    DisplayMode desktop;
+    if (modes.empty() && GetDesktopMode(desktop))
+        modes.push_back(desktop);
+    return modes;
+}
+
+bool GetDesktopMode(DisplayMode& mode)
+{
+    SdlVideo video;
+    SDL_DisplayMode sdl;
+    if (!video.Ok() || SDL_GetDesktopDisplayMode(0, &sdl) != 0)
+        return false;
+    mode = DisplayMode{sdl.w, sdl.h, static_cast<int>(SDL_BITSPERPIXEL(sdl.format)), sdl.refresh_rate};
+    return true;
+}
+
+std::string GetClipboardText()
+{
+    SdlVideo video;
+    if (!video.Ok() || !SDL_HasClipboardText())
+        return std::string();
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void ShowMessageBox(Window* owner, const std::string& caption, const std::string& text,
+                    const std::function<void(const std::string&)>& log)
+{
+    if (!MessageBoxesSuppressed())
+    {
+        auto* sdl = dynamic_cast<SdlWindow*>(owner);
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(),
+                                     sdl ? sdl->Handle() : nullptr) == 0)
+            return;
+    }
+    if (log)
+        log("Message box \"" + caption + "\": " + text);
+}
+
+bool OpenWithDesktop(const std::string& target)
+{
+    // The opener runs in a grandchild, so no zombie is left behind; a pipe
+    // closed on exec tells whether it started (it stays silent then) or not.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+    {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (child == 0)
+    {
+        ::close(report[0]);
+        ::setsid();
+        if (::fork() == 0)
+        {
+            char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+            ::execvp("xdg-open", argv);
+            const int error = errno;
+            (void)!::write(report[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR)
+    {
+    }
+    ::close(report[0]);
+    return n == 0;
+}
+
+} // namespace platform

@@ -1,0 +1,371 @@
+// The window on SDL2: modes, event translation, mouse, keyboard and cursors.
+#include "platform/window/SdlWindow.h"
+
+#include "platform/window/KeyCodes.h"
+#include "platform/window/KeyMap.h"
+
+namespace platform {
+namespace {
+
+class SdlCursor : public Cursor
+{
+public:
+    explicit SdlCursor(SDL_Cursor* cursor) : cursor_(cursor) {}
+    ~SdlCursor() override { SDL_FreeCursor(cursor_); }
+    SDL_Cursor* Handle() const { return cursor_; }
+
+private:
+    SDL_Cursor* cursor_;
+};
+
+int ButtonKey(Uint8 button)
+{
+    switch (button)
+    {
+    case SDL_BUTTON_LEFT: return kKeyLeftButton;
+    case SDL_BUTTON_RIGHT: return kKeyRightButton;
+    case SDL_BUTTON_MIDDLE: return kKeyMiddleButton;
+    default: return 0;
+    }
+}
+
+// One code point of UTF-8 text; advances text. Invalid bytes are skipped.
+char32_t NextCodePoint(const char*& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    char32_t c = *p++;
+    int more = 0;
+    if (c >= 0xF0)
+        c &= 0x07, more = 3;
+    else if (c >= 0xE0)
+        c &= 0x0F, more = 2;
+    else if (c >= 0xC0)
+        c &= 0x1F, more = 1;
+    else if (c >= 0x80)
+        c = 0;
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more)
+        c = c << 6 | (*p++ & 0x3F);
+    if (more > 0)
+        c = 0;
+    text = reinterpret_cast<const char*>(p);
+    return c;
+}
+
+SDL_Surface* SurfaceFromPixels(const uint32_t* pixels, int width, int height)
+{
+    return SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4, 0x00FF0000,
+                                    0x0000FF00, 0x000000FF, 0xFF000000);
+}
+
+} // namespace
+
+SdlVideo::SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+SdlVideo::~SdlVideo()
+{
+    if (ok_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mode, int width, int height,
+                                     std::string& error)
+{
+    // The engine asks for every close itself, and a click that activates the
+    // window is a click like any other.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SdlVideo video;
+    if (!video.Ok())
+    {
+        error = std::string("can't start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The OpenGL device draws into this window: a 2.1 context with depth and
+    // stencil must be asked for before the window exists.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* handle = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (handle == nullptr)
+    {
+        error = std::string("can't create window: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto window = std::make_unique<SdlWindow>(handle);
+    if (!window->SetMode(mode, width, height))
+    {
+        error = "the display can't show " + std::to_string(width) + " x " + std::to_string(height);
+        return nullptr;
+    }
+    SDL_ShowWindow(handle);
+    SDL_StartTextInput();
+    return window;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {}
+
+SdlWindow::~SdlWindow()
+{
+    SDL_DestroyWindow(window_);
+}
+
+bool SdlWindow::PollEvent(WindowEvent& event)
+{
+    if (!pending_.empty())
+    {
+        event = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl))
+        if (Translate(sdl, event))
+            return true;
+    return false;
+}
+
+bool SdlWindow::UpdateActive(WindowEvent& event)
+{
+    const bool active = focused_ && !minimized_;
+    if (active == active_)
+        return false;
+    active_ = active;
+    event = WindowEvent();
+    event.type = active ? WindowEventType::Activate : WindowEventType::Deactivate;
+    return true;
+}
+
+bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
+{
+    event = WindowEvent();
+    switch (sdl.type)
+    {
+    case SDL_QUIT:
+        event.type = WindowEventType::Close;
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (sdl.window.event)
+        {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; return UpdateActive(event);
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; return UpdateActive(event);
+        case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; return UpdateActive(event);
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; return UpdateActive(event);
+        case SDL_WINDOWEVENT_CLOSE: event.type = WindowEventType::Close; return true;
+        case SDL_WINDOWEVENT_EXPOSED: event.type = WindowEventType::Paint; return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            event.type = WindowEventType::Resize;
+            event.x = sdl.window.data1;
+            event.y = sdl.window.data2;
+            return true;
+        default: return false;
+        }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event.key = VirtualKeyFromSdl(sdl.key.keysym.sym);
+        if (event.key == 0)
+            return false;
+        event.type = sdl.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+        event.repeat = sdl.key.repeat != 0;
+        if (sdl.type == SDL_KEYDOWN)
+            event.character = ControlCharacter(event.key);
+        return true;
+    case SDL_TEXTINPUT:
+        for (const char* text = sdl.text.text; *text != '\0';)
+            if (const char32_t c = NextCodePoint(text))
+            {
+                WindowEvent character;
+                character.type = WindowEventType::Character;
+                character.character = c;
+                pending_.push_back(character);
+            }
+        if (pending_.empty())
+            return false;
+        event = pending_.front();
+        pending_.pop_front();
+        return true;
+    case SDL_MOUSEMOTION:
+        event.type = WindowEventType::MouseMove;
+        event.x = sdl.motion.x;
+        event.y = sdl.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        event.key = ButtonKey(sdl.button.button);
+        if (event.key == 0)
+            return false;
+        event.type = sdl.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::ButtonDown : WindowEventType::ButtonUp;
+        // The second click of each pair is the double click; a third starts anew.
+        event.repeat = sdl.type == SDL_MOUSEBUTTONDOWN && sdl.button.clicks >= 2 && sdl.button.clicks % 2 == 0;
+        event.x = sdl.button.x;
+        event.y = sdl.button.y;
+        return true;
+    case SDL_MOUSEWHEEL:
+        event.wheel = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
+        if (event.wheel == 0)
+            return false;
+        event.type = WindowEventType::Wheel;
+        event.x = sdl.wheel.mouseX;
+        event.y = sdl.wheel.mouseY;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SdlWindow::SetMode(WindowMode mode, int width, int height)
+{
+    const bool wasWindowed = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+    if (mode == WindowMode::FullScreen)
+    {
+        SDL_DisplayMode wanted{0, width, height, 0, nullptr};
+        SDL_DisplayMode closest;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) == nullptr ||
+            closest.w != width || closest.h != height)
+            return false;
+        if (SDL_SetWindowDisplayMode(window_, &closest) != 0)
+            return false;
+    }
+    if (wasWindowed && mode != WindowMode::Windowed && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN))
+    {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        windowedPositionKnown_ = true;
+    }
+    const Uint32 flags = mode == WindowMode::Windowed     ? 0
+                         : mode == WindowMode::FullScreen ? SDL_WINDOW_FULLSCREEN
+                                                          : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, flags) != 0)
+        return false;
+    if (mode == WindowMode::Windowed)
+    {
+        SDL_SetWindowSize(window_, width, height);
+        if (windowedPositionKnown_)
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        else
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    mode_ = mode;
+    return true;
+}
+
+void SdlWindow::GetClientSize(int& width, int& height) const
+{
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void SdlWindow::SetTitle(const std::string& utf8Title)
+{
+    SDL_SetWindowTitle(window_, utf8Title.c_str());
+}
+
+void SdlWindow::SetIcon(const uint32_t* pixels, int width, int height)
+{
+    if (SDL_Surface* surface = SurfaceFromPixels(pixels, width, height))
+    {
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
+void SdlWindow::Minimize()
+{
+    SDL_MinimizeWindow(window_);
+}
+
+bool SdlWindow::HasFocus() const
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool SdlWindow::IsMouseOver() const
+{
+    return SDL_GetMouseFocus() == window_;
+}
+
+void SdlWindow::GetMousePosition(int& x, int& y) const
+{
+    // The global position works also while the mouse is outside the window.
+    int windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    x -= windowX;
+    y -= windowY;
+}
+
+void SdlWindow::WarpMouse(int x, int y)
+{
+    SDL_WarpMouseInWindow(window_, x, y);
+}
+
+void SdlWindow::CaptureMouse(bool capture)
+{
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SdlWindow::IsKeyDown(int key) const
+{
+    if (!IsKeyCode(key))
+        return false;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    switch (key)
+    {
+    case kKeyLeftButton: return buttons & SDL_BUTTON(SDL_BUTTON_LEFT);
+    case kKeyRightButton: return buttons & SDL_BUTTON(SDL_BUTTON_RIGHT);
+    case kKeyMiddleButton: return buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE);
+    default: return IsVirtualKeyHeld(key, SDL_GetKeyboardState(nullptr));
+    }
+}
+
+int SdlWindow::Modifiers() const
+{
+    const SDL_Keymod mod = SDL_GetModState();
+    int flags = 0;
+    if (mod & KMOD_SHIFT)
+        flags |= kModifierShift;
+    if (mod & KMOD_CTRL)
+        flags |= kModifierCtrl;
+    if (mod & KMOD_ALT)
+        flags |= kModifierAlt;
+    if (mod & KMOD_CAPS)
+        flags |= kModifierCapsLock;
+    if (mod & KMOD_SCROLL)
+        flags |= kModifierScrollLock;
+    if (mod & KMOD_NUM)
+        flags |= kModifierNumLock;
+    return flags;
+}
+
+void SdlWindow::ShowCursor(bool show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindow::SetCursor(const Cursor* cursor)
+{
+    const auto* sdl = dynamic_cast<const SdlCursor*>(cursor);
+    SDL_SetCursor(sdl ? sdl->Handle() : SDL_GetDefaultCursor());
+}
+
+std::unique_ptr<Cursor> SdlWindow::CreateSystemCursor(SystemCursor shape)
+{
+    SDL_Cursor* cursor =
+        SDL_CreateSystemCursor(shape == SystemCursor::Hand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    return cursor ? std::make_unique<SdlCursor>(cursor) : nullptr;
+}
+
+std::unique_ptr<Cursor> SdlWindow::CreateCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY)
+{
+    SDL_Surface* surface = SurfaceFromPixels(pixels, width, height);
+    if (surface == nullptr)
+        return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+    SDL_FreeSurface(surface);
+    return cursor ? std::make_unique<SdlCursor>(cursor) : nullptr;
+}
+
+} // namespace platform

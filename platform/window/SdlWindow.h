@@ -1,0 +1,74 @@
+// The window on SDL2 (internal to the platform layer: the OpenGL device draws
+// into its SDL window).
+#pragma once
+
+#include "platform/window/Window.h"
+
+#include <deque>
+
+#include <SDL2/SDL.h>
+
+namespace platform {
+
+// Keeps SDL's video subsystem initialised while it lives (SDL counts the uses).
+class SdlVideo
+{
+public:
+    SdlVideo();
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+class SdlWindow : public Window
+{
+public:
+    // Use CreateWindow.
+    explicit SdlWindow(SDL_Window* window);
+    ~SdlWindow() override;
+
+    SDL_Window* Handle() const { return window_; }
+
+    bool PollEvent(WindowEvent& event) override;
+    bool SetMode(WindowMode mode, int width, int height) override;
+    WindowMode Mode() const override { return mode_; }
+    void GetClientSize(int& width, int& height) const override;
+    void SetTitle(const std::string& utf8Title) override;
+    void SetIcon(const uint32_t* pixels, int width, int height) override;
+    void Minimize() override;
+    bool HasFocus() const override;
+    bool IsMouseOver() const override;
+    void GetMousePosition(int& x, int& y) const override;
+    void WarpMouse(int x, int y) override;
+    void CaptureMouse(bool capture) override;
+    bool IsKeyDown(int key) const override;
+    int Modifiers() const override;
+    void ShowCursor(bool show) override;
+    void SetCursor(const Cursor* cursor) override;
+    std::unique_ptr<Cursor> CreateSystemCursor(SystemCursor shape) override;
+    std::unique_ptr<Cursor> CreateCursor(const uint32_t* pixels, int width, int height, int hotX,
+                                         int hotY) override;
+
+private:
+    // Turns one SDL event into the window's events; false when it means nothing here.
+    bool Translate(const SDL_Event& sdl, WindowEvent& event);
+    bool UpdateActive(WindowEvent& event);
+
+    SdlVideo video_;
+    SDL_Window* window_;
+    WindowMode mode_ = WindowMode::Windowed;
+    bool focused_ = false;
+    bool minimized_ = false;
+    bool active_ = false;
+    bool windowedPositionKnown_ = false;
+    int windowedX_ = 0;
+    int windowedY_ = 0;
+    // Text input can type several characters at once; they wait here.
+    std::deque<WindowEvent> pending_;
+};
+
+} // namespace platform

@@ -1,0 +1,167 @@
+// Reading zip packs: entry order, stored, deflated and encrypted entries, and
+// archives that are cut short or damaged.
+#include "platform/zip/ZipReader.h"
+
+#include "platform/zip/tests/ZipFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using platform::ZipReader;
+using zipfixture::SEntry;
+
+namespace {
+
+// The entry's bytes, or nothing with the reader's reason in `error`.
+std::optional<std::string> ReadEntry(ZipReader& zip, const std::string& name, const std::string& password,
+                                     std::string* error = nullptr)
+{
+    if (!zip.Find([&](const std::string& entry) { return entry == name; }))
+        return std::nullopt;
+    std::string data(zip.CurrentSize(), '\0');
+    if (!zip.ReadCurrent(password, data.data(), error))
+        return std::nullopt;
+    return data;
+}
+
+std::string MakeZip(const std::string& folderName, const std::vector<SEntry>& entries)
+{
+    std::string path = zipfixture::ScratchFolder(folderName) + "/pack.zip";
+    EXPECT_TRUE(zipfixture::WriteZip(path, entries));
+    return path;
+}
+
+const std::string kText = "The quick brown fox jumps over the lazy dog. The quick brown fox jumps again.";
+
+// Written by another zip program with the password "secret": one deflated entry
+// "kat.txt", encrypted, its sizes and CRC in a descriptor after the data.
+const unsigned char kOtherWriterArchive[] = {
+    0x50, 0x4b, 0x03, 0x04, 0x14, 0x00, 0x09, 0x00, 0x08, 0x00, 0x83, 0x18, 0x22, 0x50, 0x29, 0xd7,
+    0xe6, 0x91, 0x31, 0x00, 0x00, 0x00, 0x26, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x6b, 0x61,
+    0x74, 0x2e, 0x74, 0x78, 0x74, 0xf6, 0x8d, 0x20, 0x0d, 0xc3, 0x69, 0x48, 0x96, 0x5e, 0x3c, 0x16,
+    0xe8, 0x04, 0x54, 0xff, 0xc8, 0x79, 0xd4, 0xb8, 0x9c, 0x3f, 0x33, 0xb8, 0xb9, 0x97, 0xb9, 0x75,
+    0xad, 0xaf, 0x30, 0xcc, 0x2f, 0x21, 0xc0, 0x8a, 0x8e, 0xc0, 0xe1, 0xfc, 0x59, 0x29, 0xe0, 0x8e,
+    0x3d, 0x90, 0x76, 0x20, 0x0e, 0xdc, 0x50, 0x4b, 0x07, 0x08, 0x29, 0xd7, 0xe6, 0x91, 0x31, 0x00,
+    0x00, 0x00, 0x26, 0x00, 0x00, 0x00, 0x50, 0x4b, 0x01, 0x02, 0x1e, 0x03, 0x14, 0x00, 0x09, 0x00,
+    0x08, 0x00, 0x83, 0x18, 0x22, 0x50, 0x29, 0xd7, 0xe6, 0x91, 0x31, 0x00, 0x00, 0x00, 0x26, 0x00,
+    0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xa4, 0x81,
+    0x00, 0x00, 0x00, 0x00, 0x6b, 0x61, 0x74, 0x2e, 0x74, 0x78, 0x74, 0x50, 0x4b, 0x05, 0x06, 0x00,
+    0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x35, 0x00, 0x00, 0x00, 0x66, 0x00, 0x00, 0x00, 0x00,
+    0x00,
+};
+
+} // namespace
+
+TEST(ZipReader, FindsEntriesInArchiveOrderAndReadsThemWhole)
+{
+    std::string path = MakeZip("order", {{"data\\a.txt", kText, "", true},
+                                         {"data/b.bin", std::string("\0\1\2\3", 4), "", false},
+                                         {"empty.txt", "", "", true},
+                                         {"DATA\\A.TXT", "second copy", "", true}});
+    std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+    ASSERT_TRUE(zip);
+    EXPECT_TRUE(zip->CheckDirectory());
+
+    std::vector<std::string> seen;
+    EXPECT_FALSE(zip->Find([&](const std::string& name) { seen.push_back(name); return false; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"data\\a.txt", "data/b.bin", "empty.txt", "DATA\\A.TXT"}));
+
+    EXPECT_EQ(ReadEntry(*zip, "data\\a.txt", ""), kText);
+    EXPECT_EQ(ReadEntry(*zip, "data/b.bin", ""), std::string("\0\1\2\3", 4));
+    EXPECT_EQ(ReadEntry(*zip, "empty.txt", ""), "");
+    EXPECT_EQ(ReadEntry(*zip, "missing", ""), std::nullopt);
+}
+
+TEST(ZipReader, DecryptsPasswordProtectedEntries)
+{
+    std::string path = MakeZip("encrypted", {{"deflated.txt", kText, "pass word", true},
+                                             {"stored.txt", kText, "pass word", false}});
+    std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+    ASSERT_TRUE(zip);
+    for (const char* name : {"deflated.txt", "stored.txt"})
+    {
+        EXPECT_EQ(ReadEntry(*zip, name, "pass word"), kText) << name;
+
+        std::string error;
+        EXPECT_EQ(ReadEntry(*zip, name, "", &error), std::nullopt);
+        EXPECT_EQ(error, "the entry is encrypted and no password was given");
+        // A wrong password fails on the check byte or, one time in 256, on the CRC.
+        EXPECT_EQ(ReadEntry(*zip, name, "wrong", &error), std::nullopt) << name;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ZipReader, DecryptsAnEntryWrittenByAnotherZipProgram)
+{
+    std::string path = zipfixture::ScratchFolder("other-writer") + "/kat.zip";
+    zipfixture::WriteFile(path, std::string(std::begin(kOtherWriterArchive), std::end(kOtherWriterArchive)));
+    std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(ReadEntry(*zip, "kat.txt", "secret"), "Known answer from another zip writer.\n");
+    std::string error;
+    EXPECT_EQ(ReadEntry(*zip, "kat.txt", "Secret", &error), std::nullopt);
+    EXPECT_EQ(error, "wrong password");
+}
+
+TEST(ZipReader, GarbageAndMissingFilesAreNotArchives)
+{
+    std::string folder = zipfixture::ScratchFolder("garbage");
+    std::string path = folder + "/garbage.zip";
+    zipfixture::WriteFile(path, std::string(5000, 'x') + "PK\x05\x06" + std::string(100, '\xff'));
+    std::string error;
+    EXPECT_FALSE(ZipReader::Open(path, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ZipReader::Open(folder + "/missing.zip"));
+    zipfixture::WriteFile(path, "");
+    EXPECT_FALSE(ZipReader::Open(path));
+}
+
+TEST(ZipReader, ArchiveCutShortNeverReadsWrongData)
+{
+    std::string path = MakeZip("cut", {{"a.txt", kText, "", true}, {"b.txt", kText + kText, "pw", true}});
+    std::string whole = zipfixture::ReadFile(path);
+    for (size_t length : {size_t(0), size_t(4), size_t(30), whole.size() / 2, whole.size() - 30, whole.size() - 1})
+    {
+        zipfixture::WriteFile(path, whole.substr(0, length));
+        std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+        if (!zip)
+            continue;
+        if (!zip->CheckDirectory())
+            continue;
+        // Whatever can still be found must read back exactly or fail.
+        for (auto [name, password, expected] : {std::tuple{"a.txt", "", kText}, std::tuple{"b.txt", "pw", kText + kText}})
+        {
+            std::optional<std::string> data = ReadEntry(*zip, name, password);
+            if (data)
+            {
+                EXPECT_EQ(*data, expected) << "cut at " << length;
+            }
+        }
+    }
+}
+
+TEST(ZipReader, DamagedEntryDataFailToRead)
+{
+    std::string data(4000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>((i * 7919) % 251);
+    std::string path = MakeZip("damaged", {{"a.bin", data, "", true}, {"b.bin", data, "", false}});
+    std::string whole = zipfixture::ReadFile(path);
+    // Flip bytes in the middle of each entry's data (each starts after its 30-byte
+    // local header and 5-byte name).
+    size_t secondHeader = whole.find("PK\x03\x04", 4);
+    ASSERT_NE(secondHeader, std::string::npos);
+    whole[35 + 100] ^= 0x5A;
+    whole[secondHeader + 35 + 100] ^= 0x5A;
+    zipfixture::WriteFile(path, whole);
+
+    std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+    ASSERT_TRUE(zip);
+    for (const char* name : {"a.bin", "b.bin"})
+    {
+        std::string error;
+        EXPECT_EQ(ReadEntry(*zip, name, "", &error), std::nullopt) << name;
+        EXPECT_FALSE(error.empty());
+    }
+}
