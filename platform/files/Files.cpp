@@ -1,5 +1,6 @@
 // Path resolution, the executable's folder and whole-file reads and writes on POSIX.
 #include "platform/files/Files.h"
+#include "platform/text/AsciiCase.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,21 +27,6 @@ bool IsFolder(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // The entry of `folder` whose name equals `name` without regard to case; the

@@ -2,6 +2,7 @@
 #include "platform/ini/IniFile.h"
 
 #include "platform/files/Files.h"
+#include "platform/text/AsciiCase.h"
 
 #include <sys/stat.h>
 
@@ -33,21 +34,6 @@ std::string_view Trim(std::string_view text)
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
 }
 
 SLine Classify(std::string_view text)
@@ -202,8 +188,8 @@ long IniFile::FindKeyLine(std::string_view section, std::string_view key) const
     {
         SLine line = Classify(Content(m_lines, i));
         if (line.kind == LineKind::Section)
-            inSection = SameName(line.name, section);
-        else if (inSection && line.kind == LineKind::Key && SameName(line.name, key))
+            inSection = EqualNoCase(line.name, section);
+        else if (inSection && line.kind == LineKind::Key && EqualNoCase(line.name, key))
             return static_cast<long>(i);
     }
     return -1;
@@ -248,7 +234,7 @@ bool IniFile::Write(std::string_view section, std::string_view key, std::string_
             SLine line = Classify(Content(lines, i));
             if (!found)
             {
-                if (line.kind == LineKind::Section && SameName(line.name, section))
+                if (line.kind == LineKind::Section && EqualNoCase(line.name, section))
                 {
                     found = true;
                     insertAt = i + 1;

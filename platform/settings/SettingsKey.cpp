@@ -1,5 +1,6 @@
 // The settings store: one text file of keys and values under the XDG config folder.
 #include "platform/settings/SettingsKey.h"
+#include "platform/text/AsciiCase.h"
 
 #include "platform/files/Files.h"
 
@@ -28,21 +29,6 @@ std::mutex& StoreMutex()
 {
     static std::mutex mutex;
     return mutex;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 std::string Escape(const std::string& text, const char* special)
