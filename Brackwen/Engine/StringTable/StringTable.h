@@ -1,0 +1,43 @@
+// CStringTable: the localized texts of the game by key.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+class orbStringTable;
+
+// Keys and texts are UTF-8 byte strings. Load fills the table from an engine
+// "[ORBSTRINGTABLE]" file or, for a name ending in "csv", from a CSV file of
+// key;text rows, and then adds the built-in English messages the file lacks.
+class CStringTable
+{
+public:
+    CStringTable();
+    ~CStringTable();
+    CStringTable(const CStringTable&) = delete;
+    CStringTable& operator=(const CStringTable&) = delete;
+
+    void Load(const std::string& path);
+
+    // A missing key reads as "$ NO STRING $" followed by the key.
+    std::string Get(const std::string& key) const;
+    bool Has(const std::string& key) const;
+    void Set(const std::string& key, const std::string& text);
+    void AddDefault(const std::string& key, const std::u16string& text);
+
+private:
+    void LoadCsv(const std::string& path);
+
+    // Exactly one store is in use: the engine table after loading an engine
+    // file, the map otherwise.
+    std::map<std::string, std::string> m_map;
+    std::shared_ptr<orbStringTable> m_engineTable;
+};
+
+// The process-wide table, created empty on first use.
+CStringTable* GetStringTable();
+
+// UTF-16 to UTF-8; throws the conversion library's error on an unpaired
+// surrogate.
+std::string WideToUtf8(const std::u16string& text);

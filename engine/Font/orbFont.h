@@ -1,0 +1,155 @@
+// orbFont: a bitmap font drawing UTF-16 text with colour markup, alignment,
+// justification and word-wrapped boxes.
+#pragma once
+
+#include "engine/ORB.h"
+#include "engine/Sprite/orbEngineReference.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class orbSprite;
+
+// Alignment flags: bits 0-1 horizontal, bits 2-3 vertical (text boxes only).
+#define ORBTEXT_LEFT 0
+#define ORBTEXT_RIGHT 1
+#define ORBTEXT_CENTER 2
+#define ORBTEXT_HORZMASK 0x3
+#define ORBTEXT_TOP 0
+#define ORBTEXT_BOTTOM 4
+#define ORBTEXT_MIDDLE 8
+#define ORBTEXT_VERTMASK 0xC
+
+// Glyphs are sprites on the font's page textures, which the font owns. Text
+// is drawn as given: "%" is an ordinary character, and callers that need
+// formatting format first. Inside text, "<color:RRGGBB>" switches the colour
+// (keeping the base colour's alpha) and "</color>" returns to the base
+// colour; markup is never drawn. A character without a glyph is drawn as "?".
+//
+// Main thread only.
+class orbFont
+{
+public:
+    struct CharData
+    {
+        std::shared_ptr<orbSprite> sprite;
+        float pre = 0.0f, post = 0.0f;                          // "[ORBFONT]" descriptors
+        float xOffset = 0.0f, yOffset = 0.0f, xAdvance = 0.0f;  // BMFont descriptors
+    };
+
+    // Reads an "[ORBFONT]" descriptor (from disk or a resource pack) or a
+    // BMFont descriptor in binary, XML or text form (from disk). The mipmap
+    // flag applies to an "[ORBFONT]" descriptor's page. A descriptor that fails
+    // leaves a usable font with whatever was read, and says why in the log.
+    orbFont(const char* path, bool mipmap = false);
+    // The built-in "SystemFont" on its glyph page (GetSystemFontImage),
+    // which the font then owns.
+    explicit orbFont(HTEXTURE systemFontTexture);
+    virtual ~orbFont();
+    orbFont(const orbFont&) = delete;
+    orbFont& operator=(const orbFont&) = delete;
+
+    // (x, y) is the top-left of the first line; `align` is ORBTEXT_LEFT,
+    // ORBTEXT_RIGHT or ORBTEXT_CENTER, each line aligned by its own width.
+    virtual void Render(float x, float y, int align, const std::string& text);
+    virtual void Render(float x, float y, int align, std::u16string_view text);
+    // The first line's width, or the widest line's when multi-line; in
+    // scaled pixels. With a justify width larger than that, the justify width
+    // when multi-line or when the text has a line feed.
+    virtual float GetStringWidth(std::u16string_view text, bool multiline);
+    // The widest line's width, without the justify rule.
+    float GetStringWidth(const std::string& text);
+
+    void RenderText(float x, float y, int align, const std::string& text);
+    // Word-wrapped to the width w, aligned in the box by both alignments.
+    void RenderTextBox(float x, float y, float w, float h, int align, const std::string& text);
+    // The lines the text takes wrapped to the width w at spaces.
+    int CountLines(float w, const std::string& text);
+
+    const std::string& GetName() const { return m_name; }
+    float GetHeight() const { return m_height; }  // unscaled line height
+    bool IsBMFont() const { return m_bmfont; }
+    float GetCharSpacing() const { return m_charSpacing; }
+    float GetLineGap() const { return m_lineGap; }
+
+    void SetScale(float scale) { m_scale = scale; }
+    float GetScale() const { return m_scale; }
+    void SetProportion(float proportion) { m_proportion = proportion; }
+    float GetProportion() const { return m_proportion; }
+    void SetRotation(float rotation) { m_rotation = rotation; }
+    float GetRotation() const { return m_rotation; }
+    void SetTracking(float tracking) { m_tracking = tracking; }
+    float GetTracking() const { return m_tracking; }
+    void SetSpacing(float lineSpacing) { m_lineSpacing = lineSpacing; }
+    float GetSpacing() const { return m_lineSpacing; }
+    void SetJustifyWidth(float width) { m_justifyWidth = width; }
+    float GetJustifyWidth() const { return m_justifyWidth; }
+
+    // Sets both the current colour and the base colour that markup returns to.
+    void SetColor(std::uint32_t color);
+    std::uint32_t GetColor() const { return m_color; }
+    std::uint32_t GetBaseColor() const { return m_baseColor; }
+    void SetZ(float z);
+    float GetZ() const { return m_z; }
+    void SetBlendMode(int blend);
+    int GetBlendMode() const { return m_blend; }
+
+    std::shared_ptr<CharData> FindChar(char32_t code) const;
+    void SetChar(char32_t code, std::shared_ptr<CharData> glyph);
+    // Texture 0 is ignored. The font frees every page texture it was given
+    // when it is destroyed, replaced ones included.
+    void SetPageTexture(int page, HTEXTURE texture);
+    HTEXTURE GetPageTexture(int page) const;
+
+    // The UTF-16 form of a UTF-8 text, converted once and kept. Bytes that
+    // are not UTF-8 become U+FFFD.
+    const std::u16string& ToWide(const std::string& text);
+
+    // Reads an XML BMFont descriptor; true when it and all its pages were read.
+    bool LoadBMFontXML(const std::string& path);
+
+private:
+    void SetDefaults();
+    void LoadDescriptor(const std::string& path);
+    void LoadOrbFont(const std::string& text, HTEXTURE given);
+    void ReadOrbFontChar(const std::string& line, HTEXTURE texture, int lineNumber);
+    void LoadBMFontBinaryOrText(const std::string& bytes, bool binary);
+    void Log(const std::string& message) const;
+
+    // Drawing and measuring.
+    const CharData* GlyphOrFallback(char32_t code) const;
+    float RawWidth(std::u16string_view text, bool multiline) const;
+    float LineStartX(float x, int align, std::u16string_view rest);
+    float JustifyExtra(std::u16string_view rest) const;
+    size_t ApplyMarkup(std::u16string_view text, size_t at);
+    float LineAdvance() const;
+
+    orbEngineReference m_orb;
+    std::string m_name;
+    bool m_mipmap = false;
+    std::vector<HTEXTURE> m_pages;
+    std::vector<HTEXTURE> m_replacedPages;
+    std::vector<std::shared_ptr<CharData>> m_glyphTable;       // codes below 65535
+    std::map<char32_t, std::shared_ptr<CharData>> m_glyphMap;  // the others
+
+    float m_height = 0.0f;
+    float m_scale = 1.0f;
+    float m_proportion = 1.0f;
+    float m_rotation = 0.0f;
+    float m_tracking = 0.0f;
+    float m_lineSpacing = 1.0f;
+    float m_justifyWidth = 0.0f;
+    float m_charSpacing = 0.0f;
+    float m_lineGap = 0.0f;
+    std::uint32_t m_color = 0xFFFFFFFF;
+    std::uint32_t m_baseColor = 0xFFFFFFFF;
+    float m_z = 0.5f;
+    int m_blend = BLEND_DEFAULT;
+    bool m_bmfont = false;
+
+    std::map<std::string, std::u16string> m_textCache;
+};

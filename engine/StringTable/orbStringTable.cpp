@@ -1,0 +1,181 @@
+// The "[ORBSTRINGTABLE]" reader: header, key = "value" entries, ";" comments.
+#include "engine/StringTable/orbStringTable.h"
+
+#include "engine/ORB.h"
+
+#include <cstring>
+
+namespace {
+
+const char kHeader[] = "[ORBSTRINGTABLE]";
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Walks the file text; every read stops at the end, so a cut file never
+// reads past its last byte.
+class CReader
+{
+public:
+    explicit CReader(const std::string& text) : m_text(text) {}
+
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    char Peek() const { return m_text[m_pos]; }
+    void Skip(size_t count = 1) { m_pos += count; }
+    bool StartsWith(const char* prefix) const { return m_text.compare(m_pos, std::strlen(prefix), prefix) == 0; }
+
+    void SkipSpaces()
+    {
+        while (!AtEnd() && IsSpace(Peek()))
+            ++m_pos;
+    }
+
+    void SkipLine()
+    {
+        while (!AtEnd() && Peek() != '\n')
+            ++m_pos;
+    }
+
+    std::string ReadKey()
+    {
+        size_t start = m_pos;
+        while (!AtEnd() && Peek() != '=' && !IsSpace(Peek()))
+            ++m_pos;
+        return m_text.substr(start, m_pos - start);
+    }
+
+    // After the opening quote: the value up to the closing quote. False when
+    // the text ended first.
+    bool ReadValue(std::string& value)
+    {
+        while (!AtEnd())
+        {
+            char c = m_text[m_pos++];
+            if (c == '"')
+                return true;
+            if (c == '\\')
+            {
+                if (AtEnd())
+                    return false;
+                char escaped = m_text[m_pos++];
+                value += escaped == 'n' ? '\n' : escaped;
+            }
+            else if (c == '\r' || c == '\n')
+            {
+                // A value written over several lines reads as one line.
+                while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+                    value.pop_back();
+                SkipSpaces();
+                value += ' ';
+            }
+            else
+                value += c;
+        }
+        return false;
+    }
+
+private:
+    const std::string& m_text;
+    size_t m_pos = 0;
+};
+
+// Cuts before the UTF-8 character that would not fit whole.
+void CutUtf8(std::string& text, size_t length)
+{
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    text.resize(length);
+}
+
+} // namespace
+
+orbStringTable::orbStringTable(const char* fileName) : m_orb(orbCreate())
+{
+    std::string name = fileName ? fileName : "";
+    std::uint32_t size = 0;
+    void* data = m_orb->Resource_Load(name.c_str(), &size);
+    if (!data)
+        return;
+    std::string text(static_cast<const char*>(data), size);
+    m_orb->Resource_Free(data);
+    Parse(name, text);
+}
+
+orbStringTable::~orbStringTable()
+{
+    m_orb->Release();
+}
+
+const char* orbStringTable::GetString(const char* name) const
+{
+    auto found = m_strings.find(name ? name : "");
+    return found == m_strings.end() ? nullptr : found->second.c_str();
+}
+
+void orbStringTable::AddString(const std::string& name, const std::string& value)
+{
+    m_strings.insert_or_assign(name, value);
+}
+
+void orbStringTable::Parse(const std::string& fileName, const std::string& text)
+{
+    CReader reader(text);
+    if (reader.StartsWith(kByteOrderMark))
+        reader.Skip(3);
+    if (!reader.StartsWith(kHeader))
+    {
+        m_orb->System_Log("String table %s has incorrect format.", fileName.c_str());
+        return;
+    }
+    reader.Skip(sizeof(kHeader) - 1);
+    if (!reader.AtEnd())
+        reader.Skip();  // the line break after the header, whatever it is
+
+    for (;;)
+    {
+        reader.SkipSpaces();
+        if (reader.AtEnd())
+            return;
+        if (reader.Peek() == ';')
+        {
+            reader.SkipLine();
+            continue;
+        }
+        std::string key = reader.ReadKey();
+        if (reader.AtEnd())
+            return;
+        reader.SkipSpaces();
+        if (reader.AtEnd() || reader.Peek() != '=')
+        {
+            m_orb->System_Log("String table %s has incorrect format.", fileName.c_str());
+            return;
+        }
+        reader.Skip();
+        reader.SkipSpaces();
+        if (reader.AtEnd() || reader.Peek() != '"')
+        {
+            m_orb->System_Log("String table %s has incorrect format.", fileName.c_str());
+            return;
+        }
+        reader.Skip();
+        std::string value;
+        if (!reader.ReadValue(value))
+            m_orb->System_Log("String table %s: the value of %s has no closing quote.", fileName.c_str(), key.c_str());
+        if (key.size() > kMaxKeyLength)
+        {
+            m_orb->System_Log("String table %s: key %s is longer than %zu bytes and was cut.", fileName.c_str(),
+                              key.c_str(), kMaxKeyLength);
+            CutUtf8(key, kMaxKeyLength);
+        }
+        if (value.size() > kMaxValueLength)
+        {
+            m_orb->System_Log("String table %s: the value of %s is longer than %zu bytes and was cut.",
+                              fileName.c_str(), key.c_str(), kMaxValueLength);
+            CutUtf8(value, kMaxValueLength);
+        }
+        AddString(key, value);
+    }
+}
