@@ -30,8 +30,9 @@ function(orb_executable name)
   _orb_request_links(${name} ${E_MODULES})
 endfunction()
 
-# A test runs with offscreen video, the dummy audio driver and a HOME and XDG
-# folders of its own inside the build tree, so it never touches the user's files.
+# A test runs with offscreen video, the dummy audio driver, and a HOME, XDG
+# folders and working folder of its own inside the build tree, so it never
+# touches the user's files or the source tree.
 function(orb_test name)
   cmake_parse_arguments(T "" "" "SOURCES;MODULES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -40,7 +41,7 @@ function(orb_test name)
   _orb_request_links(${name} ${T_MODULES})
   set(home ${CMAKE_BINARY_DIR}/testenv/${name})
   file(MAKE_DIRECTORY ${home})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${home})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;NO_MESSAGE_BOXES=1;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;ORB_TEST_TMP=${home}")
 endfunction()
