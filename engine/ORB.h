@@ -16,7 +16,8 @@ typedef std::uint32_t HMUSIC;
 typedef std::uint32_t HSTREAM;
 typedef std::uint32_t HCHANNEL;
 
-// Window and cursor handles of the platform's window layer.
+// Window and cursor handles of the platform's window layer: the engine's
+// window (ORB_HWND) is a platform::Window, a cursor a platform::Cursor.
 typedef void* HWND;
 typedef void* HCURSOR;
 

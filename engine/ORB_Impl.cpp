@@ -36,7 +36,7 @@ ORB* orbCreateChecked(int version)
     return version == ORB_VERSION ? orbCreate() : nullptr;
 }
 
-ORB_Impl::ORB_Impl() : m_clock(&platform::MonotonicClock())
+ORB_Impl::ORB_Impl() : m_clock(&platform::MonotonicClock()), m_mainThread(std::this_thread::get_id())
 {
     CopyCut(m_title, kTitleSize, u"ORB");
     CopyCut(m_appPath, kPathSize, platform::ExecutableFolder());
@@ -47,14 +47,31 @@ ORB_Impl::ORB_Impl() : m_clock(&platform::MonotonicClock())
     System_SetStateInt(ORB_STENCILMODE, 0);
 }
 
-ORB_Impl::~ORB_Impl() = default;
+ORB_Impl::~ORB_Impl()
+{
+    // Engines made for tests may end without Release; the device and the
+    // textures still go before the window.
+    if (m_window)
+        System_Shutdown();
+    std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void ORB_Impl::_BecomeInstance()
+{
+    std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
+    if (!g_instance)
+        g_instance = this;
+    m_ownedByCaller = true;
+}
 
 void ORB_Impl::Release()
 {
     // The whole release runs under the lock: a thread that takes a new
     // reference meanwhile must not find a half-destroyed engine.
     std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
-    if (m_refCount.fetch_sub(1) != 1)
+    if (m_refCount.fetch_sub(1) != 1 || m_ownedByCaller)
         return;
     if (m_hwnd)
         System_Shutdown();

@@ -2,14 +2,22 @@
 // operations live in one source file per area (ORB_*.cpp).
 #pragma once
 
+#include "engine/FramePacer.h"
 #include "engine/FrameTimer.h"
 #include "engine/ORB.h"
+#include "engine/ScreenMapping.h"
+#include "engine/TextureTable.h"
+#include "platform/graphics/Device.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/Window.h"
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -161,11 +169,28 @@ public:
     // Writes the message to the log as plain text and keeps it as the error text.
     void _PostError(const char* message);
 
+    // Draw calls made since System_Initiate; benchmarks report it.
+    std::uint64_t DrawCallCount() const { return m_drawCalls; }
+
 protected:
     // Made only by orbCreate and destroyed only by the last Release; tests
     // derive from it to watch what the engine is asked to draw.
     ORB_Impl();
     virtual ~ORB_Impl();
+
+    // Test seams: the window the engine opens, the display's modes, the
+    // clock of its frame loop, and the device it draws with (the backend is
+    // the one linked in).
+    virtual std::unique_ptr<platform::Window> _OpenWindow(const std::string& utf8Title, platform::WindowMode mode,
+                                                          int width, int height, std::string& error);
+    virtual std::vector<platform::DisplayMode> _DisplayModes();
+    virtual bool _DesktopMode(platform::DisplayMode& mode);
+    void _UseClock(platform::Clock& clock) { m_clock = &clock; }
+    platform::graphics::Device* _Device() const { return m_device.get(); }
+    // Makes this engine, owned by whoever made it, the one orbCreate hands
+    // out for as long as it lives; Release then only counts references.
+    void _BecomeInstance();
+    int _References() const { return m_refCount; }
 
 private:
     friend ORB* orbCreate();
@@ -204,11 +229,10 @@ private:
     void _SoundDone();
 
     // The window and the graphics device, with their side of the states
-    // (ORB_WindowPending.cpp).
-    bool _HasDevice() const;
-    bool _IsSceneOpen() const;
-    // Stores the window's current rectangle as the windowed mode's, before leaving that mode.
-    void _SaveWindowedRect();
+    // (ORB_DisplayModes.cpp, ORB_Gfx.cpp). Leaving windowed mode needs no
+    // rectangle kept here: the window keeps its own position for the way back.
+    bool _HasDevice() const { return m_device != nullptr; }
+    bool _IsSceneOpen() const { return m_sceneOpen; }
     // Applies the display mode that ORB_WINDOWED and ORB_WIDESCREEN now select;
     // false when the device could not be restored in it.
     bool _ApplyDisplayMode();
@@ -219,10 +243,59 @@ private:
     // Applies vertical sync on or off after ORB_FPS changed its sign.
     void _ApplyFrameSync();
     void _ApplyWindowTitle();
-    void _ApplyWindowIcon();
+
+    // A display mode: its back buffer, and its pixel format numbered 1
+    // R5G6B5, 2 X1R5G5B5, 3 A1R5G5B5, 4 X8R8G8B8, 5 A8R8G8B8 (0: the mode is
+    // not available).
+    struct SDisplayMode
+    {
+        platform::graphics::PresentParameters present;
+        int format = 0;
+    };
+
+    // ORB_DisplayModes.cpp
+    bool _PrepareDisplayModes();
+    bool _SetPresentParameters(SDisplayMode& mode, int width, int height, int recordNumber);
+    SDisplayMode& _CurrentMode();
+    platform::WindowMode _CurrentWindowMode() const;
+    SScreenMapping _ScreenMapping() const;
+
+    // ORB_System.cpp
+    bool _DispatchMessages();
+    void _HandleEvent(const platform::WindowEvent& event);
+    bool _RunFrame(std::uint32_t dt);
+    void _FocusChange(bool active);
+    void _CloseRequested();
+
+    // ORB_Gfx.cpp
+    bool _GfxInit();
+    void _GfxDone();
+    bool _GfxRestore();
+    void _init_lost();
+    void _ReleaseTargets();
+    void _SetProjectionMatrix();
+    void _PostRestoreWarning(const char* what);
+
+    // ORB_Batch.cpp
+    void _render_batch(bool end = false);
+    void _SetBlendMode(int blend);
+    void _BindTexture(int stage, HTEXTURE texture);
+    // Takes a texture out of the device's states before it goes away.
+    void _ForgetTexture(platform::graphics::Texture* texture);
+
+    // ORB_Texture.cpp
+    void _DestroyFreedTextures();
+
+    // ORB_Input.cpp
+    void _InputInit();
+    void _BuildEvent(int type, int key, int flags, float x, float y, int chr = 0);
+    void _AddCharacter(char32_t character);
+    void _ClearQueue();
+    void _UpdateMouse();
 
     // Identity.
     std::atomic<int> m_refCount{0};
+    bool m_ownedByCaller = false;  // see _BecomeInstance
     HWND m_hwnd = nullptr;
     HWND m_hwndParent = nullptr;
     bool m_active = false;
@@ -281,6 +354,72 @@ private:
     CFrameTimer m_timer;
     int m_fixedFrameMs = 0;
     int m_pacingDelayMs = 0;
+    CFramePacer m_pacer;
+
+    // The window and the frame loop. m_window, m_device and the textures are
+    // declared in the order that lets each outlive what depends on it.
+    std::unique_ptr<platform::Window> m_window;
+    std::thread::id m_mainThread;
+    int m_startDepth = 0;  // nesting of System_Start
+    bool m_quit = false;   // the window was closed
+
+    // The graphics device and its display modes.
+    std::unique_ptr<platform::graphics::Device> m_device;
+    SDisplayMode m_modeWindowed;
+    SDisplayMode m_modeFullScreen;
+    SDisplayMode m_modeWidescreen;
+
+    // The scene and the batch being collected.
+    bool m_sceneOpen = false;
+    HTARGET m_target = 0;
+    platform::graphics::Vertex* m_vertices = nullptr;
+    int m_batchType = ORBPRIM_QUADS;
+    int m_batchCount = 0;
+    int m_batchBlend = -1;
+    HTEXTURE m_batchTexture = 0;
+    HTEXTURE m_batchMask = 0;
+    // What the device was last given, so that only changes reach it; -1
+    // for a state not known since the device was reset, set at the next chance.
+    platform::graphics::Texture* m_boundTexture[2] = {nullptr, nullptr};
+    int m_appliedSource = -1;
+    int m_appliedDestination = -1;
+    int m_appliedColorOp = -1;
+    int m_appliedDepthWrite = -1;
+    int m_stencilReference = 0;
+    bool m_clipped = false;
+    platform::graphics::Rect m_clip;
+    std::uint64_t m_drawCalls = 0;
+
+    // Textures and render targets.
+    CTextureTable m_textures;
+    // Textures freed on another thread wait here for the main thread, which
+    // takes them out of the device's states before they go.
+    std::mutex m_freedMutex;
+    std::vector<std::unique_ptr<platform::graphics::Texture>> m_freedTextures;
+    struct SRenderTarget
+    {
+        int width;
+        int height;
+        bool depth;
+        std::unique_ptr<platform::graphics::RenderTarget> target;  // null while the device is being reset
+        HTEXTURE texture = 0;
+    };
+    std::map<HTARGET, SRenderTarget> m_targets;
+    HTARGET m_lastTarget = 0;
+
+    // Input of the current frame, and the mouse.
+    std::vector<orbInputEvent> m_events;  // kept between frames, so queuing allocates nothing
+    std::size_t m_nextEvent = 0;
+    unsigned char m_keyz[256] = {};       // bit 0: went down this frame, bit 1: went up
+    int m_lastKey = 0;
+    int m_lastChar = 0;
+    int m_wheel = 0;
+    float m_mouseX = 0.0f;
+    float m_mouseY = 0.0f;
+    bool m_mouseOver = false;
+    bool m_captured = false;
+    bool m_cursorHidden = false;
+    HCURSOR m_cursor = nullptr;  // null: the system arrow
 
     // Ini file, opened when ORB_INIFILE is set.
     std::unique_ptr<platform::IniFile> m_ini;

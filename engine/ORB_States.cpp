@@ -22,8 +22,6 @@ void ORB_Impl::System_SetStateBool(orbBoolState state, bool value)
         }
         if (value == m_windowed || !Gfx_IsModeAvailable(value, m_widescreen))
             return;
-        if (m_windowed)
-            _SaveWindowedRect();
         SwitchDisplayMode(m_windowed, value, [this] { return _ApplyDisplayMode(); });
         return;
     case ORB_ZBUFFER:
@@ -225,9 +223,9 @@ void ORB_Impl::System_SetStateString(orbStringState state, const char* value)
     {
     case ORB_ICON:
         // Kept as given: it may be an integer resource id rather than text.
+        // It names an icon inside the executable, and executables here carry
+        // none, so the window keeps the desktop's icon.
         m_icon = value;
-        if (m_hwnd)
-            _ApplyWindowIcon();
         return;
     case ORB_TITLE:
         _SetTitle(reinterpret_cast<const char16_t*>(value));

@@ -91,7 +91,7 @@ private:
 
     float NextFraction();
 
-    int m_references = 0;
+    std::atomic<int> m_references{0};  // the texture tests take references on several threads
     std::map<HTEXTURE, STexture> m_textures;
     std::vector<float> m_queuedFractions;
     std::size_t m_nextFraction = 0;

@@ -40,3 +40,17 @@ TEST(TextBuffer, Utf16TextKeepsSurrogatePairsWhole)
     EXPECT_TRUE(CopyCut(buffer, 4, nullptr));
     EXPECT_EQ(std::u16string(buffer), u"");
 }
+
+TEST(TextBuffer, Utf16BecomesUtf8)
+{
+    struct { const char16_t* text; std::string utf8; } cases[] = {
+        {u"ORB", "ORB"},
+        {u"Quendral \u2013 Velmarch", "Quendral \xE2\x80\x93 Velmarch"},
+        {u"\u00E9\U0001F600", "\xC3\xA9\xF0\x9F\x98\x80"},
+        {u"a\xD800" u"b", "a\xEF\xBF\xBD" "b"},  // a high surrogate alone
+        {u"\xDC00", "\xEF\xBF\xBD"},          // a low surrogate alone
+        {nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16ToUtf8(c.text), c.utf8);
+}

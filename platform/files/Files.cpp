@@ -116,14 +116,28 @@ bool IsAbsolutePath(const std::string& path)
     return !path.empty() && (path[0] == '/' || path[0] == '\\');
 }
 
+bool ExecutablePath(std::string& path, int& error)
+{
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0)
+    {
+        error = errno;
+        path.clear();
+        return false;
+    }
+    path.assign(buffer, static_cast<size_t>(n));
+    error = 0;
+    return true;
+}
+
 std::string ExecutableFolder()
 {
     static const std::string folder = [] {
-        char buffer[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-        if (n <= 0)
+        std::string exe;
+        int error = 0;
+        if (!ExecutablePath(exe, error))
             return std::string("./");
-        std::string exe(buffer, static_cast<size_t>(n));
         return exe.substr(0, exe.rfind('/') + 1);
     }();
     return folder;

@@ -17,6 +17,10 @@ std::string ResolvePath(const std::string& path);
 // starts with "/" or "\".
 bool IsAbsolutePath(const std::string& path);
 
+// The full path of the running executable; false with the system's error
+// number when it cannot be read.
+bool ExecutablePath(std::string& path, int& error);
+
 // The folder of the running executable, ending in "/".
 std::string ExecutableFolder();
 

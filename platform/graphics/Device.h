@@ -156,6 +156,9 @@ public:
     // The back buffer's last drawn picture as 0xAARRGGBB pixels, rows from the top.
     virtual bool ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) = 0;
 
+    // The adapter and its driver in words, for the logs.
+    virtual std::string Description() const = 0;
+
 protected:
     explicit Device(const PresentParameters& parameters) : parameters_(parameters), batch_(kBatchVertices) {}
     void SetParameters(const PresentParameters& parameters) { parameters_ = parameters; }
@@ -168,7 +171,14 @@ private:
 // Makes the device of the backend linked into the program: gl/ draws into
 // the window, headless/ records and ignores the window (so a program picks
 // its backend by the module it links). The window must outlive the device.
-// Null with a reason in error when the device cannot be made.
+// Null with a reason in error when the device cannot be made, also when no
+// backend is linked (code that never opens a device links without one).
 std::unique_ptr<Device> CreateDevice(Window& window, const PresentParameters& parameters, std::string& error);
+
+// Each backend registers its maker while the program starts; a program links
+// exactly one backend.
+using DeviceMaker = std::unique_ptr<Device> (*)(Window& window, const PresentParameters& parameters,
+                                                std::string& error);
+bool RegisterDeviceMaker(DeviceMaker maker);
 
 } // namespace platform::graphics

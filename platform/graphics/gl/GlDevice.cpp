@@ -106,9 +106,7 @@ GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::s
     return shader;
 }
 
-} // namespace
-
-std::unique_ptr<Device> CreateDevice(Window& window, const PresentParameters& parameters, std::string& error)
+std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& parameters, std::string& error)
 {
     auto* sdl = dynamic_cast<SdlWindow*>(&window);
     if (sdl == nullptr)
@@ -127,6 +125,10 @@ std::unique_ptr<Device> CreateDevice(Window& window, const PresentParameters& pa
         return nullptr;
     return device;
 }
+
+const bool registered = RegisterDeviceMaker(&CreateGlDevice);
+
+} // namespace
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& parameters)
     : Device(parameters), window_(window), context_(context), thread_(std::this_thread::get_id())
@@ -620,6 +622,15 @@ bool GlDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& he
     for (uint32_t& p : pixels)
         p |= 0xFF000000u;
     return glGetError() == GL_NO_ERROR;
+}
+
+std::string GlDevice::Description() const
+{
+    auto text = [](GLenum name) {
+        const char* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value ? value : "unknown");
+    };
+    return text(GL_RENDERER) + " (" + text(GL_VENDOR) + "), OpenGL " + text(GL_VERSION);
 }
 
 void GlDevice::QueueUpload(GlTexture& texture)

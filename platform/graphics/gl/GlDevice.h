@@ -53,6 +53,7 @@ public:
     std::unique_ptr<Texture> CreateTexture(const image::Image& image) override;
     std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, bool depth) override;
     bool ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) override;
+    std::string Description() const override;
 
     // For the textures: any thread.
     bool OnDeviceThread() const { return std::this_thread::get_id() == thread_; }

@@ -266,9 +266,15 @@ bool HeadlessDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, i
     return true;
 }
 
-std::unique_ptr<Device> CreateDevice(Window&, const PresentParameters& parameters, std::string&)
+namespace {
+
+std::unique_ptr<Device> CreateHeadlessDevice(Window&, const PresentParameters& parameters, std::string&)
 {
     return std::make_unique<HeadlessDevice>(parameters);
 }
+
+const bool registered = RegisterDeviceMaker(&CreateHeadlessDevice);
+
+} // namespace
 
 } // namespace platform::graphics

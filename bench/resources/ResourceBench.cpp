@@ -1,0 +1,216 @@
+// Loading a folder of textures with and without the preloader, and the frame time while the preloader works.
+//
+// Usage: bench_resources [folder] [files]
+// Without a folder, files noisy 512 x 512 PNG pictures (24 by default) are
+// made in a scratch folder first. The engine runs windowed on OpenGL, so
+// run it with SDL_VIDEODRIVER=offscreen where there is no display.
+#include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "engine/ORB.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Brackwen::CResourceManager;
+using Brackwen::CResourcePreloadManager;
+
+const int kSide = 512;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::vector<std::string> MakePictures(const std::string& folder, int count)
+{
+    std::filesystem::create_directories(folder);
+    std::mt19937 random(1);
+    std::vector<unsigned char> rgba(static_cast<size_t>(kSide) * kSide * 4);
+    std::vector<std::string> files;
+    for (int i = 0; i < count; ++i)
+    {
+        // Smooth gradients with noise: compresses like a painted scene, not like a flat colour.
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                unsigned char* p = &rgba[(static_cast<size_t>(y) * kSide + x) * 4];
+                p[0] = static_cast<unsigned char>(x / 2 + random() % 24);
+                p[1] = static_cast<unsigned char>(y / 2 + random() % 24);
+                p[2] = static_cast<unsigned char>((x + y + i * 40) / 4);
+                p[3] = 255;
+            }
+        files.push_back(folder + "/picture" + std::to_string(i) + ".png");
+        stbi_write_png(files.back().c_str(), kSide, kSide, 4, rgba.data(), kSide * 4);
+    }
+    return files;
+}
+
+// Frame intervals of the running loop.
+struct SFrames
+{
+    std::vector<double> ms;
+    Clock::time_point last;
+
+    void Start()
+    {
+        ms.clear();
+        last = Clock::now();
+    }
+    void Tick()
+    {
+        const Clock::time_point now = Clock::now();
+        ms.push_back(Milliseconds(now - last));
+        last = now;
+    }
+    void Print(const char* label) const
+    {
+        if (ms.empty())
+            return;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const double average = std::accumulate(sorted.begin(), sorted.end(), 0.0) / sorted.size();
+        std::printf("%-34s %6zu frames  avg %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", label, sorted.size(), average,
+                    sorted[sorted.size() * 99 / 100], sorted.back());
+    }
+};
+
+ORB* g_orb = nullptr;
+CResourcePreloadManager* g_preloader = nullptr;
+SFrames g_frames;
+int g_frameLimit = 0;
+int g_filesToLoad = 0;
+
+int LoadedFiles()
+{
+    int loaded = 0;
+    for (const Brackwen::SPreloadFolder& folder : g_preloader->Folders())
+        for (const Brackwen::SPreloadFile& file : folder.files)
+            loaded += file.loaded;
+    return loaded;
+}
+
+bool Frame()
+{
+    g_frames.Tick();
+    if (g_preloader)
+    {
+        g_preloader->Update(g_orb->Timer_GetDelta());
+        return LoadedFiles() >= g_filesToLoad;
+    }
+    return static_cast<int>(g_frames.ms.size()) >= g_frameLimit;
+}
+
+bool Render()
+{
+    g_orb->Gfx_BeginScene();
+    g_orb->Gfx_Clear(0xFF000000);
+    for (int i = 0; i < 200; ++i)
+        g_orb->Gfx_RenderLine(0, i * 3.0f, 1024, i * 3.0f, 0xFF808080);
+    g_orb->Gfx_EndScene();
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 24;
+    std::string folder = argc > 1 ? argv[1] : std::string();
+    if (folder.empty())
+    {
+        folder = (std::filesystem::temp_directory_path() / "bench_resources").string();
+        std::filesystem::remove_all(folder);
+        MakePictures(folder, count);
+    }
+
+    g_orb = orbCreate();
+    g_orb->System_SetStateBool(ORB_WINDOWED, true);
+    g_orb->System_SetStateBool(ORB_USESOUND, false);
+    g_orb->System_SetStateInt(ORB_SCREENWIDTH, 1024);
+    g_orb->System_SetStateInt(ORB_SCREENHEIGHT, 768);
+    g_orb->System_SetStateFunc(ORB_FRAMEFUNC, &Frame);
+    g_orb->System_SetStateFunc(ORB_RENDERFUNC, &Render);
+    const std::string log = (std::filesystem::temp_directory_path() / "bench_resources.log").string();
+    g_orb->System_SetStateString(ORB_LOGFILE, log.c_str());
+    if (!g_orb->System_Initiate())
+    {
+        std::printf("The engine did not start: %s (see %s)\n", g_orb->System_GetErrorMessage(), log.c_str());
+        g_orb->Release();
+        return 1;
+    }
+    CResourceManager& cache = *Brackwen::GetResourceManager();
+    auto preloader = std::make_unique<CResourcePreloadManager>(cache, std::thread::hardware_concurrency());
+    preloader->SetMaxSizePNG(64u << 20);
+    preloader->SetMaxSizeJPG(64u << 20);
+    preloader->SetMaxSizeDDS(64u << 20);
+    const std::vector<std::string> files = preloader->ParseFolder(folder);
+    std::printf("%zu texture files in %s, %u hardware threads\n", files.size(), folder.c_str(),
+                std::thread::hardware_concurrency());
+
+    // 1. On the main thread, as a level build without the preloader does:
+    // every file is a frame that stalls for its whole load.
+    double longest = 0;
+    const Clock::time_point start = Clock::now();
+    for (const std::string& file : files)
+    {
+        const Clock::time_point before = Clock::now();
+        cache.GetTexture(file, true);
+        longest = std::max(longest, Milliseconds(Clock::now() - before));
+    }
+    const double direct = Milliseconds(Clock::now() - start);
+    std::printf("%-34s %9.1f ms total, longest file %7.1f ms\n", "main thread, no preloader:", direct, longest);
+    for (const std::string& file : files)
+        cache.ReleaseTexture(file);
+
+    // 2. Frames with nothing to load, for comparison.
+    g_frameLimit = 300;
+    g_frames.Start();
+    g_orb->System_Start();
+    g_frames.Print("frames, preloader idle:");
+
+    // 3. The preloader loads the folder behind running frames: 3 s after the
+    // request, then one file each 0.3 s while the frame rate allows.
+    if (!preloader->HasWorker())
+    {
+        std::printf("one hardware thread: the preloader loads nothing here\n");
+    }
+    else
+    {
+        g_preloader = preloader.get();
+        g_filesToLoad = static_cast<int>(files.size());
+        preloader->PreloadTextures(folder, files);
+        preloader->RequestLoading();
+        const Clock::time_point requested = Clock::now();
+        g_frames.Start();
+        g_orb->System_Start();
+        const double preloaded = Milliseconds(Clock::now() - requested);
+        std::printf("%-34s %9.1f ms total, of which %.1f ms the fixed pauses (3 s + 0.3 s a file)\n",
+                    "preloader, behind the frames:", preloaded, 3000.0 + 300.0 * (files.size() - 1));
+        g_frames.Print("frames, preloader working:");
+        g_preloader = nullptr;
+    }
+
+    preloader->Stop();
+    preloader->SetDistanceToPurge(1);
+    preloader->PurgeFolders();
+    preloader->PurgeFolders();
+    preloader.reset();
+    g_orb->System_Shutdown();
+    g_orb->Release();
+    return 0;
+}

@@ -1,0 +1,147 @@
+// The three display modes (windowed, full screen, widescreen full screen):
+// which are available, which is current, switching between them, and where
+// the logical screen lies on the current back buffer.
+#include "engine/ORB_Impl.h"
+
+#include <string>
+
+namespace {
+
+// The pixel format's number (see SDisplayMode): 16-bit desktops are R5G6B5
+// (or X1R5G5B5 with 15 bits), deeper ones X8R8G8B8; 0 = unknown.
+int FormatNumber(int bitsPerPixel)
+{
+    switch (bitsPerPixel)
+    {
+    case 15: return 2;
+    case 16: return 1;
+    case 24:
+    case 32: return 4;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::vector<platform::DisplayMode> ORB_Impl::_DisplayModes()
+{
+    return platform::ListDisplayModes();
+}
+
+bool ORB_Impl::_DesktopMode(platform::DisplayMode& mode)
+{
+    return platform::GetDesktopMode(mode);
+}
+
+bool ORB_Impl::_PrepareDisplayModes()
+{
+    platform::DisplayMode desktop;
+    int desktopFormat = _DesktopMode(desktop) ? FormatNumber(desktop.bitsPerPixel) : 0;
+    if (desktopFormat == 0)
+    {
+        _PostError("Can't determine desktop video mode");
+        if (m_windowed)
+            return false;
+    }
+    m_modeWindowed.present = {m_screenWidth, m_screenHeight, m_fps == -1, m_zBuffer};
+    m_modeWindowed.format = desktopFormat;
+
+    bool fullScreen = _SetPresentParameters(m_modeFullScreen, m_screenWidth, m_screenHeight, 1);
+    bool widescreen = _SetPresentParameters(m_modeWidescreen, m_desktopWidth, m_desktopHeight, 2);
+    if (!fullScreen && !widescreen)
+    {
+        _PostError("Can't find appropriate full screen video mode");
+        m_windowed = true;
+    }
+    if (m_windowed && m_modeWindowed.format == 0)
+        return false;
+    if (!m_windowed && !Gfx_IsModeAvailable(false, m_widescreen))
+        m_widescreen = !m_widescreen;
+    if (m_safeWidth < 0 || m_safeHeight < 0)
+    {
+        m_safeWidth = m_screenWidth;
+        m_safeHeight = m_screenHeight;
+    }
+    m_screenBPP = _CurrentMode().format >= 4 ? 32 : 16;
+    return true;
+}
+
+bool ORB_Impl::_SetPresentParameters(SDisplayMode& mode, int width, int height, int recordNumber)
+{
+    mode = SDisplayMode();
+    // The deepest format the display offers at that size; a 16-bit screen takes 16-bit formats only.
+    for (const platform::DisplayMode& offered : _DisplayModes())
+    {
+        int format = FormatNumber(offered.bitsPerPixel);
+        if (offered.width != width || offered.height != height || (m_screenBPP == 16 && format > 3))
+            continue;
+        if (format > mode.format)
+            mode.format = format;
+    }
+    if (mode.format == 0)
+    {
+        _PostError(("----WARNING: failure SetPresentParametrs( ppValue " + std::to_string(recordNumber) + ", width " +
+                    std::to_string(width) + ", height " + std::to_string(height) + ", Windowed 0 )")
+                       .c_str());
+        return false;
+    }
+    mode.present = {width, height, m_fps == -1, m_zBuffer};
+    return true;
+}
+
+ORB_Impl::SDisplayMode& ORB_Impl::_CurrentMode()
+{
+    return m_windowed ? m_modeWindowed : m_widescreen ? m_modeWidescreen : m_modeFullScreen;
+}
+
+platform::WindowMode ORB_Impl::_CurrentWindowMode() const
+{
+    return m_windowed     ? platform::WindowMode::Windowed
+           : m_widescreen ? platform::WindowMode::Widescreen
+                          : platform::WindowMode::FullScreen;
+}
+
+SScreenMapping ORB_Impl::_ScreenMapping() const
+{
+    return SScreenMapping::Make(!m_windowed && m_widescreen, m_screenWidth, m_screenHeight, m_desktopWidth,
+                                m_desktopHeight, m_safeWidth, m_safeHeight);
+}
+
+bool ORB_Impl::Gfx_IsModeAvailable(bool windowed, bool widescreen)
+{
+    const SDisplayMode& mode = windowed ? m_modeWindowed : widescreen ? m_modeWidescreen : m_modeFullScreen;
+    return mode.format != 0;
+}
+
+bool ORB_Impl::_ApplyDisplayMode()
+{
+    SDisplayMode& mode = _CurrentMode();
+    m_screenBPP = mode.format >= 4 ? 32 : 16;
+    if (!m_window->SetMode(_CurrentWindowMode(), mode.present.width, mode.present.height))
+    {
+        // The display refuses the mode: it is not offered again.
+        _PostRestoreWarning("failure _GfxRestore - pD3DDevice->Reset");
+        mode.format = 0;
+        return false;
+    }
+    return _GfxRestore();
+}
+
+void ORB_Impl::_ApplyFrameSync()
+{
+    // ORB_FPS -1 waits for the vertical blank in every mode; any other value never does.
+    for (SDisplayMode* mode : {&m_modeWindowed, &m_modeFullScreen, &m_modeWidescreen})
+        mode->present.vsync = m_fps == -1;
+    _GfxRestore();
+}
+
+bool ORB_Impl::System_ToggleFullscreen()
+{
+    if (m_fullscreenRequestFunc && !m_fullscreenRequestFunc())
+        return false;
+    // The other mode may not be available; the mode then stays as it was.
+    System_SetStateBool(ORB_WINDOWED, !m_windowed);
+    if (m_fullscreenChangedFunc)
+        m_fullscreenChangedFunc();
+    return true;
+}

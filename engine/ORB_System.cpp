@@ -1,0 +1,243 @@
+// The engine's life between System_Initiate and System_Shutdown: the window,
+// its events, the frame loop with its time step and pacing, and launching
+// documents. The window's session-lock notifications do not exist on this
+// platform, so the session callbacks are never called.
+#include "engine/ORB_Impl.h"
+
+#include "engine/TextBuffer.h"
+#include "platform/clock/Clock.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/KeyCodes.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr int kKeyF4 = 0x73;
+constexpr int kKeyLeftWin = 0x5B;
+constexpr int kKeyRightWin = 0x5C;
+
+} // namespace
+
+std::unique_ptr<platform::Window> ORB_Impl::_OpenWindow(const std::string& utf8Title, platform::WindowMode mode,
+                                                        int width, int height, std::string& error)
+{
+    return platform::CreateWindow(utf8Title, mode, width, height, error);
+}
+
+bool ORB_Impl::System_Initiate()
+{
+    if (m_window)
+        return true;
+    std::string title = Utf16ToUtf8(m_title);
+    std::time_t now = std::time(nullptr);
+    std::tm local = *std::localtime(&now);
+    platform::SMemoryInfo memory = platform::GetMemoryInfo();
+    System_Log("ORB Started..\n");
+    System_Log("ORB version: %X.%X", 1, 0x80);
+    System_Log("Date: %02d.%02d.%d, %02d:%02d:%02d\n", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+               local.tm_hour, local.tm_min, local.tm_sec);
+    System_Log("Application: %s", title.c_str());
+    System_Log("OS: %s", platform::GetSystemDescription().c_str());
+    System_Log("Memory: %lluK total, %lluK free\n", static_cast<unsigned long long>(memory.totalPhysical / 1024),
+               static_cast<unsigned long long>(memory.availablePhysical / 1024));
+
+    m_mainThread = std::this_thread::get_id();
+    m_quit = false;
+    // A host window cannot hold ours on this platform; the game runs in a
+    // window of its own, one frame per System_Start as the host expects.
+    if (m_hwndParent)
+        m_windowed = true;
+    if (!_PrepareDisplayModes())
+        return false;
+    std::string error;
+    const SDisplayMode& mode = _CurrentMode();
+    m_window = _OpenWindow(title, _CurrentWindowMode(), mode.present.width, mode.present.height, error);
+    if (!m_window)
+    {
+        System_Log("%s", error.c_str());
+        _PostError("Can't create window");
+        return false;
+    }
+    m_hwnd = m_window.get();
+    if (m_cursor)
+        m_window->SetCursor(static_cast<const platform::Cursor*>(m_cursor));
+    Random_Seed(0);
+    _UpdatePowerStatus();
+    _InputInit();
+    if (!_GfxInit() || !_SoundInit())
+    {
+        System_Shutdown();
+        return false;
+    }
+    System_Log("Init done.\n");
+    m_timer.Reset(m_clock->Milliseconds());
+    m_startDepth = 0;
+    return true;
+}
+
+void ORB_Impl::System_Shutdown()
+{
+    System_Log("\nFinishing..");
+    _CloseSearch();
+    _ClearQueue();
+    _SoundDone();
+    _GfxDone();
+    m_window.reset();
+    m_hwnd = nullptr;
+    m_cursorHidden = false;
+    System_Log("The End.");
+}
+
+bool ORB_Impl::System_Start()
+{
+    if (!m_window)
+    {
+        _PostError("System_Start: System_Initiate wasn't called");
+        return false;
+    }
+    if (!m_frameFunc)
+    {
+        _PostError("System_Start: No frame function defined");
+        return false;
+    }
+    ++m_startDepth;
+    m_active = true;
+    // A callback may shut the engine down; the loop then ends with the window.
+    while (m_window && _DispatchMessages())
+    {
+        _UpdateMouse();
+        if (!m_active && !m_dontSuspend)
+        {
+            m_clock->Sleep(1);
+            continue;
+        }
+        // At least a millisecond between frames. The last milliseconds before
+        // a frame are waited for without sleeping, which would overshoot;
+        // Sleep(0) only gives the processor away for a moment.
+        std::uint32_t dt = m_timer.SinceLastFrame(m_clock->Milliseconds());
+        while (dt < 1)
+        {
+            m_clock->Sleep(0);
+            dt = m_timer.SinceLastFrame(m_clock->Milliseconds());
+        }
+        if (dt >= static_cast<std::uint32_t>(m_fixedFrameMs + m_pacingDelayMs))
+        {
+            if (_RunFrame(dt) || m_hwndParent)
+                break;
+        }
+        else if (m_fixedFrameMs && dt + 3 < static_cast<std::uint32_t>(m_fixedFrameMs))
+            m_clock->Sleep(1);
+        else
+            m_clock->Sleep(0);
+    }
+    _ClearQueue();
+    if (--m_startDepth == 0)
+        m_active = false;
+    return true;
+}
+
+bool ORB_Impl::_RunFrame(std::uint32_t dt)
+{
+    if (m_timer.Step(dt, m_fixedFrameMs, m_clock->Milliseconds()))
+        _UpdatePowerStatus();
+    if (!m_frameFunc || m_frameFunc())
+        return true;
+    if (m_renderFunc)
+        m_renderFunc();
+    if (m_framePacing)
+        m_pacingDelayMs = m_pacer.Next(m_timer.SinceLastFrame(m_clock->Milliseconds()), m_fixedFrameMs);
+    _ClearQueue();
+    return false;
+}
+
+bool ORB_Impl::_DispatchMessages()
+{
+    platform::WindowEvent event;
+    while (!m_quit && m_window && m_window->PollEvent(event))
+        _HandleEvent(event);
+    return !m_quit;
+}
+
+void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
+{
+    using Type = platform::WindowEventType;
+    switch (event.type)
+    {
+    case Type::Activate:
+    case Type::Deactivate:
+    {
+        bool active = event.type == Type::Activate;
+        if (active != m_active)
+            _FocusChange(active);
+        return;
+    }
+    case Type::Close:
+        _CloseRequested();
+        return;
+    case Type::Paint:
+        if (m_device && m_renderFunc && m_windowed)
+            m_renderFunc();
+        return;
+    case Type::Resize:
+        return;
+    case Type::KeyDown:
+        // The Windows keys belong to the desktop; Alt+F4 is the close command.
+        if (event.key == kKeyLeftWin || event.key == kKeyRightWin)
+            return;
+        if (event.key == kKeyF4 && (m_window->Modifiers() & platform::kModifierAlt))
+        {
+            _CloseRequested();
+            return;
+        }
+        _BuildEvent(INPUT_KEYDOWN, event.key, event.repeat ? ORBINP_REPEAT : 0, -1, -1,
+                    static_cast<int>(event.character));
+        return;
+    case Type::KeyUp:
+        _BuildEvent(INPUT_KEYUP, event.key, 0, -1, -1);
+        return;
+    case Type::Character:
+        _AddCharacter(event.character);
+        return;
+    case Type::MouseMove:
+        _BuildEvent(INPUT_MOUSEMOVE, 0, 0, static_cast<float>(event.x), static_cast<float>(event.y));
+        return;
+    case Type::ButtonDown:
+        _BuildEvent(INPUT_MBUTTONDOWN, event.key, event.repeat ? ORBINP_REPEAT : 0, static_cast<float>(event.x),
+                    static_cast<float>(event.y));
+        return;
+    case Type::ButtonUp:
+        _BuildEvent(INPUT_MBUTTONUP, event.key, 0, static_cast<float>(event.x), static_cast<float>(event.y));
+        return;
+    case Type::Wheel:
+        _BuildEvent(INPUT_MOUSEWHEEL, event.wheel, 0, static_cast<float>(event.x), static_cast<float>(event.y));
+        return;
+    }
+}
+
+void ORB_Impl::_FocusChange(bool active)
+{
+    m_active = active;
+    orbCallback callback = active ? m_focusGainFunc : m_focusLostFunc;
+    if (callback)
+        callback();
+}
+
+void ORB_Impl::_CloseRequested()
+{
+    if (m_exitFunc && !m_exitFunc())
+        return;
+    m_active = false;
+    m_quit = true;
+}
+
+bool ORB_Impl::System_Launch(const char* url)
+{
+    return url && platform::OpenWithDesktop(url);
+}
+
+void ORB_Impl::_ApplyWindowTitle()
+{
+    m_window->SetTitle(Utf16ToUtf8(m_title));
+}

@@ -1,0 +1,298 @@
+// The descriptor base, the descriptor factory and the engine-core kinds:
+// raw resources, textures, sounds, music, streams and render targets.
+#include "engine/Resource/ResDesc.h"
+
+#include "engine/Resource/ResScriptReader.h"
+
+ResDesc::ResDesc(const std::string& descName) : name(descName)
+{
+}
+
+bool ResDesc::ReadParameter(EResToken keyword, ResScriptReader& reader)
+{
+    if (keyword == RTT_PAR_RESGROUP)
+    {
+        reader.ReadInt(resgroup);
+        return true;
+    }
+    return ReadKindParameter(keyword, reader);
+}
+
+std::unique_ptr<ResDesc> CreateResDesc(EResKind kind, const std::string& name)
+{
+    switch (kind)
+    {
+    case RES_RESOURCE: return std::make_unique<RResource>(name);
+    case RES_TEXTURE: return std::make_unique<RTexture>(name);
+    case RES_EFFECT: return std::make_unique<REffect>(name);
+    case RES_MUSIC: return std::make_unique<RMusic>(name);
+    case RES_STREAM: return std::make_unique<RStream>(name);
+    case RES_TARGET: return std::make_unique<RTarget>(name);
+    case RES_SPRITE: return std::make_unique<RSprite>(name);
+    case RES_ANIMATION: return std::make_unique<RAnimation>(name);
+    case RES_FONT: return std::make_unique<RFont>(name);
+    case RES_PARTICLE: return std::make_unique<RParticle>(name);
+    case RES_DISTORT: return std::make_unique<RDistort>(name);
+    case RES_STRINGTABLE: return std::make_unique<RStringTable>(name);
+    default: return nullptr;
+    }
+}
+
+// --- Resource: raw file bytes ---
+
+RResource::~RResource()
+{
+    Free();
+}
+
+std::uintptr_t RResource::Get(orbResourceManager&)
+{
+    if (!m_data)
+        m_data = m_orb->Resource_Load(filename.c_str());
+    return reinterpret_cast<std::uintptr_t>(m_data);
+}
+
+void RResource::Free()
+{
+    if (m_data)
+        m_orb->Resource_Free(m_data);
+    m_data = nullptr;
+}
+
+std::unique_ptr<ResDesc> RResource::CopyAs(const std::string& newName) const
+{
+    auto copy = std::make_unique<RResource>(newName);
+    copy->resgroup = resgroup;
+    copy->filename = filename;
+    return copy;
+}
+
+bool RResource::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
+{
+    if (keyword != RTT_PAR_FILENAME)
+        return false;
+    reader.ReadString(filename);
+    return true;
+}
+
+// --- Texture ---
+
+RTexture::RTexture(const std::string& descName, int group, HTEXTURE texture)
+    : ResDesc(descName), filename(descName), m_texture(texture)
+{
+    resgroup = group;
+}
+
+RTexture::~RTexture()
+{
+    Free();
+}
+
+std::uintptr_t RTexture::Get(orbResourceManager&)
+{
+    if (!m_texture)
+        m_texture = m_orb->Texture_Load(filename.c_str(), 0, mipmap);
+    return m_texture;
+}
+
+void RTexture::Free()
+{
+    if (m_texture)
+        m_orb->Texture_Free(m_texture);
+    m_texture = 0;
+}
+
+std::unique_ptr<ResDesc> RTexture::CopyAs(const std::string& newName) const
+{
+    auto copy = std::make_unique<RTexture>(newName);
+    copy->resgroup = resgroup;
+    copy->filename = filename;
+    copy->mipmap = mipmap;
+    return copy;
+}
+
+bool RTexture::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
+{
+    switch (keyword)
+    {
+    case RTT_PAR_FILENAME: reader.ReadString(filename); return true;
+    case RTT_PAR_MIPMAP: reader.ReadBool(mipmap); return true;
+    default: return false;
+    }
+}
+
+// --- Sound effect ---
+
+REffect::~REffect()
+{
+    Free();
+}
+
+std::uintptr_t REffect::Get(orbResourceManager&)
+{
+    if (!m_effect)
+        m_effect = m_orb->Effect_Load(filename.c_str());
+    return m_effect;
+}
+
+void REffect::Free()
+{
+    if (m_effect)
+        m_orb->Effect_Free(m_effect);
+    m_effect = 0;
+}
+
+std::unique_ptr<ResDesc> REffect::CopyAs(const std::string& newName) const
+{
+    auto copy = std::make_unique<REffect>(newName);
+    copy->resgroup = resgroup;
+    copy->filename = filename;
+    return copy;
+}
+
+bool REffect::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
+{
+    if (keyword != RTT_PAR_FILENAME)
+        return false;
+    reader.ReadString(filename);
+    return true;
+}
+
+// --- Music ---
+
+RMusic::~RMusic()
+{
+    Free();
+}
+
+std::uintptr_t RMusic::Get(orbResourceManager&)
+{
+    if (!m_music)
+    {
+        m_music = m_orb->Music_Load(filename.c_str());
+        if (m_music)
+            m_orb->Music_SetAmplification(m_music, amplify);
+    }
+    return m_music;
+}
+
+void RMusic::Free()
+{
+    if (m_music)
+        m_orb->Music_Free(m_music);
+    m_music = 0;
+}
+
+std::unique_ptr<ResDesc> RMusic::CopyAs(const std::string& newName) const
+{
+    auto copy = std::make_unique<RMusic>(newName);
+    copy->resgroup = resgroup;
+    copy->filename = filename;
+    copy->amplify = amplify;
+    return copy;
+}
+
+bool RMusic::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
+{
+    switch (keyword)
+    {
+    case RTT_PAR_FILENAME: reader.ReadString(filename); return true;
+    case RTT_PAR_AMPLIFY: reader.ReadInt(amplify); return true;
+    default: return false;
+    }
+}
+
+// --- Stream ---
+
+RStream::~RStream()
+{
+    Free();
+}
+
+std::uintptr_t RStream::Get(orbResourceManager&)
+{
+    if (!m_stream)
+        m_stream = m_orb->Stream_Load(filename.c_str());
+    return m_stream;
+}
+
+void RStream::Free()
+{
+    if (m_stream)
+        m_orb->Stream_Free(m_stream);
+    m_stream = 0;
+}
+
+std::unique_ptr<ResDesc> RStream::CopyAs(const std::string& newName) const
+{
+    auto copy = std::make_unique<RStream>(newName);
+    copy->resgroup = resgroup;
+    copy->filename = filename;
+    return copy;
+}
+
+bool RStream::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
+{
+    if (keyword != RTT_PAR_FILENAME)
+        return false;
+    reader.ReadString(filename);
+    return true;
+}
+
+// --- Render target ---
+
+RTarget::~RTarget()
+{
+    Free();
+}
+
+std::uintptr_t RTarget::Get(orbResourceManager&)
+{
+    if (!m_target)
+        m_target = m_orb->Target_Create(width, height, zbuffer);
+    return m_target;
+}
+
+void RTarget::Free()
+{
+    if (m_target)
+        m_orb->Target_Free(m_target);
+    m_target = 0;
+}
+
+std::unique_ptr<ResDesc> RTarget::CopyAs(const std::string& newName) const
+{
+    auto copy = std::make_unique<RTarget>(newName);
+    copy->resgroup = resgroup;
+    copy->width = width;
+    copy->height = height;
+    copy->zbuffer = zbuffer;
+    return copy;
+}
+
+bool RTarget::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
+{
+    switch (keyword)
+    {
+    case RTT_PAR_SIZE: reader.ReadInts(width, height); return true;
+    case RTT_PAR_ZBUFFER: reader.ReadBool(zbuffer); return true;
+    default: return false;
+    }
+}
+
+// --- Parameters shared by sprites and animations ---
+
+bool SSpriteParams::Read(EResToken keyword, ResScriptReader& reader)
+{
+    switch (keyword)
+    {
+    case RTT_PAR_TEXTURE: reader.ReadString(texture); return true;
+    case RTT_PAR_RECT: reader.ReadFloats(x, y, w, h); return true;
+    case RTT_PAR_HOTSPOT: reader.ReadFloats(hotX, hotY); return true;
+    case RTT_PAR_BLENDMODE: reader.ReadBlendList(blend); return true;
+    case RTT_PAR_COLOR: reader.ReadColor(color); return true;
+    case RTT_PAR_ZORDER: reader.ReadFloat(z); return true;
+    case RTT_PAR_FLIP: reader.ReadBools(flipX, flipY); return true;
+    default: return false;
+    }
+}

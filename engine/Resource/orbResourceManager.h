@@ -1,0 +1,50 @@
+// orbResourceManager: the named resources of a resource script, each
+// created the first time it is asked for.
+#pragma once
+
+#include "engine/ORB.h"
+#include "engine/Resource/ResDesc.h"
+#include "engine/Sprite/orbEngineReference.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+class orbSprite;
+class orbAnimation;
+
+// The manager owns its descriptors and, through them, every resource they
+// created; it frees them all when it is destroyed. Messages about the script
+// go to the engine log. Main thread only.
+class orbResourceManager
+{
+public:
+    explicit orbResourceManager(const char* scriptName);
+    ~orbResourceManager();
+    orbResourceManager(const orbResourceManager&) = delete;
+    orbResourceManager& operator=(const orbResourceManager&) = delete;
+
+    // The descriptor of that kind (an EResKind) and name, compared exactly;
+    // null when there is none.
+    ResDesc* FindRes(int kind, const std::string& name) const;
+    // Puts a descriptor at the head of its kind's list, where FindRes and
+    // Precache meet it first.
+    void AddRes(int kind, std::unique_ptr<ResDesc> desc);
+
+    // The Texture resource of that name; without one, the file of that name
+    // loaded and registered as a Texture resource of the group. 0 on failure.
+    HTEXTURE GetTexture(const std::string& name, int resgroup = 0);
+    orbSprite* GetSprite(const std::string& name);
+    orbAnimation* GetAnimation(const std::string& name);
+
+    // Creates every resource of the group, kinds in index order, each list
+    // from its head; stops at the first that fails. True when none failed.
+    bool Precache(int group = 1);
+    // Frees every created resource; the descriptors stay.
+    void Purge();
+
+private:
+    orbEngineReference m_orb;
+    std::array<std::deque<std::unique_ptr<ResDesc>>, RES_KIND_COUNT> m_lists;
+};
