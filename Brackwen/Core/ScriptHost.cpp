@@ -106,11 +106,9 @@ lua_State* CScriptHost::GetState()
     return m_state;
 }
 
-void CScriptHost::DoString(const std::string& text)
+void CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
 {
-    lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    int status = luaL_loadbuffer(L, text.data(), text.size(), text.c_str());
+    int status = loadStatus;
     if (status == LUA_OK)
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
     if (status != LUA_OK)
@@ -122,19 +120,18 @@ void CScriptHost::DoString(const std::string& text)
     }
 }
 
+void CScriptHost::DoString(const std::string& text)
+{
+    lua_State* L = GetState();
+    CLuaStackGuard guard(L);
+    RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str()));
+}
+
 void CScriptHost::DoFile(const std::string& path)
 {
     lua_State* L = GetState();
     CLuaStackGuard guard(L);
-    int status = luaL_loadfile(L, platform::ResolvePath(path).c_str());
-    if (status == LUA_OK)
-        status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    if (status != LUA_OK)
-    {
-        ConsolePrint(ErrorText(L, -1));
-        ShowConsole();
-        Report(L, false);
-    }
+    RunLoadedChunk(L, luaL_loadfile(L, platform::ResolvePath(path).c_str()));
 }
 
 void CScriptHost::CallFunction(const std::string& name)

@@ -45,6 +45,8 @@ public:
 private:
     friend int OnLuaCallError(lua_State* L);
     void Report(lua_State* L, bool withTraceback);
+    // Runs a chunk that the loader left on the stack; a load or run error is reported.
+    void RunLoadedChunk(lua_State* L, int loadStatus);
 
     lua_State* m_state;
 };
