@@ -219,10 +219,8 @@ void orbSprite::ComputeMaskOffset(float& u, float& v) const
     v = (m_maskOffsetY / m_quad.maskScaleY - m_maskHotY) / SurfaceHeight(m_quad.maskTex);
 }
 
-void orbSprite::Render(float x, float y)
+void orbSprite::SetAxisAlignedCorners(float x1, float y1, float x2, float y2)
 {
-    float x1 = x - m_hotX, y1 = y - m_hotY;
-    float x2 = x + m_width - m_hotX, y2 = y + m_height - m_hotY;
     m_quad.v[0].x = x1;
     m_quad.v[0].y = y1;
     m_quad.v[1].x = x2;
@@ -231,6 +229,13 @@ void orbSprite::Render(float x, float y)
     m_quad.v[2].y = y2;
     m_quad.v[3].x = x1;
     m_quad.v[3].y = y2;
+}
+
+void orbSprite::Render(float x, float y)
+{
+    float x1 = x - m_hotX, y1 = y - m_hotY;
+    float x2 = x + m_width - m_hotX, y2 = y + m_height - m_hotY;
+    SetAxisAlignedCorners(x1, y1, x2, y2);
     if (m_quad.maskTex)
         ComputeMaskOffset(m_quad.maskOffsetU, m_quad.maskOffsetV);
     m_orb->Gfx_RenderQuad(&m_quad);
@@ -277,14 +282,7 @@ void orbSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
 
 void orbSprite::RenderStretch(float x1, float y1, float x2, float y2)
 {
-    m_quad.v[0].x = x1;
-    m_quad.v[0].y = y1;
-    m_quad.v[1].x = x2;
-    m_quad.v[1].y = y1;
-    m_quad.v[2].x = x2;
-    m_quad.v[2].y = y2;
-    m_quad.v[3].x = x1;
-    m_quad.v[3].y = y2;
+    SetAxisAlignedCorners(x1, y1, x2, y2);
     if (m_quad.maskTex)
     {
         // Sprite texels per screen pixel replace the mask scale. A rectangle

@@ -99,4 +99,6 @@ private:
     float SurfaceHeight(HTEXTURE tex) const;
     // The mask offset of Render and RenderEx, before any rotation.
     void ComputeMaskOffset(float& u, float& v) const;
+    // Corners of an unrotated quad from its top-left and bottom-right.
+    void SetAxisAlignedCorners(float x1, float y1, float x2, float y2);
 };
