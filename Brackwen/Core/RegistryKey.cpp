@@ -18,7 +18,14 @@ bool CRegistryKey::WasCreated() const
 
 std::string CRegistryKey::ReadString(const std::string& name) const
 {
-    return m_key.ReadString(name);
+    // Read as through the key's fixed buffer of 255 bytes, which keeps its last
+    // byte for the terminating NUL: a longer value does not fit and reads as
+    // empty, and a value ends at its first NUL.
+    const size_t kBufferSize = 255;
+    std::string value = m_key.ReadString(name);
+    if (value.size() >= kBufferSize)
+        return std::string();
+    return value.substr(0, value.find('\0'));
 }
 
 bool CRegistryKey::WriteString(const std::string& name, const std::string& value)

@@ -15,6 +15,7 @@ public:
     bool IsOpen() const;
     bool WasCreated() const;
 
+    // Values of up to 254 characters; a longer one reads as empty.
     std::string ReadString(const std::string& name) const;
     bool WriteString(const std::string& name, const std::string& value);
 

@@ -73,6 +73,14 @@ int IndexField(lua_State* L)
     return 1;
 }
 
+int GlobalField(lua_State* L)
+{
+    lua_pushglobaltable(L);
+    lua_pushvalue(L, 1);
+    lua_gettable(L, -2);
+    return 1;
+}
+
 } // namespace
 
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
@@ -138,9 +146,18 @@ void CScriptHost::CallFunction(const std::string& name)
 {
     lua_State* L = GetState();
     CLuaStackGuard guard(L);
+    // The global is read in protected mode: a strict global table raises an
+    // error for a name it does not know, and outside a protected call that
+    // error would end the process. It is reported like an error of the call.
+    lua_pushcfunction(L, &OnLuaCallError);
+    const int handler = lua_gettop(L);
+    lua_pushcfunction(L, &GlobalField);
+    lua_pushlstring(L, name.data(), name.size());
+    if (lua_pcall(L, 1, 1, handler) != LUA_OK)
+        return;
     try
     {
-        luabind::call_function<void>(L, name.c_str());
+        luabind::call_function<void>(luabind::object(luabind::from_stack(L, -1)));
     }
     catch (const luabind::error&)
     {
@@ -185,14 +202,13 @@ void CScriptHost::Report(lua_State* L, bool withTraceback)
     std::string traceback = message;
     if (withTraceback)
     {
+        // Without a traceback the message itself stays on top and is read as
+        // the traceback; a nil there (a replaced debug.traceback may return
+        // one) gives an empty traceback.
         int top = lua_gettop(L);
         LuaTraceback(L);
-        if (lua_gettop(L) > top)
-        {
-            if (!lua_isnil(L, -1))
-                traceback = ErrorText(L, -1);
-            lua_settop(L, top);
-        }
+        traceback = lua_isnil(L, -1) ? std::string() : ErrorText(L, -1);
+        lua_settop(L, top);
     }
 
     // The texts are escaped before the report adds its own markup, so that

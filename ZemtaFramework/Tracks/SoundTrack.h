@@ -24,6 +24,7 @@ public:
     // Stops the stream and keeps its position for the next Play.
     void Pause();
 
+    void SetLooping(bool loop) { m_loop = loop; }
     bool IsLooping() const { return m_loop; }
     void SetRewindOnPlay(bool rewind) { m_rewindOnPlay = rewind; }
     bool IsRewindOnPlay() const { return m_rewindOnPlay; }

@@ -43,7 +43,11 @@ public:
     bool IsFadeInOnPlay() const { return m_fadeInOnPlay; }
     void SetFadeOutOnStop(bool fade) { m_fadeOutOnStop = fade; }
     bool IsFadeOutOnStop() const { return m_fadeOutOnStop; }
+    // The sound and voice entities stop a track their own way and set these
+    // and the sound's loop flag themselves.
+    void SetFadingIn(bool fading) { m_fadingIn = fading; }
     bool IsFadingIn() const { return m_fadingIn; }
+    void SetFadingOut(bool fading) { m_fadingOut = fading; }
     bool IsFadingOut() const { return m_fadingOut; }
     bool IsPaused() const { return m_paused; }
     int GetSampleRate() const { return m_sampleRate; }

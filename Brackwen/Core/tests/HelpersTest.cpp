@@ -174,4 +174,23 @@ TEST(CRegistryKey, KeepsValuesInTheSettingsStore)
     EXPECT_EQ(key.ReadString("Empty"), "");
 }
 
+TEST(CRegistryKey, ReadsValuesThatFitItsBuffer)
+{
+    using namespace std::string_literals;
+    struct Case { std::string value, read; } cases[] = {
+        {std::string(254, 'x'), std::string(254, 'x')},
+        {std::string(255, 'x'), ""},
+        {std::string(1000, 'x'), ""},
+        {"ab\0cd"s, "ab"},
+    };
+    CRegistryKey key("Software\\Buffers");
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(key.WriteString("Value", c.value));
+        EXPECT_EQ(key.ReadString("Value"), c.read) << c.value.size();
+    }
+    CRegistryKey again("Software\\Buffers");
+    EXPECT_EQ(again.ReadString("Value"), "ab");
+}
+
 } // namespace

@@ -164,6 +164,8 @@ TEST_F(ScriptHostTest, AReplacedTracebackIsShownAfterTheMessage)
     GetScriptHost()->DoString("saved = debug.traceback; debug.traceback = function() return 'custom' end;"
                               "function F() error('oops', 0) end");
     GetScriptHost()->CallFunction("F");
+    GetScriptHost()->DoString("debug.traceback = function() return nil end");
+    GetScriptHost()->CallFunction("F");
     GetScriptHost()->DoString("debug.traceback = function() error('fails too') end");
     GetScriptHost()->CallFunction("F");
     GetScriptHost()->DoString("debug = nil");
@@ -172,6 +174,7 @@ TEST_F(ScriptHostTest, AReplacedTracebackIsShownAfterTheMessage)
 
     EXPECT_EQ(NewErrors(), (std::vector<std::string>{
                                "<strong>Lua error:</strong> oops<br />\r\n<strong>stack:</strong><br />\r\ncustom",
+                               "<strong>Lua error:</strong> oops<br />\r\n<strong>stack:</strong><br />\r\n",
                                "<strong>Lua error:</strong> oops",
                                "<strong>Lua error:</strong> oops",
                            }));
@@ -324,7 +327,16 @@ TEST_F(ScriptHostTest, AStrictGlobalTableCannotBringTheHostDown)
     EXPECT_FALSE(GetScriptHost()->FunctionExists("Undeclared"));
     EXPECT_EQ(CallLuaGlobal<int>("Undeclared"), 0);
     EXPECT_TRUE(GetScriptHost()->FunctionExists("print"));
+    EXPECT_TRUE(NewErrors().empty());
+
+    // Calling an undeclared name by name is a script error, reported as one.
+    GetScriptHost()->CallFunction("Undeclared");
     GetScriptHost()->DoString("setmetatable(_G, nil)");
+    EXPECT_EQ(console.lines.size(), 1u);
+    std::vector<std::string> errors = NewErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("undeclared Undeclared<br />\r\n<strong>stack traceback:</strong>"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(ScriptHostTest, AnUnprotectedErrorEndsTheProcessWithThePanicMessage)

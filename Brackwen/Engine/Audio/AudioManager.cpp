@@ -216,7 +216,16 @@ void CAudioManager::RememberHandedOut(const SoundPtr& track)
     m_handedOut.erase(std::remove_if(m_handedOut.begin(), m_handedOut.end(),
                                      [](const std::weak_ptr<CSoundTrack>& t) { return t.expired(); }),
                       m_handedOut.end());
-    m_handedOut.push_back(track);
+    // The list's own reference keeps an entry alive while the track is
+    // listed, so a track handed out again must not be entered again: a
+    // script that makes an entity on one sound every frame would grow the
+    // list without end.
+    const bool known = std::any_of(m_handedOut.begin(), m_handedOut.end(),
+                                   [&track](const std::weak_ptr<CSoundTrack>& t) {
+                                       return !t.owner_before(track) && !track.owner_before(t);
+                                   });
+    if (!known)
+        m_handedOut.push_back(track);
 }
 
 CMusicTrack* CAudioManager::GetMusic(const std::string& name) const
@@ -229,18 +238,22 @@ CAmbientSoundTrack* CAudioManager::GetAmbient(const std::string& name) const
     return FirstNamed(m_ambients, name);
 }
 
-void CAudioManager::RemoveSound(const std::string& name)
+bool CAudioManager::RemoveSound(const std::string& name)
 {
     auto found = FindFirst(m_sounds, name);
-    if (found != m_sounds.end())
-        m_sounds.erase(found);
+    if (found == m_sounds.end())
+        return false;
+    m_sounds.erase(found);
+    return true;
 }
 
-void CAudioManager::RemoveVoice(const std::string& name)
+bool CAudioManager::RemoveVoice(const std::string& name)
 {
     auto found = FindFirst(m_voices, name);
-    if (found != m_voices.end())
-        m_voices.erase(found);
+    if (found == m_voices.end())
+        return false;
+    m_voices.erase(found);
+    return true;
 }
 
 void CAudioManager::RemoveMusic(const std::string& name)

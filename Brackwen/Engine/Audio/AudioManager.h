@@ -63,9 +63,9 @@ public:
     ZemtaFramework::CMusicTrack* GetMusicTrack(const std::string& name) const { return GetMusic(name); }
     ZemtaFramework::CAmbientSoundTrack* GetAmbient(const std::string& name) const;
 
-    // The first track of that name leaves its list.
-    void RemoveSound(const std::string& name);
-    void RemoveVoice(const std::string& name);
+    // The first track of that name leaves its list; false when there is none.
+    bool RemoveSound(const std::string& name);
+    bool RemoveVoice(const std::string& name);
     // Every track of that name is deleted; the current one is forgotten.
     void RemoveMusic(const std::string& name);
     void RemoveAmbient(const std::string& name);

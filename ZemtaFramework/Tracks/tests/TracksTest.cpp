@@ -208,6 +208,37 @@ TEST_F(Tracks, LoopingSoundStillFadesInAndOut)
     EXPECT_FALSE(sound->IsLooping());
 }
 
+// A sound entity stops its track itself: a fade-out when the track fades on
+// stop, else at once, also when fading is on but fade-out-on-stop is off.
+TEST_F(Tracks, LoopingSoundStoppedFieldByFieldStaysStopped)
+{
+    for (bool fadeOut : {true, false})
+    {
+        SCOPED_TRACE(fadeOut);
+        auto sound = Make<CSoundTrack>(File("tenth.wav", 0.1f));
+        sound->SetFadeEnabled(true);
+        sound->SetFadeInOnPlay(false);
+        sound->SetFadeOutOnStop(fadeOut);
+        sound->Play(true);
+        Frames(*sound, 3, 0.15f);
+        if (fadeOut)
+        {
+            sound->SetFadingIn(false);
+            sound->SetFadingOut(true);
+        }
+        else
+        {
+            sound->GetStream()->Stop();
+            sound->GetStream()->Reset();
+            sound->SetLooping(false);
+        }
+        Frames(*sound, 40, 0.15f);
+        EXPECT_FALSE(sound->GetStream()->IsPlaying());
+        EXPECT_FALSE(sound->IsLooping());
+        EXPECT_FALSE(sound->IsFadingOut());
+    }
+}
+
 TEST_F(Tracks, PausedSoundGoesOnWherePausedAndStopsForGoodWhenStopped)
 {
     for (bool fading : {false, true})

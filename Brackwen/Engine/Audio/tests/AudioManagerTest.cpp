@@ -88,6 +88,7 @@ TEST_F(AudioManager, WithoutADeviceEverythingIsSilentAndSucceeds)
     silent.PlayMusic("m", true);
     silent.PlayAmbient("a", false);
     silent.Update(0.1f);
+    EXPECT_FALSE(silent.RemoveSound("s") || silent.RemoveVoice("v"));
     EXPECT_EQ(silent.GetCurrentMusicName(), "");
     EXPECT_FALSE(silent.GetDevice());
 }
@@ -303,8 +304,9 @@ TEST_F(AudioManager, HandedOutSoundsShareOneCountWithTheList)
     manager.PlaySound("Bell");
     EXPECT_TRUE(manager.HasVoice("Hello"));
 
-    manager.RemoveSound("Bell");
+    EXPECT_TRUE(manager.RemoveSound("Bell"));
     EXPECT_FALSE(manager.HasSound("Bell"));
+    EXPECT_FALSE(manager.RemoveSound("Bell"));
     EXPECT_EQ(CTrack::GetLiveCount(), live);
     first.reset();
     EXPECT_EQ(CTrack::GetLiveCount(), live);
@@ -312,8 +314,9 @@ TEST_F(AudioManager, HandedOutSoundsShareOneCountWithTheList)
     second.reset();
     EXPECT_EQ(CTrack::GetLiveCount(), live - 1);
 
-    manager.RemoveVoice("Hello");
+    EXPECT_TRUE(manager.RemoveVoice("Hello"));
     EXPECT_EQ(CTrack::GetLiveCount(), live - 2);
+    EXPECT_FALSE(manager.RemoveVoice("Hello"));
 }
 
 TEST_F(AudioManager, ClearStopsEverythingButLeavesHeldTracksToTheirHolders)
