@@ -9,14 +9,25 @@
 
 namespace {
 
+// Where the number starts, for from_chars: past white space, which a quoted
+// value (" 12") keeps, and past a "+", which from_chars does not take. A
+// sign may come only once: "+-5" holds no number.
+const char* NumberStart(const std::string& text)
+{
+    const char* begin = text.c_str();
+    while (*begin == ' ' || (*begin >= '\t' && *begin <= '\r'))
+        ++begin;
+    if (begin[0] == '+' && begin[1] != '-')
+        ++begin;
+    return begin;
+}
+
 // The leading decimal integer ("12abc" is 12, text without digits 0), held
 // to the range of int.
 int ParseLeadingInt(const std::string& text)
 {
-    const char* begin = text.c_str();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
+    const char* begin = NumberStart(text);
+    const char* end = text.c_str() + text.size();
     long long value = 0;
     auto [stop, error] = std::from_chars(begin, end, value);
     if (error == std::errc::result_out_of_range)
@@ -30,16 +41,16 @@ int ParseLeadingInt(const std::string& text)
     return static_cast<int>(value);
 }
 
-// The leading floating-point number, 0 when there is none.
+// The leading floating-point number, 0 when there is none. Read as a double
+// and then narrowed, so that a value beyond the range of float reads as
+// infinity rather than as nothing.
 float ParseLeadingFloat(const std::string& text)
 {
-    const char* begin = text.c_str();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    float value = 0.0f;
+    const char* begin = NumberStart(text);
+    const char* end = text.c_str() + text.size();
+    double value = 0.0;
     auto [stop, error] = std::from_chars(begin, end, value);
-    return error == std::errc() ? value : 0.0f;
+    return error == std::errc() ? static_cast<float>(value) : 0.0f;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -49,12 +50,17 @@ TEST(ORBIni, NumbersAreReadFromTheirLeadingText)
                                  "Huge=99999999999\n"
                                  "Half=0.5\n"
                                  "Exponent=1e2x\n"
-                                 "Signed=+3\n");
+                                 "Signed=+3\n"
+                                 "SignTwice=+-5\n"
+                                 "BeyondFloat=1e99\n"
+                                 "QuotedBlank=\" 12\"\n");
+    const float infinity = std::numeric_limits<float>::infinity();
     struct { const char* key; int asInt; float asFloat; } cases[] = {
         {"Plain", 42, 42.0f},       {"Negative", -7, -7.0f},   {"Trailing", 12, 12.0f},
         {"NoDigits", 0, 0.0f},      {"Empty", 99, 9.5f},       {"Missing", 99, 9.5f},
         {"Huge", INT_MAX, 99999999999.0f}, {"Half", 0, 0.5f}, {"Exponent", 1, 100.0f},
-        {"Signed", 3, 3.0f},
+        {"Signed", 3, 3.0f},        {"SignTwice", 0, 0.0f},    {"BeyondFloat", 1, infinity},
+        {"QuotedBlank", 12, 12.0f},
     };
     for (auto c : cases)
     {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,15 +179,38 @@ TEST(IniFile, BinaryOrUnreadableFileIsNeitherReadNorOverwritten)
 
 TEST(IniFile, FailedWriteLeavesTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    std::string path = ScratchFile("readonly/app.ini", "[A]\nk=1\n");
-    std::string folder = path.substr(0, path.rfind('/'));
-    chmod(folder.c_str(), 0555);
-    platform::IniFile ini(path);
-    bool written = ini.Write("A", "k", "2");
-    chmod(folder.c_str(), 0755);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(Contents(path), "[A]\nk=1\n");
-    EXPECT_EQ(ini.Read("A", "k"), "1");
+    // The new text goes to a temporary file beside the old one. A read-only
+    // folder refuses it, though not to root; a name already as long as the
+    // file system allows leaves no room for the temporary name, for anybody.
+    std::string parent = ScratchFile("failing", "");
+    std::filesystem::create_directories(parent);
+    long longestName = pathconf(parent.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longestName, 4);
+    struct { const char* folder; std::string name; bool readOnly; } cases[] = {
+        {"readonly", "app.ini", true},
+        {"longname", std::string(static_cast<size_t>(longestName) - 4, 'n') + ".ini", false},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.readOnly && geteuid() == 0)
+            continue;
+        std::string folder = parent + "/" + c.folder;
+        std::string path = folder + "/" + c.name;
+        std::filesystem::create_directories(folder);
+        std::ofstream(path, std::ios::binary) << "[A]\nk=1\n";
+        ASSERT_EQ(Contents(path), "[A]\nk=1\n") << c.folder;
+        if (c.readOnly)
+            chmod(folder.c_str(), 0555);
+        platform::IniFile ini(path);
+        bool written = ini.Write("A", "k", "2");
+        chmod(folder.c_str(), 0755);
+        EXPECT_FALSE(written) << c.folder;
+        EXPECT_EQ(Contents(path), "[A]\nk=1\n") << c.folder;
+        EXPECT_EQ(ini.Read("A", "k"), "1") << c.folder;
+        std::vector<std::string> problems = ini.TakeProblems();
+        ASSERT_EQ(problems.size(), 1u) << c.folder;
+        EXPECT_NE(problems[0].find("Can't write settings file"), std::string::npos) << problems[0];
+        // Nothing is left behind beside the old file.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << c.folder;
+    }
 }
