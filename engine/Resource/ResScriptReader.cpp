@@ -7,6 +7,8 @@
 #include "engine/Resource/orbResourceManager.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 struct ResScriptReader::SParse
 {
@@ -26,18 +28,30 @@ bool IsBoundary(EResToken type)
            IsKindKeyword(type) || IsParameterKeyword(type);
 }
 
+// Numbers read as atoi and atof read them, whatever the locale: one leading
+// "+" is taken, and the value is read wide before it is narrowed, so that
+// "+4" is 4 and a float too large for its field is infinite rather than 0.
+const char* NumberStart(const std::string& text)
+{
+    if (text.size() > 1 && text[0] == '+' && text[1] != '+' && text[1] != '-')
+        return text.data() + 1;
+    return text.data();
+}
+
 int ToInt(const std::string& text)
 {
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    long long value = 0;
+    std::from_chars(NumberStart(text), text.data() + text.size(), value);
+    return static_cast<int>(value);
 }
 
 float ToFloat(const std::string& text)
 {
-    float value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    double value = 0;
+    std::from_chars(NumberStart(text), text.data() + text.size(), value);
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 bool ToBool(const std::string& text)

@@ -55,11 +55,11 @@ void ReportMissingFile(const std::string& path, const std::string& ext, const st
     LogFolderContents(folder);
 }
 
-void Warn(const std::string& file, const std::string& text)
+void Warn(const std::string& path, const std::string& text)
 {
-    GetGameLog()->Warning(file);
+    GetGameLog()->Warning(path);
     GetGameLog()->Warning(text);
-    ConsolePrint("WARNING: " + file);
+    ConsolePrint("WARNING: " + path);
     ConsolePrint("WARNING: " + text);
 }
 
@@ -120,10 +120,11 @@ HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath)
     const int imageHeight = orb->Texture_GetHeight(texture, true);
     const int surfaceWidth = orb->Texture_GetWidth(texture);
     const int surfaceHeight = orb->Texture_GetHeight(texture);
+    // The warnings name the picture as it was asked for, found by the search or not.
     if (imageWidth > kMaxTextureSide || imageHeight > kMaxTextureSide)
-        Warn(file, "Animation created by more than the permissible size.");
+        Warn(path, "Animation created by more than the permissible size.");
     if (imageWidth > surfaceWidth || imageHeight > surfaceHeight)
-        Warn(file, "The texture was cut off: " + std::to_string(imageWidth) + "x" + std::to_string(imageHeight) +
+        Warn(path, "The texture was cut off: " + std::to_string(imageWidth) + "x" + std::to_string(imageHeight) +
                        " -> " + std::to_string(surfaceWidth) + "x" + std::to_string(surfaceHeight));
     if (imageWidth < surfaceWidth || imageHeight < surfaceHeight)
         ExtendTextureEdges(texture);

@@ -3,6 +3,7 @@
 #include "engine/Resource/ResScriptReader.h"
 #include "engine/Resource/tests/ResScriptTestSupport.h"
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -187,7 +188,10 @@ TEST_F(ResScriptTest, ValueConversions)
     auto rm = Load("Sprite a { color = FFFFFFFF hotspot = -1.5, 2e1 flip = T, f }\n"
                    "Sprite b { color = 0x80ff0000 }\n"
                    "Sprite c { color = 123 }\n"
-                   "Sprite d { color = 1FFFFFFFF }\n");
+                   "Sprite d { color = 1FFFFFFFF }\n"
+                   "Sprite e { hotspot = +4, 1e40 rect = -1e40, +-2, 3.5.1, 7abc }\n"
+                   "Animation f { frames = +3 fps = +12.5 }\n"
+                   "Target g { size = 640.9, +2 }\n");
     auto* a = static_cast<RSprite*>(rm->FindRes(RES_SPRITE, "a"));
     EXPECT_EQ(a->params.color, 0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(a->params.hotX, -1.5f);
@@ -200,6 +204,22 @@ TEST_F(ResScriptTest, ValueConversions)
     EXPECT_EQ(static_cast<RSprite*>(rm->FindRes(RES_SPRITE, "c"))->params.color, 0x123u);
     // Only the last eight digits count.
     EXPECT_EQ(static_cast<RSprite*>(rm->FindRes(RES_SPRITE, "d"))->params.color, 0xFFFFFFFFu);
+
+    // Numbers read as the C library reads them: a leading "+", the longest
+    // number at the start, and floats beyond the range as infinite.
+    auto* e = static_cast<RSprite*>(rm->FindRes(RES_SPRITE, "e"));
+    EXPECT_FLOAT_EQ(e->params.hotX, 4);
+    EXPECT_EQ(e->params.hotY, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(e->params.x, -std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(e->params.y, 0);
+    EXPECT_FLOAT_EQ(e->params.w, 3.5f);
+    EXPECT_FLOAT_EQ(e->params.h, 7);
+    auto* f = static_cast<RAnimation*>(rm->FindRes(RES_ANIMATION, "f"));
+    EXPECT_EQ(f->frames, 3);
+    EXPECT_FLOAT_EQ(f->fps, 12.5f);
+    auto* g = static_cast<RTarget*>(rm->FindRes(RES_TARGET, "g"));
+    EXPECT_EQ(g->width, 640);
+    EXPECT_EQ(g->height, 2);
 }
 
 struct SBadScriptCase

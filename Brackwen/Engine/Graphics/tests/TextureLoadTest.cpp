@@ -133,6 +133,14 @@ TEST_F(TextureLoadTest, PicturesOverTheSizeLimitLoadWithAWarning)
     EXPECT_FALSE(LoggedEntry("Warning", limit));
     EXPECT_EQ(ConsoleLines::Get().Lines(), (std::vector<std::string>{"WARNING: " + wide,
                                                          "WARNING: Animation created by more than the permissible size."}));
+
+    // A picture found by the extension search is named as it was asked for.
+    ConsoleLines::Get().Clear();
+    WritePng("found/tall.png", 1, 2049);
+    EXPECT_NE(TextureLoad(Path("found/tall"), ""), 0u);
+    EXPECT_TRUE(LoggedEntry("Warning", Path("found/tall") + "\t</FONT>"));
+    EXPECT_EQ(ConsoleLines::Get().Lines(), (std::vector<std::string>{"WARNING: " + Path("found/tall"),
+                                                         "WARNING: Animation created by more than the permissible size."}));
 }
 
 TEST_F(TextureLoadTest, PaddedTextureRepeatsItsLastColumnAndRowOnce)

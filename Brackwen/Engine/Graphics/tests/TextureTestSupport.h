@@ -51,6 +51,19 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// Once per test program: a log left by an earlier run would let its entries
+// pass for this run's.
+inline void UseFreshGameLog()
+{
+    static const bool logFileSet = [] {
+        const std::string log = std::string(std::getenv("ORB_TEST_TMP")) + "/Log.html";
+        std::filesystem::remove(log);
+        GetGameLog()->SetFile(log);
+        return true;
+    }();
+    (void)logFileSet;
+}
+
 template <class Engine>
 class TextureFileTestOf : public ::testing::Test
 {
@@ -58,11 +71,7 @@ protected:
     void SetUp() override
     {
         ConsoleLines::Get().Clear();
-        static const bool logFileSet = [] {
-            GetGameLog()->SetFile(std::string(std::getenv("ORB_TEST_TMP")) + "/Log.html");
-            return true;
-        }();
-        (void)logFileSet;
+        UseFreshGameLog();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_folder = std::string(std::getenv("ORB_TEST_TMP")) + "/tex/" + info->test_suite_name() + "." + info->name();
         std::filesystem::remove_all(m_folder);
