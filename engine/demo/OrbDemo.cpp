@@ -1,15 +1,20 @@
 // Opens a 1024 x 768 window through the engine core and draws textured,
 // rotated, alpha-blended, additive and masked quads, lines, a clipped area
-// and a render target. Escape ends, Enter switches between window and full
+// and a render target, and over them an animated sprite, a particle fountain
+// and text in the built-in "SystemFont" and in a BMFont font (DemoFont.fnt
+// beside the program, made by the build). Escape ends, Enter switches between window and full
 // screen, "--widescreen" starts in widescreen full screen. With
 // SDL_VIDEODRIVER=offscreen it draws a few frames, saves a snapshot
 // (shotNNN.bmp beside the program) and exits.
 #include "engine/ORB.h"
+#include "engine/demo/DemoPrimitives.h"
+#include "engine/demo/DemoTexture.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -23,24 +28,9 @@ struct SDemo
     ORB* orb = nullptr;
     HTEXTURE checker = 0, disc = 0, star = 0;
     HTARGET target = 0;
+    std::unique_ptr<CDemoPrimitives> primitives;
     int framesLeft = -1;  // -1: until the window closes
 } g_demo;
-
-// Fills a texture's picture with texel(x, y) for x, y in 0..1.
-template <typename Texel>
-HTEXTURE MakeTexture(ORB& orb, int size, Texel texel)
-{
-    HTEXTURE texture = orb.Texture_Create(size, size);
-    std::uint32_t* pixels = orb.Texture_Lock(texture, false);
-    if (!pixels)
-        return texture;
-    int pitch = orb.Texture_GetWidth(texture);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            pixels[y * pitch + x] = texel((x + 0.5f) / size, (y + 0.5f) / size);
-    orb.Texture_Unlock(texture);
-    return texture;
-}
 
 // A quad of w x h centred on (cx, cy), turned by angle, over the whole
 // picture and the whole mask.
@@ -79,6 +69,7 @@ bool Frame()
         return true;
     if (orb.Input_KeyDown(kKeyEnter))
         orb.System_ToggleFullscreen();
+    g_demo.primitives->Update(orb.Timer_GetDelta());
     return g_demo.framesLeft >= 0 && --g_demo.framesLeft < 0;
 }
 
@@ -94,7 +85,7 @@ bool Render()
     // Rotated, alpha-blended checkers.
     for (int i = 0; i < 8; ++i)
     {
-        orbQuad quad = Quad(120.0f + i * 110, 120, 90, 90, time * (0.5f + i * 0.2f), g_demo.checker,
+        orbQuad quad = Quad(120.0f + i * 110, 130, 90, 90, time * (0.5f + i * 0.2f), g_demo.checker,
                             (static_cast<std::uint32_t>(80 + i * 22) << 24) | 0xFFFFFF, BLEND_DEFAULT);
         orb.Gfx_RenderQuad(&quad);
     }
@@ -102,17 +93,17 @@ bool Render()
     for (int i = 0; i < 12; ++i)
     {
         float a = time + i * 0.5236f;
-        orbQuad quad = Quad(260 + 120 * std::cos(a), 400 + 120 * std::sin(a), 96, 96, 0, g_demo.disc,
+        orbQuad quad = Quad(260 + 120 * std::cos(a), 420 + 120 * std::sin(a), 96, 96, 0, g_demo.disc,
                             0xC0203060, BLEND_COLORADD);
         orb.Gfx_RenderQuad(&quad);
     }
     // The checker cut out by a star-shaped mask, the mask sliding.
-    orbQuad masked = Quad(620, 400, 240, 240, time * 0.3f, g_demo.checker, 0xFFFFFFFF, BLEND_DEFAULT);
+    orbQuad masked = Quad(580, 420, 220, 220, time * 0.3f, g_demo.checker, 0xFFFFFFFF, BLEND_DEFAULT);
     masked.maskTex = g_demo.star;
     masked.maskOffsetU = 0.1f * std::sin(time);
     orb.Gfx_RenderQuad(&masked);
     // The render target's picture.
-    orbQuad target = Quad(880, 400, 200, 200, -time * 0.2f, orb.Target_GetTexture(g_demo.target), 0xFFFFFFFF,
+    orbQuad target = Quad(880, 380, 170, 170, -time * 0.2f, orb.Target_GetTexture(g_demo.target), 0xFFFFFFFF,
                           BLEND_DEFAULT);
     orb.Gfx_RenderQuad(&target);
     // A clipped strip of spinning discs and a fan of lines.
@@ -129,6 +120,7 @@ bool Render()
         float a = time * 0.5f + i * 0.19635f;
         orb.Gfx_RenderLine(512, 740, 512 + 300 * std::cos(a), 740 - 30 * std::fabs(std::sin(a)), 0xFF80FF80);
     }
+    g_demo.primitives->Render();
     orb.Gfx_EndScene();
     return false;
 }
@@ -162,18 +154,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    g_demo.checker = MakeTexture(*orb, 64, [](float x, float y) -> std::uint32_t {
+    g_demo.checker = PaintTexture(*orb, 64, 64, [](float x, float y) -> std::uint32_t {
         return ((int(x * 8) + int(y * 8)) & 1) ? 0xFFE0C040 : 0xFF3060C0;
     });
-    g_demo.disc = MakeTexture(*orb, 64, [](float x, float y) -> std::uint32_t {
+    g_demo.disc = PaintTexture(*orb, 64, 64, [](float x, float y) -> std::uint32_t {
         float d = std::sqrt((x - 0.5f) * (x - 0.5f) + (y - 0.5f) * (y - 0.5f)) * 2;
         return static_cast<std::uint32_t>((d >= 1 ? 0 : 1 - d * d) * 255) << 24 | 0xFFFFFF;
     });
-    g_demo.star = MakeTexture(*orb, 64, [](float x, float y) -> std::uint32_t {
+    g_demo.star = PaintTexture(*orb, 64, 64, [](float x, float y) -> std::uint32_t {
         float dx = x - 0.5f, dy = y - 0.5f;
         return std::sqrt(dx * dx + dy * dy) < 0.25f + 0.2f * std::cos(5 * std::atan2(dy, dx)) ? 0xFFFFFFFF : 0;
     });
     g_demo.target = orb->Target_Create(256, 256, false);
+    g_demo.primitives = std::make_unique<CDemoPrimitives>(*orb, g_demo.disc, orb->Resource_MakePath("DemoFont.fnt"));
     if (offscreen)
         g_demo.framesLeft = 10;
 
@@ -183,6 +176,8 @@ int main(int argc, char** argv)
         orb->System_Snapshot();
         std::printf("orb_demo: drew %d frames; the snapshot is in %s\n", 10, orb->Resource_MakePath(nullptr));
     }
+    // The fonts free their pages through the engine, so they go first.
+    g_demo.primitives.reset();
     orb->System_Shutdown();
     orb->Release();
     return 0;

@@ -1,4 +1,4 @@
-// The recording stand-in engine and the link-time redirection of orbCreate to it.
+// The recording stand-in engine: what it records and the textures it answers for.
 #include "engine/testing/RecordingORB.h"
 
 #include "platform/graphics/Texture.h"
@@ -7,52 +7,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
-
-RecordingORB* g_installed = nullptr;
-
-} // namespace
-
-// The linker routes every call of orbCreate and orbCreateChecked from other
-// object files here (see CMakeLists.txt); the __real_ names reach the engine's own.
-extern "C" ORB* __real__Z9orbCreatev();
-extern "C" ORB* __real__Z16orbCreateCheckedi(int version);
-
-extern "C" ORB* __wrap__Z9orbCreatev()
-{
-    RecordingORB* fake = RecordingORB::Installed();
-    if (!fake)
-        return __real__Z9orbCreatev();
-    fake->AddReference();
-    return fake;
-}
-
-extern "C" ORB* __wrap__Z16orbCreateCheckedi(int version)
-{
-    if (!RecordingORB::Installed())
-        return __real__Z16orbCreateCheckedi(version);
-    return version == ORB_VERSION ? __wrap__Z9orbCreatev() : nullptr;
-}
-
 RecordingORB::RecordingORB()
 {
-    g_installed = this;
-}
-
-RecordingORB::~RecordingORB()
-{
-    if (g_installed == this)
-        g_installed = nullptr;
-}
-
-RecordingORB* RecordingORB::Installed()
-{
-    return g_installed;
-}
-
-void RecordingORB::Release()
-{
-    --m_references;
+    _BecomeInstance();
 }
 
 HTEXTURE RecordingORB::AddTexture(int surfaceWidth, int surfaceHeight, int imageWidth, int imageHeight)

@@ -18,13 +18,13 @@ namespace platform::graphics {
 class Texture;
 }
 
-// While one lives, orbCreate and orbCreateChecked hand it out instead of the
-// real engine (the module redirects them at link time), so that objects which
-// take their engine reference themselves draw into it. It records the lines,
-// triangles and quads it is asked to draw (with or without an open scene),
-// answers the texture sizes a test declares, returns scripted random numbers
-// and keeps the engine-log lines. Everything else is the real engine core's.
-// One at a time; the test owns it, and Release never destroys it.
+// While one lives, orbCreate and orbCreateChecked hand it out instead of
+// making the real engine, so that objects which take their engine reference
+// themselves draw into it. It records the lines, triangles and quads it is
+// asked to draw (with or without an open scene), answers the texture sizes a
+// test declares, returns scripted random numbers and keeps the engine-log
+// lines. Everything else is the real engine core's. One at a time, made while
+// no other engine lives; the test owns it, and Release never destroys it.
 class RecordingORB : public ORB_Impl
 {
 public:
@@ -41,12 +41,11 @@ public:
     };
 
     RecordingORB();
-    ~RecordingORB() override;
     RecordingORB(const RecordingORB&) = delete;
     RecordingORB& operator=(const RecordingORB&) = delete;
 
     // References taken through orbCreate and not yet released.
-    int References() const { return m_references; }
+    int References() const { return _References(); }
 
     // A texture with the given surface size and image size (the surface size
     // when not given); handles count up from 1.
@@ -67,7 +66,6 @@ public:
     std::vector<SRandomCall> randomCalls;  // bounds of every Random_Float and Random_Int, in order
     std::vector<std::string> logLines;     // System_Log lines, formatted, without the newline
 
-    void Release() override;
     void System_Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     int Random_Int(int min, int max) override;
     float Random_Float(float min, float max) override;
@@ -79,10 +77,6 @@ public:
     int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) override;
     int Texture_GetHeight(HTEXTURE tex, bool bOriginal = false) override;
 
-    // Called by the redirected orbCreate.
-    static RecordingORB* Installed();
-    void AddReference() { ++m_references; }
-
 private:
     struct STexture
     {
@@ -91,7 +85,6 @@ private:
 
     float NextFraction();
 
-    std::atomic<int> m_references{0};  // the texture tests take references on several threads
     std::map<HTEXTURE, STexture> m_textures;
     std::vector<float> m_queuedFractions;
     std::size_t m_nextFraction = 0;

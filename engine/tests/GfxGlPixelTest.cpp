@@ -1,56 +1,17 @@
 // The engine's own mapping on OpenGL: quads at logical coordinates land on
 // the right back-buffer pixels, windowed and in widescreen full screen, on
 // the offscreen display.
-#include "engine/tests/EngineTestSupport.h"
 #include "engine/tests/GfxTestSupport.h"
-#include "platform/image/Image.h"
+#include "engine/tests/GlPixelTestSupport.h"
 #include "platform/window/Desktop.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-class GfxGlPixels : public ::testing::Test
+class GfxGlPixels : public GlPixelTest
 {
 protected:
-    // Starts the engine; false (and the test skipped) where no OpenGL context can be made.
-    bool Start(int screenWidth, int screenHeight, bool widescreen, int desktopWidth = 0, int desktopHeight = 0)
-    {
-        engine->System_SetStateBool(ORB_USESOUND, false);
-        engine->System_SetStateInt(ORB_SCREENWIDTH, screenWidth);
-        engine->System_SetStateInt(ORB_SCREENHEIGHT, screenHeight);
-        engine->System_SetStateInt(ORB_DESKTOPWIDTH, desktopWidth);
-        engine->System_SetStateInt(ORB_DESKTOPHEIGHT, desktopHeight);
-        engine->System_SetStateBool(ORB_WINDOWED, !widescreen);
-        engine->System_SetStateBool(ORB_WIDESCREEN, widescreen);
-        engine->System_SetStateBool(ORB_TEXTUREFILTER, false);
-        LogCapture log(*engine, "gl-pixels");
-        if (engine->System_Initiate())
-            return true;
-        if (log.Contains("can't create an OpenGL context"))
-            return false;
-        ADD_FAILURE() << engine->System_GetErrorMessage();
-        return false;
-    }
-
-    // The back buffer as the last frame left it, through a snapshot.
-    platform::image::Image Picture()
-    {
-        std::string path = Scratch("gl-pixels-shot") + "/frame.bmp";
-        engine->System_Snapshot(path.c_str());
-        platform::image::Image image;
-        std::string error;
-        EXPECT_TRUE(platform::image::DecodeFile(path, image, error)) << error;
-        return image;
-    }
-
-    static std::uint32_t At(const platform::image::Image& image, int x, int y)
-    {
-        return image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF;
-    }
-
     void Quad(float x, float y, float w, float h, std::uint32_t color)
     {
         orbQuad quad = MakeQuad(x, y, w, h);
@@ -58,8 +19,6 @@ protected:
             v.col = color;
         engine->Gfx_RenderQuad(&quad);
     }
-
-    EngineRef engine;
 };
 
 } // namespace

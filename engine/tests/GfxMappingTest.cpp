@@ -1,8 +1,7 @@
 // The logical screen on the back buffer: the widescreen mapping, clipping
 // from logical rectangles, clears, the view transform and render targets.
 #include "engine/ScreenMapping.h"
-#include "engine/headless/HeadlessEngine.h"
-#include "engine/tests/GfxTestSupport.h"
+#include "engine/tests/HeadlessTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +10,6 @@
 using platform::graphics::Rect;
 
 namespace {
-
-// Starts a headless engine on a 1024 x 768 screen, windowed or in widescreen
-// full screen on the desktop given.
-void StartEngine(CHeadlessEngine& engine, bool widescreen, int desktopWidth = 1920, int desktopHeight = 1080,
-                 int safeWidth = -1, int safeHeight = -1)
-{
-    engine.displayModes = {{desktopWidth, desktopHeight, 32, 60}, {1024, 768, 32, 60}};
-    engine.System_SetStateInt(ORB_SCREENWIDTH, 1024);
-    engine.System_SetStateInt(ORB_SCREENHEIGHT, 768);
-    engine.System_SetStateInt(ORB_DESKTOPWIDTH, desktopWidth);
-    engine.System_SetStateInt(ORB_DESKTOPHEIGHT, desktopHeight);
-    engine.System_SetStateInt(ORB_SAFEWIDTH, safeWidth);
-    engine.System_SetStateInt(ORB_SAFEHEIGHT, safeHeight);
-    engine.System_SetStateBool(ORB_WINDOWED, !widescreen);
-    engine.System_SetStateBool(ORB_WIDESCREEN, widescreen);
-    ASSERT_TRUE(engine.Start());
-}
 
 Rect ClipOf(CHeadlessEngine& engine, int x, int y, int w, int h)
 {

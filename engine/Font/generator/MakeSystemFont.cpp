@@ -3,13 +3,13 @@
 // description into a C++ source.
 //
 //   MakeSystemFont FONT.ttf OUTPUT.cpp
+#include "engine/Font/generator/GlyphPage.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,46 +35,7 @@ struct SCell
 
 bool Fail(const std::string& message)
 {
-    std::fprintf(stderr, "MakeSystemFont: %s\n", message.c_str());
-    return false;
-}
-
-void WritePngBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-bool EncodePng(const std::vector<std::uint8_t>& alpha, std::vector<unsigned char>& out)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info)
-        return Fail("cannot start libpng");
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return Fail("libpng failed");
-    }
-    png_set_write_fn(png, &out, WritePngBytes, nullptr);
-    png_set_IHDR(png, info, kPageSize, kPageSize, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    std::vector<png_byte> row(kPageSize * 4);
-    for (int y = 0; y < kPageSize; ++y)
-    {
-        for (int x = 0; x < kPageSize; ++x)
-        {
-            // White glyphs: the font's colour multiplies them.
-            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
-            row[x * 4 + 3] = alpha[y * kPageSize + x];
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return GeneratorFailed("MakeSystemFont", message);
 }
 
 bool Rasterize(const char* fontPath, std::vector<std::uint8_t>& alpha, std::vector<SCell>& cells)
@@ -163,7 +124,8 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> alpha;
     std::vector<SCell> cells;
     std::vector<unsigned char> png;
-    if (!Rasterize(argv[1], alpha, cells) || !EncodePng(alpha, png) || !WriteSource(argv[2], argv[1], png, cells))
+    if (!Rasterize(argv[1], alpha, cells) || !EncodeGlyphPage(alpha, kPageSize, kPageSize, png) ||
+        !WriteSource(argv[2], argv[1], png, cells))
         return 1;
     return 0;
 }

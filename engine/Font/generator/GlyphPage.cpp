@@ -1,0 +1,53 @@
+// Encoding glyph pages as PNG images for the font generators.
+#include "engine/Font/generator/GlyphPage.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace {
+
+void WritePngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+} // namespace
+
+bool GeneratorFailed(const char* tool, const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", tool, message.c_str());
+    return false;
+}
+
+bool EncodeGlyphPage(const std::vector<std::uint8_t>& coverage, int width, int height, std::vector<unsigned char>& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info)
+        return GeneratorFailed("glyph page", "cannot start libpng");
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return GeneratorFailed("glyph page", "libpng failed");
+    }
+    png_set_write_fn(png, &out, WritePngBytes, nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    std::vector<png_byte> row(width * 4);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = coverage[y * width + x];
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
