@@ -54,7 +54,11 @@ bool ORB_Impl::_PrepareDisplayModes()
         m_windowed = true;
     }
     if (m_windowed && m_modeWindowed.format == 0)
+    {
+        // No mode is left that a device could be made in.
+        _PostError("Can't create D3D device");
         return false;
+    }
     if (!m_windowed && !Gfx_IsModeAvailable(false, m_widescreen))
         m_widescreen = !m_widescreen;
     if (m_safeWidth < 0 || m_safeHeight < 0)

@@ -74,6 +74,7 @@ void ORB_Impl::_init_lost()
     m_batchTexture = m_batchMask = 0;
     m_clipped = false;
     m_device->SetClipRect(nullptr);
+    m_viewTarget = 0;
     m_device->SetView(platform::graphics::IdentityMatrix());
     _SetProjectionMatrix();
 }
@@ -201,10 +202,20 @@ bool ORB_Impl::Gfx_BeginScene(HTARGET target)
         return false;
     }
     m_target = target;
-    m_clipped = false;
-    m_device->SetDepthTest(depth);
-    _SetProjectionMatrix();
-    m_device->SetView(platform::graphics::IdentityMatrix());
+    if (target != m_viewTarget)
+    {
+        m_viewTarget = target;
+        m_clipped = false;
+        m_device->SetDepthTest(depth);
+        _SetProjectionMatrix();
+        m_device->SetView(platform::graphics::IdentityMatrix());
+    }
+    else if (m_clipped)
+    {
+        // A transform or clipping left from the last scene on this surface
+        // still holds; the device starts every scene unclipped.
+        m_device->SetClipRect(&m_clip);
+    }
     m_batchCount = 0;
     m_sceneOpen = true;
     return true;

@@ -372,6 +372,9 @@ private:
     // The scene and the batch being collected.
     bool m_sceneOpen = false;
     HTARGET m_target = 0;
+    // The surface the view, projection and clipping were last set up for: a
+    // scene on the same surface keeps them, one on another starts afresh.
+    HTARGET m_viewTarget = 0;
     platform::graphics::Vertex* m_vertices = nullptr;
     int m_batchType = ORBPRIM_QUADS;
     int m_batchCount = 0;

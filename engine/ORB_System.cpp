@@ -50,7 +50,10 @@ bool ORB_Impl::System_Initiate()
     if (m_hwndParent)
         m_windowed = true;
     if (!_PrepareDisplayModes())
+    {
+        System_Shutdown();
         return false;
+    }
     std::string error;
     const SDisplayMode& mode = _CurrentMode();
     m_window = _OpenWindow(title, _CurrentWindowMode(), mode.present.width, mode.present.height, error);
@@ -188,14 +191,17 @@ void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
             return;
         if (event.key == kKeyF4 && (m_window->Modifiers() & platform::kModifierAlt))
         {
-            _CloseRequested();
+            // The key asks first; when it may close, the close command it
+            // becomes asks once more, as that command does from anywhere.
+            if (!m_exitFunc || m_exitFunc())
+                _CloseRequested();
             return;
         }
         _BuildEvent(INPUT_KEYDOWN, event.key, event.repeat ? ORBINP_REPEAT : 0, -1, -1,
                     static_cast<int>(event.character));
         return;
     case Type::KeyUp:
-        _BuildEvent(INPUT_KEYUP, event.key, 0, -1, -1);
+        _BuildEvent(INPUT_KEYUP, event.key, 0, -1, -1, static_cast<int>(event.character));
         return;
     case Type::Character:
         _AddCharacter(event.character);

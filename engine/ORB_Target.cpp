@@ -8,7 +8,10 @@ HTARGET ORB_Impl::Target_Create(int width, int height, bool zbuffer)
         m_device ? m_device->CreateRenderTarget(width, height, zbuffer) : nullptr;
     if (!target)
     {
-        _PostError("Can't create render target texture");
+        // The device makes the two together; a texture it can make alone
+        // shows that the depth buffer was refused.
+        bool textureOnly = zbuffer && m_device && m_device->CreateRenderTarget(width, height, false);
+        _PostError(textureOnly ? "Can't create render target depth buffer" : "Can't create render target texture");
         return 0;
     }
     do

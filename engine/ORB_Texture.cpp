@@ -123,8 +123,9 @@ int ORB_Impl::Texture_GetSize(HTEXTURE tex, bool bOriginal)
 std::uint32_t* ORB_Impl::Texture_Lock(HTEXTURE tex, bool bReadOnly, int left, int top, int width, int height)
 {
     platform::graphics::Texture* texture = m_textures.Find(tex);
-    // Compressed pictures and render targets cannot be locked; that is no error.
-    if (texture && !texture->IsLockable())
+    // Compressed pictures are refused without a word; a render target's
+    // surface has the right format but cannot be locked, which is an error.
+    if (texture && texture->Format() != platform::image::PixelFormat::Bgra8)
         return nullptr;
     platform::graphics::Rect area{left, top, width, height};
     std::uint32_t* pixels = texture ? texture->Lock(bReadOnly, width && height ? &area : nullptr) : nullptr;

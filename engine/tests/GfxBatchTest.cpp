@@ -361,15 +361,43 @@ TEST_F(GfxBatch, StateChangesDrawWhatWasCollectedFirst)
         // Drawn with the states before the change.
         const auto& before = engine.Device().Draws()[0].state;
         EXPECT_TRUE(before.linearFilter && before.clamp && !before.depthTest && !before.stencilEnabled &&
-                    !before.clipped)
+                    before.clip == (platform::graphics::Rect{0, 0, 1024, 768}))
             << c.change;
         engine.Gfx_EndScene();
         engine.Gfx_BeginScene();
         engine.Gfx_SetTransform();
+        engine.Gfx_SetClipping();
         engine.System_SetStateBool(ORB_TEXTUREFILTER, true);
         engine.System_SetStateBool(ORB_TEXTURECLAMP, true);
         engine.System_SetStateBool(ORB_ZBUFFER, false);
         engine.System_SetStateBool(ORB_STENCIL, false);
         engine.Device().ClearRecords();
     }
+}
+
+TEST_F(GfxBatch, ASceneOnTheSameSurfaceKeepsTransformAndClippingAnotherStartsAfresh)
+{
+    HTARGET target = engine.Target_Create(64, 64, false);
+    ASSERT_NE(target, 0u);
+    engine.Gfx_SetTransform(0, 0, 100, 0, 0, 1, 1);
+    engine.Gfx_SetClipping(10, 20, 30, 40);
+    engine.Gfx_EndScene();
+    orbQuad quad = MakeQuad(0, 0, 8, 8, picture);
+    for (HTARGET surface : {HTARGET(0), target, HTARGET(0)})
+    {
+        ASSERT_TRUE(engine.Gfx_BeginScene(surface));
+        engine.Gfx_RenderQuad(&quad);
+        engine.Gfx_EndScene();
+    }
+    const auto& draws = engine.Device().Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    // The next frame on the back buffer is still moved and clipped.
+    EXPECT_NEAR(Landing(draws[0], draws[0].vertices[0], 1024, 768).x, 100, 0.01);
+    EXPECT_TRUE(draws[0].state.clipped);
+    EXPECT_EQ(draws[0].state.clip, (platform::graphics::Rect{10, 20, 30, 40}));
+    // A target, and the back buffer after it, start unmoved and unclipped.
+    EXPECT_NEAR(Landing(draws[1], draws[1].vertices[0], 64, 64).x, 0, 0.01);
+    EXPECT_FALSE(draws[1].state.clipped);
+    EXPECT_NEAR(Landing(draws[2], draws[2].vertices[0], 1024, 768).x, 0, 0.01);
+    EXPECT_FALSE(draws[2].state.clipped);
 }

@@ -78,16 +78,20 @@ TEST_F(Input, AKeyGoesDownOnceWhileItRepeats)
     EXPECT_FALSE(down);
     EXPECT_EQ(key, kKeyA);
 
-    Window().PushKey(false, kKeyA);
+    // The key-up carries the character too, but is no key press.
+    Window().PushKey(false, kKeyA, false, U'a');
     bool up = false;
     events = Frame([&] {
         up = engine.Input_KeyUp(kKeyA);
         down = engine.Input_KeyDown(kKeyA);
+        key = engine.Input_GetKey();
     });
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, INPUT_KEYUP);
+    EXPECT_EQ(events[0].chr, 'a');
     EXPECT_TRUE(up);
     EXPECT_FALSE(down);
+    EXPECT_EQ(key, 0);
 }
 
 TEST_F(Input, KeysWithoutTextCarryTheirControlCharacter)

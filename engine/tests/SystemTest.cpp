@@ -228,18 +228,27 @@ TEST_F(System, TheExitCallbackCanKeepTheWindowOpen)
 TEST_F(System, AltF4AsksToCloseAndIsNoKey)
 {
     Start();
-    seen.exitAllowed = false;
     engine.Window().modifiers = platform::kModifierAlt;
-    engine.Window().PushKey(true, 0x73);
     orbInputEvent event;
     bool anyEvent = true;
     seen.frame = [&] {
         anyEvent = engine.Input_GetEvent(&event);
         return true;
     };
+    // Vetoed, the key is asked once and the frame goes on without it.
+    seen.exitAllowed = false;
+    engine.Window().PushKey(true, 0x73);
     engine.System_Start();
     EXPECT_FALSE(anyEvent);
-    EXPECT_EQ(seen.calls.front(), "exit?");
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"exit?", "frame"}));
+
+    // Allowed, the close command that follows the key is asked too, and the
+    // window closes before another frame.
+    seen.calls.clear();
+    seen.exitAllowed = true;
+    engine.Window().PushKey(true, 0x73);
+    engine.System_Start();
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"exit?", "exit?"}));
 }
 
 TEST_F(System, AnInactiveGameStandsStillUnlessToldNotTo)
@@ -367,11 +376,29 @@ TEST_F(System, AFullScreenStartFallsBackToWhatTheDisplayHas)
         EXPECT_STREQ(engine.System_GetErrorMessage(), c.error);
     }
 
-    // Windowed without a readable desktop there is nothing to start.
-    CHeadlessEngine engine;
-    engine.desktop = {};
-    EXPECT_FALSE(engine.System_Initiate());
-    EXPECT_STREQ(engine.System_GetErrorMessage(), "Can't determine desktop video mode");
+    // Without a readable desktop a window cannot be had; the start-up ends
+    // as a failed graphics start-up does, with a shutdown.
+    struct Failure
+    {
+        bool windowed;
+        const char* error;
+    } failures[] = {
+        {true, "Can't determine desktop video mode"},
+        {false, "Can't create D3D device"},  // and no full-screen mode either
+    };
+    for (const Failure& f : failures)
+    {
+        CHeadlessEngine engine;
+        engine.desktop = {};
+        engine.displayModes = {{640, 480, 32, 60}};
+        engine.System_SetStateBool(ORB_WINDOWED, f.windowed);
+        LogCapture log(engine, "system-no-desktop");
+        EXPECT_FALSE(engine.System_Initiate());
+        EXPECT_STREQ(engine.System_GetErrorMessage(), f.error);
+        EXPECT_TRUE(log.Contains("Can't determine desktop video mode")) << f.error;
+        EXPECT_TRUE(log.Contains("The End.")) << f.error;
+        EXPECT_EQ(engine.System_GetStateHwnd(ORB_HWND), nullptr);
+    }
 }
 
 TEST_F(System, AModeTheWindowRefusesGoesBackAndIsNotOfferedAgain)

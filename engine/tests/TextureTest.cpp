@@ -232,9 +232,12 @@ TEST_F(Textures, RenderTargetsHaveATextureOfTheirOwn)
     ASSERT_NE(texture, 0u);
     EXPECT_EQ(engine.Texture_GetWidth(texture), 128);
     EXPECT_EQ(engine.Texture_GetHeight(texture), 64);
-    // Not listed among the textures: no picture size, not locked, not freed.
+    // Not listed among the textures: no picture size, not freed. Its
+    // surface has a lockable format but cannot be locked, which is an error.
     EXPECT_EQ(engine.Texture_GetWidth(texture, true), 0);
+    engine._PostError("before");
     EXPECT_EQ(engine.Texture_Lock(texture), nullptr);
+    EXPECT_STREQ(engine.System_GetErrorMessage(), "Can't lock texture");
     engine.Texture_Free(texture);
     EXPECT_EQ(engine.Target_GetTexture(target), texture);
     EXPECT_EQ(engine.Target_GetTexture(0), 0u);
@@ -259,6 +262,11 @@ TEST_F(Textures, RenderTargetsHaveATextureOfTheirOwn)
     engine.Gfx_EndScene();
 
     EXPECT_EQ(engine.Target_Create(0, 16, false), 0u);
+    EXPECT_STREQ(engine.System_GetErrorMessage(), "Can't create render target texture");
+    engine.Device().RefuseDepthBuffers();
+    EXPECT_EQ(engine.Target_Create(16, 16, true), 0u);
+    EXPECT_STREQ(engine.System_GetErrorMessage(), "Can't create render target depth buffer");
+    EXPECT_EQ(engine.Target_Create(0, 16, true), 0u);
     EXPECT_STREQ(engine.System_GetErrorMessage(), "Can't create render target texture");
 }
 

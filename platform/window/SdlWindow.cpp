@@ -172,12 +172,21 @@ bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
         event.type = sdl.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
         event.repeat = sdl.key.repeat != 0;
         if (sdl.type == SDL_KEYDOWN)
+        {
             event.character = ControlCharacter(event.key);
+            typed_[event.key] = event.character;
+            lastKeyDown_ = event.key;
+        }
+        else
+            event.character = typed_[event.key];
         return true;
     case SDL_TEXTINPUT:
         for (const char* text = sdl.text.text; *text != '\0';)
             if (const char32_t c = NextCodePoint(text))
             {
+                if (lastKeyDown_ != 0 && typed_[lastKeyDown_] == 0)
+                    typed_[lastKeyDown_] = c;
+                lastKeyDown_ = 0;
                 WindowEvent character;
                 character.type = WindowEventType::Character;
                 character.character = c;

@@ -69,6 +69,11 @@ private:
     int windowedY_ = 0;
     // Text input can type several characters at once; they wait here.
     std::deque<WindowEvent> pending_;
+    // Text arrives after its key-down and says nothing of the key, so the key
+    // it belongs to is kept for the key-up: the last key pressed, and what
+    // each key typed.
+    int lastKeyDown_ = 0;
+    char32_t typed_[256] = {};
 };
 
 } // namespace platform

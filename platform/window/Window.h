@@ -36,6 +36,7 @@ struct WindowEvent
     bool repeat = false;
     // Character events; key-downs of Backspace, Tab, Enter and Escape carry
     // their control character here too, since text input sends none for them.
+    // A key-up carries the character its key typed when it went down (0 if none).
     char32_t character = 0;
     // Client pixels of the mouse for mouse events (outside the client area
     // while the mouse is captured), the client size for Resize.

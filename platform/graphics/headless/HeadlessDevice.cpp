@@ -253,7 +253,7 @@ std::unique_ptr<Texture> HeadlessDevice::CreateTexture(const image::Image& image
 
 std::unique_ptr<RenderTarget> HeadlessDevice::CreateRenderTarget(int width, int height, bool depth)
 {
-    if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide)
+    if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide || (depth && refuseDepth_))
         return nullptr;
     return std::make_unique<HeadlessRenderTarget>(*this, width, height, depth);
 }

@@ -50,6 +50,8 @@ public:
     void ClearRecords();
     // The device is lost until the next Reset.
     void Lose() { lost_ = true; }
+    // From now on render targets with a depth buffer cannot be made.
+    void RefuseDepthBuffers() { refuseDepth_ = true; }
 
     bool IsLost() override { return lost_; }
     bool Reset(const PresentParameters& parameters) override;
@@ -87,6 +89,7 @@ private:
     RenderTarget* target_ = nullptr;
     bool inScene_ = false;
     bool lost_ = false;
+    bool refuseDepth_ = false;
     int presents_ = 0;
     uint32_t backBufferColor_ = 0;
     std::vector<DrawRecord> draws_;

@@ -143,6 +143,33 @@ TEST_F(WindowTest, KeysArriveAsVirtualKeyCodesAndTextAsCharacters)
     EXPECT_EQ(events[6].character, U'\u20AC');
 }
 
+TEST_F(WindowTest, KeyUpsCarryWhatTheirKeyTyped)
+{
+    PushKey(SDL_KEYDOWN, SDLK_a, false);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "A", sizeof text.text.text);
+    SDL_PushEvent(&text);
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, false);
+    PushKey(SDL_KEYDOWN, SDLK_LSHIFT, false);
+    PushKey(SDL_KEYUP, SDLK_RETURN, false);
+    PushKey(SDL_KEYUP, SDLK_a, false);
+    PushKey(SDL_KEYUP, SDLK_LSHIFT, false);
+    // Each press starts afresh: this one typed nothing.
+    PushKey(SDL_KEYDOWN, SDLK_a, true);
+    PushKey(SDL_KEYUP, SDLK_a, false);
+
+    std::vector<WindowEvent> ups;
+    for (const WindowEvent& event : Take())
+        if (event.type == WindowEventType::KeyUp)
+            ups.push_back(event);
+    ASSERT_EQ(ups.size(), 4u);
+    EXPECT_EQ(ups[0].character, U'\r');
+    EXPECT_EQ(ups[1].character, U'A');
+    EXPECT_EQ(ups[2].character, char32_t(0));
+    EXPECT_EQ(ups[3].character, char32_t(0));
+}
+
 TEST_F(WindowTest, MouseButtonsDoubleClicksAndTheWheel)
 {
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20);
