@@ -13,7 +13,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
@@ -180,10 +179,11 @@ TEST_F(EngineInitTest, TeardownLogsEveryStepWithWhatIsStillAlive)
                                              "----HINT: AudioManager is destroyed (1).",
                                              "----HINT: ResourceManager is destroyed.",
                                              "----HINT: ORB is destroyed."));
-    EXPECT_THAT(Html("Info"), Contains("EntityManager is destroyed: 1"));
-    EXPECT_THAT(Html("Info"), Contains("AudioManager is destroyed: 1"));
-    EXPECT_THAT(Html("Info"), Contains("ResourceManager is destroyed."));
-    EXPECT_THAT(Html("Info"), Contains("ORB is destroyed."));
+    const std::vector<std::string> infos = Html("Info");
+    ASSERT_GE(infos.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(infos.end() - 4, infos.end()),
+                ElementsAre("EntityManager is destroyed: 1", "AudioManager is destroyed: 1",
+                            "ResourceManager is destroyed.", "ORB is destroyed."));
     EXPECT_THAT(Journal(), ElementsAre("owned.deleted", "orb.System_Shutdown"));
     EXPECT_EQ(GetCurrentEntityManager(), nullptr);
     EXPECT_EQ(GetEngine(), nullptr);
@@ -199,7 +199,8 @@ TEST_F(EngineInitTest, TeardownWithoutStartUpStillLogsItsSteps)
     EXPECT_THAT(orb.StepLines(), ElementsAre("----HINT: EntityManager is destroyed (0).",
                                              "----HINT: AudioManager is destroyed (0).",
                                              "----HINT: ORB is destroyed."));
-    EXPECT_THAT(Html("Info"), Not(Contains("ResourceManager is destroyed.")));
+    EXPECT_THAT(Html("Info"), ElementsAre("EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
+                                          "ORB is destroyed."));
 }
 
 } // namespace

@@ -168,6 +168,58 @@ TEST_F(EntityManagerTest, RenderOrderIsLayerThenScreenDepth)
     EXPECT_THAT(Calls("Render"), ElementsAre("front", "back", "child", "top"));
 }
 
+TEST_F(EntityManagerTest, OnlyDepthLayerAndNewMembersTriggerASort)
+{
+    // "moved" starts behind "still"; each change puts it in front, but only some changes ask
+    // for a new sort. Reparenting a listed entity waits for the next sort that something else
+    // triggers.
+    struct Case
+    {
+        const char* what;
+        void (*change)(CEntity& moved, CEntity& farParent);
+        bool resorted;
+    };
+    const Case cases[] = {
+        {"SetZ", [](CEntity& moved, CEntity&) { moved.SetZ(-1); }, true},
+        {"SetScrZ", [](CEntity& moved, CEntity&) { moved.SetScrZ(-1); }, true},
+        {"SetLayer", [](CEntity& moved, CEntity&) { moved.SetLayer(-1); }, true},
+        {"AttachTo", [](CEntity& moved, CEntity& farParent) { moved.AttachTo(&farParent); }, false},
+        {"SetXY", [](CEntity& moved, CEntity&) { moved.SetXY(-100, -100); }, false},
+    };
+    for (const Case& c : cases) {
+        CEntityManager own;
+        SetCurrentEntityManager(&own);
+        CProbeEntity* still = new CProbeEntity("still");
+        CProbeEntity* moved = new CProbeEntity("moved");
+        CProbeEntity* farParent = new CProbeEntity("farParent");
+        for (CProbeEntity* entity : {still, moved, farParent})
+            own.AddEntity(entity);
+        moved->SetZ(1);
+        farParent->SetZ(-5);
+        farParent->SetVisible(false);  // out of the list, so that it never draws
+        own.Update(0);
+        own.Render();
+
+        c.change(*moved, *farParent);
+        Journal().clear();
+        own.Render();
+        const std::vector<std::string> resorted = {"moved", "still"};
+        const std::vector<std::string> unsorted = {"still", "moved"};
+        EXPECT_EQ(Calls("Render"), c.resorted ? resorted : unsorted) << c.what;
+        if (!c.resorted) {
+            // A new member of the list sorts everything again.
+            CProbeEntity* late = new CProbeEntity("late");
+            late->SetZ(10);
+            own.AddEntity(late);
+            own.Update(0);
+            Journal().clear();
+            own.Render();
+            EXPECT_EQ(Calls("Render").front(), c.what == std::string("SetXY") ? "still" : "moved") << c.what;
+        }
+    }
+    SetCurrentEntityManager(&manager);
+}
+
 TEST_F(EntityManagerTest, NaNKeysSortAsZero)
 {
     // Enough entities for the sort to leave its insertion-sort path, where a broken order can
