@@ -1,8 +1,8 @@
 // Particle systems updated and drawn frame by frame: the cost per frame against the 60 Hz budget, and the quads drawn.
 //
-// Until the engine can draw, the quads go to a counting stand-in engine, so
-// the times are those of the particle code alone (emission, motion, colours,
-// the sprite's quad writes), which is what must fit in the frame.
+// The quads go to a counting stand-in engine, so the times are those of the
+// particle code alone (emission, motion, colours, the sprite's quad writes);
+// the drawing itself is measured by the sprite benchmark.
 #include "engine/Particles/orbParticleSystem.h"
 #include "engine/Sprite/orbSprite.h"
 #include "engine/testing/RecordingORB.h"

@@ -163,6 +163,18 @@ void orbSprite::SetFlip(bool bX, bool bY, bool bHotSpot)
         swapTexture(1, 2);
         m_bYFlip = !m_bYFlip;
     }
+    SetQuadMaskScale();
+}
+
+// The engine sizes the mask by the picture's texel span over the mask's,
+// taken from the corners as drawn: a flip turns that span negative, and the
+// mask would be sampled off its edge, one clamped texel over the whole
+// sprite. Negating the scale along a flipped axis cancels the sign, so a
+// flipped sprite shows its mask exactly as the unflipped one does.
+void orbSprite::SetQuadMaskScale()
+{
+    m_quad.maskScaleX = m_bXFlip ? -m_maskScaleX : m_maskScaleX;
+    m_quad.maskScaleY = m_bYFlip ? -m_maskScaleY : m_maskScaleY;
 }
 
 void orbSprite::SetMask(HTEXTURE maskTex, float x, float y, float w, float h)
@@ -203,20 +215,21 @@ void orbSprite::SetMaskHotSpot(float x, float y)
 
 void orbSprite::SetMaskScale(float x, float y)
 {
-    m_quad.maskScaleX = x;
-    m_quad.maskScaleY = y;
+    m_maskScaleX = x;
+    m_maskScaleY = y;
+    SetQuadMaskScale();
 }
 
 void orbSprite::GetMaskScale(float& x, float& y) const
 {
-    x = m_quad.maskScaleX;
-    y = m_quad.maskScaleY;
+    x = m_maskScaleX;
+    y = m_maskScaleY;
 }
 
 void orbSprite::ComputeMaskOffset(float& u, float& v) const
 {
-    u = (m_maskOffsetX / m_quad.maskScaleX - m_maskHotX) / SurfaceWidth(m_quad.maskTex);
-    v = (m_maskOffsetY / m_quad.maskScaleY - m_maskHotY) / SurfaceHeight(m_quad.maskTex);
+    u = (m_maskOffsetX / m_maskScaleX - m_maskHotX) / SurfaceWidth(m_quad.maskTex);
+    v = (m_maskOffsetY / m_maskScaleY - m_maskHotY) / SurfaceHeight(m_quad.maskTex);
 }
 
 void orbSprite::SetAxisAlignedCorners(float x1, float y1, float x2, float y2)
@@ -285,10 +298,14 @@ void orbSprite::RenderStretch(float x1, float y1, float x2, float y2)
     SetAxisAlignedCorners(x1, y1, x2, y2);
     if (m_quad.maskTex)
     {
-        // Sprite texels per screen pixel replace the mask scale. A rectangle
-        // of no width or height covers no pixels; its offset only has to stay finite.
-        float rx = x2 != x1 ? m_texWidth * (m_quad.v[1].tx - m_quad.v[0].tx) / (x2 - x1) : 0.0f;
-        float ry = y2 != y1 ? m_texHeight * (m_quad.v[2].ty - m_quad.v[1].ty) / (y2 - y1) : 0.0f;
+        // Sprite texels per screen pixel replace the mask scale; the texel
+        // spans are taken unsigned, as a flip leaves the mask unflipped. A
+        // rectangle of no width or height covers no pixels; its offset only
+        // has to stay finite.
+        float spanX = std::fabs(m_quad.v[1].tx - m_quad.v[0].tx);
+        float spanY = std::fabs(m_quad.v[2].ty - m_quad.v[1].ty);
+        float rx = x2 != x1 ? m_texWidth * spanX / (x2 - x1) : 0.0f;
+        float ry = y2 != y1 ? m_texHeight * spanY / (y2 - y1) : 0.0f;
         m_quad.maskOffsetU = (rx * m_maskOffsetX - m_maskHotX) / SurfaceWidth(m_quad.maskTex);
         m_quad.maskOffsetV = (ry * m_maskOffsetY - m_maskHotY) / SurfaceHeight(m_quad.maskTex);
     }

@@ -55,7 +55,7 @@ public:
     float GetHotY() const { return m_hotY; }
 
     // bHotSpot makes the hot spot flip with the picture; see orbSprite.cpp for
-    // the order in which the two take effect.
+    // the order in which the two take effect. The mask does not flip.
     void SetFlip(bool bX, bool bY, bool bHotSpot);
 
     void SetBlendMode(int blend) { m_quad.blend = blend; }
@@ -73,7 +73,7 @@ public:
     void GetMaskOffset(float& x, float& y) const;
     // Moves the mask the other way, in mask texels.
     void SetMaskHotSpot(float x, float y);
-    // One sprite texel covers 1 / scale mask texels.
+    // One sprite texel covers 1 / scale mask texels, flipped or not.
     void SetMaskScale(float x, float y);
     void GetMaskScale(float& x, float& y) const;
 
@@ -92,11 +92,15 @@ protected:
     bool m_bXFlip = false, m_bYFlip = false, m_bHSFlip = false;
     float m_maskHotX = 0.0f, m_maskHotY = 0.0f;
     float m_maskOffsetX = 0.0f, m_maskOffsetY = 0.0f;
+    // The mask scale as set; the quad carries it with the flips' signs.
+    float m_maskScaleX = 1.0f, m_maskScaleY = 1.0f;
 
 private:
     // The surface size of a texture; 1 for none.
     float SurfaceWidth(HTEXTURE tex) const;
     float SurfaceHeight(HTEXTURE tex) const;
+    // Writes the mask scale to the quad, negated along each flipped axis.
+    void SetQuadMaskScale();
     // The mask offset of Render and RenderEx, before any rotation.
     void ComputeMaskOffset(float& u, float& v) const;
     // Corners of an unrotated quad from its top-left and bottom-right.

@@ -132,3 +132,68 @@ TEST(SpriteDraw, AMaskIsBoundOnTheSecondStageTexelForTexelWithThePicture)
     EXPECT_FLOAT_EQ(draws[0].vertices[2].maskU, 16.0f / 32);
     EXPECT_FLOAT_EQ(draws[0].vertices[2].maskV, 8.0f / 32);
 }
+
+TEST(SpriteDraw, AFlippedSpriteDrawsItsMaskAsTheUnflippedOneDoes)
+{
+    struct SFlip
+    {
+        const char* name;
+        bool x, y;
+    };
+    struct SCall
+    {
+        const char* name;
+        void (*draw)(orbSprite&);
+    };
+    const SFlip flips[] = {{"x", true, false}, {"y", false, true}, {"both", true, true}};
+    const SCall calls[] = {
+        {"Render", [](orbSprite& s) { s.Render(100, 100); }},
+        {"RenderEx scaled", [](orbSprite& s) { s.RenderEx(100, 100, 0.0f, 2.0f, 3.0f); }},
+        {"RenderEx turned", [](orbSprite& s) { s.RenderEx(100, 100, 0.7f, 2.0f); }},
+        {"RenderStretch", [](orbSprite& s) { s.RenderStretch(10, 20, 74, 28); }},
+    };
+    CHeadlessEngine engine;
+    StartEngine(engine, false);
+    HTEXTURE picture = engine.Texture_Create(48, 40);  // surface 64 x 64
+    HTEXTURE mask = engine.Texture_Create(20, 20);     // surface 32 x 32
+    orbSprite plain(picture, 8, 4, 32, 16);
+    plain.SetMask(mask, 0, 0, 16, 8);
+    plain.SetMaskScale(4, 0.5f);
+    plain.SetMaskOffset(4, 2);
+    plain.SetMaskHotSpot(1, 3);
+
+    for (const SCall& call : calls)
+    {
+        SCOPED_TRACE(call.name);
+        const DrawRecord unflipped = DrawScene(engine, [&] { call.draw(plain); }).at(0);
+        // The engine's mask scale: picture texels per mask texel over the sprite's mask scale.
+        EXPECT_FLOAT_EQ(unflipped.state.maskScaleX, 2.0f / 4);
+        EXPECT_FLOAT_EQ(unflipped.state.maskScaleY, 2.0f / 0.5f);
+        for (const SFlip& flip : flips)
+        {
+            SCOPED_TRACE(flip.name);
+            // The flips, re-laid by a new rectangle, under a scale set again.
+            orbSprite flipped(plain);
+            flipped.SetFlip(flip.x, flip.y, false);
+            flipped.SetTextureRect(8, 4, 32, 16);
+            flipped.SetMaskScale(4, 0.5f);
+            float scaleX, scaleY;
+            flipped.GetMaskScale(scaleX, scaleY);
+            EXPECT_EQ(scaleX, 4.0f);
+            EXPECT_EQ(scaleY, 0.5f);
+
+            const DrawRecord drawn = DrawScene(engine, [&] { call.draw(flipped); }).at(0);
+            EXPECT_FLOAT_EQ(drawn.state.maskScaleX, unflipped.state.maskScaleX);
+            EXPECT_FLOAT_EQ(drawn.state.maskScaleY, unflipped.state.maskScaleY);
+            EXPECT_FLOAT_EQ(drawn.state.maskOffsetX, unflipped.state.maskOffsetX);
+            EXPECT_FLOAT_EQ(drawn.state.maskOffsetY, unflipped.state.maskOffsetY);
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_EQ(drawn.vertices[i].maskU, unflipped.vertices[i].maskU) << "corner " << i;
+                EXPECT_EQ(drawn.vertices[i].maskV, unflipped.vertices[i].maskV) << "corner " << i;
+            }
+            // The picture itself is flipped.
+            EXPECT_FALSE(drawn.vertices[0].u == unflipped.vertices[0].u && drawn.vertices[0].v == unflipped.vertices[0].v);
+        }
+    }
+}

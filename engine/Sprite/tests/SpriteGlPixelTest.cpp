@@ -74,19 +74,32 @@ TEST_F(SpriteGlPixels, AMaskCutsTheScaledSpriteAndMovesWithItsOffset)
     EXPECT_EQ(At(shot, 10, 20), kBackground);
 }
 
-TEST_F(SpriteGlPixels, AFlippedMaskedSpriteSamplesItsMaskAtTheMasksEdge)
+TEST_F(SpriteGlPixels, AFlippedMaskedSpriteKeepsItsMaskUnflipped)
 {
-    orbSprite sprite(picture, 0, 0, 8, 8);
-    sprite.SetFlip(true, false, false);
-    sprite.SetMask(mask, 0, 0, 8, 8);
-    platform::image::Image shot = Frame([&] { sprite.Render(44, 4); });
-    // The flip swaps the picture's coordinates but never the mask's, so the
-    // engine's mask scale (picture texels over mask texels, corner 1 minus
-    // corner 0) turns negative: every pixel samples the clamped mask's first
-    // column, which is opaque, and the whole mirrored picture shows.
-    EXPECT_EQ(At(shot, 45, 5), kGreen);
-    EXPECT_EQ(At(shot, 50, 5), kRed);
-    EXPECT_EQ(At(shot, 45, 10), kWhite);
-    EXPECT_EQ(At(shot, 50, 10), kYellow);
-    EXPECT_EQ(At(shot, 52, 5), kBackground);
+    struct SCase
+    {
+        const char* name;
+        bool flipX, flipY;
+        std::uint32_t topLeft, bottomLeft;  // the mirrored picture's left column
+    };
+    const SCase cases[] = {
+        {"x", true, false, kGreen, kWhite},
+        {"y", false, true, kYellow, kRed},
+        {"both", true, true, kWhite, kGreen},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        orbSprite sprite(picture, 0, 0, 8, 8);
+        sprite.SetFlip(c.flipX, c.flipY, false);
+        sprite.SetMask(mask, 0, 0, 8, 8);
+        platform::image::Image shot = Frame([&] { sprite.Render(44, 4); });
+        // Over 44..51 x 4..11 the picture is mirrored, but the mask's opaque
+        // half still covers the left half and its clear half the right.
+        EXPECT_EQ(At(shot, 45, 5), c.topLeft);
+        EXPECT_EQ(At(shot, 46, 10), c.bottomLeft);
+        EXPECT_EQ(At(shot, 49, 5), kBackground);
+        EXPECT_EQ(At(shot, 50, 10), kBackground);
+        EXPECT_EQ(At(shot, 43, 5), kBackground);
+    }
 }
