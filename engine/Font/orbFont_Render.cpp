@@ -13,9 +13,12 @@ namespace {
 const std::u16string_view kColorTag = u"<color:";
 const std::u16string_view kColorEnd = u"</color>";
 
-// Hexadecimal digits with an optional "0x"; false when there is no digit.
+// Hexadecimal digits after optional white space and "0x", as "%x" reads
+// them; false when there is no digit.
 bool ParseHex(std::u16string_view text, std::uint32_t& value)
 {
+    while (!text.empty() && (text[0] == u' ' || (text[0] >= u'\t' && text[0] <= u'\r')))
+        text.remove_prefix(1);
     if (text.size() >= 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
         text.remove_prefix(2);
     value = 0;

@@ -65,8 +65,9 @@ public:
             }
             else if (c == '\r' || c == '\n')
             {
-                // A value written over several lines reads as one line.
-                while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+                // A value written over several lines reads as one line. Every
+                // white space before the break goes, an escaped line feed too.
+                while (!value.empty() && IsSpace(value.back()))
                     value.pop_back();
                 SkipSpaces();
                 value += ' ';

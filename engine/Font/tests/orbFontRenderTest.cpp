@@ -106,7 +106,7 @@ TEST_F(FontRender, TextIsNeverAFormat)
 TEST_F(FontRender, ColourMarkupKeepsTheBaseAlphaAndDrawsNothing)
 {
     m_font->SetColor(0x80FFFFFF);
-    m_font->Render(0, 0, ORBTEXT_LEFT, u"A<color:FF0000>B</color>A<color:0x00ff00>B<b>A<color:zz>B");
+    m_font->Render(0, 0, ORBTEXT_LEFT, u"A<color:FF0000>B</color>A<color: 0x00ff00>B<b>A<color:zz>B");
     std::vector<std::uint32_t> colors;
     for (const SDrawnGlyph& glyph : DrawnGlyphs(m_orb))
         colors.push_back(glyph.color);

@@ -53,6 +53,7 @@ TEST_F(StringTableFile, ReadsEntriesWithEscapesCommentsAndJoinedLines)
         "ESCAPES = \"two\\nlines, a \\\"quote\\\", a \\\\ and \\x\"\r\n"
         "JOINED = \"first part   \r\n"
         "           second part\"\r\n"
+        "ESCAPED_BREAK = \"one\\n\t\r\n\t two\\n\"\r\n"
         "EMPTY = \"\"\r\n"
         "TITLE = \"later wins\"\r\n"
         "Percent = \"100% %s %n\"\r\n");
@@ -64,6 +65,7 @@ TEST_F(StringTableFile, ReadsEntriesWithEscapesCommentsAndJoinedLines)
         {"NEXT", "same line"},
         {"ESCAPES", "two\nlines, a \"quote\", a \\ and x"},
         {"JOINED", "first part second part"},
+        {"ESCAPED_BREAK", "one two\n"},  // white space before a line break goes, escaped or not
         {"EMPTY", ""},
         {"Percent", "100% %s %n"},
     };
