@@ -1,0 +1,49 @@
+// Brackwen::CAnimation: an orbAnimation that keeps its texture, and its own mask, alive through cache handles.
+#pragma once
+
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "engine/Animation/orbAnimation.h"
+
+#include <string>
+
+namespace Brackwen {
+
+// Nobody owns an animation made by the factories (CreateAnimation.h): neither
+// the cache nor the Lua state deletes it. Its maker hands it to an owner or
+// deletes it.
+class CAnimation : public orbAnimation
+{
+public:
+    using TexturePointer = CResourceManager::TexturePointer;
+
+    CAnimation(TexturePointer texture, int frames, float fps, float x, float y, float w, float h);
+    // The copy holds one more reference on the texture, and on the mask too:
+    // it draws with the source's mask, which must outlive the source.
+    CAnimation(const CAnimation& other) = default;
+    // The texture handle is never replaced once made.
+    CAnimation& operator=(const CAnimation&) = delete;
+
+    // The mask texture from the cache by file name, over the given rectangle
+    // or over its whole picture.
+    void SetMask(const std::string& name, float x, float y, float w, float h);
+    void SetMask(const std::string& name);
+    void DeleteMask();
+    // A new blank w x h texture (truncated to whole texels) becomes the mask.
+    void CreateMask(float x, float y, float w, float h);
+
+    // The texture the animation was built on; the sprite may draw another
+    // one after SetTexture.
+    HTEXTURE GetBuiltOnTexture() const { return m_texture.Get(); }
+    HTEXTURE GetMaskTexture() const { return m_mask.Get(); }
+    // A handle on the built-on texture, for animations made over it.
+    const TexturePointer& GetTextureHandle() const { return m_texture; }
+
+private:
+    void UseMask(const TexturePointer& mask, float x, float y, float w, float h);
+
+    // Declared in this order so that destruction drops the mask first.
+    TexturePointer m_texture;
+    TexturePointer m_mask;
+};
+
+} // namespace Brackwen

@@ -1,0 +1,153 @@
+// CAnimationEffectorEx: delay and life time over the key-frame effector, and the Lua classes
+// "ZemtaAnimationEffector" and "AnimationEffector".
+#include "Brackwen/Engine/Effector/AnimationEffectorEx.h"
+
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+bool CompositionUpdateFlag = false;
+
+void CAnimationEffectorEx::Update(float dt)
+{
+    if (delayActive) {
+        delay -= dt;
+        if (delay > 0.0f)
+            return;
+        delayActive = false;
+    }
+    CAnimationEffector::Update(dt);
+    CheckLifeTime();
+}
+
+void CAnimationEffectorEx::PlayAt(float delaySeconds)
+{
+    delay = delaySeconds;
+    delayActive = true;
+    if (!GetParent())
+        return;
+    PrepareKeys();
+    if (GetMode() & ModeReverse)
+        CAnimationEffector::SetToFinish();
+    else
+        CAnimationEffector::SetToStart();
+    Go();
+}
+
+void CAnimationEffectorEx::SetLifeTime(float start, float end)
+{
+    lifeTimeSet = true;
+    lifeStart = start;
+    lifeEnd = end;
+    if (end > GetAnimationTime())
+        SetAnimationTime(end);
+}
+
+void CAnimationEffectorEx::SetToStart()
+{
+    CAnimationEffector::SetToStart();
+    CheckLifeTime();
+}
+
+void CAnimationEffectorEx::SetToFinish()
+{
+    CAnimationEffector::SetToFinish();
+    CheckLifeTime();
+}
+
+void CAnimationEffectorEx::CheckLifeTime()
+{
+    CEntity* target = GetParent();
+    if (!lifeTimeSet || !target)
+        return;
+    const float now = GetCurrentTime();
+    const bool inside = lifeStart <= now && now <= lifeEnd;
+    if (CompositionUpdateFlag) {
+        // Set for nothing but a composition element's own effector; another target falls
+        // back to the plain rule rather than being taken for one.
+        if (auto* element = dynamic_cast<ICompositionVisibility*>(target)) {
+            element->SetVisible(inside);
+            return;
+        }
+    }
+    if (inside != target->IsVisible())
+        target->SetVisible(inside);
+}
+
+namespace {
+
+using ZemtaFramework::CAnimationEffector;
+using ZemtaFramework::CEntity;
+
+// The entity operations reach the effector through these: its Lua classes have no entity
+// base, so the binding library could not pass it to a member of CEntity. Stop and Go are
+// virtual, so an override still runs.
+void AttachTo(CAnimationEffectorEx& self, CEntity* target)
+{
+    self.AttachTo(target);
+}
+
+void Stop(CAnimationEffectorEx& self)
+{
+    self.Stop();
+}
+
+void Go(CAnimationEffectorEx& self)
+{
+    self.Go();
+}
+
+bool IsPaused(const CAnimationEffectorEx& self)
+{
+    return self.IsPaused();
+}
+
+void Destroy(CAnimationEffectorEx& self)
+{
+    self.Destroy();
+}
+
+// An effector a script constructs belongs to its Lua value and is never handed to the
+// entity manager, so the manager never updates it.
+bool BindAnimationEffector()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CAnimationEffector>("ZemtaAnimationEffector")
+            .def("SetAnimationTime", &CAnimationEffector::SetAnimationTime),
+        luabind::class_<CAnimationEffectorEx, CAnimationEffector>("AnimationEffector")
+            .def(luabind::constructor<>())
+            .def("AttachTo", &AttachTo)
+            .def("SetMode", &CAnimationEffector::SetMode)
+            .def("SetKey", &CAnimationEffector::SetKey)
+            .def("Play", &CAnimationEffector::Play)
+            .def("Resume", &CAnimationEffector::Resume)
+            .def("Stop", &Stop)
+            .def("Go", &Go)
+            .def("IsPaused", &IsPaused)
+            .def("Destroy", &Destroy)
+            .def("SetLifeTime", &CAnimationEffectorEx::SetLifeTime)
+            .def("GetAnimationTime", &CAnimationEffector::GetAnimationTime)
+            .def("SetAnimationTime", &CAnimationEffector::SetAnimationTime)
+            .def("PlayAt", &CAnimationEffectorEx::PlayAt)
+            .def("SetToStart", &CAnimationEffectorEx::SetToStart)
+            .def("SetToFinish", &CAnimationEffectorEx::SetToFinish)
+            .def("EraseAllKeys", &CAnimationEffector::EraseAllKeys)
+            .def("SetCurrentTime", &CAnimationEffector::SetCurrentTime)
+            .def("IsSmoothMode", &CAnimationEffector::IsSmoothMode)
+            .def("SetSmoothMode", &CAnimationEffector::SetSmoothMode)
+            .def("IsDestroysOnEnd", &CAnimationEffector::IsDestroysOnEnd)
+            .def("SetDestroysOnEnd", &CAnimationEffector::SetDestroysOnEnd)
+            .def("SetKeysMode", &CAnimationEffector::SetKeysMode)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::AnimationEffector, &BindAnimationEffector);
+
+} // namespace
+
+} // namespace Brackwen

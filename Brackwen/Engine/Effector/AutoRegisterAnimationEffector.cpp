@@ -1,0 +1,83 @@
+// CAutoRegisterAnimationEffector: self-registration, attaching by name, and the Lua class
+// "AutoRegAnimationEffector" with the factory "CreateAnimationEffector".
+#include "Brackwen/Engine/Effector/AutoRegisterAnimationEffector.h"
+
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
+
+#include <luabind/luabind.hpp>
+
+#include <memory>
+
+namespace Brackwen {
+
+CAutoRegisterAnimationEffector::CAutoRegisterAnimationEffector()
+{
+    if (CEntityManager* owner = GetManager())
+        owner->AddEntity(this);
+    else
+        GetGameLog()->Error("An animation effector was created without an entity manager; nobody owns it.");
+}
+
+void CAutoRegisterAnimationEffector::AttachTo(const std::string& fullName)
+{
+    CEntity* target = GetManager() ? GetManager()->FindByName(fullName) : nullptr;
+    if (!target)
+        GetGameLog()->Warning("Attaching to a NULL object");
+    CEntity::AttachTo(target);
+}
+
+CAutoRegisterAnimationEffector* CreateAnimationEffector()
+{
+    return new CAutoRegisterAnimationEffector();
+}
+
+namespace {
+
+using ZemtaFramework::CEntity;
+
+// The Lua constructor's holder: the manager owns the effector, so collecting the Lua value
+// must not delete it.
+struct SManagerOwned
+{
+    void operator()(CAutoRegisterAnimationEffector*) const {}
+};
+
+void AttachToEntity(CAutoRegisterAnimationEffector& self, CEntity* target)
+{
+    self.AttachTo(target);
+}
+
+void AttachToName(CAutoRegisterAnimationEffector& self, const std::string& fullName)
+{
+    self.AttachTo(fullName);
+}
+
+void Detach(CAutoRegisterAnimationEffector& self)
+{
+    self.Detach();
+}
+
+bool BindAutoRegAnimationEffector()
+{
+    using Holder = std::unique_ptr<CAutoRegisterAnimationEffector, SManagerOwned>;
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CAutoRegisterAnimationEffector, CAnimationEffectorEx, Holder>("AutoRegAnimationEffector")
+            .def(luabind::constructor<>())
+            .def("AttachTo", &AttachToEntity)
+            .def("AttachTo", &AttachToName)
+            .def("Detach", &Detach),
+        luabind::def("CreateAnimationEffector", &CreateAnimationEffector)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration =
+    AddDeferredCall(EBindingOrder::AutoRegAnimationEffector, &BindAutoRegAnimationEffector);
+
+} // namespace
+
+} // namespace Brackwen

@@ -1,0 +1,87 @@
+// CRenderClipper: the clip rectangle, its use on the engine core, and the Lua class "CRenderClipper".
+#include "Brackwen/Engine/Entity/RenderClipper.h"
+
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "engine/Sprite/orbEngineReference.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+void CRenderClipper::SetClippingRect(float x, float y, float width, float height)
+{
+    clipRect = orbRect(x, y, x + width, y + height);
+    clippingEnabled = true;
+}
+
+void CRenderClipper::SetVisibleRect(float width, float height)
+{
+    visibleWidth = width;
+    visibleHeight = height;
+}
+
+void CRenderClipper::ResetClippingRect()
+{
+    clippingEnabled = false;
+}
+
+void CRenderClipper::AssignClippingRect(const CRenderClipper& other)
+{
+    clippingEnabled = other.clippingEnabled;
+    clipRect = other.clipRect;
+}
+
+void CRenderClipper::BeginClipping() const
+{
+    if (!clippingEnabled)
+        return;
+    // Width and height are differences taken in float and truncated afterwards, so a rectangle
+    // at 10.9 with width 99.5 clips 99 pixels wide, not 100.
+    orbEngineReference orb;
+    orb->Gfx_SetClipping(static_cast<int>(clipRect.x1), static_cast<int>(clipRect.y1),
+                         static_cast<int>(clipRect.x2 - clipRect.x1), static_cast<int>(clipRect.y2 - clipRect.y1));
+}
+
+void CRenderClipper::EndClipping() const
+{
+    if (!clippingEnabled)
+        return;
+    orbEngineReference orb;
+    orb->Gfx_SetClipping(0, 0, 0, 0);
+}
+
+namespace {
+
+// A copy: a reference into the clipper would dangle once the entity is gone.
+orbRect GetClippingRectForScript(const CRenderClipper& self)
+{
+    return self.GetClippingRect();
+}
+
+// Scripts may pass nil; the clipper then stays as it is.
+void AssignClippingRectFromScript(CRenderClipper& self, const CRenderClipper* other)
+{
+    if (other)
+        self.AssignClippingRect(*other);
+}
+
+bool BindRenderClipper()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CRenderClipper>("CRenderClipper")
+            .def("SetClippingRect", &CRenderClipper::SetClippingRect)
+            .def("GetClippingRect", &GetClippingRectForScript)
+            .def("ResetClippingRect", &CRenderClipper::ResetClippingRect)
+            .def("AssignClippingRect", &AssignClippingRectFromScript)
+            .def("SetVisibleRect", &CRenderClipper::SetVisibleRect)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::RenderClipper, &BindRenderClipper);
+
+} // namespace
+
+} // namespace Brackwen

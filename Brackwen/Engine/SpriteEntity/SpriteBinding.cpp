@@ -1,0 +1,43 @@
+// The Lua class "Sprite" and the factory "CreateSpriteEntity".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/SpriteEntity/SpriteExEntity.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+namespace {
+
+using ZemtaFramework::CEntity;
+
+void (CSpriteExEntity::*const SetSpriteByName)(const std::string&) = &CSpriteExEntity::SetSprite;
+void (CSpriteExEntity::*const SetTint)(std::uint32_t) = &CSpriteExEntity::SetColor;
+void (CSpriteExEntity::*const SetColorText)(const std::string&) = &CSpriteExEntity::SetColor;
+
+// What the constructor "Sprite" makes belongs to its Lua value and is never handed to the
+// manager; what CreateSpriteEntity returns belongs to the manager. The two "SetColor" forms are
+// told apart by the Lua type of the argument.
+bool BindSprite()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CSpriteExEntity, CEntity>("Sprite")
+            .def(luabind::constructor<>())
+            .def("AttachTo", &CEntity::AttachTo)
+            .def("SetSprite", SetSpriteByName)
+            .def("SetHotSpot", &CSpriteExEntity::SetHotSpot)
+            .def("GetTextureRect", &CSpriteExEntity::GetTextureRect)
+            .def("SetTextureRect", &CSpriteExEntity::SetTextureRect)
+            .def("SetColor", SetTint)
+            .def("SetColor", SetColorText),
+        luabind::def("CreateSpriteEntity", &CreateSpriteEntity)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Sprite, &BindSprite);
+
+} // namespace
+
+} // namespace Brackwen
