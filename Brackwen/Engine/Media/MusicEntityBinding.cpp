@@ -1,0 +1,45 @@
+// The Lua class "MusicEntity" and the factory "CreateMusicEntity".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Engine/Media/AsMemberOf.h"
+#include "Brackwen/Engine/Media/MusicEntity.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+namespace {
+
+// The callback's copy of the object keeps it alive until the track drops the callback.
+void PlayMusicThenCallMethod(CMusicEntity& self, bool fade, const std::string& method, const luabind::object& object)
+{
+    self.PlayMusic(fade, [method, object] { CallLuaMethod(object, method); });
+}
+
+// The factory's entity belongs to the entity manager; Lua only borrows it.
+bool BindMusicEntity()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CMusicEntity, ZemtaFramework::CEntity>("MusicEntity")
+            .def("PlayMusic", static_cast<void (CMusicEntity::*)(bool)>(&CMusicEntity::PlayMusic))
+            .def("PlayMusic", static_cast<void (CMusicEntity::*)(bool, const std::string&)>(&CMusicEntity::PlayMusic))
+            .def("PlayMusic", &PlayMusicThenCallMethod)
+            .def("StopMusic", &CMusicEntity::StopMusic)
+            .def("PauseMusic", &CMusicEntity::PauseMusic)
+            .def("SetVolume", AsMemberOf<CMusicEntity>(&CMusicTrackEntity::SetVolume))
+            .def("SetFadingRate", AsMemberOf<CMusicEntity>(&CMusicTrackEntity::SetFadingRate))
+            .def("GetFadingRate", AsMemberOf<CMusicEntity>(&CMusicTrackEntity::GetFadingRate))
+            .def("GetDuration", &CMusicEntity::GetDuration)
+            .def("IsFading", AsMemberOf<CMusicEntity>(&CMusicTrackEntity::IsFading))
+            .def("IsPlaying", AsMemberOf<CMusicEntity>(&CMusicTrackEntity::IsPlaying)),
+        luabind::def("CreateMusicEntity", &CreateMusicEntity)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::MusicEntity, &BindMusicEntity);
+
+} // namespace
+
+} // namespace Brackwen
