@@ -39,6 +39,12 @@ public:
     // Keeps the flips.
     void SetTextureRect(float x, float y, float w, float h);
     void GetTextureRect(float& x, float& y, float& w, float& h) const;
+    // The top-left texel of the rectangle drawn now (an animation's current frame), flipped or not.
+    void GetDrawnTextureOrigin(float& x, float& y) const
+    {
+        x = (m_quad.v[0].tx < m_quad.v[1].tx ? m_quad.v[0].tx : m_quad.v[1].tx) * m_texWidth;
+        y = (m_quad.v[0].ty < m_quad.v[3].ty ? m_quad.v[0].ty : m_quad.v[3].ty) * m_texHeight;
+    }
     float GetWidth() const { return m_width; }
     float GetHeight() const { return m_height; }
 
@@ -57,6 +63,8 @@ public:
     // bHotSpot makes the hot spot flip with the picture; see orbSprite.cpp for
     // the order in which the two take effect. The mask does not flip.
     void SetFlip(bool bX, bool bY, bool bHotSpot);
+    bool GetFlipX() const { return m_bXFlip; }
+    bool GetFlipY() const { return m_bYFlip; }
 
     void SetBlendMode(int blend) { m_quad.blend = blend; }
     int GetBlendMode() const { return m_quad.blend; }

@@ -1,0 +1,33 @@
+// The Lua class "FramesEffector" and the factory "CreateFramesEffector".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/FramesEffector/FramesEffector.h"
+#include "Brackwen/Engine/GameObject/GameObjectBase.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+namespace {
+
+// No base class and no constructor in Lua: effectors come from the factory and belong to the
+// entity manager; scripts remove them through the game object they drive.
+bool BindFramesEffector()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CFramesEffector>("FramesEffector")
+            .def("AttachToGameObject", &CFramesEffector::AttachToGameObject)
+            .def("SetMode", &CFramesEffector::SetMode)
+            .def("Play", &CFramesEffector::Play)
+            .def("SetKey", &CFramesEffector::SetKey),
+        luabind::def("CreateFramesEffector", &CreateFramesEffector)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::FramesEffector, &BindFramesEffector);
+
+} // namespace
+
+} // namespace Brackwen
