@@ -1,0 +1,309 @@
+// Movie entities playing encoded test movies through the headless engine: which frame is drawn
+// after which updates, the end, repeat, the soundtrack as clock, Stop/Go, failures and Lua.
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Engine/Audio/AudioManager.h"
+#include "Brackwen/Engine/Entity/AutoRegisterEntity.h"
+#include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "engine/Sprite/orbSprite.h"
+#include "engine/tests/HeadlessTestSupport.h"
+#include "platform/audio/null/NullAudioDevice.h"
+#include "platform/audio/testing/TestSounds.h"
+#include "platform/video/testing/TestMovies.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using platform::graphics::DrawRecord;
+using platform::video::testing::kEightColours;
+using platform::video::testing::Near;
+using ZemtaFramework::CMovieEntity;
+namespace sounds = platform::audio::testing;
+namespace movies = platform::video::testing;
+
+namespace {
+
+// The engine with an audio manager on a device whose clock the tests step.
+class CTestGame : public ZemtaFramework::CEngine
+{
+public:
+    CTestGame() : device(std::make_shared<platform::audio::NullAudioDevice>())
+    {
+        m_audioManager = std::make_unique<CAudioManager>(device);
+    }
+    std::shared_ptr<platform::audio::NullAudioDevice> device;
+};
+
+struct EngineUnderTest
+{
+    EngineUnderTest()
+    {
+        std::remove(sounds::ScratchPath("Log.html").c_str());
+        GetGameLog()->SetFile(sounds::ScratchPath("Log.html"));
+        StartEngine(engine, false);
+    }
+    CHeadlessEngine engine;
+    CTestGame game;
+};
+
+class MovieEntityTest : public EngineUnderTest, public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(movies::WriteMovie(eight, movies::EightColours()));
+        movie = new CMovieEntity();
+        manager.AddEntity(movie);
+        movie->SetXY(500, 400);
+        Frame(0.0f);  // the manager updates an entity from the frame after it was added
+    }
+
+    // Steps the manager (which updates the movie unless it is paused) and draws one scene.
+    const std::vector<DrawRecord>& Frame(float dt)
+    {
+        manager.Update(dt);
+        EXPECT_TRUE(engine.Gfx_BeginScene());
+        engine.Device().ClearRecords();
+        manager.Render();
+        engine.Gfx_EndScene();
+        return engine.Device().Draws();
+    }
+
+    std::uint32_t Texel(int x, int y)
+    {
+        std::uint32_t* pixels = engine.Texture_Lock(movie->GetTexture(), true);
+        EXPECT_NE(pixels, nullptr);
+        const std::uint32_t texel = pixels ? pixels[y * engine.Texture_GetWidth(movie->GetTexture()) + x] : 0;
+        engine.Texture_Unlock(movie->GetTexture());
+        return texel;
+    }
+
+    // The index of the test colour the picture shows, -1 for none or no picture.
+    int Shown()
+    {
+        if (!movie->GetSprite())
+            return -1;
+        const std::uint32_t texel = Texel(32, 24);
+        for (int n = 0; n < 8; ++n)
+            if (Near(texel, kEightColours[n]))
+                return n;
+        return -1;
+    }
+
+    static int CountInLog(const std::string& text)
+    {
+        std::ifstream in(sounds::ScratchPath("Log.html"));
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    const std::string eight = sounds::ScratchPath("eight.ogv");
+    CMovieEntity* movie = nullptr;
+};
+
+TEST_F(MovieEntityTest, FirstFrameIsDrawnCentredAtOnce)
+{
+    EXPECT_EQ(movie->GetDuration(), -1.0f);
+    ASSERT_EQ(movie->PlayMovie(eight, ""), 1);
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_EQ(engine.Texture_GetWidth(movie->GetTexture(), true), 64);
+    EXPECT_EQ(engine.Texture_GetHeight(movie->GetTexture(), true), 48);
+    EXPECT_EQ(Texel(0, 48), Texel(0, 47)) << "the last row is repeated into the surface's padding";
+    EXPECT_EQ(Texel(10, 10) >> 24, 0xFFu);
+    EXPECT_EQ(movie->PlayMovie(eight, ""), -1);
+
+    const auto& draws = Frame(0.0f);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices[0].color, 0xFFFFFFFFu);
+    EXPECT_NEAR(BackBufferLanding(engine, draws[0], draws[0].vertices[0]).x, 468, 0.01);
+    EXPECT_NEAR(BackBufferLanding(engine, draws[0], draws[0].vertices[0]).y, 376, 0.01);
+    EXPECT_NEAR(BackBufferLanding(engine, draws[0], draws[0].vertices[2]).x, 532, 0.01);
+    EXPECT_NEAR(BackBufferLanding(engine, draws[0], draws[0].vertices[2]).y, 424, 0.01);
+
+    movie->SetOpacity(0.5f);
+    EXPECT_EQ(Frame(0.0f)[0].vertices[0].color, 0x7FFFFFFFu);
+}
+
+// 25 frames a second: frame k is due after k/25 s, up to (k+1)/25 s. The float steps add up to a
+// little more than their nominal sums, so 12/60 s already lies past 0.2 s.
+TEST_F(MovieEntityTest, EachUpdateShowsTheFrameDueAndSkipsTheOthers)
+{
+    struct Pace
+    {
+        float step;
+        std::vector<int> shown;  // the picture after each update, from the start
+    };
+    const Pace paces[] = {
+        {1.0f / 60, {0, 0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7}},
+        {0.09f, {0, 2, 4, 6}},
+    };
+    for (const Pace& pace : paces) {
+        ASSERT_EQ(movie->PlayMovie(eight, ""), 1);
+        std::vector<int> shown = {Shown()};
+        while (shown.size() < pace.shown.size()) {
+            Frame(pace.step);
+            shown.push_back(Shown());
+        }
+        EXPECT_EQ(shown, pace.shown) << "every " << pace.step << " s";
+        EXPECT_TRUE(movie->IsPlaying());
+        Frame(0.1f);
+        EXPECT_FALSE(movie->IsPlaying()) << "the end releases the movie by default";
+        EXPECT_EQ(movie->GetSprite(), nullptr);
+        EXPECT_TRUE(Frame(0.1f).empty());
+    }
+}
+
+TEST_F(MovieEntityTest, EndKeepsTheLastPictureOrRepeats)
+{
+    movie->SetDestroyOnEnd(false);
+    ASSERT_EQ(movie->PlayMovie(eight, ""), 1);
+    EXPECT_NEAR(movie->GetDuration(), 0.32f, 1e-6);
+    Frame(0.3f);
+    Frame(0.1f);
+    EXPECT_FALSE(movie->IsPlaying());
+    EXPECT_EQ(Shown(), 7);
+    EXPECT_EQ(Frame(0.1f).size(), 1u) << "the last picture stays";
+    movie->StopMovie();
+    EXPECT_TRUE(Frame(0.1f).empty());
+
+    movie->SetDestroyOnEnd(true);
+    movie->SetRepeat(true);
+    ASSERT_EQ(movie->PlayMovie(eight, ""), 1);
+    Frame(0.3f);
+    EXPECT_EQ(Shown(), 7);
+    Frame(0.1f);
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(Shown(), 7) << "the last picture stays until the first new frame";
+    Frame(0.01f);
+    EXPECT_EQ(Shown(), 0);
+    Frame(0.1f);
+    EXPECT_EQ(Shown(), 2);
+}
+
+TEST_F(MovieEntityTest, GetDurationDoesNotDisturbThePlayback)
+{
+    ASSERT_EQ(movie->PlayMovie(eight, ""), 1);
+    Frame(0.05f);
+    EXPECT_NEAR(movie->GetDuration(), 0.32f, 1e-6);
+    Frame(0.1f);
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_EQ(Shown(), 3);
+}
+
+TEST_F(MovieEntityTest, UnplayableFilesReturnZeroWithAWarning)
+{
+    sounds::SineSpec vorbis;
+    vorbis.format = sounds::SoundFormat::Ogg;
+    vorbis.frames = 4410;
+    const std::string soundOnly = sounds::ScratchPath("sound-only.ogg");
+    ASSERT_TRUE(sounds::WriteSine(soundOnly, vorbis));
+    const std::string missing = sounds::ScratchPath("missing.ogv");
+
+    EXPECT_EQ(movie->PlayMovie(missing, ""), 0);
+    EXPECT_EQ(CountInLog("Can't open movie file: " + missing), 1);
+    EXPECT_EQ(movie->PlayMovie(soundOnly, ""), 0);
+    EXPECT_EQ(CountInLog("Can't find theora stream in file: " + soundOnly), 1);
+    EXPECT_FALSE(movie->IsPlaying());
+    EXPECT_EQ(movie->GetSprite(), nullptr);
+    EXPECT_EQ(movie->GetDuration(), -1.0f);
+    EXPECT_TRUE(Frame(0.1f).empty());
+}
+
+// A 0.25 s soundtrack under the 0.32 s movie: its position is the clock, and its end the movie's.
+TEST_F(MovieEntityTest, SoundtrackIsTheClockAndStopGoPausesBoth)
+{
+    sounds::SineSpec sine;
+    sine.frames = 44100 / 4;
+    const std::string sound = sounds::ScratchPath("soundtrack.wav");
+    ASSERT_TRUE(sounds::WriteSine(sound, sine));
+    ASSERT_EQ(movie->PlayMovie(eight, sound), 1);
+
+    game.device->Advance(0.09);
+    Frame(1.0f);  // the update time does not count
+    EXPECT_EQ(Shown(), 2);
+
+    movie->Stop();
+    game.device->Advance(0.1);
+    Frame(0.1f);
+    EXPECT_EQ(Shown(), 2) << "picture and sound stand still";
+    movie->Go();
+    game.device->Advance(0.08);  // 0.17 s into the sound
+    Frame(0.0f);
+    EXPECT_EQ(Shown(), 4);
+
+    game.device->Advance(0.1);
+    Frame(0.0f);
+    EXPECT_FALSE(movie->IsPlaying()) << "the movie ends with its soundtrack";
+}
+
+TEST_F(MovieEntityTest, PausedAncestorLeavesTheSoundtrackRunningAndTheMovieCatchesUp)
+{
+    sounds::SineSpec sine;
+    const std::string sound = sounds::ScratchPath("long.wav");
+    ASSERT_TRUE(sounds::WriteSine(sound, sine));
+    auto* parent = new Brackwen::CAutoRegisterEntity();
+    movie->AttachTo(parent);
+    ASSERT_EQ(movie->PlayMovie(eight, sound), 1);
+    Frame(0.0f);
+
+    parent->Stop();
+    game.device->Advance(0.15);
+    Frame(0.1f);
+    EXPECT_EQ(Shown(), 0) << "not updated";
+    parent->Go();
+    Frame(0.0f);
+    EXPECT_EQ(Shown(), 3) << "straight to the frame due at the sound's position";
+}
+
+TEST_F(MovieEntityTest, KeyAndSoftEdgesShapeTheUploadedAlpha)
+{
+    movies::MovieSpec spec;
+    spec.colours = {0x28C83C};
+    const std::string green = sounds::ScratchPath("green.ogv");
+    ASSERT_TRUE(movies::WriteMovie(green, spec));
+    movie->SetAlpha(true, 1);
+    movie->SetSoftEdges(true);
+    movie->SetSoftSizeXY(20, 20);
+    ASSERT_EQ(movie->PlayMovie(green, ""), 1);
+
+    EXPECT_EQ(Texel(0, 24) >> 24, 0u);
+    const std::uint32_t middle = Texel(32, 24);
+    EXPECT_NEAR(static_cast<int>(middle >> 24), 95, 20) << std::hex << middle;
+    EXPECT_NEAR(static_cast<int>((middle >> 8) & 0xFF), 50, 12) << "green pulled down to the mean";
+    EXPECT_EQ(Texel(10, 10) >> 24, 63u) << "corner";
+}
+
+TEST_F(MovieEntityTest, ScriptsCreateAndDriveAMovie)
+{
+    Run("movie = CreateMovieEntity()\n"
+        "before = movie:GetDuration()\n"
+        "started = movie:PlayMovie('" + eight + "', '')\n"
+        "movie:SetRepeat(true)\n"
+        "movie:SetAlpha(false, 7)\n"
+        "movie:SetAlphaSettings(306, 10, 200)\n"
+        "movie:SetBlendMode(3)\n"
+        "movie:Update(0.05)\n"
+        "position = movie:GetTimePosition()\n"
+        "duration = movie:GetDuration()\n"
+        "playing = movie:IsPlaying()\n"
+        "movie:Stop()\n"
+        "movie:Go()\n"
+        "movie:StopMovie()\n"
+        "stopped = not movie:IsPlaying()\n");
+    EXPECT_EQ(Number("before"), -1);
+    EXPECT_EQ(Number("started"), 1);
+    EXPECT_NEAR(Number("position"), 0.08, 1e-6);
+    EXPECT_NEAR(Number("duration"), 0.32, 1e-6);
+    EXPECT_TRUE(Bool("playing"));
+    EXPECT_TRUE(Bool("stopped"));
+    EXPECT_NE(dynamic_cast<CMovieEntity*>(Entity("movie")), nullptr);
+}
+
+} // namespace

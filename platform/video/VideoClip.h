@@ -1,0 +1,66 @@
+// A video clip: a movie decoded ahead on a worker thread, handed out frame by frame as its clock runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::video {
+
+// One decoded picture. The clip owns it; a caller borrows it between GetFrameDue and ReturnFrame.
+struct VideoFrame
+{
+    int width = 0;
+    int height = 0;
+    // 32-bit words 0xAARRGGBB (BGRA bytes in memory), row after row, `width` words a row; alpha 255.
+    std::vector<std::uint32_t> pixels;
+    // 0-based number of the frame in the file.
+    std::int64_t index = 0;
+    // Seconds from the start of the pass at which the frame stops being due.
+    double endTime = 0.0;
+};
+
+// Times count from the start of the clip. A frame is due from the end of the frame before it
+// until its own end, so at time 0 the first frame is due. The clock moves only through Advance
+// while the clip plays.
+class VideoClip
+{
+public:
+    virtual ~VideoClip() = default;
+
+    // The picture size (the visible part of the coded frames).
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+    virtual double GetFrameRate() const = 0;
+    virtual std::int64_t GetFrameCount() const = 0;
+    // The end time of the last frame.
+    virtual double GetDuration() const = 0;
+
+    virtual void Play() = 0;
+    // The clock stands still; the frames already decoded stay.
+    virtual void Pause() = 0;
+    // Pauses and goes back to the start.
+    virtual void Stop() = 0;
+    virtual bool IsPlaying() const = 0;
+    // Back to time 0; the first frame becomes due again. Playing or paused stays as it was.
+    virtual void SeekToStart() = 0;
+    // A looping clip goes on from its first frame after its last; the clock wraps by the duration.
+    virtual void SetLooping(bool looping) = 0;
+    virtual bool IsLooping() const = 0;
+    // True once the clock has passed the last frame of a clip that does not loop; the clip then
+    // stops playing. SeekToStart clears it.
+    virtual bool IsDone() const = 0;
+
+    // Moves the clock by `seconds` while playing; steps of 0 or less change nothing.
+    virtual void Advance(double seconds) = 0;
+    virtual double GetTime() const = 0;
+
+    // The frame due at the clock's time when it is not the one handed out last, else null (also
+    // at the end and while a frame is still borrowed). Frames whose time went by unseen are
+    // skipped. When the worker has not decoded the due frame yet, this waits for it.
+    virtual const VideoFrame* GetFrameDue() = 0;
+    // Gives a frame from GetFrameDue back for reuse; the pointer is invalid afterwards.
+    virtual void ReturnFrame(const VideoFrame* frame) = 0;
+};
+
+} // namespace platform::video

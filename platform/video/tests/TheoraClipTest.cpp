@@ -1,0 +1,262 @@
+// Video clips decoded from movies the tests encode: sizes, which frame is due when, the end,
+// loops, seeks, damaged files, and several clips sharing the worker.
+#include "platform/audio/testing/TestSounds.h"
+#include "platform/video/VideoManager.h"
+#include "platform/video/testing/TestMovies.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace platform::video;
+using platform::audio::testing::ScratchPath;
+using platform::video::testing::EightColours;
+using platform::video::testing::kEightColours;
+using platform::video::testing::Near;
+namespace movies = platform::video::testing;
+
+namespace {
+
+class TheoraClipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(movies::WriteMovie(eight, EightColours())); }
+
+    VideoClip* Open(const std::string& path, DataSourceMode mode = DataSourceMode::Streaming)
+    {
+        std::string error;
+        VideoClip* clip = manager->OpenClip(path, mode, error);
+        EXPECT_NE(clip, nullptr) << error;
+        return clip;
+    }
+
+    // The index of the frame handed out now, -1 for none; checks its colour and returns it.
+    std::int64_t TakeFrame(VideoClip& clip)
+    {
+        const VideoFrame* frame = clip.GetFrameDue();
+        if (!frame)
+            return -1;
+        const std::int64_t index = frame->index;
+        EXPECT_TRUE(Near(frame->pixels[0], kEightColours[index % 8])) << std::hex << frame->pixels[0];
+        EXPECT_TRUE(Near(frame->pixels.back(), kEightColours[index % 8])) << std::hex << frame->pixels.back();
+        clip.ReturnFrame(frame);
+        return index;
+    }
+
+    std::unique_ptr<VideoManager> manager = CreateVideoManager();
+    const std::string eight = ScratchPath("eight.ogv");
+};
+
+TEST_F(TheoraClipTest, OpenedClipKnowsItsSizeRateAndLengthFromEitherSource)
+{
+    for (DataSourceMode mode : {DataSourceMode::Streaming, DataSourceMode::InMemory}) {
+        VideoClip* clip = Open(eight, mode);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetWidth(), 64);
+        EXPECT_EQ(clip->GetHeight(), 48);
+        EXPECT_DOUBLE_EQ(clip->GetFrameRate(), 25.0);
+        EXPECT_EQ(clip->GetFrameCount(), 8);
+        EXPECT_NEAR(clip->GetDuration(), 0.32, 1e-9);
+        EXPECT_FALSE(clip->IsPlaying());
+        EXPECT_EQ(TakeFrame(*clip), 0) << "the first frame is due at time 0, even paused";
+    }
+    EXPECT_EQ(manager->GetClipCount(), 2);
+}
+
+// A frame is due from the end of the one before it until its own end (frame k: k/25 .. (k+1)/25).
+TEST_F(TheoraClipTest, FrameDueFollowsTheClockAndSkipsFramesItPassed)
+{
+    VideoClip* clip = Open(eight);
+    ASSERT_NE(clip, nullptr);
+    clip->Play();
+    struct Step
+    {
+        double advance;
+        std::int64_t expected;  // -1: the frame shown stays
+    };
+    const Step steps[] = {{0.0, 0}, {0.03, -1}, {0.02, 1}, {0.01, -1}, {0.15, 5}, {0.005, -1}, {0.05, 6}, {0.05, 7}};
+    double time = 0.0;
+    for (const Step& step : steps) {
+        clip->Advance(step.advance);
+        time += step.advance;
+        EXPECT_EQ(TakeFrame(*clip), step.expected) << "at " << time;
+        EXPECT_NEAR(clip->GetTime(), time, 1e-9);
+    }
+    EXPECT_FALSE(clip->IsDone());
+
+    clip->Pause();
+    clip->Advance(1.0);
+    EXPECT_NEAR(clip->GetTime(), time, 1e-9) << "a paused clock stands still";
+    clip->Play();
+    clip->Advance(0.01);
+    EXPECT_EQ(TakeFrame(*clip), -1) << "past the last frame";
+    EXPECT_TRUE(clip->IsDone());
+    EXPECT_FALSE(clip->IsPlaying());
+
+    clip->SeekToStart();
+    EXPECT_FALSE(clip->IsDone());
+    EXPECT_EQ(clip->GetTime(), 0.0);
+    EXPECT_EQ(TakeFrame(*clip), 0);
+    clip->Play();
+    clip->Advance(0.13);
+    EXPECT_EQ(TakeFrame(*clip), 3);
+}
+
+TEST_F(TheoraClipTest, BorrowedFrameBlocksTheNextUntilReturned)
+{
+    VideoClip* clip = Open(eight);
+    ASSERT_NE(clip, nullptr);
+    clip->Play();
+    const VideoFrame* first = clip->GetFrameDue();
+    ASSERT_NE(first, nullptr);
+    clip->Advance(0.05);
+    EXPECT_EQ(clip->GetFrameDue(), nullptr);
+    clip->ReturnFrame(first);
+    EXPECT_EQ(TakeFrame(*clip), 1);
+}
+
+TEST_F(TheoraClipTest, LoopingClipWrapsItsClockAndStartsOver)
+{
+    VideoClip* clip = Open(eight, DataSourceMode::InMemory);
+    ASSERT_NE(clip, nullptr);
+    clip->SetLooping(true);
+    clip->Play();
+    EXPECT_EQ(TakeFrame(*clip), 0);
+    clip->Advance(0.31);
+    EXPECT_EQ(TakeFrame(*clip), 7);
+    clip->Advance(0.03);  // 0.34: 0.02 into the second pass
+    EXPECT_EQ(TakeFrame(*clip), 0);
+    EXPECT_NEAR(clip->GetTime(), 0.02, 1e-9);
+    clip->Advance(0.32 * 2 + 0.05);  // two whole passes skipped
+    EXPECT_EQ(TakeFrame(*clip), 1);
+    EXPECT_FALSE(clip->IsDone());
+
+    // Switched off, the clip ends after the pass under way.
+    clip->SetLooping(false);
+    clip->Advance(0.5);
+    TakeFrame(*clip);
+    EXPECT_TRUE(clip->IsDone());
+
+    // Switched on after the worker had stopped at the end, the clip starts over all the same.
+    VideoClip* late = Open(eight);
+    late->Play();
+    late->Advance(0.3);
+    EXPECT_EQ(TakeFrame(*late), 7);
+    late->SetLooping(true);
+    late->Advance(0.06);  // 0.36: 0.04 into the second pass
+    EXPECT_EQ(TakeFrame(*late), 0);
+}
+
+TEST_F(TheoraClipTest, OnlyThePictureRegionOfTheCodedFrameIsShown)
+{
+    movies::MovieSpec spec;
+    spec.width = 60;
+    spec.height = 40;
+    spec.pictureX = 2;
+    spec.pictureY = 4;
+    spec.colours = {0xFF0000};
+    spec.lowerHalf = 0x0000FF;
+    const std::string path = ScratchPath("offset.ogv");
+    ASSERT_TRUE(movies::WriteMovie(path, spec));
+
+    VideoClip* clip = Open(path);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetWidth(), 60);
+    EXPECT_EQ(clip->GetHeight(), 40);
+    const VideoFrame* frame = clip->GetFrameDue();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->pixels.size(), 60u * 40u);
+    EXPECT_EQ(frame->pixels[0] >> 24, 0xFFu);
+    EXPECT_TRUE(Near(frame->pixels[0], 0xFF0000)) << std::hex << frame->pixels[0];
+    EXPECT_TRUE(Near(frame->pixels[18 * 60 + 59], 0xFF0000)) << std::hex << frame->pixels[18 * 60 + 59];
+    EXPECT_TRUE(Near(frame->pixels[21 * 60], 0x0000FF)) << std::hex << frame->pixels[21 * 60];
+    EXPECT_TRUE(Near(frame->pixels.back(), 0x0000FF)) << std::hex << frame->pixels.back();
+    clip->ReturnFrame(frame);
+}
+
+TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
+{
+    namespace sounds = platform::audio::testing;
+    ASSERT_TRUE(sounds::WriteTruncatedCopy(eight, ScratchPath("headers-cut.ogv"), 200));
+    ASSERT_TRUE(sounds::WriteTruncatedCopy(eight, ScratchPath("empty.ogv"), 0));
+    ASSERT_TRUE(sounds::WriteGarbage(ScratchPath("garbage.ogv"), 20000));
+    sounds::SineSpec vorbis;
+    vorbis.format = sounds::SoundFormat::Ogg;
+    vorbis.frames = 4410;
+    ASSERT_TRUE(sounds::WriteSine(ScratchPath("sound-only.ogg"), vorbis));
+
+    struct Case
+    {
+        const char* file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing.ogv", "cannot open the file"},
+        {"empty.ogv", "not an Ogg file"},
+        {"garbage.ogv", "not an Ogg file"},
+        {"headers-cut.ogv", "the file ends inside the Theora headers"},
+        {"sound-only.ogg", "no Theora stream in the file"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(manager->OpenClip(ScratchPath(c.file), DataSourceMode::Streaming, error), nullptr) << c.file;
+        EXPECT_EQ(error, c.error) << c.file;
+    }
+    EXPECT_EQ(manager->GetClipCount(), 0);
+}
+
+TEST_F(TheoraClipTest, TruncatedMoviePlaysTheFramesItHoldsAndEnds)
+{
+    std::ifstream in(eight, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<std::size_t>(in.tellg());
+    ASSERT_TRUE(platform::audio::testing::WriteTruncatedCopy(eight, ScratchPath("cut.ogv"), size - 40));
+    VideoClip* clip = Open(ScratchPath("cut.ogv"));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_LT(clip->GetFrameCount(), 8);
+    clip->Play();
+    std::int64_t last = TakeFrame(*clip);
+    EXPECT_EQ(last, 0);
+    // Steps shorter than a frame, so that none is skipped.
+    for (int step = 0; step < 20 && !clip->IsDone(); ++step) {
+        clip->Advance(0.03);
+        const std::int64_t index = TakeFrame(*clip);
+        if (index >= 0) {
+            EXPECT_EQ(index, last + 1);
+            last = index;
+        }
+    }
+    EXPECT_TRUE(clip->IsDone());
+    EXPECT_EQ(last + 1, clip->GetFrameCount());
+}
+
+// Several clips keep the one worker busy while the game thread seeks, loops and destroys them.
+TEST_F(TheoraClipTest, ClipsShareTheWorkerAndCanBeDestroyedWhileItDecodes)
+{
+    std::vector<VideoClip*> clips;
+    for (int n = 0; n < 4; ++n) {
+        clips.push_back(Open(eight, n % 2 ? DataSourceMode::InMemory : DataSourceMode::Streaming));
+        ASSERT_NE(clips.back(), nullptr);
+        clips.back()->SetLooping(n < 2);
+        clips.back()->Play();
+    }
+    for (int step = 0; step < 60; ++step) {
+        for (VideoClip* clip : clips) {
+            clip->Advance(0.03);
+            TakeFrame(*clip);
+            if (step == 16 || step == 33) {
+                clip->SeekToStart();
+                clip->Play();  // an ended clip has stopped playing
+            }
+        }
+    }
+    EXPECT_TRUE(clips[3]->IsDone());
+    EXPECT_FALSE(clips[0]->IsDone());
+    manager->DestroyClip(clips[1]);
+    manager->DestroyClip(clips[2]);
+    EXPECT_EQ(manager->GetClipCount(), 2);
+    clips[0]->Advance(0.04);
+    TakeFrame(*clips[0]);
+    manager.reset();
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// Where a clip's bytes come from: the file itself, or a copy of it in memory.
+#pragma once
+
+#include "platform/video/VideoManager.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform::video {
+
+class DataSource
+{
+public:
+    virtual ~DataSource() = default;
+    // Up to `size` bytes; 0 at the end or when the file cannot be read further.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // Back to the first byte; false when that is no longer possible.
+    virtual bool Rewind() = 0;
+};
+
+// Null when the file cannot be opened (or, in memory, read).
+std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, DataSourceMode mode);
+
+} // namespace platform::video

@@ -1,0 +1,283 @@
+// The Ogg page reader, the Theora header and frame decoding, and the Y'CbCr to BGRA conversion.
+#include "platform/video/theora/TheoraDecoder.h"
+
+#include <algorithm>
+
+namespace platform::video {
+
+namespace {
+
+constexpr int kReadBlock = 4096;
+
+int Clamp255(int value)
+{
+    return std::min(255, std::max(0, value));
+}
+
+// Studio-range BT.601 in integers; the arithmetic shifts round toward minus infinity.
+std::uint32_t YCbCrToArgb(int y, int cb, int cr)
+{
+    const int c = 298 * (y - 16);
+    const int d = cb - 128;
+    const int e = cr - 128;
+    const int r = Clamp255((c + 409 * e + 128) >> 8);
+    const int g = Clamp255((c - 100 * d - 208 * e + 128) >> 8);
+    const int b = Clamp255((c + 516 * d + 128) >> 8);
+    return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           static_cast<std::uint32_t>(b);
+}
+
+} // namespace
+
+TheoraDecoder::TheoraDecoder(std::unique_ptr<DataSource> source) : source_(std::move(source))
+{
+    ogg_sync_init(&sync_);
+    th_info_init(&info_);
+    th_comment_init(&comment_);
+}
+
+TheoraDecoder::~TheoraDecoder()
+{
+    Release();
+    ogg_sync_clear(&sync_);
+    th_info_clear(&info_);
+    th_comment_clear(&comment_);
+}
+
+void TheoraDecoder::Release()
+{
+    if (decoder_)
+        th_decode_free(decoder_);
+    decoder_ = nullptr;
+    if (setup_)
+        th_setup_free(setup_);
+    setup_ = nullptr;
+    if (haveStream_)
+        ogg_stream_clear(&stream_);
+    haveStream_ = false;
+    havePendingPage_ = false;
+    sawAnyPage_ = false;
+    th_info_clear(&info_);
+    th_comment_clear(&comment_);
+    th_info_init(&info_);
+    th_comment_init(&comment_);
+    lastEndTime_ = 0.0;
+    lastFedGranule_ = -1;
+}
+
+bool TheoraDecoder::ReadPage(ogg_page& page)
+{
+    for (;;) {
+        const int result = ogg_sync_pageout(&sync_, &page);
+        if (result == 1) {
+            sawAnyPage_ = true;
+            return true;
+        }
+        if (result < 0)
+            continue;  // bytes that are no page were skipped
+        if (sourceDone_)
+            return false;
+        char* buffer = ogg_sync_buffer(&sync_, kReadBlock);
+        const std::size_t read = source_->Read(buffer, kReadBlock);
+        if (read == 0)
+            sourceDone_ = true;
+        else
+            ogg_sync_wrote(&sync_, static_cast<long>(read));
+    }
+}
+
+// Pages of the other streams (sound, other videos) are dropped.
+void TheoraDecoder::FeedPage(ogg_page& page)
+{
+    if (!haveStream_ || ogg_page_serialno(&page) != stream_.serialno)
+        return;
+    ogg_stream_pagein(&stream_, &page);
+    if (ogg_page_granulepos(&page) >= 0)
+        lastFedGranule_ = ogg_page_granulepos(&page);
+}
+
+// Every stream starts with a page of its own before any stream goes on, so the streams are known
+// once the first ordinary page arrives.
+bool TheoraDecoder::FindTheoraStream()
+{
+    ogg_page page;
+    while (ReadPage(page)) {
+        if (!ogg_page_bos(&page)) {
+            pendingPage_ = page;
+            havePendingPage_ = true;
+            break;
+        }
+        ogg_stream_state candidate;
+        ogg_stream_init(&candidate, ogg_page_serialno(&page));
+        ogg_stream_pagein(&candidate, &page);
+        th_info info;
+        th_comment comment;
+        th_info_init(&info);
+        th_comment_init(&comment);
+        th_setup_info* setup = nullptr;
+        ogg_packet packet;
+        const bool isTheora = ogg_stream_packetout(&candidate, &packet) == 1 &&
+                              th_decode_headerin(&info, &comment, &setup, &packet) > 0;
+        if (isTheora && (!haveStream_ || candidate.serialno < stream_.serialno)) {
+            if (haveStream_)
+                ogg_stream_clear(&stream_);
+            stream_ = candidate;
+            std::swap(info_, info);
+            std::swap(comment_, comment);
+            haveStream_ = true;
+        } else {
+            ogg_stream_clear(&candidate);
+        }
+        if (setup)
+            th_setup_free(setup);
+        th_info_clear(&info);
+        th_comment_clear(&comment);
+    }
+    return haveStream_;
+}
+
+bool TheoraDecoder::ReadRemainingHeaders(std::string& error)
+{
+    for (;;) {
+        ogg_packet packet;
+        const int peeked = ogg_stream_packetpeek(&stream_, &packet);
+        if (peeked < 0) {
+            ogg_stream_packetout(&stream_, &packet);  // a gap in the stream
+            continue;
+        }
+        if (peeked == 1) {
+            const int result = th_decode_headerin(&info_, &comment_, &setup_, &packet);
+            if (result == 0)
+                return true;  // the first frame: it stays for decoding
+            if (result < 0) {
+                error = "damaged Theora header";
+                return false;
+            }
+            ogg_stream_packetout(&stream_, &packet);
+            continue;
+        }
+        ogg_page page;
+        if (havePendingPage_) {
+            havePendingPage_ = false;
+            FeedPage(pendingPage_);
+        } else if (ReadPage(page)) {
+            FeedPage(page);
+        } else if (setup_) {
+            return true;  // complete headers and no frame at all
+        } else {
+            error = "the file ends inside the Theora headers";
+            return false;
+        }
+    }
+}
+
+bool TheoraDecoder::Restart(std::string& error)
+{
+    Release();
+    ogg_sync_reset(&sync_);
+    sourceDone_ = false;
+    if (!source_->Rewind()) {
+        error = "the file can no longer be read";
+        return false;
+    }
+    if (!FindTheoraStream()) {
+        error = sawAnyPage_ ? "no Theora stream in the file" : "not an Ogg file";
+        return false;
+    }
+    if (!ReadRemainingHeaders(error))
+        return false;
+    decoder_ = th_decode_alloc(&info_, setup_);
+    if (!decoder_) {
+        error = "unsupported Theora stream";
+        return false;
+    }
+    int postProcessing = 0;
+    th_decode_ctl(decoder_, TH_DECCTL_SET_PPLEVEL, &postProcessing, sizeof postProcessing);
+    return true;
+}
+
+bool TheoraDecoder::Measure(std::int64_t& frameCount, double& duration, std::string& error)
+{
+    ogg_int64_t lastGranule = lastFedGranule_;
+    ogg_page page;
+    if (havePendingPage_)
+        FeedPage(pendingPage_);
+    havePendingPage_ = false;
+    lastGranule = std::max(lastGranule, lastFedGranule_);
+    while (ReadPage(page)) {
+        if (ogg_page_serialno(&page) == stream_.serialno && ogg_page_granulepos(&page) >= 0)
+            lastGranule = ogg_page_granulepos(&page);
+    }
+    frameCount = lastGranule >= 0 ? th_granule_frame(decoder_, lastGranule) + 1 : 0;
+    duration = lastGranule >= 0 ? th_granule_time(decoder_, lastGranule) : 0.0;
+    return Restart(error);
+}
+
+double TheoraDecoder::GetFrameRate() const
+{
+    return info_.fps_denominator ? static_cast<double>(info_.fps_numerator) / info_.fps_denominator : 0.0;
+}
+
+bool TheoraDecoder::DecodeNext(VideoFrame& frame)
+{
+    if (!decoder_)
+        return false;
+    for (;;) {
+        ogg_packet packet;
+        const int result = ogg_stream_packetout(&stream_, &packet);
+        if (result < 0)
+            continue;  // a gap in the stream
+        if (result == 0) {
+            ogg_page page;
+            if (havePendingPage_) {
+                havePendingPage_ = false;
+                FeedPage(pendingPage_);
+            } else if (ReadPage(page)) {
+                FeedPage(page);
+            } else {
+                return false;
+            }
+            continue;
+        }
+        ogg_int64_t granule = -1;
+        const int decoded = th_decode_packetin(decoder_, &packet, &granule);
+        // A damaged packet is skipped; the frames after it show what the decoder can make of them.
+        if (decoded != 0 && decoded != TH_DUPFRAME)
+            continue;
+        ConvertPicture(frame);
+        frame.index = th_granule_frame(decoder_, granule);
+        frame.endTime = th_granule_time(decoder_, granule);
+        lastEndTime_ = frame.endTime;
+        return true;
+    }
+}
+
+// Only the picture region is shown: coded frames are padded to multiples of 16. The chroma planes
+// are read at the resolution the pixel format gives them.
+void TheoraDecoder::ConvertPicture(VideoFrame& frame)
+{
+    th_ycbcr_buffer planes;
+    th_decode_ycbcr_out(decoder_, planes);
+    const int width = GetPictureWidth();
+    const int height = GetPictureHeight();
+    const int left = static_cast<int>(info_.pic_x);
+    const int top = static_cast<int>(info_.pic_y);
+    const int xShift = info_.pixel_fmt == TH_PF_444 ? 0 : 1;
+    const int yShift = info_.pixel_fmt == TH_PF_420 ? 1 : 0;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(static_cast<std::size_t>(width) * height);
+    std::uint32_t* out = frame.pixels.data();
+    for (int i = 0; i < height; ++i) {
+        const int row = top + i;
+        const unsigned char* luma = planes[0].data + static_cast<std::ptrdiff_t>(row) * planes[0].stride;
+        const unsigned char* cb = planes[1].data + static_cast<std::ptrdiff_t>(row >> yShift) * planes[1].stride;
+        const unsigned char* cr = planes[2].data + static_cast<std::ptrdiff_t>(row >> yShift) * planes[2].stride;
+        for (int j = 0; j < width; ++j) {
+            const int column = left + j;
+            *out++ = YCbCrToArgb(luma[column], cb[column >> xShift], cr[column >> xShift]);
+        }
+    }
+}
+
+} // namespace platform::video
