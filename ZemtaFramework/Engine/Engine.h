@@ -64,6 +64,12 @@ public:
 
     float GetMouseX() const { return m_mouseX; }
     float GetMouseY() const { return m_mouseY; }
+    // The mouse holder moves the mouse for the rest of the frame: later hit tests read this.
+    void SetMousePos(float x, float y)
+    {
+        m_mouseX = x;
+        m_mouseY = y;
+    }
     float GetScreenWidth() const { return m_screenWidth; }
     float GetScreenHeight() const { return m_screenHeight; }
     float GetDeviceWidth() const { return m_deviceWidth; }

@@ -1,0 +1,262 @@
+// Brackwen::CGUIControl: the control list, the hover arbitration, the buttons and the action.
+#include "Brackwen/GUI/Control/GUIControl.h"
+
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/Audio/AudioManager.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "engine/Sprite/orbSprite.h"
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+#include <algorithm>
+
+namespace Brackwen {
+
+namespace {
+
+constexpr int LeftButtonKey = 1;
+constexpr int RightButtonKey = 2;
+
+std::vector<CGUIControl*>& ControlList()
+{
+    static std::vector<CGUIControl*> list;
+    return list;
+}
+
+} // namespace
+
+ORB* CGUIControl::GetEngineCore()
+{
+    ZemtaFramework::CEngine* engine = GetEngine();
+    return engine ? engine->GetORB() : nullptr;
+}
+
+std::uint32_t ApplyOpacityToSprite(orbSprite& sprite, float opacity)
+{
+    const std::uint32_t color = sprite.GetColor(0);
+    const auto alpha = static_cast<std::uint32_t>(static_cast<float>(color >> 24) * opacity);
+    sprite.SetColor((alpha << 24) | (color & 0x00FFFFFFu), -1);
+    return color;
+}
+
+const std::vector<CGUIControl*>& CGUIControl::GetControlList()
+{
+    return ControlList();
+}
+
+CGUIControl::CGUIControl()
+{
+    ControlList().push_back(this);
+}
+
+CGUIControl::~CGUIControl()
+{
+    std::vector<CGUIControl*>& list = ControlList();
+    auto found = std::find(list.begin(), list.end(), this);
+    if (found != list.end())
+        list.erase(found);
+}
+
+void CGUIControl::SetRect(float left, float top, float width, float height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+}
+
+void CGUIControl::SetAction(const std::string& name)
+{
+    m_actionName = name;
+}
+
+void CGUIControl::SetAction(const std::string& name, const luabind::object& function)
+{
+    m_actionName = name;
+    m_actionFunction = std::make_unique<luabind::object>(function);
+}
+
+void CGUIControl::SetAttribute(const std::string& name, float value)
+{
+    m_attributes.emplace(name, AttributeValue(std::in_place_type<float>, value));
+}
+
+void CGUIControl::SetAttribute(const std::string& name, const std::string& value)
+{
+    m_attributes.emplace(name, AttributeValue(std::in_place_type<std::string>, value));
+}
+
+const float* CGUIControl::GetFloatAttribute(const std::string& name) const
+{
+    auto found = m_attributes.find(name);
+    return found == m_attributes.end() ? nullptr : std::get_if<float>(&found->second);
+}
+
+const std::string* CGUIControl::GetStringAttribute(const std::string& name) const
+{
+    auto found = m_attributes.find(name);
+    return found == m_attributes.end() ? nullptr : std::get_if<std::string>(&found->second);
+}
+
+void CGUIControl::PerformAction()
+{
+    if (!m_enabled)
+        return;
+
+    if (!m_actionSound.empty())
+    {
+        ZemtaFramework::CEngine* engine = GetEngine();
+        if (CAudioManager* audio = engine ? engine->GetAudioManager() : nullptr)
+            audio->PlaySound(m_actionSound, false);
+    }
+
+    if (m_actionName.empty())
+        return;
+
+    if (m_actionFunction && m_actionFunction->is_valid())
+    {
+        lua_State* L = GetScriptHost()->GetState();  // runs the deferred calls first
+        // Copied: the action may replace the control's own function while it runs.
+        luabind::object function = *m_actionFunction;
+        const std::string name = m_actionName;
+        const int top = lua_gettop(L);
+        function.push(L);
+        const bool callable = lua_toboolean(L, -1) != 0;  // neither nil nor false
+        lua_settop(L, top);
+        if (callable)
+        {
+            try
+            {
+                luabind::call_function<void>(function, name);
+            }
+            catch (const luabind::error&)
+            {
+                // Reported with its traceback by the host's call-error callback. Without this
+                // handler the error would end the frame loop; the frame goes on instead.
+            }
+            catch (const luabind::cast_failed&)
+            {
+            }
+            lua_settop(L, top);
+            return;
+        }
+    }
+    GetScriptHost()->CallFunction(m_actionName);
+}
+
+void CGUIControl::HandleKeyEquivalent()
+{
+    if (m_keyEquivalent <= 0)
+        return;
+    ORB* orb = GetEngineCore();
+    if (orb && orb->Input_KeyDown(m_keyEquivalent))
+        PerformAction();
+}
+
+void CGUIControl::Update(float dt)
+{
+    HandleKeyEquivalent();
+    HandleMouse();
+}
+
+void CGUIControl::HandleMouse()
+{
+    ZemtaFramework::CEngine* engine = GetEngine();
+    ORB* orb = engine ? engine->GetORB() : nullptr;
+    if (!orb)
+        return;
+    const float mx = engine->GetMouseX();
+    const float my = engine->GetMouseY();
+
+    if (!TestPoint(mx, my))
+    {
+        if (m_hovered)
+        {
+            OnMouseOver(false);
+            m_hovered = false;
+        }
+    }
+    else
+    {
+        const float layer = GetLayer();
+        const float scrZ = GetScrZ();
+        // By index: a callback may create a control, which appends to the list.
+        const std::vector<CGUIControl*>& list = ControlList();
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            CGUIControl* other = list[i];
+            if (other == this || !other->TestPoint(mx, my) || other->IsPaused() || !other->IsVisible())
+                continue;
+            const float otherLayer = other->GetLayer();
+            if (layer < otherLayer || (layer == otherLayer && scrZ < other->GetScrZ()))
+            {
+                if (m_hovered)
+                {
+                    OnMouseOver(false);
+                    m_hovered = false;
+                }
+                return;
+            }
+            other->OnMouseOver(false);
+            other->m_hovered = false;
+        }
+
+        if (!m_hovered)
+        {
+            OnMouseOver(true);
+            m_hovered = true;
+        }
+        if (!m_leftPressed && orb->Input_KeyDown(LeftButtonKey))
+        {
+            OnLeftButton(true);
+            m_leftPressed = true;
+        }
+        if (!m_rightPressed && orb->Input_KeyDown(RightButtonKey))
+        {
+            OnRightButton(true);
+            m_rightPressed = true;
+        }
+    }
+
+    if (m_leftPressed && (orb->Input_KeyUp(LeftButtonKey) || !orb->Input_GetKeyState(LeftButtonKey)))
+    {
+        OnLeftButton(false);
+        m_leftPressed = false;
+    }
+    if (m_rightPressed && (orb->Input_KeyUp(RightButtonKey) || !orb->Input_GetKeyState(RightButtonKey)))
+    {
+        OnRightButton(false);
+        m_rightPressed = false;
+    }
+}
+
+void CGUIControl::OnMove()
+{
+    ZemtaFramework::CEntity::OnMove();
+    m_left = GetScrX() - m_width * 0.5f;
+    m_top = GetScrY() - m_height * 0.5f;
+}
+
+void CGUIControl::OnLeftButton(bool down)
+{
+    if (!down && m_leftPressed && m_hovered)
+        PerformAction();
+}
+
+void CGUIControl::OnMouseOver(bool over)
+{
+}
+
+void CGUIControl::OnRightButton(bool down)
+{
+}
+
+bool CGUIControl::TestPoint(float x, float y)
+{
+    const float right = m_left + m_width;
+    const float bottom = m_top + m_height;
+    return m_left <= x && x <= right && m_top <= y && y <= bottom;
+}
+
+} // namespace Brackwen

@@ -1,0 +1,46 @@
+// The Lua classes "RefCounter" and "GUIControl".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/GUI/Control/GUIControl.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+namespace {
+
+using SetActionByName = void (CGUIControl::*)(const std::string&);
+using SetActionWithValue = void (CGUIControl::*)(const std::string&, const luabind::object&);
+using SetFloatAttribute = void (CGUIControl::*)(const std::string&, float);
+using SetStringAttribute = void (CGUIControl::*)(const std::string&, const std::string&);
+
+// "RefCounter" first: the binding library looks bases up when it registers a class. Scripts get
+// controls from the derived classes' factories and hold them by plain reference.
+bool BindGUIControl()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CRefCounter>("RefCounter"),
+        luabind::class_<CGUIControl, luabind::bases<ZemtaFramework::CEntity, CRefCounter>>("GUIControl")
+            .def("SetRect", &CGUIControl::SetRect)
+            .def("GetTag", &CGUIControl::GetTag)
+            .def("SetTag", &CGUIControl::SetTag)
+            .def("SetAction", static_cast<SetActionByName>(&CGUIControl::SetAction))
+            .def("SetAction", static_cast<SetActionWithValue>(&CGUIControl::SetAction))
+            .def("IsEnabled", &CGUIControl::IsEnabled)
+            .def("SetEnabled", &CGUIControl::SetEnabled)
+            .def("SetActionSound", &CGUIControl::SetActionSound)
+            .def("SetAttribute", static_cast<SetFloatAttribute>(&CGUIControl::SetAttribute))
+            .def("SetAttribute", static_cast<SetStringAttribute>(&CGUIControl::SetAttribute))
+            .def("GetKeyEquivalent", &CGUIControl::GetKeyEquivalent)
+            .def("SetKeyEquivalent", &CGUIControl::SetKeyEquivalent)
+            .def("TestPoint", &CGUIControl::TestPoint)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GUIControl, &BindGUIControl);
+
+} // namespace
+
+} // namespace Brackwen

@@ -1,0 +1,172 @@
+// CTextField: typing through the character classes, the caret's blink, drawing, and the factory.
+#include "Brackwen/GUI/TextField/TextField.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "Brackwen/GUI/Text/FontSettings.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/Font/orbFont.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Brackwen {
+
+namespace {
+
+constexpr char32_t Backspace = 8;
+constexpr char32_t Enter = 13;
+constexpr char32_t Escape = 27;
+
+// The classes are defined on the single-byte letters of the Western and Cyrillic Windows code
+// pages, but typed characters arrive as Unicode: Latin-1 is the Western page for every byte the
+// classes name, and А..я map onto the Cyrillic page's 0xC0..0xFF. Any other character has no byte
+// (truncating it would let "Ł" pass as "A").
+std::optional<unsigned char> ClassByte(char32_t character)
+{
+    if (character < 0x100)
+        return static_cast<unsigned char>(character);
+    if (character >= 0x410 && character <= 0x44F)
+        return static_cast<unsigned char>(0xC0 + (character - 0x410));
+    return std::nullopt;
+}
+
+// Every accepted character lies below U+0800, so one or two bytes.
+std::string Utf8(char32_t character)
+{
+    if (character < 0x80)
+        return std::string(1, static_cast<char>(character));
+    return {static_cast<char>(0xC0 | (character >> 6)), static_cast<char>(0x80 | (character & 0x3F))};
+}
+
+} // namespace
+
+CTextField::CTextField() = default;
+
+CTextField::~CTextField() = default;
+
+void CTextField::OnLeftButton(bool)
+{
+}
+
+void CTextField::SetText(const std::string& text)
+{
+    if (text != m_text)
+        m_text = text;
+}
+
+bool CTextField::Accepts(char32_t character) const
+{
+    const std::optional<unsigned char> byte = ClassByte(character);
+    if (!byte)
+        return false;
+    const unsigned char c = *byte;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    if (m_acceptsEuropean && c != 0 && std::strchr("\xE4\xE5\xF6\xC4\xC5\xD6", c))
+        return true;
+    if (m_acceptsCyrillic && c >= 0xC0)
+        return true;
+    return m_acceptsSeparators && c != 0 && std::strchr("()-[]_ .", c);
+}
+
+void CTextField::Type(char32_t character)
+{
+    switch (character)
+    {
+    case Backspace:
+        // A whole character goes, not only its last byte.
+        while (!m_text.empty() && (static_cast<unsigned char>(m_text.back()) & 0xC0) == 0x80)
+            m_text.pop_back();
+        if (!m_text.empty())
+            m_text.pop_back();
+        return;
+    case Enter:
+        PerformAction();
+        return;
+    case Escape:
+    case 0:
+        return;
+    default:
+        break;
+    }
+    if (!Accepts(character))
+        return;
+    const std::string typed = Utf8(character);
+    // The maximum is a length the text may reach, never pass.
+    if (m_maxLength >= 0 && m_text.size() + typed.size() > static_cast<size_t>(m_maxLength))
+        return;
+    m_text += typed;
+}
+
+void CTextField::Update(float dt)
+{
+    CGUIControl::Update(dt);
+    if (!m_editable)
+        return;
+
+    ZemtaFramework::CEngine* engine = GetEngine();
+    ORB* orb = engine ? engine->GetORB() : nullptr;
+    const std::string before = m_text;
+    if (orb)
+        Type(static_cast<char32_t>(orb->Input_GetChar()));
+
+    // The caret shows at once after every change, then blinks with half periods.
+    if (m_text != before)
+        m_blinkTime = 0.01f;
+    else
+        m_blinkTime += dt;
+    m_caretVisible = static_cast<long long>(m_blinkTime / m_blinkPeriod * 2.0f) % 2 == 0;
+}
+
+void CTextField::Render()
+{
+    std::string fontName;
+    const auto attribute = m_attributes.find("Font name");
+    if (attribute != m_attributes.end())
+    {
+        const std::string* name = std::get_if<std::string>(&attribute->second);
+        if (!name)
+        {
+            GetGameLog()->Error("The text field's attribute \"Font name\" is not a text; the field is not drawn.");
+            return;
+        }
+        fontName = *name;
+    }
+    // Held for this draw only, so a field never keeps a font cached.
+    const CResourceManager::FontPointer handle = GetResourceManager()->GetFont(fontName, true);
+    orbFont* font = handle.Get();
+    if (!font)
+        return;
+
+    CFontSettingsGuard saved(*font);
+    if (m_tracking)
+        font->SetTracking(*m_tracking);
+    const float screenScale = GetScrScale();
+    font->SetScale(screenScale * saved.SavedScale());
+    saved.SetColorAndBlend(ApplyOpacity(saved.SavedColor(), GetScrOpacity()), font->GetBlendMode());
+
+    const float centreX = m_left + m_width * 0.5f;
+    const float y = (m_top + m_height * 0.5f) - font->GetScale() * font->GetHeight() * 0.5f;
+    // The text is drawn as it stands: a "%" typed into the field is a character, not a format.
+    if (m_editable)
+    {
+        const float half = std::trunc(screenScale * font->GetStringWidth(m_text) * 0.5f);
+        font->RenderText(centreX - half, y, ORBTEXT_LEFT, m_caretVisible ? m_text + "|" : m_text);
+    }
+    else
+        font->RenderText(centreX, y, ORBTEXT_CENTER, m_text);
+}
+
+CTextField* CreateTextField()
+{
+    auto* field = new CTextField();
+    if (CEntityManager* owner = field->GetManager())
+        owner->AddEntity(field);
+    else
+        GetGameLog()->Error("A text field was created without an entity manager; nobody owns it.");
+    return field;
+}
+
+} // namespace Brackwen

@@ -1,0 +1,66 @@
+// Brackwen::CTextField: the one-line text input control (Lua "Text") with character classes,
+// a maximum length, Enter as its action and a blinking caret.
+#pragma once
+
+#include "Brackwen/GUI/Control/GUIControl.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Brackwen {
+
+// Takes the character typed each frame while editable. Its font is the file named by the control
+// attribute "Font name", looked up at every draw. Main thread only.
+class CTextField : public CGUIControl
+{
+public:
+    CTextField();
+    ~CTextField() override;
+
+    // The control's key equivalent and mouse, then, while editable, the typed character and the caret.
+    void Update(float dt) override;
+    // The text centred in the control rectangle, with the caret while editable.
+    void Render() override;
+    // Does nothing: a click never fires the action, only Enter or the key equivalent does.
+    void OnLeftButton(bool down) override;
+
+    const std::string& GetText() const { return m_text; }
+    // No class filter and no length check: scripts may set any text.
+    void SetText(const std::string& text);
+    bool IsEditable() const { return m_editable; }
+    void SetEditable(bool editable) { m_editable = editable; }
+    std::int32_t GetMaxLength() const { return m_maxLength; }
+    // In bytes; negative means unlimited.
+    void SetMaxLength(std::int32_t maxLength) { m_maxLength = maxLength; }
+    void SetTracking(float tracking) { m_tracking = tracking; }
+
+    bool GetAcceptsSeparatorCharacters() const { return m_acceptsSeparators; }
+    void SetAcceptsSeparatorCharacters(bool accepts) { m_acceptsSeparators = accepts; }
+    bool GetAcceptsEuropeanCharacters() const { return m_acceptsEuropean; }
+    void SetAcceptsEuropeanCharacters(bool accepts) { m_acceptsEuropean = accepts; }
+    bool GetAcceptsCyrillicCharacters() const { return m_acceptsCyrillic; }
+    void SetAcceptsCyrillicCharacters(bool accepts) { m_acceptsCyrillic = accepts; }
+
+    bool IsCaretVisible() const { return m_caretVisible; }
+
+private:
+    void Type(char32_t character);
+    bool Accepts(char32_t character) const;
+
+    bool m_editable = false;
+    float m_blinkPeriod = 1.2f;
+    bool m_caretVisible = false;
+    float m_blinkTime = 0.0f;
+    bool m_acceptsSeparators = true;
+    bool m_acceptsEuropean = false;
+    bool m_acceptsCyrillic = false;
+    std::string m_text;
+    std::int32_t m_maxLength = -1;
+    std::optional<float> m_tracking;
+};
+
+// Hands the new field to the current entity manager, which owns it from then on.
+CTextField* CreateTextField();
+
+} // namespace Brackwen

@@ -1,0 +1,235 @@
+// Brackwen::CTextField: typing through the classes, the caret, drawing and its Lua class "Text".
+#include "Brackwen/GUI/TextField/TextField.h"
+#include "Brackwen/GUI/Text/tests/TextTestBench.h"
+#include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
+
+#include <cmath>
+#include <functional>
+
+using Brackwen::CTextField;
+
+namespace {
+
+class TextField : public TextFixture
+{
+protected:
+    // A field in the manager, its rectangle at 100, 100, 200 x 40, after one frame.
+    CTextField* Make()
+    {
+        auto* field = new CTextField();
+        manager.AddEntity(field);
+        field->SetRect(100, 100, 200, 40);
+        field->SetAttribute("Font name", std::string("SystemFont"));
+        Frame();
+        return field;
+    }
+
+    void Type(const std::u32string& typed, float dt = 0.02f)
+    {
+        for (char32_t c : typed)
+            Frame(dt, c);
+    }
+};
+
+TEST_F(TextField, TypingKeepsTheEnabledClassesAndTheMaximumLength)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CTextField&)> setup;
+        std::u32string typed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"default classes", {}, U"Az7(]_ .!?\u00e4", "Az7(]_ ."},
+        {"European letters", [](CTextField& f) { f.SetAcceptsEuropeanCharacters(true); },
+         U"\u00e4\u00e5\u00f6\u00c4\u00c5\u00d6\u00e9", "\u00e4\u00e5\u00f6\u00c4\u00c5\u00d6"},
+        {"Cyrillic letters take the European ones in their range",
+         [](CTextField& f) { f.SetAcceptsCyrillicCharacters(true); }, U"\u0434\u0416\u00e4\u0401",
+         "\u0434\u0416\u00e4"},
+        {"a character outside every class is not truncated into one",
+         [](CTextField& f) {
+             f.SetAcceptsEuropeanCharacters(true);
+             f.SetAcceptsCyrillicCharacters(true);
+         },
+         U"\u0141\u0130", ""},
+        {"separators off", [](CTextField& f) { f.SetAcceptsSeparatorCharacters(false); }, U"a-b c.", "abc"},
+        {"max length 0: nothing is taken, Backspace still deletes",
+         [](CTextField& f) {
+             f.SetMaxLength(0);
+             f.SetText("xy");
+         },
+         U"a\b", "x"},
+        {"max length 8 full: letters dropped until a Backspace",
+         [](CTextField& f) {
+             f.SetMaxLength(8);
+             f.SetText("abcdefgh");
+         },
+         U"i\bjk", "abcdefgj"},
+        {"a two-byte letter never passes the maximum",
+         [](CTextField& f) {
+             f.SetMaxLength(3);
+             f.SetAcceptsCyrillicCharacters(true);
+             f.SetText("ab");
+         },
+         U"\u0434c", "abc"},
+        {"Backspace takes a whole letter", [](CTextField& f) { f.SetAcceptsCyrillicCharacters(true); },
+         U"\u0434\u0436\b", "\u0434"},
+        {"Escape and Backspace on empty text do nothing", {}, U"\b\x1b" U"a", "a"},
+        {"not editable", [](CTextField& f) { f.SetEditable(false); }, U"abc", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTextField* field = Make();
+        field->SetEditable(true);
+        if (c.setup)
+            c.setup(*field);
+        Type(c.typed);
+        EXPECT_EQ(field->GetText(), c.expected);
+        field->Destroy();
+    }
+}
+
+TEST_F(TextField, SetTextBypassesTheClassesAndTheLength)
+{
+    CTextField* field = Make();
+    field->SetMaxLength(2);
+    field->SetText("!? too long");
+    EXPECT_EQ(field->GetText(), "!? too long");
+}
+
+TEST_F(TextField, EnterFiresTheActionAndAClickDoesNot)
+{
+    Run("fired = 0; function OnEnter() fired = fired + 1 end");
+    CTextField* field = Make();
+    field->SetEditable(true);
+    field->SetAction("OnEnter");
+
+    orb.Input_StoreMousePos(150, 120);
+    orb.Window().heldKeys.insert(1);
+    orb.Window().PushMouse(platform::WindowEventType::ButtonDown, 150, 120, 1);
+    Frame();
+    orb.Window().heldKeys.erase(1);
+    orb.Window().PushMouse(platform::WindowEventType::ButtonUp, 150, 120, 1);
+    Frame();
+    EXPECT_TRUE(field->IsHovered());
+    EXPECT_EQ(Number("fired"), 0);
+
+    Type(U"\r");
+    EXPECT_EQ(Number("fired"), 1);
+}
+
+TEST_F(TextField, TheCaretShowsForHalfAPeriodAfterEveryChange)
+{
+    CTextField* field = Make();
+    field->SetEditable(true);
+    Type(U"a", 0.1f);
+    // Seconds since the change (0.01 at it) and whether the caret shows then.
+    const std::vector<std::pair<float, bool>> blink = {
+        {0.01f, true}, {0.11f, true}, {0.51f, true}, {0.61f, false}, {1.11f, false}, {1.21f, true}};
+    float at = 0.01f;
+    for (const auto& [time, visible] : blink)
+    {
+        while (at < time - 0.001f)
+        {
+            Frame(0.1f);
+            at += 0.1f;
+        }
+        EXPECT_EQ(field->IsCaretVisible(), visible) << time;
+    }
+    Type(U"b", 0.1f);
+    EXPECT_TRUE(field->IsCaretVisible());
+}
+
+TEST_F(TextField, DrawsTheTextCentredWithTheCaretOnlyWhileEditable)
+{
+    CTextField* field = Make();
+    field->SetText("50% off");
+    const float width = font.GetStringWidth("50% off");
+
+    const std::vector<SQuad> still = DrawQuads(*field);
+    ASSERT_EQ(still.size(), 7u);  // "%" is a character, not a format
+    EXPECT_NEAR(Bounds(still).left, 200 - width / 2, 1.5);
+    EXPECT_NEAR(Bounds(still).right, 200 + width / 2, 1.5);
+
+    field->SetEditable(true);
+    Type(U"!");  // dropped, but the caret comes on
+    ASSERT_TRUE(field->IsCaretVisible());
+    const std::vector<SQuad> editing = DrawQuads(*field);
+    ASSERT_EQ(editing.size(), 8u);
+    EXPECT_NEAR(Bounds(editing).left, 200 - std::trunc(width / 2), 1.5);
+
+    // The line is centred vertically in the rectangle.
+    EXPECT_NEAR(Bounds(still).top, 120 - font.GetHeight() / 2, 2.0);
+    EXPECT_TRUE(SFontState::Of(font) == fontDefaults);
+}
+
+TEST_F(TextField, DrawingUsesTheScreenOpacityAndScaleAndRestoresTheFont)
+{
+    SFontState own{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0x80FF8000, 0x80FF8000, 2};
+    own.ApplyTo(font);
+    const SFontState before = SFontState::Of(font);
+    CTextField* field = Make();
+    field->SetText("abc");
+    field->SetOpacity(0.5f);
+    field->SetTracking(4.0f);
+    field->ZemtaFramework::CEntity::SetScale(2.0f);
+    const std::vector<SQuad> quads = DrawQuads(*field);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].color, 0x40FF8000u);
+    EXPECT_GT(Bounds(quads).right - Bounds(quads).left, 2 * font.GetStringWidth("abc"));
+    EXPECT_TRUE(SFontState::Of(font) == before);
+}
+
+TEST_F(TextField, WithoutAUsableFontNameNothingIsDrawn)
+{
+    CGameLogCapture log("text_field.html");
+    auto* unnamed = new CTextField();
+    manager.AddEntity(unnamed);
+    unnamed->SetText("abc");
+    EXPECT_TRUE(Draw(*unnamed).empty());
+
+    auto* numbered = new CTextField();
+    manager.AddEntity(numbered);
+    numbered->SetAttribute("Font name", 3.0f);
+    numbered->SetText("abc");
+    EXPECT_TRUE(Draw(*numbered).empty());
+    ASSERT_EQ(log.Messages("Error").size(), 1u);
+    EXPECT_NE(log.Messages("Error")[0].find("Font name"), std::string::npos);
+}
+
+TEST_F(TextField, TheLuaClassTextAndCreateTextField)
+{
+    Run(R"(
+        f = CreateTextField()
+        f:SetRect(10, 10, 100, 20)
+        f:SetAttribute("Font name", "SystemFont")
+        f:SetEditable(true)
+        editable = f:IsEditable()
+        f:SetMaxLength(5)
+        maxLength = f:GetMaxLength()
+        f:SetTracking(1.5)
+        f:SetAcceptsSeparatorCharacters(false)
+        f:SetAcceptsEuropeanCharacters(true)
+        f:SetAcceptsCyrillicCharacters(true)
+        separators = f:GetAcceptsSeparatorCharacters()
+        european = f:GetAcceptsEuropeanCharacters()
+        cyrillic = f:GetAcceptsCyrillicCharacters()
+        f:SetText("hello")
+        text = f:GetText()
+    )");
+    EXPECT_TRUE(Bool("editable"));
+    EXPECT_EQ(Number("maxLength"), 5);
+    EXPECT_FALSE(Bool("separators"));
+    EXPECT_TRUE(Bool("european"));
+    EXPECT_TRUE(Bool("cyrillic"));
+    EXPECT_EQ(String("text"), "hello");
+    EXPECT_EQ(RunExpectingError("g = Text()").empty(), false);  // no constructor
+    Frame();
+    ASSERT_EQ(manager.GetEntities().size(), 1u);
+    EXPECT_EQ(manager.GetEntities()[0].get(), Entity("f"));
+    Run("f = nil");
+}
+
+} // namespace
