@@ -1,0 +1,122 @@
+// Brackwen::CScreenEntity: fades, media pausing and the active-screen flag.
+#include "Brackwen/GUI/Screen/ScreenEntity.h"
+
+#include "Brackwen/Engine/Media/SoundEntity.h"
+#include "ZemtaFramework/MovieEntity/MovieEntity.h"
+
+namespace Brackwen {
+
+namespace {
+
+bool PlaysMedia(ZemtaFramework::CEntity* child)
+{
+    return dynamic_cast<ZemtaFramework::CMovieEntity*>(child) || dynamic_cast<CSoundEntity*>(child);
+}
+
+} // namespace
+
+CScreenEntity::CScreenEntity(const std::string& name)
+{
+    SetName(name);
+}
+
+void CScreenEntity::Update(float dt)
+{
+    float opacity = GetScrOpacity();
+    // The end tests use the unclamped value, so that reaching 1 or 0 exactly ends a fade.
+    if (m_fadingIn)
+    {
+        opacity += m_fadeSpeedMultiplier * dt;
+        SetOpacity(opacity);
+        if (opacity >= 1.0f)
+            m_fadingIn = false;
+    }
+    if (m_fadingOut)
+    {
+        opacity -= m_fadeSpeedMultiplier * dt;
+        SetOpacity(opacity);
+        if (opacity <= 0.0f)
+        {
+            m_fadingOut = false;
+            CEntity::Hide();
+            if (m_destroyAfterFade)
+                Destroy();
+            else
+                CEntity::Stop();
+        }
+    }
+}
+
+void CScreenEntity::Stop()
+{
+    CEntity::Stop();
+    for (CEntity* child : GetChildren())
+        if (PlaysMedia(child))
+            child->Stop();
+}
+
+void CScreenEntity::Go()
+{
+    CEntity::Go();
+    for (CEntity* child : GetChildren())
+        if (PlaysMedia(child))
+            child->Go();
+}
+
+void CScreenEntity::OnActivate()
+{
+    m_activeScreen = true;
+}
+
+void CScreenEntity::OnDeactivate()
+{
+    m_activeScreen = false;
+}
+
+void CScreenEntity::ScreenShow()
+{
+    m_fadingIn = true;
+    m_fadingOut = false;
+    CEntity::Show();
+    CEntity::Go();
+    GoChildren();
+}
+
+void CScreenEntity::ScreenHide()
+{
+    m_fadingOut = true;
+    m_fadingIn = false;
+    StopChildren();
+}
+
+void CScreenEntity::ScreenDestroy()
+{
+    m_destroyAfterFade = true;
+    m_fadingOut = true;
+    m_fadingIn = false;
+    StopChildren();
+}
+
+void CScreenEntity::ButtonPress(const std::string&) {}
+
+bool CScreenEntity::IsActiveScreen()
+{
+    return m_activeScreen;
+}
+
+// A child's Stop or Go may detach children, so walk a copy of the list.
+void CScreenEntity::StopChildren()
+{
+    const std::list<CEntity*> children = GetChildren();
+    for (CEntity* child : children)
+        child->Stop();
+}
+
+void CScreenEntity::GoChildren()
+{
+    const std::list<CEntity*> children = GetChildren();
+    for (CEntity* child : children)
+        child->Go();
+}
+
+} // namespace Brackwen

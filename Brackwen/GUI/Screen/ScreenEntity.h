@@ -1,0 +1,57 @@
+// Brackwen::CScreenEntity: one whole screen of the game: fades of its opacity, a fade-out that
+// can end in its destruction, and whether it is the top of the entity manager's screen stack.
+#pragma once
+
+#include "Brackwen/GUI/Control/GUIControl.h"
+
+#include <string>
+
+namespace Brackwen {
+
+// Draws nothing itself: its children draw, and their opacity follows the screen's through the
+// entity tree. It does not hand itself to the entity manager; the classes derived from it do.
+class CScreenEntity : public CGUIControl
+{
+public:
+    explicit CScreenEntity(const std::string& name);
+
+    // The fade step only: a screen has no key equivalent and no mouse tracking of its own.
+    void Update(float dt) override;
+    // Pause the screen and every direct child that plays media (movies, sounds, voices); other
+    // children are paused through the screen.
+    void Stop() override;
+    void Go() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // New virtual operations, in slot order.
+    // Fades out and then destroys the screen.
+    virtual void ScreenDestroy();
+    // A hook for scripts; the screens of the game forward the name to their Lua object.
+    virtual void ButtonPress(const std::string& name);
+    virtual bool IsActiveScreen();
+
+    // A fade starts from the opacity the screen has now.
+    void ScreenShow();
+    void ScreenHide();
+
+    float GetFadeSpeedMultiplier() const { return m_fadeSpeedMultiplier; }
+    // Stored as given: 0 or a negative value makes a fade never end.
+    void SetFadeSpeedMultiplier(float multiplier) { m_fadeSpeedMultiplier = multiplier; }
+    bool IsDestroy() const { return m_destroyAfterFade; }
+    bool IsFadingIn() const { return m_fadingIn; }
+    bool IsFadingOut() const { return m_fadingOut; }
+
+protected:
+    void StopChildren();
+    void GoChildren();
+
+private:
+    bool m_fadingOut = false;
+    bool m_fadingIn = false;
+    bool m_destroyAfterFade = false;  // never cleared once set
+    bool m_activeScreen = false;
+    float m_fadeSpeedMultiplier = 1.0f;
+};
+
+} // namespace Brackwen

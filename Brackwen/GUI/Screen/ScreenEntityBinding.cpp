@@ -1,0 +1,36 @@
+// The Lua class "ScreenEntity".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/GUI/Screen/ScreenEntity.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+namespace {
+
+// No constructor: scripts get screens from the classes derived from it. "Hide" and "GetName"
+// are bound again as the entity's own.
+bool BindScreenEntity()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CScreenEntity, CGUIControl>("ScreenEntity")
+            .def("ScreenDestroy", &CScreenEntity::ScreenDestroy)
+            .def("ScreenHide", &CScreenEntity::ScreenHide)
+            .def("ScreenShow", &CScreenEntity::ScreenShow)
+            .def("Hide", &ZemtaFramework::CEntity::Hide)
+            .def("GetName", &ZemtaFramework::CEntity::GetName)
+            .def("ButtonPress", &CScreenEntity::ButtonPress)
+            .def("GetFadeSpeedMultiplier", &CScreenEntity::GetFadeSpeedMultiplier)
+            .def("SetFadeSpeedMultiplier", &CScreenEntity::SetFadeSpeedMultiplier)
+            .def("IsDestroy", &CScreenEntity::IsDestroy)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ScreenEntity, &BindScreenEntity);
+
+} // namespace
+
+} // namespace Brackwen

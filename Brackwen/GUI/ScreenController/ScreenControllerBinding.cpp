@@ -1,0 +1,37 @@
+// The Lua class "ScreentController" (spelled as scripts know it) and the controller's call of
+// the scripts' "ScreenDidFinish".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/GUI/ScreenController/ScreenController.h"
+#include "Brackwen/GUI/ScreenEx/ScreenEx.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+// The screen reaches Lua as an object of its most-derived registered class. A script error has
+// been reported by the host and is dropped, so the screen's finishing goes on.
+void CScreenController::ScreenDidFinish(CScreenEx* screen)
+{
+    CallLuaGlobal("ScreenDidFinish", screen);
+}
+
+namespace {
+
+// No constructor and no base: the game manager's class derives from it.
+bool BindScreenController()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CScreenController>("ScreentController")
+            .def("SetCurrentScreen", &CScreenController::SetCurrentScreen)
+            .def("GetCurrentScreen", &CScreenController::GetCurrentScreen)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ScreenController, &BindScreenController);
+
+} // namespace
+
+} // namespace Brackwen

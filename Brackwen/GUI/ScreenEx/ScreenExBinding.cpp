@@ -1,0 +1,52 @@
+// The Lua classes "ButtonListener", "ListboxListener" and "CScreenEx" with "CreateScreen", and
+// the screen's hover calls into the scripts.
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
+#include "Brackwen/GUI/ScreenEx/ScreenEx.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+// A missing global is skipped without a report: buttons repeat the hover notices every frame,
+// and a report each time would bury the log and keep opening the console. A failing script is
+// reported by the host and dropped here, so the hover goes on.
+void CScreenEx::OnButtonMouseEnter(const std::string& buttonName)
+{
+    CallLuaGlobal("ScreenButtonMouseEnter", buttonName);
+}
+
+void CScreenEx::OnButtonMouseLeave(const std::string& buttonName)
+{
+    CallLuaGlobal("ScreenButtonMouseLeave", buttonName);
+}
+
+namespace {
+
+// The listener classes have no methods: they let a screen be passed where a control expects
+// its listener.
+bool BindScreenEx()
+{
+    using ZemtaFramework::CButtonListener;
+    using ZemtaFramework::CListboxListener;
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CButtonListener>("ButtonListener"),
+        luabind::class_<CListboxListener>("ListboxListener"),
+        luabind::class_<CScreenEx, luabind::bases<CScreenEntity, CButtonListener, CListboxListener>>("CScreenEx")
+            .def("GetTimer", &CScreenEx::GetTimer)
+            .def("CreateAnimation", &CScreenEx::CreateAnimation)
+            .def("CreateAnimationByRef", &CScreenEx::CreateAnimationByRef)
+            .def("Finish", &CScreenEx::Finish)
+            .def("AttachElement", &CScreenEx::AttachElement),
+        luabind::def("CreateScreen", &CreateScreen)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ScreenEx, &BindScreenEx);
+
+} // namespace
+
+} // namespace Brackwen
