@@ -1,0 +1,94 @@
+// The Lua class "CButtonEntity" and the factory "CreateButton".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/GUI/Button/ButtonEntity.h"
+#include "Brackwen/GUI/Text/TextEntity.h"
+#include "ZemtaFramework/Listeners/ButtonListener.h"
+#include "engine/Sprite/orbSprite.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+// What a Lua constructor makes belongs to the entity manager, to which the button hands itself;
+// Lua only borrows it. With the binding library's default owning holder, the garbage collector
+// would delete a button that the manager deletes again at its end.
+struct SManagerOwnedButton
+{
+    explicit SManagerOwnedButton(CButtonEntity* button) : button(button) {}
+    CButtonEntity* button;
+};
+
+CButtonEntity* get_pointer(const SManagerOwnedButton& holder)
+{
+    return holder.button;
+}
+
+namespace {
+
+using ZemtaFramework::CButtonListener;
+
+void (CButtonEntity::*const SetUpByName)(const std::string&) = &CButtonEntity::SetSpriteUp;
+void (CButtonEntity::*const SetOverByName)(const std::string&) = &CButtonEntity::SetSpriteOver;
+void (CButtonEntity::*const SetDownByName)(const std::string&) = &CButtonEntity::SetSpriteDown;
+void (CButtonEntity::*const SetUpBySprite)(const orbSprite*) = &CButtonEntity::SetSpriteUp;
+void (CButtonEntity::*const SetOverBySprite)(const orbSprite*) = &CButtonEntity::SetSpriteOver;
+void (CButtonEntity::*const SetDownBySprite)(const orbSprite*) = &CButtonEntity::SetSpriteDown;
+void (CButtonEntity::*const SetEnterName)(const std::string&) = &CButtonEntity::SetEventHandlerOnEnter;
+void (CButtonEntity::*const SetEnterFunction)(const std::string&, const luabind::object&) =
+    &CButtonEntity::SetEventHandlerOnEnter;
+void (CButtonEntity::*const SetLeaveName)(const std::string&) = &CButtonEntity::SetEventHandlerOnLeave;
+void (CButtonEntity::*const SetLeaveFunction)(const std::string&, const luabind::object&) =
+    &CButtonEntity::SetEventHandlerOnLeave;
+
+CButtonEntity* (*const CreateByNames)(const std::string&, const std::string&, const std::string&, const std::string&,
+                                      CButtonListener*) = &CreateButton;
+CButtonEntity* (*const CreateBySprites)(const orbSprite*, const orbSprite*, const orbSprite*, const std::string&,
+                                        CButtonListener*) = &CreateButton;
+
+// Returned buttons, captions and sprites stay with their owners.
+bool BindButtonEntity()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CButtonEntity, CGUIControl, SManagerOwnedButton>("CButtonEntity")
+            .def(luabind::constructor<const std::string&, const std::string&, const std::string&,
+                                      const std::string&, CButtonListener*>())
+            .def(luabind::constructor<const orbSprite*, const orbSprite*, const orbSprite*, const std::string&,
+                                      CButtonListener*>())
+            .def("GetCaption", &CButtonEntity::GetCaption)
+            .def("GetName", &CButtonEntity::GetName)
+            .def("SetMouseOverScale", &CButtonEntity::SetMouseOverScale)
+            .def("SetTitle", &CButtonEntity::SetTitle)
+            .def("GetTitle", &CButtonEntity::GetTitle)
+            .def("SetSpriteUp", SetUpByName)
+            .def("SetSpriteUp", SetUpBySprite)
+            .def("SetSpriteOver", SetOverByName)
+            .def("SetSpriteOver", SetOverBySprite)
+            .def("SetSpriteDown", SetDownByName)
+            .def("SetSpriteDown", SetDownBySprite)
+            .def("SetPressed", &CButtonEntity::SetPressed)
+            .def("IsPressed", &CButtonEntity::IsPressed)
+            .def("SetOver", &CButtonEntity::SetOver)
+            .def("IsMouseOver", &CButtonEntity::IsMouseOver)
+            .def("GetSpriteUp", &CButtonEntity::GetSpriteUp)
+            .def("GetSpriteOver", &CButtonEntity::GetSpriteOver)
+            .def("GetSpriteDown", &CButtonEntity::GetSpriteDown)
+            .def("UseRectAndTextureTestpoint", &CButtonEntity::UseRectAndTextureTestpoint)
+            .def("UseRectTestpointOnly", &CButtonEntity::UseRectTestpointOnly)
+            .def("DisableIfHidden", &CButtonEntity::DisableIfHidden)
+            .def("SetEventHandlerOnEnter", SetEnterName)
+            .def("SetEventHandlerOnEnter", SetEnterFunction)
+            .def("SetEventHandlerOnLeave", SetLeaveName)
+            .def("SetEventHandlerOnLeave", SetLeaveFunction),
+        luabind::def("CreateButton", CreateByNames),
+        luabind::def("CreateButton", CreateBySprites)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ButtonEntity, &BindButtonEntity);
+
+} // namespace
+
+} // namespace Brackwen

@@ -1,0 +1,343 @@
+// Brackwen::CConsole: creation, output lines, keyboard, command processing, completion, drawing.
+#include "Brackwen/GUI/Console/Console.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "Brackwen/GUI/Console/ConsoleScript.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/Font/orbFont.h"
+#include "engine/ORB.h"
+#include "platform/files/Files.h"
+#include "platform/window/Desktop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace Brackwen {
+
+namespace {
+
+constexpr int KeyTab = 9;
+constexpr int KeyBackspace = 8;
+constexpr int KeyEnter = 13;
+constexpr int KeyUp = 38;
+constexpr int KeyDown = 40;
+constexpr int KeyV = 86;
+constexpr int KeyGrave = 192;
+
+constexpr float ConsoleWidth = 1024.0f;
+constexpr std::uint32_t BackgroundColor = 0xAA00000F;
+constexpr std::uint32_t LineColor = 0xFF00CC00;
+constexpr std::uint32_t PromptColor = 0xFFFFFFFF;
+constexpr float LineScale = 0.7f;
+constexpr float PromptScale = 0.9f;
+
+CConsole* Instance = nullptr;
+
+std::string Trim(const std::string& text)
+{
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    const auto last = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(first), isSpace).base();
+    return std::string(first, last);
+}
+
+orbFont* SystemFont()
+{
+    CResourceManager* resources = GetResourceManager();
+    return resources ? resources->GetFont("SystemFont", false).Get() : nullptr;
+}
+
+std::string HistoryPath()
+{
+    ZemtaFramework::CEngine* engine = GetEngine();
+    return (engine ? engine->GetSavePath() : std::string()) + "ConsoleHistory.txt";
+}
+
+} // namespace
+
+CConsole* CConsole::GetInstance()
+{
+    if (Instance)
+        return Instance;
+    CEntityManager* manager = GetCurrentEntityManager();
+    if (!manager)
+    {
+        // The console sink keeps the lines meanwhile; the console takes them when it is made.
+        GetGameLog()->Error("(CConsole) There is no entity manager to own the console yet.");
+        return nullptr;
+    }
+    auto* console = new CConsole(HistoryPath());
+    Instance = console;
+    manager->AddEntity(console);
+    console->SetZ(10000.0f);
+    console->SetLayer(100.0f);
+    console->Stop();
+    console->SetVisible(false);
+    console->UpdateRenderList();
+    SetConsoleGlobal(*console);
+    GetScriptHost()->CallFunction("RegisterConsoleCommands");
+    // Last: the kept lines and a pending show request arrive at a console that is set up.
+    AttachConsole(console);
+    return console;
+}
+
+CConsole::CConsole(const std::string& historyPath) : m_historyPath(historyPath)
+{
+    SetName("app_console");
+    LoadHistory();
+}
+
+CConsole::~CConsole()
+{
+    DetachConsole(this);
+    if (Instance == this)
+        Instance = nullptr;
+    SaveHistory();
+}
+
+void CConsole::AddLine(const std::string& text)
+{
+    m_lines.push_front(text);
+    if (m_lines.size() > MaxLines)
+        m_lines.pop_back();
+}
+
+void CConsole::Show()
+{
+    SetVisible(true);
+    UpdateRenderList();
+    Go();
+}
+
+void CConsole::Log(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    AddLine(text);
+}
+
+void CConsole::RegisterCommand(const std::string& name)
+{
+    if (std::find(m_commands.begin(), m_commands.end(), name) == m_commands.end())
+        m_commands.push_back(name);
+}
+
+void CConsole::ClearHistory()
+{
+    m_history.clear();
+    m_historyCursor = 0;
+}
+
+void CConsole::Update(float dt)
+{
+    if (!IsVisible())
+        return;
+    ZemtaFramework::CEngine* engine = GetEngine();
+    ORB* orb = engine ? engine->GetORB() : nullptr;
+    if (!orb)
+        return;
+    orbInputEvent event{};
+    while (orb->Input_GetEvent(&event))
+        if (event.type == INPUT_KEYDOWN)
+            HandleKeyDown(event);
+}
+
+void CConsole::HandleKeyDown(const orbInputEvent& event)
+{
+    if (!HandleKey(event.key, (event.flags & ORBINP_CTRL) != 0))
+        HandleCharacter(event.chr);
+}
+
+bool CConsole::HandleKey(int key, bool ctrl)
+{
+    switch (key)
+    {
+    case KeyTab:
+        Complete();
+        return true;
+    case KeyUp:
+        if (ctrl)
+        {
+            // Kept at or above zero: the unsigned height would otherwise wrap far off screen.
+            const float lowered = static_cast<float>(m_height) - LineHeight();
+            m_height = lowered > 0.0f ? static_cast<std::uint32_t>(lowered) : 0;
+            return true;
+        }
+        // A cursor loaded from the file may lie past the stored commands.
+        m_historyCursor = std::min<std::uint32_t>(m_historyCursor, static_cast<std::uint32_t>(m_history.size()));
+        if (m_historyCursor > 0)
+        {
+            --m_historyCursor;
+            m_inputLine = m_history[m_historyCursor];
+        }
+        return true;
+    case KeyDown:
+        if (ctrl)
+        {
+            m_height = static_cast<std::uint32_t>(static_cast<float>(m_height) + LineHeight());
+            return true;
+        }
+        ++m_historyCursor;
+        if (m_historyCursor < m_history.size())
+            m_inputLine = m_history[m_historyCursor];
+        else
+        {
+            m_historyCursor = static_cast<std::uint32_t>(m_history.size());
+            m_inputLine.clear();
+        }
+        return true;
+    case KeyV:
+        if (!ctrl)
+            return false;
+        m_inputLine += platform::GetClipboardText();
+        return true;
+    case KeyGrave:
+        // The key that opens the console types nothing into it.
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CConsole::HandleCharacter(int character)
+{
+    if (character == KeyBackspace)
+    {
+        if (!m_inputLine.empty())
+            m_inputLine.pop_back();
+        m_completionPrefix = m_inputLine;
+    }
+    else if (character == KeyEnter)
+    {
+        const std::string line = Trim(m_inputLine);
+        m_inputLine.clear();
+        m_completionPrefix.clear();
+        ProcessCommand(line);
+    }
+    else if (character >= ' ' && character <= '}')
+    {
+        m_inputLine += static_cast<char>(character);
+        m_completionPrefix = m_inputLine;
+    }
+}
+
+void CConsole::ProcessCommand(const std::string& line)
+{
+    if (m_blocked)
+    {
+        if (line == "y")
+            m_blocked = false;
+        return;
+    }
+    if (line.empty())
+        return;
+    if (m_history.empty() || m_history.back() != line)
+        m_history.push_back(line);
+    m_historyCursor = static_cast<std::uint32_t>(m_history.size());
+    const std::string result = CallProcessConsoleCommand(*this, line);
+    if (!result.empty())
+        AddLine(result);
+}
+
+void CConsole::Complete()
+{
+    if (m_inputLine.empty())
+        return;
+    std::vector<std::string> matches;
+    for (const std::string& name : m_commands)
+        if (name.compare(0, m_completionPrefix.size(), m_completionPrefix) == 0)
+            matches.push_back(name);
+
+    if (matches.empty())
+    {
+        std::string completed;
+        if (CallGetAutocompletion(*this, m_completionPrefix, m_inputLine, completed))
+            m_inputLine = completed;
+        return;
+    }
+
+    std::string firstWord;
+    std::istringstream(m_inputLine) >> firstWord;
+    auto found = std::find(matches.begin(), matches.end(), firstWord);
+    if (found != matches.end() && found + 1 != matches.end())
+        m_inputLine = *(found + 1);
+    else
+        m_inputLine = matches.front();
+    m_inputLine += ' ';
+}
+
+float CConsole::LineHeight() const
+{
+    const orbFont* font = SystemFont();
+    return font ? font->GetHeight() : 0.0f;
+}
+
+bool CConsole::RunFile(const std::string& path)
+{
+    std::ifstream file(platform::ResolvePath(path));
+    if (!file)
+    {
+        AddLine(std::string("Error") + ": " + std::strerror(errno) + "\n");
+        return false;
+    }
+    std::string line;
+    while (std::getline(file, line))
+    {
+        // Command files are written on any system: a CR LF ending is the line's end, not text.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line.front() == ';')
+            continue;
+        ProcessCommand(line);
+    }
+    return true;
+}
+
+void CConsole::Render()
+{
+    ZemtaFramework::CEngine* engine = GetEngine();
+    ORB* orb = engine ? engine->GetORB() : nullptr;
+    orbFont* font = SystemFont();
+    if (!orb || !font)
+        return;
+    const float h = font->GetHeight();
+    const float height = static_cast<float>(m_height);
+
+    orbQuad quad{};
+    const float corners[4][2] = {{0, 0}, {ConsoleWidth, 0}, {ConsoleWidth, height + h}, {0, height + h}};
+    for (int i = 0; i < 4; ++i)
+    {
+        quad.v[i].x = corners[i][0];
+        quad.v[i].y = corners[i][1];
+        quad.v[i].col = BackgroundColor;
+    }
+    quad.tex = 0;
+    quad.blend = BLEND_COLORADD | BLEND_ALPHABLEND;
+    orb->Gfx_RenderQuad(&quad);
+
+    // The font is shared: its settings go back as they were.
+    const float savedScale = font->GetScale();
+    const std::uint32_t savedColor = font->GetColor();
+    font->SetScale(LineScale);
+    font->SetColor(LineColor);
+    const float x = GetX() + 10.0f;
+    const float y = GetY();
+    int i = 1;
+    for (const std::string& line : m_lines)
+        font->Render(x, y + height - h * LineScale * static_cast<float>(i++), ORBTEXT_LEFT, line);
+    font->SetScale(PromptScale);
+    font->SetColor(PromptColor);
+    font->Render(x, y + height, ORBTEXT_LEFT, "> " + m_inputLine + "_");
+    font->SetScale(savedScale);
+    font->SetColor(savedColor);
+}
+
+} // namespace Brackwen

@@ -1,0 +1,89 @@
+// The Lua class "Console", and the console's calls into Lua.
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/GUI/Console/Console.h"
+#include "Brackwen/GUI/Console/ConsoleScript.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+namespace {
+
+void (CConsole::*const LogText)(const std::string&) = &CConsole::Log;
+void (CConsole::*const LogNumber)(float) = &CConsole::Log;
+
+bool IsVisibleForScript(const CConsole& console)
+{
+    return console.IsVisible();
+}
+
+// No constructor: the one console is made by the game and reached through the global "Console".
+bool BindConsole()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CConsole>("Console")
+            .def("Log", LogText)
+            .def("Log", LogNumber)
+            .def("RegisterCommand", &CConsole::RegisterCommand)
+            .def("RunFile", &CConsole::RunFile)
+            .def("ClearHistory", &CConsole::ClearHistory)
+            .def("IsVisible", &IsVisibleForScript)
+            .def("SetHeight", &CConsole::SetHeight)
+            .def("ElapsedTime", &CConsole::ElapsedTime)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Console, &BindConsole);
+
+} // namespace
+
+void SetConsoleGlobal(CConsole& console)
+{
+    lua_State* L = GetScriptHost()->GetState();
+    luabind::globals(L)["Console"] = &console;
+}
+
+std::string CallProcessConsoleCommand(CConsole& console, const std::string& line)
+{
+    lua_State* L = GetScriptHost()->GetState();
+    CLuaStackGuard guard(L);
+    try
+    {
+        // Called without looking first: a missing function is an error the host reports.
+        const luabind::object result =
+            luabind::call_function<luabind::object>(luabind::globals(L)["ProcessConsoleCommand"], &console, line);
+        if (luabind::type(result) == LUA_TSTRING)
+            return luabind::object_cast<std::string>(result);
+    }
+    catch (const luabind::error&)
+    {
+        // Reported with its traceback by the host's call-error callback.
+    }
+    return std::string();
+}
+
+bool CallGetAutocompletion(CConsole& console, const std::string& prefix, const std::string& line,
+                           std::string& completed)
+{
+    lua_State* L = GetScriptHost()->GetState();
+    CLuaStackGuard guard(L);
+    const luabind::object function = FindLuaFunction(L, luabind::globals(L), "GetAutocompletion");
+    if (!function.is_valid())
+        return false;
+    try
+    {
+        const luabind::object result = luabind::call_function<luabind::object>(function, &console, prefix, line);
+        completed = luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : std::string();
+        return true;
+    }
+    catch (const luabind::error&)
+    {
+    }
+    return false;
+}
+
+} // namespace Brackwen

@@ -1,0 +1,316 @@
+// CConsole: output lines, typing and command entry through the script host, history navigation
+// and its file, completion, command files, and the Lua class "Console".
+#include "Brackwen/GUI/Console/Console.h"
+#include "Brackwen/GUI/Control/tests/GUITestBench.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "engine/Font/orbFont.h"
+#include "engine/ORB.h"
+#include "platform/files/Files.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using Brackwen::CConsole;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr int UpKey = 38;
+constexpr int DownKey = 40;
+constexpr int KeyTab = 9;
+
+class Console : public GUIFixture
+{
+protected:
+    Console()
+    {
+        std::remove("ConsoleHistory.txt");
+        Run("seen = ''\n"
+            "function RegisterConsoleCommands() end\n"
+            "function ProcessConsoleCommand(console, line) seen = seen .. line .. ';' return 'ran ' .. line end");
+    }
+
+    CConsole& Open()
+    {
+        CConsole* console = CConsole::GetInstance();
+        EXPECT_NE(console, nullptr);
+        console->Show();
+        Frame();
+        return *console;
+    }
+
+    // Key-downs as the keyboard sends them: the key with the character it types.
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+        {
+            const int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+            orb.Window().PushKey(true, key, false, static_cast<char32_t>(c));
+        }
+        Frame();
+    }
+    void Enter(const std::string& text) { Type(text + "\r"); }
+    void Key(int key, bool ctrl = false)
+    {
+        orb.Window().modifiers = ctrl ? ORBINP_CTRL : 0;
+        orb.Window().PushKey(true, key);
+        Frame();
+        orb.Window().modifiers = 0;
+    }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::string contents;
+        platform::ReadWholeFile(path, contents);
+        return contents;
+    }
+};
+
+TEST_F(Console, KeepsTheNewestTwentyFiveLinesNewestFirst)
+{
+    CConsole& console = Open();
+    for (int i = 1; i <= 26; ++i)
+        console.AddLine("line " + std::to_string(i));
+    ASSERT_EQ(console.GetLines().size(), 25u);
+    EXPECT_EQ(console.GetLines().front(), "line 26");
+    EXPECT_EQ(console.GetLines().back(), "line 2");
+}
+
+TEST_F(Console, LinesPrintedBeforeItExistsArriveAndAShowRequestIsKept)
+{
+    ConsolePrint("early line");
+    ShowConsole();
+    CConsole* console = CConsole::GetInstance();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetLines().front(), "early line");
+    EXPECT_TRUE(console->IsVisible());
+    ConsolePrint("later line");
+    EXPECT_EQ(console->GetLines().front(), "later line");
+}
+
+TEST_F(Console, StartsHiddenAndPausedAndReadsNoKeysUntilShown)
+{
+    CConsole* console = CConsole::GetInstance();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetName(), "app_console");
+    EXPECT_FALSE(console->IsVisible());
+    EXPECT_TRUE(console->IsPaused());
+    Frame();
+    Type("abc");
+    EXPECT_EQ(console->GetInputLine(), "");
+    // A console hidden by the game stays out of sight when shown.
+    console->Hide();
+    console->Show();
+    Type("abc");
+    EXPECT_EQ(console->GetInputLine(), "");
+}
+
+TEST_F(Console, AnEnteredLineIsTrimmedSentToTheScriptsAndItsAnswerPrinted)
+{
+    CConsole& console = Open();
+    Enter("  speed 3  ");
+    EXPECT_EQ(String("seen"), "speed 3;");
+    EXPECT_EQ(console.GetLines().front(), "ran speed 3");
+    EXPECT_EQ(console.GetInputLine(), "");
+    EXPECT_THAT(console.GetHistory(), ElementsAre("speed 3"));
+}
+
+TEST_F(Console, EmptyAnswersPrintNothingAndScriptErrorsAreShownOnTheConsole)
+{
+    CConsole& console = Open();
+    Run("function ProcessConsoleCommand(console, line)\n"
+        "  if line == 'quiet' then return '' end\n"
+        "  if line == 'none' then return nil end\n"
+        "  error('bad command ' .. line)\n"
+        "end");
+    const std::size_t before = console.GetLines().size();
+    Enter("quiet");
+    Enter("none");
+    EXPECT_EQ(console.GetLines().size(), before);
+    Enter("boom");
+    EXPECT_THAT(console.GetLines(), Contains(HasSubstr("bad command boom")));
+    Run("ProcessConsoleCommand = nil");
+    Enter("missing");  // reported by the host; the console goes on
+    EXPECT_EQ(console.GetHistory().back(), "missing");
+}
+
+TEST_F(Console, TypingKeepsPrintableCharactersOnly)
+{
+    CConsole& console = Open();
+    Type("ab~");
+    orb.Window().PushKey(true, 192, false, U'`');
+    Frame();
+    EXPECT_EQ(console.GetInputLine(), "ab");
+    Type("\b");
+    EXPECT_EQ(console.GetInputLine(), "a");
+    Type("\b\b");
+    EXPECT_EQ(console.GetInputLine(), "");
+}
+
+TEST_F(Console, RepeatedCommandsAreStoredOnceInARow)
+{
+    struct SCase
+    {
+        std::vector<std::string> entered;
+        std::vector<std::string> stored;
+    };
+    const SCase cases[] = {
+        {{"a", "a"}, {"a"}},
+        {{"a", "b", "a"}, {"a", "b", "a"}},
+        {{"", "a", "  "}, {"a"}},
+    };
+    CConsole& console = Open();
+    for (const SCase& c : cases)
+    {
+        console.ClearHistory();
+        for (const std::string& line : c.entered)
+            Enter(line);
+        EXPECT_EQ(console.GetHistory(), c.stored);
+        EXPECT_EQ(console.GetHistoryCursor(), c.stored.size());
+    }
+}
+
+TEST_F(Console, UpAndDownWalkTheHistoryWithinItsEnds)
+{
+    CConsole& console = Open();
+    Enter("a");
+    Enter("b");
+    struct SStep
+    {
+        int key;
+        const char* line;
+        std::uint32_t cursor;
+    };
+    const SStep steps[] = {
+        {UpKey, "b", 1}, {UpKey, "a", 0}, {UpKey, "a", 0}, {DownKey, "b", 1}, {DownKey, "", 2},
+    };
+    for (const SStep& step : steps)
+    {
+        Key(step.key);
+        EXPECT_EQ(console.GetInputLine(), step.line);
+        EXPECT_EQ(console.GetHistoryCursor(), step.cursor);
+    }
+}
+
+TEST_F(Console, TabCyclesThroughTheRegisteredNamesThatMatchThePrefix)
+{
+    CConsole& console = Open();
+    for (const char* name : {"speed", "spawn", "stop", "speed"})
+        console.RegisterCommand(name);
+    EXPECT_THAT(console.GetCommands(), ElementsAre("speed", "spawn", "stop"));
+    Type("sp");
+    const char* expected[] = {"speed ", "spawn ", "speed "};
+    for (const char* line : expected)
+    {
+        Key(KeyTab);
+        EXPECT_EQ(console.GetInputLine(), line);
+    }
+}
+
+TEST_F(Console, WithoutAMatchTabAsksTheScriptsForACompletion)
+{
+    CConsole& console = Open();
+    Key(KeyTab);
+    EXPECT_EQ(console.GetInputLine(), "");
+    Type("zz");
+    Key(KeyTab);  // no GetAutocompletion: nothing changes
+    EXPECT_EQ(console.GetInputLine(), "zz");
+    Run("function GetAutocompletion(console, prefix, line) return prefix .. '|' .. line .. 'top' end");
+    Key(KeyTab);
+    EXPECT_EQ(console.GetInputLine(), "zz|zztop");
+}
+
+TEST_F(Console, TheHistoryIsWrittenAtTheEndAndReadBackWithItsCursor)
+{
+    {
+        CConsole& console = Open();
+        Enter("a");
+        Enter("b");
+        console.Destroy();
+        Frame();
+    }
+    EXPECT_EQ(ReadFile("ConsoleHistory.txt"), "2\r\na\r\nb\r\n");
+
+    ASSERT_TRUE(platform::WriteFileAtomically("ConsoleHistory.txt", "7\r\nx\r\n\r\nz\r\n"));
+    CConsole& console = Open();
+    EXPECT_THAT(console.GetHistory(), ElementsAre("x", "", "z"));
+    EXPECT_EQ(console.GetHistoryCursor(), 7u);
+    // The cursor from the file lies past the commands; Up still lands on the newest.
+    Key(UpKey);
+    EXPECT_EQ(console.GetInputLine(), "z");
+}
+
+TEST_F(Console, AnUnreadableHistoryGivesAnEmptyOne)
+{
+    for (const char* contents : {"abc\r\nx\r\n", "-1\r\nx\r\n", ""})
+    {
+        ASSERT_TRUE(platform::WriteFileAtomically("ConsoleHistory.txt", contents));
+        CConsole& console = Open();
+        EXPECT_TRUE(console.GetHistory().empty()) << contents;
+        EXPECT_EQ(console.GetHistoryCursor(), 0u) << contents;
+        console.Destroy();
+        Frame();
+    }
+}
+
+TEST_F(Console, CtrlUpAndDownMoveThePromptByOneLineAndNeverAboveTheTop)
+{
+    CConsole& console = Open();
+    const float line = Brackwen::GetResourceManager()->GetFont("SystemFont", false).Get()->GetHeight();
+    Key(DownKey, true);
+    EXPECT_EQ(console.GetHeight(), static_cast<std::uint32_t>(100.0f + line));
+    console.SetHeight(1);
+    Key(UpKey, true);
+    EXPECT_EQ(console.GetHeight(), 0u);
+}
+
+TEST_F(Console, ACommandFileRunsItsCommandsAndSkipsCommentsAndEmptyLines)
+{
+    CConsole& console = Open();
+    ASSERT_TRUE(platform::WriteFileAtomically("commands.txt", "; a comment\r\n\r\na\r\n"));
+    Run("ok = Console:RunFile('commands.txt')");
+    EXPECT_TRUE(Bool("ok"));
+    EXPECT_EQ(String("seen"), "a;");
+    EXPECT_THAT(console.GetHistory(), ElementsAre("a"));
+
+    Run("ok = Console:RunFile('no_such_file.txt')");
+    EXPECT_FALSE(Bool("ok"));
+    EXPECT_EQ(console.GetLines().front(), "Error: No such file or directory\n");
+}
+
+TEST_F(Console, ScriptsPrintRegisterAndReadThroughTheGlobal)
+{
+    Run("function RegisterConsoleCommands() Console:RegisterCommand('spawn') end");
+    CConsole& console = Open();
+    EXPECT_THAT(console.GetCommands(), ElementsAre("spawn"));
+    Run("Console:Log('text'); Console:Log(0.1); Console:Log(0.5)\n"
+        "visible = Console:IsVisible(); elapsed = Console:ElapsedTime(); Console:SetHeight(40)");
+    EXPECT_THAT(console.GetLines(), ::testing::IsSupersetOf({"0.5", "0.100000001", "text"}));
+    EXPECT_EQ(console.GetLines().front(), "0.5");
+    EXPECT_TRUE(Bool("visible"));
+    EXPECT_EQ(Number("elapsed"), 0.0);
+    EXPECT_EQ(console.GetHeight(), 40u);
+}
+
+TEST_F(Console, DrawsItsBackgroundAndTextOnlyWhileShownAndRestoresTheFont)
+{
+    CConsole& console = Open();
+    orbFont* font = Brackwen::GetResourceManager()->GetFont("SystemFont", false).Get();
+    font->SetScale(1.5f);
+    font->SetColor(0xFF123456);
+    console.AddLine("hello");
+    SDrawn drawn = Draw(console);
+    ASSERT_FALSE(drawn.draws.empty());
+    EXPECT_EQ(drawn.draws.front().vertices.at(0).color, 0xAA00000Fu);
+    EXPECT_FLOAT_EQ(font->GetScale(), 1.5f);
+    EXPECT_EQ(font->GetColor(), 0xFF123456u);
+    font->SetScale(1.0f);
+    font->SetColor(0xFFFFFFFF);
+}
+
+} // namespace
