@@ -109,6 +109,18 @@ void CEntityManager::AddEntity(CEntity* entity)
     entity->OnRegister();
 }
 
+bool CEntityManager::CancelAddEntity(CEntity* entity)
+{
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (it->get() == entity) {
+            it->release();
+            pending.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CEntityManager::Update(float dt)
 {
     for (std::size_t i = 0; i < entities.size();) {

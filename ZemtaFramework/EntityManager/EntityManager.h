@@ -24,6 +24,9 @@ public:
     // Takes ownership: the entity waits in the pending list until the next update merges it.
     // Then calls its OnRegister.
     void AddEntity(CEntity* entity);
+    // Takes the entity out of the pending list and gives up ownership of it; false (and the
+    // manager keeps it) when it is not waiting there.
+    bool CancelAddEntity(CEntity* entity);
 
     // Deletes the entities destroyed since the last update, updates the active ones and merges
     // the pending ones.

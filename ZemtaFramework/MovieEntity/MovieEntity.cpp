@@ -14,14 +14,14 @@
 
 namespace ZemtaFramework {
 
-namespace {
-
 // Movies of every entity share one manager and its decoding thread.
-platform::video::VideoManager& Videos()
+platform::video::VideoManager& GetVideoManager()
 {
     static const std::unique_ptr<platform::video::VideoManager> manager = platform::video::CreateVideoManager();
     return *manager;
 }
+
+namespace {
 
 CAudioManager* AudioManager()
 {
@@ -46,7 +46,7 @@ int CMovieEntity::PlayMovie(const std::string& movie, const std::string& sound)
     // An ended movie kept for its last picture still holds its file; a new one replaces it.
     ReleaseAll();
     std::string error;
-    video = Videos().OpenClip(movie, platform::video::DataSourceMode::Streaming, error);
+    video = GetVideoManager().OpenClip(movie, platform::video::DataSourceMode::Streaming, error);
     if (!video) {
         GetGameLog()->Warning(std::string(error == "cannot open the file" ? "Can't open movie file: "
                                                                           : "Can't find theora stream in file: ") +
@@ -243,7 +243,7 @@ void CMovieEntity::StopMovie()
 void CMovieEntity::ReleaseAll()
 {
     if (video)
-        Videos().DestroyClip(video);
+        GetVideoManager().DestroyClip(video);
     video = nullptr;
     if (soundtrack)
         soundtrack->Stop();

@@ -12,6 +12,7 @@ class orbSprite;
 
 namespace platform::video {
 class VideoClip;
+class VideoManager;
 struct VideoFrame;
 } // namespace platform::video
 
@@ -93,6 +94,9 @@ private:
     float duration = -1.0f;
     int blendMode = 2;
 };
+
+// The process-wide video manager, made at its first use; every entity that plays video shares it.
+platform::video::VideoManager& GetVideoManager();
 
 // The scripts' factory: a new movie entity handed to the entity manager.
 CMovieEntity* CreateMovieEntity();

@@ -36,6 +36,8 @@ public:
     // surface size differs.
     void SetTexture(HTEXTURE tex);
     HTEXTURE GetTexture() const { return m_quad.tex; }
+    // The quad as the last drawing or frame change left it.
+    const orbQuad& GetQuad() const { return m_quad; }
     // Keeps the flips.
     void SetTextureRect(float x, float y, float w, float h);
     void GetTextureRect(float& x, float& y, float& w, float& h) const;

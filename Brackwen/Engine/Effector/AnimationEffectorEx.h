@@ -41,6 +41,11 @@ public:
     // a target a script hid stays hidden.
     void CheckLifeTime();
 
+    float GetLifeStart() const { return lifeStart; }
+    float GetLifeEnd() const { return lifeEnd; }
+    // The remaining start delay: zero or a little below once it has run out.
+    float GetDelay() const { return delay; }
+
 private:
     bool delayActive = false;
     bool lifeTimeSet = false;

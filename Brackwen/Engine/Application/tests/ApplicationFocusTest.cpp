@@ -1,0 +1,131 @@
+// Focus loss and gain: movie entities in running trees and the current music pause while the
+// window is out of focus and resume after, and what the game had paused itself stays paused.
+#include "Brackwen/Engine/Application/tests/ShellTestSupport.h"
+#include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "ZemtaFramework/Tracks/MusicTrack.h"
+#include "platform/audio/null/NullAudioDevice.h"
+#include "platform/audio/testing/TestSounds.h"
+
+using ZemtaFramework::CEntity;
+using ZemtaFramework::CMovieEntity;
+
+namespace {
+
+class ApplicationMedia : public ShellFixture
+{
+protected:
+    ApplicationMedia() : application(MakeApplication()), manager(application->UseEntityManager())
+    {
+        SetCurrentEntityManager(&manager);
+    }
+    ~ApplicationMedia() override { SetCurrentEntityManager(nullptr); }
+
+    template <typename T>
+    T* Add(CEntity* parent)
+    {
+        T* entity = new T();
+        manager.AddEntity(entity);
+        if (parent)
+            entity->AttachTo(parent);
+        return entity;
+    }
+
+    std::unique_ptr<CTestApplication> application;
+    CEntityManager& manager;
+};
+
+} // namespace
+
+TEST_F(ApplicationMedia, MoviesInRunningTreesPauseAndResume)
+{
+    CEntity* running = Add<CEntity>(nullptr);
+    CEntity* pausedParent = Add<CEntity>(nullptr);
+    CEntity* pausedChild = Add<CEntity>(pausedParent);
+    CMovieEntity* playing = Add<CMovieEntity>(running);
+    CMovieEntity* stoppedByGame = Add<CMovieEntity>(running);
+    CMovieEntity* underPausedTree = Add<CMovieEntity>(pausedChild);
+    CMovieEntity* withoutParent = Add<CMovieEntity>(nullptr);
+    manager.Update(0.0f);
+    pausedParent->Stop();
+    stoppedByGame->Stop();
+
+    application->FocusLost();
+    EXPECT_TRUE(playing->IsPaused());
+    EXPECT_FALSE(withoutParent->IsPaused()) << "a movie without a parent is left alone";
+    pausedParent->Go();  // the tree resumes while out of focus: its movie was never stopped
+
+    application->FocusGain();
+    EXPECT_FALSE(playing->IsPaused());
+    EXPECT_TRUE(stoppedByGame->IsPaused());
+    EXPECT_FALSE(underPausedTree->IsPaused());
+}
+
+TEST_F(ApplicationMedia, ASecondFocusLossKeepsWhatTheFirstOneStopped)
+{
+    CEntity* running = Add<CEntity>(nullptr);
+    CMovieEntity* movie = Add<CMovieEntity>(running);
+    manager.Update(0.0f);
+    application->FocusLost();
+    application->FocusLost();
+    application->FocusGain();
+    EXPECT_FALSE(movie->IsPaused());
+}
+
+TEST_F(ApplicationMedia, AMovieDeletedWhileOutOfFocusIsNotTouched)
+{
+    CEntity* running = Add<CEntity>(nullptr);
+    CMovieEntity* movie = Add<CMovieEntity>(running);
+    manager.Update(0.0f);
+    application->FocusLost();
+    manager.DestroyEntity(movie);
+    manager.Update(0.0f);
+    application->FocusGain();  // would resume a deleted entity
+    EXPECT_EQ(1u, manager.GetEntities().size());
+}
+
+TEST_F(ApplicationMedia, TheCurrentMusicPausesAndResumesWhereItStopped)
+{
+    const std::string file = save + "music.wav";
+    platform::audio::testing::SineSpec spec;
+    spec.frames = 44100 * 4;
+    ASSERT_TRUE(platform::audio::testing::WriteSine(file, spec));
+    auto device = std::make_shared<platform::audio::NullAudioDevice>();
+    CAudioManager& audio = application->UseAudioManager(device);
+    ASSERT_TRUE(audio.LoadMusic("theme", file, 1.0f));
+    audio.PlayMusic("theme", false);
+    ZemtaFramework::CMusicTrack* music = audio.GetCurrentMusic();
+    ASSERT_NE(nullptr, music);
+    device->Advance(1.0);
+
+    application->FocusLost();
+    EXPECT_TRUE(music->IsPaused());
+    EXPECT_FALSE(music->GetStream()->IsPlaying());
+    const std::int64_t pausedAt = music->GetStream()->GetPosition();
+    device->Advance(1.0);
+
+    application->FocusGain();
+    EXPECT_FALSE(music->IsPaused());
+    EXPECT_TRUE(music->GetStream()->IsPlaying());
+    EXPECT_NEAR(pausedAt, music->GetStream()->GetPosition(), 4410) << "within a tenth of a second";
+}
+
+TEST_F(ApplicationMedia, MusicThatTheGamePausedStaysPaused)
+{
+    const std::string file = save + "music.wav";
+    ASSERT_TRUE(platform::audio::testing::WriteSine(file, {}));
+    CAudioManager& audio = application->UseAudioManager(std::make_shared<platform::audio::NullAudioDevice>());
+    ASSERT_TRUE(audio.LoadMusic("theme", file, 1.0f));
+    audio.PlayMusic("theme", false);
+    audio.PauseCurrentMusic();
+
+    application->FocusLost();
+    application->FocusGain();
+    EXPECT_TRUE(audio.GetCurrentMusic()->IsPaused());
+
+    // Paused by a focus loss, it survives a second loss before the gain.
+    audio.ResumeCurrentMusic();
+    application->FocusLost();
+    application->FocusLost();
+    application->FocusGain();
+    EXPECT_FALSE(audio.GetCurrentMusic()->IsPaused());
+}

@@ -1,0 +1,49 @@
+// The Lua class "CompositionElement" and its factory "CreateCompositionElement".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/Composition/CompositionElement.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Brackwen {
+
+namespace {
+
+// Lua's numbers reach the colour as doubles; above 0x7FFFFFFF they do not fit a signed int.
+void SetBlendColor(CCompositionElement& self, double color)
+{
+    self.SetBlendColor(static_cast<std::uint32_t>(static_cast<std::int64_t>(color)));
+}
+
+// Through the virtual operation, so that a sequence's own version runs.
+void SetVisible(CCompositionElement& self, bool shown)
+{
+    self.SetVisible(shown);
+}
+
+// Elements are held by plain reference: a sequence owns them once they are added.
+bool BindCompositionElement()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CCompositionElement, ZemtaFramework::CEntity>("CompositionElement")
+            .def("GetTexture", &CCompositionElement::GetAnimation)
+            .def("GetEffector", &CCompositionElement::GetEffector)
+            .def("GetParentElement", &CCompositionElement::GetParentElement)
+            .def("SetParentElement", &CCompositionElement::SetParentElement)
+            .def("SetHotSpot", &CCompositionElement::SetHotSpot)
+            .def("GetHotX", &CCompositionElement::GetHotX)
+            .def("GetHotY", &CCompositionElement::GetHotY)
+            .def("SetVisible", &SetVisible)
+            .def("SetBlendColor", &SetBlendColor)
+            .def("SetFrameSynchronizationActive", &CCompositionElement::SetFrameSynchronizationActive),
+        luabind::def("CreateCompositionElement", &CreateCompositionElement)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::CompositionElement, &BindCompositionElement);
+
+} // namespace
+
+} // namespace Brackwen

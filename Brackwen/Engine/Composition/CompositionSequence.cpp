@@ -1,0 +1,307 @@
+// CCompositionSequence: the timeline, ownership of the elements, parent lookup by name, the end
+// action and the clipped drawing.
+#include "Brackwen/Engine/Composition/CompositionSequence.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "engine/RenderContext.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
+
+#include <algorithm>
+
+namespace Brackwen {
+
+CCompositionSequence::CCompositionSequence() : CCompositionElement(nullptr)
+{
+    SetDrawnByManager(true);
+    Stop();
+}
+
+CCompositionSequence::~CCompositionSequence()
+{
+    for (const auto& element : elements)
+        element->Destroy();
+    endActionObject.reset();
+    endActionName.clear();
+    parentInfo.clear();
+    elements.clear();
+}
+
+CCompositionSequence* CreateCompositionSequence()
+{
+    return new CCompositionSequence();
+}
+
+void CCompositionSequence::OnAttach()
+{
+    if (registered || HasOwner())
+        return;
+    registered = true;
+    if (CEntityManager* manager = GetManager()) {
+        SetHasOwner(true);
+        manager->AddEntity(this);
+    } else {
+        GetGameLog()->Error("A composition sequence was attached without an entity manager; nobody owns it.");
+    }
+}
+
+void CCompositionSequence::OnChildDestroyed(ZemtaFramework::CEntity* destroyed)
+{
+    CEntity::OnChildDestroyed(destroyed);
+}
+
+bool CCompositionSequence::AddElement(CCompositionElement* element)
+{
+    // Owning itself, the sequence would never be deleted.
+    if (!element || element == this)
+        return false;
+    if (element->HasOwner()) {
+        // A sequence the manager took but has not merged yet may still change hands.
+        CEntityManager* manager = element->GetManager();
+        if (!manager || !manager->CancelAddEntity(element)) {
+            GetGameLog()->Error("A composition element that already has an owner was not added to \"" + GetName() +
+                                "\".");
+            return false;
+        }
+    }
+    element->SetHasOwner(true);
+    element->SetDrawnByManager(false);
+    element->UpdateRenderList();
+    elements.emplace_back(element);
+    return true;
+}
+
+void CCompositionSequence::RemoveElement(CCompositionElement* element)
+{
+    elements.erase(std::remove_if(elements.begin(), elements.end(),
+                                  [element](const auto& owned) { return owned.get() == element; }),
+                   elements.end());
+}
+
+CCompositionElement* CCompositionSequence::GetElementByName(const std::string& name) const
+{
+    for (const auto& element : elements)
+        if (element->GetName() == name)
+            return element.get();
+    return nullptr;
+}
+
+void CCompositionSequence::RegisterParentInfo(const std::string& childName, const std::string& parentName)
+{
+    if (!childName.empty() && !parentName.empty() && childName != parentName)
+        parentInfo[childName] = parentName;
+}
+
+void CCompositionSequence::ResolveParentInfo()
+{
+    for (const auto& [childName, parentName] : parentInfo) {
+        CCompositionElement* child = GetElementByName(childName);
+        CCompositionElement* parent = GetElementByName(parentName);
+        if (child && parent)
+            child->SetParentElement(parent);
+    }
+    parentInfo.clear();
+}
+
+void CCompositionSequence::ExtendElementTimes()
+{
+    if (!timelineActive)
+        return;
+    for (const auto& element : elements) {
+        CAnimationEffectorEx* effector = element->GetEffector();
+        effector->SetAnimationTime(std::max(effector->GetAnimationTime(), duration));
+    }
+}
+
+void CCompositionSequence::Restart()
+{
+    ResolveParentInfo();
+    ExtendElementTimes();
+    Rewind(false);
+    Go();
+}
+
+void CCompositionSequence::Play()
+{
+    Restart();
+}
+
+void CCompositionSequence::PlayWithDelay(float seconds)
+{
+    delay = seconds;
+    delayActive = true;
+    Restart();
+}
+
+void CCompositionSequence::PlayFrom(float time, float newPausePoint)
+{
+    currentTime = time;
+    pausePoint = newPausePoint;
+    if (halted)
+        Resume();
+    Rewind(currentTime);
+    Go();
+}
+
+void CCompositionSequence::Resume()
+{
+    if (halted) {
+        halted = false;
+        return;
+    }
+    Restart();
+}
+
+void CCompositionSequence::SetDuration(float seconds)
+{
+    timelineActive = true;
+    duration = seconds;
+}
+
+void CCompositionSequence::SetSpeed(float value)
+{
+    if (value == speed)
+        return;
+    speed = value;
+    speedSet = true;
+}
+
+void CCompositionSequence::SetEndAction(const std::string& name)
+{
+    endActionName = name;
+}
+
+void CCompositionSequence::SetEndAction(const std::string& name, const luabind::object& object)
+{
+    endActionName = name;
+    endActionObject = std::make_unique<luabind::object>(object);
+}
+
+void CCompositionSequence::RunEndAction()
+{
+    if (endActionName.empty())
+        return;
+    if (endActionObject && endActionObject->is_valid() && *endActionObject)
+        CallLuaMethod(*endActionObject, endActionName);
+    else
+        GetScriptHost()->CallFunction(endActionName);
+}
+
+void CCompositionSequence::SetTransformDirty(bool dirty)
+{
+    CCompositionElement::SetTransformDirty(dirty);
+    if (dirty)
+        for (const auto& element : elements)
+            element->SetTransformDirty(true);
+}
+
+void CCompositionSequence::SetVisible(bool visible)
+{
+    if (GetParentElement())
+        CCompositionElement::SetVisible(visible);
+    else
+        CEntity::SetVisible(visible);
+}
+
+void CCompositionSequence::Rewind(float time)
+{
+    GetEffector()->SetCurrentTime(time);
+    Update(0.0f);
+    GetEffector()->Go();
+    for (const auto& element : elements)
+        element->Rewind(time);
+    currentTime = std::min(time, duration);
+}
+
+void CCompositionSequence::Rewind(bool toEnd)
+{
+    CCompositionElement::Rewind(toEnd);
+    for (const auto& element : elements)
+        element->Rewind(toEnd);
+    currentTime = toEnd ? duration : 0.0f;
+}
+
+void CCompositionSequence::Update(float dt)
+{
+    if (delayActive) {
+        delay -= dt;
+        if (delay > 0.0f)
+            return;
+        delayActive = false;
+    }
+    if (halted)
+        return;
+    UpdateElement(dt);
+    if (speedSet)
+        dt *= speed;
+    if (!IsShown())
+        return;
+
+    if (timelineActive) {
+        currentTime += dt;
+        if (currentTime > duration) {
+            if (cyclic) {
+                for (const auto& element : elements)
+                    element->Rewind(false);
+                currentTime = 0.0f;
+                Go();
+                return;
+            }
+            if (destroysOnEnd)
+                Destroy();
+            else
+                Stop();
+            RunEndAction();
+            return;
+        }
+        if (pausePoint != -1.0f && pausePoint <= currentTime) {
+            pausePoint = -1.0f;
+            halted = true;
+        }
+    }
+
+    ResolveParentInfo();
+    for (const auto& element : elements)
+        if (!element->IsPaused())
+            element->Update(dt);
+}
+
+void CCompositionSequence::Render()
+{
+    ResolveParentInfo();
+    UpdateTransform();
+    if (const CRenderContext* context = CRenderContext::GetCurrent())
+        if (GetTransformStamp() == context->GetFrame())
+            for (const auto& element : elements)
+                element->SetTransformDirty(true);
+
+    const float factor = GetOpacityFactor();
+    float ownOpacity = GetOpacity();
+    if (const CEntity* entityParent = GetParent())
+        ownOpacity *= entityParent->GetScrOpacity();
+    const float composed = ownOpacity * factor;
+    if (factor < 0.01f || (considerParentOpacity && composed < 0.01f))
+        return;
+
+    const float halfWidth = GetVisibleWidth();
+    const float halfHeight = GetVisibleHeight();
+    if (halfWidth > 0.0f && halfHeight > 0.0f) {
+        const float w = halfWidth * GetScrScaleX();
+        const float h = halfHeight * GetScrScaleY();
+        SetClippingRect(GetScrX() - w, GetScrY() - h, 2.0f * w, 2.0f * h);
+    }
+
+    BeginClipping();
+    for (const auto& element : elements) {
+        if (!element->IsShown())
+            continue;
+        if (considerParentOpacity)
+            element->SetOpacityFactor(composed);
+        if (UsesBlendColor())
+            element->SetBlendColor(GetBlendColor());
+        element->Render();
+    }
+    EndClipping();
+}
+
+} // namespace Brackwen
