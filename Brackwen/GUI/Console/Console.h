@@ -51,6 +51,11 @@ public:
     // untrimmed. False, with an error line, when the file cannot be read.
     bool RunFile(const std::string& path);
 
+    // Holds the calling script (at `source`, `line`) in a nested frame loop in which only the
+    // console updates, until the player enters "y". Returns at once when the console cannot be
+    // seen (hidden by the game) or there is no engine to run frames.
+    void BlockExecution(const std::string& source, int line);
+
     // One key-down event as the keyboard delivers it: the key handler, else the character.
     void HandleKeyDown(const orbInputEvent& event);
     // A trimmed line as if entered: history, then "ProcessConsoleCommand".
@@ -67,6 +72,7 @@ public:
 private:
     explicit CConsole(const std::string& historyPath);
 
+    static bool BlockedFrame();
     bool HandleKey(int key, bool ctrl);
     void HandleCharacter(int character);
     void Complete();

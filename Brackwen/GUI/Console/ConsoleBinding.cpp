@@ -8,6 +8,8 @@
 
 #include <luabind/luabind.hpp>
 
+#include <string>
+
 namespace Brackwen {
 
 namespace {
@@ -20,6 +22,21 @@ bool IsVisibleForScript(const CConsole& console)
     return console.IsVisible();
 }
 
+// The position is the calling Lua function's (level 1 of the running thread's stack), which is
+// all the player is told about where the script stopped.
+void BlockExecutionFromScript(CConsole& console, lua_State* L)
+{
+    lua_Debug caller{};
+    std::string source;
+    int line = 0;
+    if (lua_getstack(L, 1, &caller) && lua_getinfo(L, "Sln", &caller))
+    {
+        source = caller.source ? caller.source : "";
+        line = caller.currentline;
+    }
+    console.BlockExecution(source, line);
+}
+
 // No constructor: the one console is made by the game and reached through the global "Console".
 bool BindConsole()
 {
@@ -27,6 +44,7 @@ bool BindConsole()
         luabind::class_<CConsole>("Console")
             .def("Log", LogText)
             .def("Log", LogNumber)
+            .def("BlockExecution", &BlockExecutionFromScript)
             .def("RegisterCommand", &CConsole::RegisterCommand)
             .def("RunFile", &CConsole::RunFile)
             .def("ClearHistory", &CConsole::ClearHistory)

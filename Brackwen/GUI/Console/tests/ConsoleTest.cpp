@@ -1,7 +1,9 @@
 // CConsole: output lines, typing and command entry through the script host, history navigation
-// and its file, completion, command files, and the Lua class "Console".
+// and its file, completion, command files, scripts held until the player answers, and the Lua
+// class "Console".
 #include "Brackwen/GUI/Console/Console.h"
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
+#include "ZemtaFramework/Entity/Entity.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "engine/Font/orbFont.h"
 #include "engine/ORB.h"
@@ -47,12 +49,16 @@ protected:
     // Key-downs as the keyboard sends them: the key with the character it types.
     void Type(const std::string& text)
     {
+        PushTyped(text);
+        Frame();
+    }
+    void PushTyped(const std::string& text)
+    {
         for (char c : text)
         {
             const int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
             orb.Window().PushKey(true, key, false, static_cast<char32_t>(c));
         }
-        Frame();
     }
     void Enter(const std::string& text) { Type(text + "\r"); }
     void Key(int key, bool ctrl = false)
@@ -311,6 +317,127 @@ TEST_F(Console, DrawsItsBackgroundAndTextOnlyWhileShownAndRestoresTheFont)
     EXPECT_EQ(font->GetColor(), 0xFF123456u);
     font->SetScale(1.0f);
     font->SetColor(0xFFFFFFFF);
+}
+
+// An entity of the game that counts its updates.
+class CCountingEntity : public ZemtaFramework::CEntity
+{
+public:
+    explicit CCountingEntity(int& updates) : m_updates(updates) {}
+    void Update(float) override { ++m_updates; }
+
+private:
+    int& m_updates;
+};
+
+int Renders = 0;
+
+bool CountRender()
+{
+    ++Renders;
+    return false;
+}
+
+// A script held by the console inside a game frame, while the player types answers.
+class ConsoleHold : public Console
+{
+protected:
+    ConsoleHold() : savedRender(orb.System_GetStateFunc(ORB_RENDERFUNC))
+    {
+        orb.System_SetStateFunc(ORB_RENDERFUNC, &CountRender);
+        Renders = 0;
+        // Entities join the manager on its next update.
+        manager.AddEntity(new CCountingEntity(gameUpdates));
+        manager.Update(0.0f);
+        gameUpdates = 0;
+    }
+    ~ConsoleHold() override
+    {
+        orb.Window().beforePoll = nullptr;
+        orb.System_SetStateFunc(ORB_RENDERFUNC, savedRender);
+    }
+
+    // One game frame that runs the script file; while the script is held, the player types one
+    // answer a frame (each ended with Enter). Records whether the console was blocked before each
+    // answer. A hold that outlasts the answers is a failure; the window is then closed, which
+    // ends any frame loop, so that a broken hold cannot hang the run.
+    void HoldWhileAnswering(const std::string& script, const std::vector<std::string>& answers)
+    {
+        ASSERT_TRUE(platform::WriteFileAtomically("held.lua", script));
+        std::size_t next = 0;
+        // The first answer comes after the first held frame has been drawn.
+        int answeredAfterRender = 0;
+        int idleFrames = 0;
+        orb.Window().beforePoll = [&] {
+            if (orb.Window().Pending() != 0 || Renders == answeredAfterRender)
+                return;
+            answeredAfterRender = Renders;
+            CConsole* console = CConsole::GetInstance();
+            blockedBeforeAnswer.push_back(console && console->IsBlocked());
+            if (next < answers.size())
+                PushTyped(answers[next++] + "\r");
+            else if (++idleFrames == 50)
+            {
+                ADD_FAILURE() << "the script is still held after every answer";
+                orb.Window().PushClose();
+            }
+        };
+        orb.RunFrame([&] {
+            ++gameFrames;
+            manager.Update(0.02f);
+            const orbCallback frameBefore = orb.System_GetStateFunc(ORB_FRAMEFUNC);
+            Run("dofile('held.lua')");
+            frameRestored = orb.System_GetStateFunc(ORB_FRAMEFUNC) == frameBefore;
+        });
+        orb.Window().beforePoll = nullptr;
+    }
+
+    orbCallback savedRender;
+    int gameUpdates = 0;
+    int gameFrames = 0;
+    bool frameRestored = false;
+    std::vector<bool> blockedBeforeAnswer;
+};
+
+TEST_F(ConsoleHold, AScriptWaitsInFramesOfItsOwnUntilThePlayerEntersY)
+{
+    CConsole* console = CConsole::GetInstance();
+    ASSERT_NE(console, nullptr);
+    // Only a trimmed "y" answers; the other lines are neither stored nor sent to the scripts.
+    HoldWhileAnswering("before = true\nConsole:BlockExecution()\nafter = true\n",
+                       {"yes", "Y", "n", "", "  y  "});
+    EXPECT_THAT(blockedBeforeAnswer, ElementsAre(true, true, true, true, true));
+    EXPECT_TRUE(Bool("after"));
+    EXPECT_FALSE(console->IsBlocked());
+    EXPECT_TRUE(console->IsVisible());
+    EXPECT_EQ(console->GetLines().front(), "Script execution blocked at @held.lua line: 2. Continue?");
+    EXPECT_TRUE(console->GetHistory().empty());
+    EXPECT_EQ(String("seen"), "");
+
+    // The game stood still while drawing went on, and its frame function is back.
+    EXPECT_EQ(gameFrames, 1);
+    EXPECT_EQ(gameUpdates, 1);
+    EXPECT_GE(Renders, 4);
+    EXPECT_TRUE(frameRestored);
+    Frame();
+    EXPECT_EQ(gameUpdates, 2);
+
+    // Unblocked, "y" is an ordinary command.
+    Enter("y");
+    EXPECT_EQ(String("seen"), "y;");
+    EXPECT_THAT(console->GetHistory(), ElementsAre("y"));
+}
+
+TEST_F(ConsoleHold, TheScriptContinuesAtOnceWhenTheGameHasHiddenTheConsole)
+{
+    CConsole* console = CConsole::GetInstance();
+    ASSERT_NE(console, nullptr);
+    console->Hide();
+    HoldWhileAnswering("Console:BlockExecution()\nafter = true\n", {});
+    EXPECT_TRUE(Bool("after"));
+    EXPECT_FALSE(console->IsBlocked());
+    EXPECT_EQ(Renders, 0);
+    EXPECT_EQ(console->GetLines().front(), "Script execution blocked at @held.lua line: 1. Continue?");
 }
 
 } // namespace
