@@ -1,0 +1,413 @@
+// CVideoEntity: opening the clip, playing, pausing, seeking, frame steps, drawing and the end action.
+#include "Brackwen/Engine/VideoEntity/VideoEntity.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Engine/Animation/CreateAnimation.h"
+#include "Brackwen/Engine/Audio/AudioManager.h"
+#include "Brackwen/Engine/Media/MediaAudio.h"
+#include "Brackwen/Engine/Media/SoundEntity.h"
+#include "Brackwen/Engine/VideoEntity/VideoPixels.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "engine/Sprite/orbEngineReference.h"
+#include "platform/video/VideoManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace Brackwen {
+
+namespace {
+
+// Below this engine frame rate the clip moves only every second update.
+constexpr float kSmoothFrameRate = 24.0f;
+constexpr int kFrameWaits = 300;
+
+} // namespace
+
+CVideoEntity::CVideoEntity(const std::string& file, const std::string& sound_, bool alphaInRight, bool memory)
+    : fileName(file), soundName(sound_), alphaInRightHalf(alphaInRight), inMemory(memory)
+{
+    videoManager = &ZemtaFramework::GetVideoManager();
+    std::string error;
+    clip = videoManager->OpenClip(
+        fileName, inMemory ? platform::video::DataSourceMode::InMemory : platform::video::DataSourceMode::Streaming,
+        error);
+    if (!clip)
+    {
+        GetGameLog()->Warning("(CVideoEntity) Can't play video file " + fileName + ": " + error);
+    }
+    else
+    {
+        const int width = alphaInRightHalf ? clip->GetWidth() / 2 : clip->GetWidth();
+        pictureHeight = clip->GetHeight();
+        picture.reset(CreateEmptyAnimation(width, pictureHeight));
+        picture->SetHotSpot(static_cast<float>(width / 2), static_cast<float>(pictureHeight / 2));
+        texture = picture->GetBuiltOnTexture();
+        orbEngineReference orb;
+        pictureWidth = orb->Texture_GetWidth(texture);
+    }
+    if (!soundName.empty())
+    {
+        CAudioManager* audio = GetEngineAudio();
+        if (audio && !audio->HasSound(soundName))
+            audio->LoadSound(soundName, soundName, true, 1.0f);
+        sound = std::make_unique<CSoundEntity>(soundName);
+        sound->AttachTo(this);
+    }
+}
+
+CVideoEntity::~CVideoEntity()
+{
+    sound.reset();
+    DestroyVideo();
+    endActionObject.reset();
+}
+
+const platform::video::VideoFrame* CVideoEntity::WaitFirstFrame()
+{
+    const platform::video::VideoFrame* frame = clip->GetFrameDue();
+    // The clip already waits for its decoder; moving on helps only a clip whose clock runs.
+    for (int wait = 0; !frame && wait < kFrameWaits && clip->IsPlaying(); ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        UpdateToNextFrame();
+        frame = clip->GetFrameDue();
+    }
+    return frame;
+}
+
+void CVideoEntity::ShowFrame(const platform::video::VideoFrame* frame)
+{
+    if (!frame)
+        return;
+    Graphics::TBitmap_t target;
+    if (target.Create(texture))
+    {
+        CopyVideoFrame(target, *frame, alphaInRightHalf);
+        target.UnlockTexture();
+    }
+    clip->ReturnFrame(frame);
+}
+
+void CVideoEntity::Update(float dt)
+{
+    if (!playing || !clip)
+        return;
+    orbEngineReference orb;
+    if (frameHeldBack)
+    {
+        dt += heldTime;
+        heldTime = 0.0f;
+        frameHeldBack = false;
+    }
+    else if (orb->Timer_GetFPS() < kSmoothFrameRate)
+    {
+        heldTime += dt;
+        frameHeldBack = true;
+        return;
+    }
+    clip->Advance(static_cast<double>(dt) * playbackSpeed);
+    ShowFrame(clip->GetFrameDue());
+    if (!clip->IsDone())
+        return;
+    if (loop)
+    {
+        clip->SeekToStart();
+        clip->Play();
+    }
+    else
+    {
+        EndOfClip();
+    }
+}
+
+void CVideoEntity::EndOfClip()
+{
+    if (hideOnStop)
+        Hide();
+    playing = false;
+    clip->Pause();
+    if (sound)
+        sound->StopSound();
+    RunEndAction();
+}
+
+void CVideoEntity::RunEndAction()
+{
+    if (endAction.empty())
+        return;
+    // Copies: the action may set another end action while it runs.
+    const std::string name = endAction;
+    if (endActionObject && endActionObject->is_valid() && *endActionObject)
+    {
+        const luabind::object self = *endActionObject;
+        CallLuaMethod(self, name);
+    }
+    else
+    {
+        GetScriptHost()->CallFunction(name);
+    }
+}
+
+void CVideoEntity::Render()
+{
+    if (!started || !picture || !(GetScrOpacity() > 0.0f) || !IsVisible())
+        return;
+    const auto alpha = static_cast<std::uint32_t>(255.0f * GetScrOpacity());
+    picture->SetColor(alpha << 24 | 0x00FFFFFF);
+    picture->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), GetScrScaleX(), GetScrScaleY());
+}
+
+void CVideoEntity::Stop()
+{
+    CEntity::Stop();
+    if (playing && sound)
+        sound->PauseSound();
+}
+
+void CVideoEntity::Go()
+{
+    CEntity::Go();
+    if (playing && sound && sound->GetTrack())
+        sound->PlaySound(sound->IsCyclic());
+}
+
+void CVideoEntity::PlayVideo()
+{
+    if (!clip)
+        return;
+    playing = true;
+    videoPaused = false;
+    if (!soundName.empty())
+        if (CAudioManager* audio = GetEngineAudio())
+            audio->PlaySound(soundName, loop);
+    clip->Play();
+    Show();
+    if (!started)
+    {
+        started = true;
+        ShowFrame(WaitFirstFrame());
+    }
+}
+
+void CVideoEntity::PauseVideo()
+{
+    videoPaused = true;
+    playing = false;
+    if (clip)
+        clip->Pause();
+    if (sound)
+        sound->PauseSound();
+}
+
+void CVideoEntity::StopVideo()
+{
+    if (!clip)
+        return;
+    const bool rewound = started;
+    if (started)
+    {
+        clip->SeekToStart();
+        if (sound)
+            sound->StopSound();
+    }
+    // PlayVideo shows the first frame itself when nothing was shown yet; a second look would
+    // find no new frame and step past it.
+    PlayVideo();
+    if (rewound)
+        ShowFrame(WaitFirstFrame());
+    started = true;
+    PauseVideo();
+    if (hideOnStop)
+        Hide();
+}
+
+void CVideoEntity::RestartVideo()
+{
+    if (!clip)
+        return;
+    if (started)
+    {
+        clip->SeekToStart();
+        if (sound)
+            sound->StopSound();
+    }
+    PlayVideo();
+}
+
+float CVideoEntity::UpdateToNextFrame()
+{
+    if (!clip || clip->GetFrameRate() <= 0.0)
+        return 0.0f;
+    const double before = clip->GetTime();
+    clip->Advance(1.0 / clip->GetFrameRate());
+    return static_cast<float>(clip->GetTime() - before);
+}
+
+void CVideoEntity::SetOnFirstFrame()
+{
+    if (!clip)
+        return;
+    started = true;
+    ShowFrame(WaitFirstFrame());
+}
+
+// Our clip seeks by time, so the last frame is found directly instead of by dropping frames
+// until it comes; a clip that delivers no frame leaves the picture as it was.
+void CVideoEntity::SetOnLastFrame()
+{
+    if (!clip || clip->GetFrameRate() <= 0.0 || clip->GetFrameCount() <= 0)
+        return;
+    SeekClip((static_cast<double>(clip->GetFrameCount()) - 0.5) / clip->GetFrameRate());
+    ShowFrame(clip->GetFrameDue());
+}
+
+void CVideoEntity::SeekClip(double seconds)
+{
+    const bool wasPlaying = clip->IsPlaying();
+    clip->SeekToStart();
+    const double target = std::clamp(seconds, 0.0, clip->GetDuration());
+    if (target <= 0.0)
+        return;
+    // The clock moves only while the clip plays.
+    clip->Play();
+    clip->Advance(target);
+    if (!wasPlaying)
+        clip->Pause();
+}
+
+bool CVideoEntity::IsDone() const
+{
+    return clip && clip->IsDone();
+}
+
+void CVideoEntity::SetSoftEdges(bool value)
+{
+    if (value)
+        BuildSoftEdgeMask();
+    else if (picture && picture->GetMaskTexture())
+        picture->DeleteMask();
+}
+
+void CVideoEntity::SetSoftSizeXY(int width, int height)
+{
+    softWidth = width > 0 ? width : 1;
+    softHeight = height > 0 ? height : 1;
+    BuildSoftEdgeMask();
+}
+
+void CVideoEntity::BuildSoftEdgeMask()
+{
+    if (!picture)
+        return;
+    if (!picture->GetMaskTexture())
+        picture->CreateMask(0.0f, 0.0f, static_cast<float>(pictureWidth), static_cast<float>(pictureHeight));
+    orbEngineReference orb;
+    const int imageWidth = orb->Texture_GetWidth(texture, true);
+    const int imageHeight = orb->Texture_GetHeight(texture, true);
+    Graphics::TBitmap_t mask;
+    if (!mask.Create(picture->GetMaskTexture()))
+        return;
+    FillSoftEdgeMask(mask, pictureWidth, pictureHeight, imageWidth, imageHeight, softWidth, softHeight);
+    mask.UnlockTexture();
+}
+
+void CVideoEntity::SetBlendMode(int mode)
+{
+    if (picture)
+        picture->SetBlendMode(mode);
+}
+
+void CVideoEntity::SetMask(const std::string& file)
+{
+    if (picture)
+        picture->SetMask(file);
+}
+
+void CVideoEntity::Seek(float seconds)
+{
+    if (!clip)
+        return;
+    SeekClip(seconds);
+    if (sound)
+        sound->SetPosition(seconds);
+}
+
+float CVideoEntity::GetDuration() const
+{
+    return clip ? static_cast<float>(clip->GetDuration()) : 0.0f;
+}
+
+float CVideoEntity::GetTimePosition() const
+{
+    return clip ? static_cast<float>(clip->GetTime()) : 0.0f;
+}
+
+void CVideoEntity::SetLoop(bool value)
+{
+    loop = value;
+    if (sound)
+        sound->SetCyclic(value);
+}
+
+void CVideoEntity::DestroyVideo()
+{
+    if (videoDestroyed)
+        return;
+    if (clip)
+    {
+        clip->Pause();
+        videoManager->DestroyClip(clip);
+    }
+    clip = nullptr;
+    picture.reset();
+    texture = 0;
+    videoManager = nullptr;
+    playing = false;
+    videoDestroyed = true;
+}
+
+void CVideoEntity::SetEndAction(const std::string& name)
+{
+    endAction = name;
+}
+
+void CVideoEntity::SetEndAction(const std::string& name, const luabind::object& object)
+{
+    endAction = name;
+    endActionObject = std::make_unique<luabind::object>(object);
+}
+
+namespace {
+
+CVideoEntity* CreateManagedVideo(const char* factory, const std::string& file, const std::string& soundName,
+                                 bool alphaInRightHalf, bool inMemory)
+{
+    CEntityManager* manager = GetCurrentEntityManager();
+    if (!manager)
+    {
+        GetGameLog()->Error(std::string("(") + factory + ") There is no entity manager to own the entity.");
+        return nullptr;
+    }
+    auto* entity = new CVideoEntity(file, soundName, alphaInRightHalf, inMemory);
+    // The manager calls OnRegister.
+    manager->AddEntity(entity);
+    return entity;
+}
+
+} // namespace
+
+CVideoEntity* CreateVideoEntity(const std::string& file, const std::string& soundName, bool alphaInRightHalf)
+{
+    return CreateManagedVideo("CreateVideoEntity", file, soundName, alphaInRightHalf, true);
+}
+
+CVideoEntity* CreateStreamVideoEntity(const std::string& file, const std::string& soundName, bool alphaInRightHalf)
+{
+    return CreateManagedVideo("CreateStreamVideoEntity", file, soundName, alphaInRightHalf, false);
+}
+
+} // namespace Brackwen

@@ -1,0 +1,487 @@
+// Video entities playing encoded test movies through the headless engine: the frame drawn after
+// given updates, the engine-rate hold-back, looping and end actions, the soundtrack on the null
+// audio device, alpha and soft edges, bad files and Lua.
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Engine/Animation/CAnimation.h"
+#include "Brackwen/Engine/Audio/AudioManager.h"
+#include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
+#include "Brackwen/Engine/Media/SoundEntity.h"
+#include "Brackwen/Engine/VideoEntity/VideoEntity.h"
+#include "Brackwen/Engine/VideoEntity/VideoPixels.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "ZemtaFramework/Tracks/SoundTrack.h"
+#include "engine/tests/HeadlessTestSupport.h"
+#include "platform/audio/null/NullAudioDevice.h"
+#include "platform/audio/testing/TestSounds.h"
+#include "platform/video/VideoManager.h"
+#include "platform/video/testing/TestMovies.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using Brackwen::CVideoEntity;
+using platform::graphics::DrawRecord;
+using platform::video::testing::kEightColours;
+using platform::video::testing::Near;
+namespace sounds = platform::audio::testing;
+namespace movies = platform::video::testing;
+
+namespace {
+
+// The engine with an audio manager on a device whose clock the tests step.
+class CTestGame : public ZemtaFramework::CEngine
+{
+public:
+    CTestGame() : device(std::make_shared<platform::audio::NullAudioDevice>())
+    {
+        m_audioManager = std::make_unique<CAudioManager>(device);
+    }
+    std::shared_ptr<platform::audio::NullAudioDevice> device;
+};
+
+struct EngineUnderTest
+{
+    EngineUnderTest()
+    {
+        std::remove(sounds::ScratchPath("Log.html").c_str());
+        GetGameLog()->SetFile(sounds::ScratchPath("Log.html"));
+        StartEngine(engine, false);
+    }
+    CHeadlessEngine engine;
+    CTestGame game;
+};
+
+class VideoEntityTest : public EngineUnderTest, public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(movies::WriteMovie(eight, movies::EightColours()));
+        EngineRunsAt(10);
+    }
+
+    // Runs engine frames of that many milliseconds until the engine has measured their rate.
+    void EngineRunsAt(std::uint32_t msPerFrame)
+    {
+        for (int i = 0; i < 1200 / static_cast<int>(msPerFrame) + 2; ++i)
+            engine.RunFrame([&] { engine.Clock().Advance(msPerFrame); });
+        ASSERT_NEAR(engine.Timer_GetFPS(), 1000.0f / msPerFrame, 2.0f);
+    }
+
+    CVideoEntity* Make(const std::string& file, const std::string& sound = "", bool alphaInRightHalf = false)
+    {
+        auto* video = new CVideoEntity(file, sound, alphaInRightHalf, true);
+        manager.AddEntity(video);
+        video->SetXY(500, 400);
+        Frame(0.0f);  // the manager updates an entity from the frame after it was added
+        return video;
+    }
+
+    // Steps the manager (which updates the video unless it is paused) and draws one scene.
+    const std::vector<DrawRecord>& Frame(float dt)
+    {
+        manager.Update(dt);
+        EXPECT_TRUE(engine.Gfx_BeginScene());
+        engine.Device().ClearRecords();
+        manager.Render();
+        engine.Gfx_EndScene();
+        return engine.Device().Draws();
+    }
+
+    std::uint32_t Texel(HTEXTURE texture, int x, int y)
+    {
+        std::uint32_t* pixels = engine.Texture_Lock(texture, true);
+        EXPECT_NE(pixels, nullptr);
+        const std::uint32_t texel = pixels ? pixels[y * engine.Texture_GetWidth(texture) + x] : 0;
+        engine.Texture_Unlock(texture);
+        return texel;
+    }
+
+    // The index of the test colour the picture shows, -1 for none.
+    int Shown(CVideoEntity* video)
+    {
+        if (!video->GetAnimation())
+            return -1;
+        const std::uint32_t texel = Texel(video->GetTexture(), 32, 24);
+        for (int n = 0; n < 8; ++n)
+            if (Near(texel, kEightColours[n]))
+                return n;
+        return -1;
+    }
+
+    static int CountInLog(const std::string& text)
+    {
+        std::ifstream in(sounds::ScratchPath("Log.html"));
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    static bool SoundPlaying(CVideoEntity* video)
+    {
+        const ZemtaFramework::CTrack* track = video->GetSoundEntity()->GetTrack();
+        return track && track->GetStream() && track->GetStream()->IsPlaying();
+    }
+
+    const std::string eight = sounds::ScratchPath("eight.ogv");
+};
+
+TEST_F(VideoEntityTest, NothingIsDrawnUntilPlayThenTheFirstFrameCentred)
+{
+    CVideoEntity* video = Make(eight);
+    EXPECT_EQ(video->GetPictureWidth(), 64);
+    EXPECT_EQ(video->GetPictureHeight(), 48);
+    EXPECT_TRUE(video->IsVisible());
+    EXPECT_TRUE(Frame(0.1f).empty()) << "not started";
+    EXPECT_TRUE(video->IsVideoPaused());
+
+    video->PlayVideo();
+    EXPECT_TRUE(video->IsPlaying());
+    EXPECT_FALSE(video->IsVideoPaused());
+    EXPECT_EQ(Shown(video), 0);
+    EXPECT_EQ(Texel(video->GetTexture(), 0, 48), Texel(video->GetTexture(), 0, 47))
+        << "the last row is repeated into the surface's padding";
+    video->SetOpacity(0.5f);
+    const auto& draws = Frame(0.0f);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices[0].color, 0x7FFFFFFFu);
+    EXPECT_NEAR(BackBufferLanding(engine, draws[0], draws[0].vertices[0]).x, 468, 0.01);
+    EXPECT_NEAR(BackBufferLanding(engine, draws[0], draws[0].vertices[2]).y, 424, 0.01);
+
+    video->SetOpacity(0.0f);
+    EXPECT_TRUE(Frame(0.0f).empty()) << "fully transparent";
+}
+
+// 25 frames a second: frame k is due from k/25 s to (k+1)/25 s.
+TEST_F(VideoEntityTest, EachUpdateShowsTheFrameDueThenTheEndHidesIt)
+{
+    struct Pace
+    {
+        float step;
+        std::vector<int> shown;  // the picture after each update, from the start
+    };
+    const Pace paces[] = {
+        {0.09f, {0, 2, 4, 6}},
+        {0.05f, {0, 1, 2, 3, 5, 6, 7}},
+    };
+    for (const Pace& pace : paces)
+    {
+        CVideoEntity* video = Make(eight);
+        video->PlayVideo();
+        std::vector<int> shown = {Shown(video)};
+        while (shown.size() < pace.shown.size())
+        {
+            Frame(pace.step);
+            shown.push_back(Shown(video));
+        }
+        EXPECT_EQ(shown, pace.shown) << "every " << pace.step << " s";
+        EXPECT_TRUE(video->IsPlaying());
+        EXPECT_FALSE(video->IsDone());
+        Frame(0.1f);
+        EXPECT_TRUE(video->IsDone());
+        EXPECT_FALSE(video->IsPlaying());
+        EXPECT_TRUE(video->IsHidden()) << "hide on stop is the default";
+        EXPECT_TRUE(Frame(0.1f).empty());
+        video->Destroy();
+    }
+}
+
+TEST_F(VideoEntityTest, BelowTwentyFourFramesASecondEverySecondUpdateMovesByBothSteps)
+{
+    EngineRunsAt(50);
+    CVideoEntity* video = Make(eight);
+    video->PlayVideo();
+    const float expected[] = {0.0f, 0.07f, 0.07f, 0.13f};
+    const float steps[] = {0.03f, 0.04f, 0.02f, 0.04f};
+    for (int i = 0; i < 4; ++i)
+    {
+        Frame(steps[i]);
+        EXPECT_NEAR(video->GetTimePosition(), expected[i], 1e-5) << "after update " << i;
+    }
+    EXPECT_EQ(Shown(video), 3);
+
+    EngineRunsAt(20);
+    Frame(0.02f);
+    EXPECT_NEAR(video->GetTimePosition(), 0.15f, 1e-5) << "at 50 frames a second every update moves";
+}
+
+TEST_F(VideoEntityTest, LoopingNeverEndsAndTheEndActionRunsOnceAfterHiding)
+{
+    Run("ended = 0\n"
+        "function OnVideoEnd() ended = ended + 1; hidden = video:IsHidden() end\n");
+    CVideoEntity* video = Make(eight);
+    SetEntity("video", video);
+    video->SetEndAction("OnVideoEnd");
+    video->SetLoop(true);
+    video->PlayVideo();
+    for (int i = 0; i < 10; ++i)
+        Frame(0.1f);
+    EXPECT_TRUE(video->IsPlaying());
+    EXPECT_EQ(Number("ended"), 0);
+    EXPECT_EQ(Frame(0.0f).size(), 1u);
+
+    video->SetLoop(false);
+    for (int i = 0; i < 10; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(Number("ended"), 1);
+    EXPECT_TRUE(Bool("hidden"));
+}
+
+TEST_F(VideoEntityTest, EndActionIsAGlobalFunctionOrAMethodOfItsObject)
+{
+    Run("calls = {}\n"
+        "function Finished(...) calls[#calls + 1] = 'global ' .. select('#', ...) end\n"
+        "watcher = { name = 'watcher' }\n"
+        "function watcher.Finished(self) calls[#calls + 1] = 'method ' .. self.name end\n"
+        "function watcher.Broken(self) error('broken end action') end\n");
+    struct Case
+    {
+        const char* setup;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"video:SetEndAction('Finished')", "global 0"},
+        {"video:SetEndAction('Finished', watcher)", "method watcher"},
+        {"video:SetEndAction('Broken', watcher)", ""},
+    };
+    for (const Case& c : cases)
+    {
+        Run("calls = {}");
+        CVideoEntity* video = Make(eight);
+        SetEntity("video", video);
+        Run(c.setup);
+        video->PlayVideo();
+        Frame(0.5f);
+        Run("joined = table.concat(calls, ',')");
+        EXPECT_EQ(String("joined"), c.calls) << c.setup;
+        EXPECT_FALSE(video->IsPlaying());
+        video->Destroy();
+    }
+}
+
+TEST_F(VideoEntityTest, StopShowsTheFirstFramePausedAndLastFrameAndSeekJump)
+{
+    CVideoEntity* video = Make(eight);
+    video->SetHideOnStop(false);
+    video->PlayVideo();
+    Frame(0.13f);
+    EXPECT_EQ(Shown(video), 3);
+
+    video->StopVideo();
+    EXPECT_EQ(Shown(video), 0);
+    EXPECT_TRUE(video->IsVideoPaused());
+    EXPECT_FALSE(video->IsPlaying());
+    Frame(0.1f);
+    EXPECT_EQ(Shown(video), 0) << "a stopped video gets no updates";
+
+    video->SetOnLastFrame();
+    EXPECT_EQ(Shown(video), 7);
+
+    video->Seek(0.21f);
+    video->PlayVideo();
+    Frame(0.0f);
+    EXPECT_EQ(Shown(video), 5);
+    EXPECT_NEAR(video->GetTimePosition(), 0.21f, 1e-5);
+
+    video->RestartVideo();
+    EXPECT_NEAR(video->GetTimePosition(), 0.0f, 1e-9);
+    Frame(0.05f);
+    EXPECT_EQ(Shown(video), 1);
+    EXPECT_NEAR(video->GetDuration(), 0.32f, 1e-6);
+}
+
+TEST_F(VideoEntityTest, SoundtrackFollowsPlayPauseStopAndSeek)
+{
+    sounds::SineSpec sine;  // one second
+    const std::string sound = sounds::ScratchPath("video-sound.wav");
+    ASSERT_TRUE(sounds::WriteSine(sound, sine));
+    CVideoEntity* video = Make(eight, sound);
+    ASSERT_NE(video->GetSoundEntity(), nullptr);
+    ASSERT_NE(video->GetSoundEntity()->GetTrack(), nullptr);
+    EXPECT_EQ(video->GetSoundEntity()->GetParent(), video);
+    EXPECT_FALSE(SoundPlaying(video));
+
+    video->PlayVideo();
+    EXPECT_TRUE(SoundPlaying(video));
+    game.device->Advance(0.2);
+    video->PauseVideo();
+    EXPECT_FALSE(SoundPlaying(video));
+    const float pausedAt = video->GetSoundEntity()->GetPosition();
+    EXPECT_NEAR(pausedAt, 0.2f, 0.02f);
+    video->PlayVideo();
+    EXPECT_TRUE(SoundPlaying(video));
+    EXPECT_NEAR(video->GetSoundEntity()->GetPosition(), pausedAt, 0.02f) << "resumes where it paused";
+
+    video->Stop();
+    EXPECT_FALSE(SoundPlaying(video)) << "the entity's pause pauses the sound";
+    video->Go();
+    EXPECT_TRUE(SoundPlaying(video));
+
+    video->Seek(0.5f);
+    EXPECT_NEAR(video->GetSoundEntity()->GetPosition(), 0.5f, 0.02f);
+
+    video->StopVideo();
+    EXPECT_FALSE(SoundPlaying(video));
+    EXPECT_NEAR(video->GetSoundEntity()->GetPosition(), 0.0f, 0.02f);
+
+    video->PlayVideo();
+    Frame(0.5f);  // the end of the clip stops the sound
+    EXPECT_FALSE(video->IsPlaying());
+    EXPECT_FALSE(SoundPlaying(video));
+
+    video->SetLoop(true);
+    EXPECT_TRUE(video->GetSoundEntity()->IsCyclic());
+}
+
+TEST_F(VideoEntityTest, AlphaInTheRightHalfIsItsRedChannel)
+{
+    movies::MovieSpec spec;
+    spec.width = 128;
+    spec.colours = {0x28C83C};
+    const std::string wide = sounds::ScratchPath("wide.ogv");
+    ASSERT_TRUE(movies::WriteMovie(wide, spec));
+    CVideoEntity* video = Make(wide, "", true);
+    EXPECT_EQ(video->GetPictureWidth(), 64);
+    EXPECT_EQ(engine.Texture_GetWidth(video->GetTexture(), true), 64);
+    video->PlayVideo();
+    const std::uint32_t texel = Texel(video->GetTexture(), 32, 24);
+    EXPECT_NEAR(static_cast<int>(texel >> 24), 0x28, 12) << std::hex << texel;
+    EXPECT_TRUE(Near(texel, 0x28C83C));
+}
+
+TEST_F(VideoEntityTest, SoftEdgesShapeTheMaskAlpha)
+{
+    CVideoEntity* video = Make(eight);
+    video->SetSoftSizeXY(0, -3);
+    EXPECT_EQ(video->GetSoftWidth(), 1);
+    EXPECT_EQ(video->GetSoftHeight(), 1);
+
+    video->SetSoftSizeXY(20, 20);
+    const HTEXTURE mask = video->GetAnimation()->GetMaskTexture();
+    ASSERT_NE(mask, 0u);
+    struct Texel
+    {
+        int x, y;
+        std::uint32_t alpha;
+    };
+    const Texel texels[] = {{0, 24, 0}, {32, 0, 0}, {10, 10, 63}, {20, 24, 255}, {32, 24, 255}, {10, 24, 127},
+                            {54, 24, 127}, {32, 38, 127}, {54, 38, 63}};
+    for (const Texel& t : texels)
+    {
+        const std::uint32_t texel = this->Texel(mask, t.x, t.y);
+        EXPECT_EQ(texel >> 24, t.alpha) << t.x << "," << t.y;
+        EXPECT_EQ(texel & 0xFFFFFF, 0xFFFFFFu);
+    }
+
+    video->SetSoftEdges(false);
+    EXPECT_EQ(video->GetAnimation()->GetMaskTexture(), 0u);
+    video->SetSoftEdges(true);
+    EXPECT_NE(video->GetAnimation()->GetMaskTexture(), 0u);
+}
+
+TEST_F(VideoEntityTest, BadFilesWarnAndEveryOperationDoesNothing)
+{
+    sounds::SineSpec vorbis;
+    vorbis.format = sounds::SoundFormat::Ogg;
+    vorbis.frames = 4410;
+    const std::string soundOnly = sounds::ScratchPath("sound-only.ogg");
+    ASSERT_TRUE(sounds::WriteSine(soundOnly, vorbis));
+    const std::string missing = sounds::ScratchPath("missing.ogv");
+    for (const std::string& file : {missing, soundOnly})
+    {
+        CVideoEntity* video = Make(file, sounds::ScratchPath("no-such-sound.wav"));
+        EXPECT_EQ(CountInLog("Can't play video file " + file), 1);
+        EXPECT_EQ(video->GetAnimation(), nullptr);
+        video->PlayVideo();
+        video->SetOnFirstFrame();
+        video->SetOnLastFrame();
+        video->Seek(0.1f);
+        video->SetSoftEdges(true);
+        video->StopVideo();
+        video->RestartVideo();
+        EXPECT_EQ(video->UpdateToNextFrame(), 0.0f);
+        EXPECT_FALSE(video->IsDone());
+        EXPECT_EQ(video->GetDuration(), 0.0f);
+        EXPECT_TRUE(Frame(0.1f).empty());
+        EXPECT_EQ(video->GetSoundEntity()->GetTrack(), nullptr) << "an unreadable sound leaves it silent";
+        video->Destroy();
+    }
+}
+
+TEST_F(VideoEntityTest, DestroyVideoReleasesTheClipOnceAndLaterUpdatesDoNothing)
+{
+    platform::video::VideoManager& videos = ZemtaFramework::GetVideoManager();
+    const int before = videos.GetClipCount();
+    CVideoEntity* video = Make(eight);
+    EXPECT_EQ(videos.GetClipCount(), before + 1);
+    video->PlayVideo();
+    video->DestroyVideo();
+    video->DestroyVideo();
+    EXPECT_EQ(videos.GetClipCount(), before);
+    EXPECT_EQ(video->GetAnimation(), nullptr);
+    EXPECT_TRUE(Frame(0.1f).empty());
+    video->SetAutoDestroy(false);
+    EXPECT_FALSE(video->IsAutoDestroy());
+    video->Destroy();
+    Frame(0.0f);
+    EXPECT_EQ(videos.GetClipCount(), before);
+}
+
+TEST_F(VideoEntityTest, ScriptsCreateAndDriveVideos)
+{
+    Run("memory = CreateVideoEntity('" + eight + "', '', false)\n"
+        "stream = CreateStreamVideoEntity('" + eight + "', '', false)\n"
+        "stream:PlayVideo()\n"
+        "stream:SetX(100)\n"
+        "stepped = stream:UpdateToNextFrame()\n"
+        "position = stream:GetTimePosition()\n"
+        "duration = stream:GetDuration()\n"
+        "playing = stream:IsPlaying()\n"
+        "stream:SetBlendMode(3)\n"
+        "stream:SetPlaybackSpeed(2)\n"
+        "stream:SetNumPrecachedFrames(4)\n"
+        "stream:SetNumWorkerThreads(2)\n"
+        "stream:SetHideOnStop(false)\n"
+        "stream:PauseVideo()\n"
+        "paused = stream:IsPaused()\n"
+        "hasPicture = stream:GetAnimation() ~= nil\n"
+        "memory:Destroy()\n");
+    EXPECT_NEAR(Number("stepped"), 0.04, 1e-6);
+    EXPECT_NEAR(Number("position"), 0.04, 1e-6);
+    EXPECT_NEAR(Number("duration"), 0.32, 1e-6);
+    EXPECT_TRUE(Bool("playing"));
+    EXPECT_TRUE(Bool("paused"));
+    EXPECT_TRUE(Bool("hasPicture"));
+    auto* stream = dynamic_cast<CVideoEntity*>(Entity("stream"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetAnimation()->GetBlendMode(), 3);
+    EXPECT_TRUE(Entity("memory")->IsAlive() == false);
+
+    Run("stream:PlayVideo()");
+    Frame(0.0f);
+    Frame(0.05f);
+    EXPECT_NEAR(stream->GetTimePosition(), 0.14f, 1e-5) << "twice the speed";
+}
+
+TEST(VideoPixels, SoftEdgeAlphaFollowsTheRamps)
+{
+    struct Case
+    {
+        int x, y;
+        int alpha;
+    };
+    // A 100 x 80 picture with a 20 x 10 border.
+    const Case cases[] = {
+        {0, 0, 0},     {10, 5, 63},  {20, 10, 255}, {50, 40, 255}, {10, 40, 127}, {90, 40, 127},
+        {80, 40, 255}, {81, 40, 242}, {50, 5, 127},  {50, 75, 127}, {90, 75, 63},  {99, 79, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Brackwen::SoftEdgeMaskAlpha(c.x, c.y, 100, 80, 20, 10), c.alpha) << c.x << "," << c.y;
+}
+
+} // namespace
