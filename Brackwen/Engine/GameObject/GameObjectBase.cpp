@@ -12,6 +12,8 @@ namespace Brackwen {
 
 namespace {
 
+OwnerScreenUnregister ownerScreenUnregister = nullptr;
+
 // The warnings name where they were raised: path(line) signature: message.
 void WarnAt(const char* file, int line, const char* function, const char* message)
 {
@@ -26,6 +28,11 @@ void StopAndDestroy(CParticleSystemEntity& entity)
 }
 
 } // namespace
+
+void SetOwnerScreenUnregister(OwnerScreenUnregister unregister)
+{
+    ownerScreenUnregister = unregister;
+}
 
 CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation, float x, float y, float z,
                                  float angle, float scaleX, float scaleY)
@@ -49,8 +56,10 @@ CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation,
 
 CGameObjectBase::~CGameObjectBase()
 {
-    // The game screen that lists game objects is not part of this layer yet; an owner screen
-    // must unregister its objects before they die.
+    // First, so that no screen keeps a pointer to the object while it is taken apart.
+    if (CGameScreen* screen = GetOwnerScreen())
+        if (ownerScreenUnregister)
+            ownerScreenUnregister(*screen, *this);
     ResetParticleSystem();
 }
 

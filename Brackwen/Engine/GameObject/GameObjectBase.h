@@ -12,6 +12,12 @@
 namespace Brackwen {
 
 class CParticleSystemEntity;
+class CGameObjectBase;
+
+// How a dying object leaves the list of its owner screen. The game screen lives in the GUI layer
+// above this one and installs the function when it is linked in; only that screen sets owners.
+using OwnerScreenUnregister = void (*)(CGameScreen& screen, CGameObjectBase& object);
+void SetOwnerScreenUnregister(OwnerScreenUnregister unregister);
 
 // Owned by the entity manager, to which it hands itself during construction. It owns its
 // animation; its particle-system entities are its children and belong to the manager.
