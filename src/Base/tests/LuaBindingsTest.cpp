@@ -19,7 +19,7 @@ const char* const kClasses[] = {
     "ListboxEntity", "ListboxEntityEx", "ScreenEntity", "CScreenEx", "ButtonListener",
     "ListboxListener", "Console", "ScreentController", "CGameObjectBase", "CParticleSystemEntity",
     "SoundEntity", "VoiceEntity", "MusicEntity", "AmbientSoundEntity", "CResourcePreloadManager",
-    "MovieEntity", "CGameScreen", "CVideoEntity",
+    "MovieEntity", "CGameScreen", "CVideoEntity", "CGameStateRecord", "CGameState", "SPlayer",
 };
 
 } // namespace

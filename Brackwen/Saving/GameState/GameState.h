@@ -1,0 +1,66 @@
+// A player's progress: named lists of strings grouped by tag, with the state file they belong to.
+#pragma once
+
+#include "Brackwen/Core/XMLDocument.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Brackwen {
+
+// The tag of scripts that do not name one; Lua global "DEFAULT_TAG_NAME".
+extern const char* const DEFAULT_TAG_NAME;
+
+class CGameState
+{
+public:
+    // One state's values in the order they were added; repeats are kept.
+    class CGameStateRecord
+    {
+    public:
+        void AddValue(const std::string& value);
+        bool HasValue(const std::string& value) const;
+        unsigned GetSize() const { return static_cast<unsigned>(m_values.size()); }
+        // Throws std::out_of_range for an index at or beyond the size.
+        std::string Get(unsigned index) const;
+        // Removes the first equal value, if any.
+        void RemoveValue(const std::string& value);
+
+    private:
+        std::vector<std::string> m_values;
+    };
+
+    explicit CGameState(const std::string& path);
+    CGameState(const CGameState& other);
+    CGameState& operator=(const CGameState& other);
+
+    void AddState(const std::string& name, const std::string& value, const std::string& tag = DEFAULT_TAG_NAME);
+    void SetState(const std::string& name, const std::string& value, const std::string& tag = DEFAULT_TAG_NAME);
+    bool HasState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME) const;
+    // Throws std::out_of_range when the state does not exist.
+    CGameStateRecord& GetState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME);
+    // The record as scripts hold it: it outlives the state's removal, detached.
+    std::shared_ptr<CGameStateRecord> GetSharedState(const std::string& name, const std::string& tag);
+    void RemoveState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME);
+    // Throws std::out_of_range when the state does not exist.
+    void RemoveStateValue(const std::string& name, const std::string& value,
+                          const std::string& tag = DEFAULT_TAG_NAME);
+    // An empty tag removes everything.
+    void Clear(const std::string& tag = std::string());
+
+    const std::string& GetPath() const { return m_path; }
+    bool Save(const std::string& path) const;
+    bool Load(const std::string& path);
+    void WriteToElement(XMLDocument::XMLElement& element) const;
+
+private:
+    using Records = std::map<std::string, std::shared_ptr<CGameStateRecord>>;
+    void CopyFrom(const CGameState& other);
+
+    std::map<std::string, Records> m_states;
+    std::string m_path;
+};
+
+} // namespace Brackwen

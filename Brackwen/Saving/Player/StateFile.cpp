@@ -1,0 +1,127 @@
+// Writing and checking a player's state file.
+#include "Brackwen/Saving/Player/StateFile.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/StringHelpers.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Brackwen {
+
+namespace {
+
+const int kMissingElementChecksum = -1;
+const int kFileCannotBeOpened = 2;  // the XML reader's error id
+
+// A strict decimal reading: a Value that is not a whole number cannot match.
+bool ParseDecimal(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+} // namespace
+
+int ComputeChecksum(const XMLDocument::XMLElement* element)
+{
+    if (!element)
+        return kMissingElementChecksum;
+    // FNV-1a over the written text: cheap, and any changed byte changes it.
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char byte : element->GetString(""))
+    {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return static_cast<int>(static_cast<std::int32_t>(hash));
+}
+
+bool VerifyChecksum(const XMLDocument& document, const std::string& guardedName)
+{
+    if (document.GetErrorId() != 0 && document.GetErrorId() != kFileCannotBeOpened)
+        return false;
+    const auto& children = document.GetRootElement()->GetElementList();
+    int expected = kMissingElementChecksum;
+    for (const auto& child : children)
+    {
+        if (child->GetName() == "Checksum" && child->HasAttribute("Value"))
+        {
+            if (!ParseDecimal(child->GetAttributeValue("Value"), expected))
+                return false;
+            break;
+        }
+    }
+    const XMLDocument::XMLElement* guarded = nullptr;
+    for (const auto& child : children)
+        if (child->GetName() == guardedName)
+            guarded = child.get();
+    return ComputeChecksum(guarded) == expected;
+}
+
+std::string MakeStateFilePath(const std::string& saveFolder, const std::string& name)
+{
+    std::string leaf;
+    for (unsigned char c : name)
+    {
+        if (c == '/' || c == '\\' || c == '%' || c < 0x20 || c == 0x7f)
+        {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            leaf += escaped;
+        }
+        else
+        {
+            leaf += static_cast<char>(c);
+        }
+    }
+    return saveFolder + "data\\" + leaf + "_state.xml";
+}
+
+bool SavePlayerStateFile(const SPlayer& player)
+{
+    XMLDocument document("GameState");
+    XMLDocument::XMLElement& root = *document.GetRootElement();
+    player.gameState.WriteToElement(root);
+    player.SavePreferences(root);
+    auto checksum = std::make_shared<XMLDocument::XMLElement>("Checksum");
+    checksum->AddAttribute("Value", ComputeChecksum(root.GetElementList().front().get()));
+    root.AddElement(checksum);
+    return document.Save(player.gameState.GetPath());
+}
+
+std::unique_ptr<SPlayer> LoadPlayerStateFile(const std::string& name, const std::string& path)
+{
+    XMLDocument document("GameState");
+    if (!document.Load(path))
+    {
+        // An unparsable file has already been named in the log by the reader.
+        if (document.GetErrorId() == kFileCannotBeOpened)
+            GetGameLog()->Warning("The state file " + EscapeHtml(path) + " of the player \"" + EscapeHtml(name) +
+                                  "\" is missing or cannot be opened; the player is left out.");
+        else
+            GetGameLog()->Warning("The player \"" + EscapeHtml(name) +
+                                  "\" is left out: the state file cannot be read. The file is kept as it is.");
+        return nullptr;
+    }
+    if (!VerifyChecksum(document, "Data"))
+    {
+        GetGameLog()->Warning("The state file " + EscapeHtml(path) + " of the player \"" + EscapeHtml(name) +
+                              "\" fails its check; the player is left out and the file is kept as it is.");
+        return nullptr;
+    }
+    auto player = std::make_unique<SPlayer>(name, path);
+    player->LoadPreferences(path);
+    return player;
+}
+
+} // namespace Brackwen

@@ -1,0 +1,37 @@
+// A player's state file as a whole: its path, its check value, writing it and reading a player back.
+#pragma once
+
+#include "Brackwen/Core/XMLDocument.h"
+#include "Brackwen/Saving/Player/Player.h"
+
+#include <memory>
+#include <string>
+
+namespace Brackwen {
+
+// The check value of a guarded element: computed over the element's written
+// text, so any change to the element changes it. A missing element has the
+// value -1, which is also what a document without a Checksum expects.
+int ComputeChecksum(const XMLDocument::XMLElement* element);
+
+// True when the document's first Checksum with a Value matches the last root
+// child named `guardedName`. A document whose file was missing passes when it
+// has neither; one that could not be parsed fails.
+bool VerifyChecksum(const XMLDocument& document, const std::string& guardedName);
+
+// saveFolder + "data\" + the name + "_state.xml". Characters that would make
+// the name reach another folder ("/", "\", control characters) and "%" are
+// written as %XX, so every name keeps a file of its own inside the folder;
+// other names are used unchanged.
+std::string MakeStateFilePath(const std::string& saveFolder, const std::string& name);
+
+// Writes the game state, the preferences and the check value of Data to the
+// game state's path. False, with a log entry, when the file cannot be written.
+bool SavePlayerStateFile(const SPlayer& player);
+
+// The player whose state file is at `path`, or none when the file is
+// missing, unreadable or fails its check (each logged). The file itself is
+// never changed here.
+std::unique_ptr<SPlayer> LoadPlayerStateFile(const std::string& name, const std::string& path);
+
+} // namespace Brackwen
