@@ -20,6 +20,7 @@ const char* const kClasses[] = {
     "ListboxListener", "Console", "ScreentController", "CGameObjectBase", "CParticleSystemEntity",
     "SoundEntity", "VoiceEntity", "MusicEntity", "AmbientSoundEntity", "CResourcePreloadManager",
     "MovieEntity", "CGameScreen", "CVideoEntity", "CGameStateRecord", "CGameState", "SPlayer",
+    "CScriptedGameScreen", "CTask", "CGameObject",
 };
 
 } // namespace

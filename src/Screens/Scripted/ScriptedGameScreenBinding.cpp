@@ -1,0 +1,32 @@
+// The Lua class "CScriptedGameScreen" and the global "CreateScriptedScreen".
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/GameObject/GameObjectBase.h"
+#include "src/Screens/Scripted/ScriptedGameScreen.h"
+
+#include <luabind/luabind.hpp>
+
+namespace {
+
+// No constructor: scripts call "CreateScriptedScreen". The screen and the objects it returns
+// belong to the entity manager; Lua only borrows them.
+bool BindScriptedGameScreen()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CScriptedGameScreen, Brackwen::CGameScreen>("CScriptedGameScreen")
+            .def("GetObjectUnderMouse", &CScriptedGameScreen::GetObjectUnderMouse)
+            .def("IgnoreOnTestPoint", &CScriptedGameScreen::IgnoreOnTestPoint)
+            .def("DoNotIgnoreOnTestPoint", &CScriptedGameScreen::DoNotIgnoreOnTestPoint)
+            .def("GetScriptFileName", &CScriptedGameScreen::GetScriptFileName)
+            .def("GetScreenClassName", &CScriptedGameScreen::GetScreenClassName)
+            .def("GetAssociatedLuaObject", &CScriptedGameScreen::GetAssociatedLuaObject),
+        luabind::def("CreateScriptedScreen", &CreateScriptedScreen)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration =
+    AddDeferredCall(EBindingOrder::ScriptedGameScreen, &BindScriptedGameScreen);
+
+} // namespace
