@@ -20,7 +20,8 @@ const char* const kClasses[] = {
     "ListboxListener", "Console", "ScreentController", "CGameObjectBase", "CParticleSystemEntity",
     "SoundEntity", "VoiceEntity", "MusicEntity", "AmbientSoundEntity", "CResourcePreloadManager",
     "MovieEntity", "CGameScreen", "CVideoEntity", "CGameStateRecord", "CGameState", "SPlayer",
-    "CScriptedGameScreen", "CTask", "CGameObject",
+    "CScriptedGameScreen", "CTask", "CGameObject", "CreditsText", "Vector", "Rect", "CGameManager",
+    "vector_string", "Engine",
 };
 
 } // namespace

@@ -11,10 +11,14 @@
 namespace {
 
 // The game's binding function owns these value classes; tests of the entity layer need their
-// shape only.
+// shape only. A test linked with the game's bindings has the real classes, registered before
+// calls without a place run, and a second registration would replace them.
 bool BindValueClassesForTests()
 {
-    luabind::module(GetScriptHost()->GetState())[
+    lua_State* L = GetScriptHost()->GetState();
+    if (luabind::type(luabind::globals(L)["Vector"]) != LUA_TNIL)
+        return true;
+    luabind::module(L)[
         luabind::class_<orbRect>("Rect")
             .def(luabind::constructor<>())
             .def(luabind::constructor<float, float, float, float>())

@@ -1,0 +1,15 @@
+// The areas of the game's global script API, each registered by its own file.
+#pragma once
+
+struct lua_State;
+
+namespace GameBindings {
+
+void BindValueClasses(lua_State* L);  // "Vector", "Rect", "orbParticleSystem", "Engine"
+void BindAudio(lua_State* L);
+void BindHelpers(lua_State* L);       // files, strings, "vector_string", tools, splines
+void BindTimers(lua_State* L);
+void BindAnimations(lua_State* L);    // "CreateAnimation", "DeleteAnimation", "PrintEntityHierarchy"
+void BindGameManager(lua_State* L);   // "CGameManager", "vector_players", "GetGameManager"
+
+} // namespace GameBindings

@@ -1,0 +1,43 @@
+// Script-made animations: the size warning and the texture they are built on.
+#include "src/Base/GameBindings/ScriptAnimation.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Engine/Animation/CreateAnimation.h"
+
+namespace GameBindings {
+
+namespace {
+
+AnimationTextureSource& TextureSource()
+{
+    static AnimationTextureSource source;
+    return source;
+}
+
+} // namespace
+
+void SetAnimationTextureSource(AnimationTextureSource source)
+{
+    TextureSource() = std::move(source);
+}
+
+Brackwen::CAnimation* CreateScriptAnimation(const std::string& textureName, float x, float y, float w, float h,
+                                            int frames, float fps)
+{
+    if (w > Brackwen::kPermissibleAnimationWidth || h > Brackwen::kPermissibleAnimationHeight)
+    {
+        GetGameLog()->Warning(textureName);
+        GetGameLog()->Warning("Animation created by more than the permissible size.");
+    }
+    Brackwen::CAnimation::TexturePointer texture =
+        TextureSource() ? TextureSource()(textureName) : Brackwen::GetResourceManager()->GetTexture(textureName, false);
+    return new Brackwen::CAnimation(texture, frames, fps, x, y, w, h);
+}
+
+void DeleteScriptAnimation(Brackwen::CAnimation* animation)
+{
+    // The animation's destructor drops its mask and texture handles.
+    delete animation;
+}
+
+} // namespace GameBindings

@@ -1,0 +1,22 @@
+// The animations that scripts make and delete themselves.
+#pragma once
+
+#include "Brackwen/Engine/Animation/CAnimation.h"
+
+#include <functional>
+#include <string>
+
+namespace GameBindings {
+
+// Where a script animation takes its texture from. The game manager supplies its fallback to a
+// ".dds" file; without a source the texture cache's texture of that name is used.
+using AnimationTextureSource = std::function<Brackwen::CAnimation::TexturePointer(const std::string&)>;
+void SetAnimationTextureSource(AnimationTextureSource source);
+
+// An animation over the named texture with that first frame, owned by the caller. A frame above
+// the permissible size is made all the same, after two warnings in the game log.
+Brackwen::CAnimation* CreateScriptAnimation(const std::string& textureName, float x, float y, float w, float h,
+                                            int frames, float fps);
+void DeleteScriptAnimation(Brackwen::CAnimation* animation);
+
+} // namespace GameBindings

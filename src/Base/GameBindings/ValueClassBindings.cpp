@@ -1,0 +1,73 @@
+// The value classes "Vector", "Rect", "orbParticleSystem", "orbParticleSystemInfo" and "Engine".
+#include "src/Base/GameBindings/GameBindingAreas.h"
+
+#include "ZemtaFramework/Engine/Engine.h"
+#include "engine/Particles/orbParticleSystem.h"
+#include "engine/Particles/orbVector.h"
+#include "engine/orbRect.h"
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+#include <luabind/operator.hpp>
+
+namespace GameBindings {
+
+namespace {
+
+// Scripts pass nil for the vector's own direction.
+float AngleTo(const orbVector& self, const orbVector* other)
+{
+    return other ? self.Angle(*other) : self.Angle();
+}
+
+void SetCursor(ZemtaFramework::CEngine& engine, const std::string& name)
+{
+    engine.SetCursorSpriteName(name);
+}
+
+std::string GetCursor(const ZemtaFramework::CEngine& engine)
+{
+    return engine.GetCursorSpriteName();
+}
+
+} // namespace
+
+void BindValueClasses(lua_State* L)
+{
+    using namespace luabind;
+    module(L)[
+        class_<orbVector>("Vector")
+            .def(constructor<>())
+            .def(constructor<float, float>())
+            .def_readwrite("x", &orbVector::x)
+            .def_readwrite("y", &orbVector::y)
+            .def("Length", &orbVector::Length)
+            .def("Rotate", &orbVector::Rotate)
+            .def("Angle", &AngleTo)
+            .def(-self)
+            .def(self + self)
+            .def(self - self)
+            .def(self * float())
+            .def(self / float())
+            .def(self == self),
+        class_<orbRect>("Rect")
+            .def(constructor<>())
+            .def(constructor<float, float, float, float>())
+            .def_readwrite("x1", &orbRect::x1)
+            .def_readwrite("y1", &orbRect::y1)
+            .def_readwrite("x2", &orbRect::x2)
+            .def_readwrite("y2", &orbRect::y2),
+        class_<orbParticleSystemInfo>("orbParticleSystemInfo")
+            .def_readwrite("fDirection", &orbParticleSystemInfo::fDirection),
+        class_<orbParticleSystem>("orbParticleSystem")
+            .def("Fire", &orbParticleSystem::Fire)
+            .def("Stop", &orbParticleSystem::Stop)
+            .def_readwrite("info", &orbParticleSystem::info),
+        class_<ZemtaFramework::CEngine>("Engine")
+            .def("SetCursor", &SetCursor)
+            .def("GetCursor", &GetCursor),
+        def("GetEngine", &GetEngine)
+    ];
+}
+
+} // namespace GameBindings

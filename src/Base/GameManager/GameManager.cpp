@@ -1,0 +1,109 @@
+// The game manager's life: the process-wide instance, construction with the game's init script
+// and its Lua globals, and the game's shared constant names.
+#include "src/Base/GameManager/GameManager.h"
+
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/Application/Application.h"
+#include "ZemtaFramework/Engine/Engine.h"
+
+#include <lua.hpp>
+
+#include <cstdlib>
+
+const char* const COLLECTORS_EDITION_OPENED = "CollectorsEditionOpened";
+const char* const CE_EXTRAS_OPENED = "CEExtrasOpened";
+const char* const COLLECTORS_EDITION_COMPLETED = "CollectorsEditionCompleted";
+const char* const COMPLETE_QUEST = "CompleteMainQuest";
+
+const char* const FONT_DEFAULT = "data/Font/default.fnt";
+const char* const FONT_COMICS = "data/Font/comics.fnt";
+const char* const FONT_ITEMS = "data/Font/items.fnt";
+const char* const FONT_NOTES = "data/Font/notes.fnt";
+const char* const FONT_NOTES1 = "data/Font/notes1.fnt";
+const char* const FONT_NOTES2 = "data/Font/notes2.fnt";
+const char* const FONT_TUTORIAL = "data/Font/tutorial.fnt";
+const char* const FONT_GUI = "data/Font/gui.fnt";
+const char* const FONT_GUI_LIGHT = "data/Font/gui_light.fnt";
+const char* const FONT_NOTE = "data/Font/note.fnt";
+
+// Defined with the manager's Lua binding: luabind stays out of this file.
+void PublishGameManagerGlobal(CGameManager* manager);
+
+namespace {
+
+CGameManager* g_instance = nullptr;
+
+void DestroyInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+void SetStringGlobal(lua_State* L, const char* name, const char* value)
+{
+    lua_pushstring(L, value);
+    lua_setglobal(L, name);
+}
+
+} // namespace
+
+CGameManager* CGameManager::Instance()
+{
+    if (!g_instance)
+    {
+        g_instance = new CGameManager(dynamic_cast<Brackwen::CApplication*>(GetEngine()));
+        std::atexit(&DestroyInstance);
+    }
+    return g_instance;
+}
+
+CGameManager::CGameManager(Brackwen::CApplication* application) : m_application(application)
+{
+    PublishGameManagerGlobal(this);
+    GetScriptHost()->DoFile("data/Scripts/GameInit.lua");
+    PublishGlobals();
+}
+
+CGameManager::~CGameManager()
+{
+    // The scripts' "GM" would otherwise name freed memory.
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+// After the init script, so that these values win over any it set.
+void CGameManager::PublishGlobals()
+{
+    lua_State* L = GetScriptHost()->GetState();
+    const std::pair<const char*, const char*> fonts[] = {
+        {"ITEMS_FONT", FONT_DEFAULT},        {"COMICS_FONT", FONT_COMICS},
+        {"MAIN_FONT", FONT_DEFAULT},         {"PLAYER_LIST_FONT", FONT_ITEMS},
+        {"NOTEBOOK_FONT_1", FONT_NOTES},     {"NOTEBOOK_FONT_2", FONT_NOTES1},
+        {"NOTEBOOK_FONT_3", FONT_NOTES2},    {"PLAYER_NAME_FONT", FONT_ITEMS},
+        {"HELP_FONT", FONT_TUTORIAL},        {"WHITE_INVENTORY_FONT", FONT_DEFAULT},
+        {"BLACK_BAR", FONT_DEFAULT},         {"GUI_FONT", FONT_GUI},
+        {"GUI_LIGHT_FONT", FONT_GUI_LIGHT},  {"NOTE_FONT", FONT_NOTE},
+    };
+    for (const auto& font : fonts)
+        SetStringGlobal(L, font.first, font.second);
+    lua_pushinteger(L, 12);
+    lua_setglobal(L, "ACTIVE_TASKS_NUMBER");
+    SetStringGlobal(L, "COLLECTORS_EDITION_OPENED", COLLECTORS_EDITION_OPENED);
+    SetStringGlobal(L, "CE_EXTRAS_OPENED", CE_EXTRAS_OPENED);
+    SetStringGlobal(L, "COLLECTORS_EDITION_COMPLETED", COLLECTORS_EDITION_COMPLETED);
+    SetStringGlobal(L, "COMPLETE_QUEST", COMPLETE_QUEST);
+}
+
+Brackwen::CResourceManager::TexturePointer CGameManager::GetTextureWithDdsFallback(const std::string& name)
+{
+    Brackwen::CResourceManager::TexturePointer texture = Brackwen::GetResourceManager()->GetTexture(name, false);
+    const std::string png = ".png";
+    if (texture.Get() || name.size() < png.size() || name.compare(name.size() - png.size(), png.size(), png) != 0)
+        return texture;
+    return Brackwen::GetResourceManager()->GetTexture(name.substr(0, name.size() - png.size()) + ".dds", false);
+}
+
+void SaveGame()
+{
+    CGameManager::Instance()->SavePlayers();
+}

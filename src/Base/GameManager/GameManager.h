@@ -1,0 +1,112 @@
+// CGameManager: the game's screen controller, keeper of the player profiles and the current
+// player, owner of the game-wide Timer; the scripts' global "GM".
+#pragma once
+
+#include "Brackwen/Core/Timer/Timer.h"
+#include "Brackwen/Core/XMLDocument.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "Brackwen/GUI/ScreenController/ScreenController.h"
+#include "Brackwen/Saving/Player/Player.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Brackwen {
+class CApplication;
+}
+
+// Names of game-state values of the collector's edition; the scripts set and test them.
+extern const char* const COLLECTORS_EDITION_OPENED;     // "CollectorsEditionOpened"
+extern const char* const CE_EXTRAS_OPENED;              // "CEExtrasOpened"
+extern const char* const COLLECTORS_EDITION_COMPLETED;  // "CollectorsEditionCompleted"
+extern const char* const COMPLETE_QUEST;                // "CompleteMainQuest"
+
+// The game's fonts, shared by the manager's Lua globals, the game application and the credits.
+extern const char* const FONT_DEFAULT;    // "data/Font/default.fnt"
+extern const char* const FONT_COMICS;     // "data/Font/comics.fnt"
+extern const char* const FONT_ITEMS;      // "data/Font/items.fnt"
+extern const char* const FONT_NOTES;      // "data/Font/notes.fnt"
+extern const char* const FONT_NOTES1;     // "data/Font/notes1.fnt"
+extern const char* const FONT_NOTES2;     // "data/Font/notes2.fnt"
+extern const char* const FONT_TUTORIAL;   // "data/Font/tutorial.fnt"
+extern const char* const FONT_GUI;        // "data/Font/gui.fnt"
+extern const char* const FONT_GUI_LIGHT;  // "data/Font/gui_light.fnt"
+extern const char* const FONT_NOTE;       // "data/Font/note.fnt"
+
+// Main thread only. Owns its players; the current player is borrowed from that list.
+class CGameManager : public Brackwen::CScreenController
+{
+public:
+    // The players in creation order (the order of the profile list file).
+    using PlayerList = std::vector<std::unique_ptr<Brackwen::SPlayer>>;
+
+    // The process-wide manager, made on the first call over the running application (the
+    // engine, when it is a Brackwen::CApplication) and destroyed at process exit.
+    static CGameManager* Instance();
+
+    // `application` is the only thing the manager needs of the game application: the window
+    // mode, widescreen and cursor switches. It is borrowed and may be null (the switches are
+    // then skipped, the preferences still stored). Publishes "GM", runs
+    // data/Scripts/GameInit.lua, then publishes the font and flag globals.
+    explicit CGameManager(Brackwen::CApplication* application);
+    ~CGameManager() override;
+
+    Brackwen::Timer& GetTimer() { return m_timer; }
+
+    // The cached texture of that name (no extra reference); when a ".png" fails to load, the
+    // ".dds" of the same name instead. A handle whose value is 0 when neither loads.
+    static Brackwen::CResourceManager::TexturePointer GetTextureWithDdsFallback(const std::string& name);
+
+    // --- Player profiles ---
+    // users file path = the engine's save folder + `relativePath` (e.g. "data\\users.xml").
+    void SetUsersFilePath(const std::string& relativePath);
+    const std::string& GetUsersFilePath() const { return m_usersFilePath; }
+    bool LoadPlayers();
+    bool SavePlayers();
+    bool AddPlayer(const std::string& name);
+    bool DeletePlayer(const std::string& name);
+    // Ignores letter case (ASCII); the first match in list order; null when none.
+    Brackwen::SPlayer* GetPlayer(const std::string& name) const;
+    Brackwen::SPlayer* GetCurrPlayer() const { return m_currentPlayer; }
+    bool SetCurrPlayer(const std::string& name);
+    int GetProfilesCount() const { return static_cast<int>(m_players.size()); }
+    PlayerList& GetPlayers() { return m_players; }
+    // Always false, as scripts expect; an empty name, or one no player has, leaves none current.
+    bool SelectPlayer(const std::string& name, bool silent);
+
+    static bool VerifyChecksum(const Brackwen::XMLDocument& document, const std::string& elementName);
+    static int ComputeChecksum(const Brackwen::XMLDocument::XMLElement* element);
+
+    // Lua property "last_players_load_result_": empty after a clean load.
+    std::string last_players_load_result_;
+
+    // --- Settings of the current player (defaults without one: volumes 0.5, switches true) ---
+    float GetMusicVolume() const;
+    float GetSoundVolume() const;
+    float GetVoiceVolume() const;
+    void SetMusicVolume(float volume);
+    void SetSoundVolume(float volume);
+    void SetVoiceVolume(float volume);
+    bool GetFullScreen() const;
+    void SetFullScreen(bool fullScreen);
+    bool GetWidescreen() const;
+    void SetWidescreen(bool widescreen);
+    bool GetShowCustomCursor() const;
+    void SetShowCustomCursor(bool show);
+
+private:
+    std::string MakeStatePath(const std::string& name) const;
+    Brackwen::SPlayer* FindExact(const std::string& name) const;
+    void ApplyNoPlayerDefaults();
+    void PublishGlobals();
+
+    PlayerList m_players;
+    Brackwen::SPlayer* m_currentPlayer = nullptr;
+    std::string m_usersFilePath;
+    Brackwen::Timer m_timer;
+    Brackwen::CApplication* m_application;
+};
+
+// Saves the players of the process-wide manager; the play field calls it when it goes.
+void SaveGame();
