@@ -5,9 +5,26 @@
 
 using WindowEvent = platform::WindowEventType;
 
-GUIFrameFixture::GUIFrameFixture() : log("gui_frames.html")
+namespace {
+
+struct SSharedEngines
 {
-    StartEngine(orb, false);
+    SSharedEngines() { StartEngine(orb, false); }
+    CHeadlessEngine orb;
+    CGUITestEngine engine;
+};
+
+SSharedEngines& Shared()
+{
+    static SSharedEngines* engines = new SSharedEngines();
+    return *engines;
+}
+
+} // namespace
+
+GUIFrameFixture::GUIFrameFixture() : log("gui_frames.html"), orb(Shared().orb), engine(Shared().engine)
+{
+    engine.SetResourceManager(nullptr);
 }
 
 GUIFrameFixture::~GUIFrameFixture()

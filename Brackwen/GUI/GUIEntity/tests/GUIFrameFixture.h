@@ -35,8 +35,11 @@ protected:
     void Release(int button);
 
     CGameLogCapture log;
-    CHeadlessEngine orb;
-    CGUITestEngine engine;
+    // One engine core and one engine for the whole test program: fonts stay in the
+    // process-wide cache once loaded, and their glyph sprites keep the engine core they were
+    // made with; an engine's teardown would shut that core down.
+    CHeadlessEngine& orb;
+    CGUITestEngine& engine;
     std::vector<std::string> journal;
 
 private:

@@ -1,0 +1,241 @@
+// GameApp's start-up, per-frame work, focus, exit and messages.
+#include "src/Base/GameApp/GameApp.h"
+
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "Brackwen/Engine/StringTable/StringTable.h"
+#include "Brackwen/GUI/Console/Console.h"
+#include "ZemtaFramework/Display/DisplayModes.h"
+#include "ZemtaFramework/Display/SaveFolder.h"
+#include "engine/Font/orbFont.h"
+#include "src/Base/GameBindings/GameTimers.h"
+#include "src/Base/GameBindings/ScriptAnimation.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "src/GameObject/Factory.h"
+#include "src/Screens/Scripted/ScriptedGameScreen.h"
+
+#include <utf8cpp/utf8.h>
+
+#include <iterator>
+
+namespace {
+
+const char16_t* const BuildDate = u"Oct 16 2012";
+const char16_t* const BuiltInTitle = u"Quendral: Velmarch";
+const char16_t* const EditionSuffix = u" Collector's Edition";
+
+// Nothing reads the debug information; keeping only its tail stops the one line per screen and
+// frame that scripted screens append from growing without end.
+const std::size_t DebugInfoLimit = 64 * 1024;
+
+GameApp* TheGameApp = nullptr;
+
+std::u16string ToUtf16(const std::string& text)
+{
+    std::string valid;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), 0xFFFD);
+    std::u16string wide;
+    utf8::utf8to16(valid.begin(), valid.end(), std::back_inserter(wide));
+    return wide;
+}
+
+void CallScriptFunctionIfPresent(const std::string& name)
+{
+    CScriptHost* host = GetScriptHost();
+    if (host->FunctionExists(name))
+        host->CallFunction(name);
+}
+
+} // namespace
+
+GameApp* GetGameApp()
+{
+    return TheGameApp;
+}
+
+GameApp::GameApp()
+{
+    TheGameApp = this;
+    m_screenWidth = 1024.0f;
+    m_screenHeight = 768.0f;
+    ChooseDisplayMode(m_screenWidth, m_screenHeight, m_deviceWidth, m_deviceHeight, false);
+
+    RegisterBitwiseFunctions();
+    SetLuaGlobalNumber("SCR_W", m_screenWidth);
+    SetLuaGlobalNumber("SCR_H", m_screenHeight);
+    GetScriptHost()->DoFile("data/Scripts/Constants.lua");
+    m_collectorsEdition = IsLuaGlobalTrue("IS_COLLECTORS_EDITION");
+
+    m_saveFolder = FindSaveFolder(m_collectorsEdition ? "Tovrel Game Studios\\Quendral - Velmarch\\CE\\"
+                                                      : "Tovrel Game Studios\\Quendral - Velmarch\\SE\\",
+                                  ".");
+    m_iconId = 101;
+    m_version = std::u16string(u"build ") + BuildDate;
+    m_title = BuiltInTitle;
+    if (m_collectorsEdition)
+        m_title += EditionSuffix;
+    m_resourceScriptName = "data\\Resource\\main.res";
+    SetFactory(std::make_shared<Brackwen::CFactory>());
+    CScriptedGameScreen::SetDebugInfoSink([](const std::string& text) {
+        if (TheGameApp)
+            TheGameApp->PushDebugInfoString(text);
+    });
+}
+
+GameApp::~GameApp()
+{
+    CScriptedGameScreen::SetDebugInfoSink(nullptr);
+    // The manager exists only once Init got that far; asking for it otherwise would make it.
+    if (m_scriptsReady)
+        CGameManager::Instance()->ReleaseScreens();
+    m_cursorCache.clear();
+    TheGameApp = nullptr;
+}
+
+bool GameApp::Init()
+{
+    CStringTable* strings = GetStringTable();
+    strings->Load("data\\text\\strings.txt");
+    const std::string titleKey = IsLuaGlobalTrue("IS_COLLECTORS_EDITION") ? "TITLE_CE" : "TITLE_SE";
+    if (strings->Has(titleKey))
+        m_title = ToUtf16(strings->Get(titleKey));
+
+    if (!CApplication::Init())
+        return false;
+
+    SetCursorMode(Brackwen::ECursorDisplayMode::Sprite);
+    CGameManager* manager = CGameManager::Instance();
+    ConnectScriptSeams();
+    manager->SetUsersFilePath("data\\users.xml");
+    manager->LoadPlayers();
+    m_scriptsReady = true;
+
+    RegisterGameAppBindings(*this);
+    Brackwen::CConsole::GetInstance()->Hide();
+    PublishMouseHolder();
+
+    Brackwen::CResourceManager::FontPointer font = Brackwen::GetResourceManager()->GetFont(FONT_DEFAULT, true);
+    if (orbFont* shared = font.Get())
+    {
+        shared->SetScale(0.7f);
+        shared->SetTracking(-9.0f);
+    }
+
+    CallScriptFunctionIfPresent("InitResources");
+    GetORB()->System_SetStateBool(ORB_DONTSUSPEND, true);
+    GetORB()->System_SetStateBool(ORB_TEXTURECLAMP, false);
+    m_drawSpriteCursor = false;
+    SetCustomCursor("CursorDefault");
+    CallScriptFunctionIfPresent("StartApplication");
+    return true;
+}
+
+void GameApp::ConnectScriptSeams()
+{
+    GameBindings::SetGameTimerSource([] { return &CGameManager::Instance()->GetTimer(); });
+    GameBindings::SetCurrentScreenTimerSource([]() -> Brackwen::Timer* {
+        Brackwen::CScreenEx* screen = CGameManager::Instance()->GetCurrentScreen();
+        return screen ? &screen->GetTimer() : nullptr;
+    });
+    GameBindings::SetAnimationTextureSource(&CGameManager::GetTextureWithDdsFallback);
+}
+
+bool GameApp::Update(float dt)
+{
+    if (!m_pendingCursorName.empty())
+    {
+        const float rest = m_pendingCursorDelay - dt;
+        if (rest <= 0.0f)
+        {
+            m_pendingCursorDelay = 0.0f;
+            const std::string name = m_pendingCursorName;
+            m_pendingCursorName.clear();
+            SetCustomCursor(name);
+        }
+        else
+            m_pendingCursorDelay = rest;
+    }
+    if (m_scriptsReady)
+    {
+        Brackwen::Timer& timer = CGameManager::Instance()->GetTimer();
+        if (!timer.IsPaused())
+            timer.Update(dt);
+    }
+    return CApplication::Update(dt);
+}
+
+bool GameApp::Render()
+{
+    CApplication::Render();
+    return false;
+}
+
+bool GameApp::FocusLost()
+{
+    CApplication::FocusLost();
+    if (m_scriptsReady)
+    {
+        CallScriptFunctionIfPresent("AppFocusLost");
+        KeepRunningOneSecondUnfocused();
+    }
+    return false;
+}
+
+void GameApp::KeepRunningOneSecondUnfocused()
+{
+    GetORB()->System_SetStateBool(ORB_DONTSUSPEND, true);
+    // The engine is looked up when the action runs: the timer outlives this application.
+    CGameManager::Instance()->GetTimer().Add(
+        [] {
+            if (ZemtaFramework::CEngine* engine = GetEngine())
+                engine->GetORB()->System_SetStateBool(ORB_DONTSUSPEND, false);
+        },
+        1.0f, "SuspendAfterFocusLost", false, 0.0f, -1.0f, false);
+}
+
+bool GameApp::FocusGain()
+{
+    CApplication::FocusGain();
+    if (m_scriptsReady)
+        CallScriptFunctionIfPresent("AppFocusGain");
+    return false;
+}
+
+bool GameApp::Exit()
+{
+    PerformExit();
+    return false;
+}
+
+void GameApp::PerformExit()
+{
+    SetQuitFlag(true);
+    GetORB()->Ini_SetInt("SYSTEM", "Windowed", GetORB()->System_GetStateBool(ORB_WINDOWED) ? 1 : 0);
+    CGameManager::Instance()->SavePlayers();
+}
+
+void GameApp::ShowMessage(const std::string& caption, const std::string& text)
+{
+    if (m_scriptsReady)
+        CallDisplayMessage(caption, text);
+    else
+        CApplication::ShowMessage(caption, text);
+}
+
+void GameApp::OnWindowModeChanged()
+{
+    if (m_scriptsReady)
+        CallScriptFunctionIfPresent("FullScreenChange");
+    CApplication::OnWindowModeChanged();
+    if (!m_scriptsReady)
+        return;
+    if (Brackwen::SPlayer* player = CGameManager::Instance()->GetCurrPlayer())
+        player->preferences.fullscreen = IsFullScreen();
+}
+
+void GameApp::PushDebugInfoString(const std::string& text)
+{
+    m_debugInfo += text;
+    if (m_debugInfo.size() > DebugInfoLimit)
+        m_debugInfo.erase(0, m_debugInfo.size() - DebugInfoLimit);
+}

@@ -1,0 +1,72 @@
+// GameApp: the application shell made into this game: screen size, edition, save folder, title,
+// factory, custom cursors, the start-up scripts and the Lua callbacks of the application.
+#pragma once
+
+#include "Brackwen/Engine/Application/Application.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+// One per process, on the entry point's stack. Main thread only.
+class GameApp : public Brackwen::CApplication
+{
+public:
+    // Runs data/Scripts/Constants.lua and decides the edition, the save folder and the title.
+    GameApp();
+    // Lets the game manager's screens go before the shell and the engine tear down.
+    ~GameApp() override;
+
+    bool Update(float dt) override;
+    bool Render() override;
+    bool FocusLost() override;
+    bool FocusGain() override;
+    // Never lets the engine stop by itself: the game ends through PerformExit's quit flag.
+    bool Exit() override;
+
+    // The string table, the shell's Init, then the game manager, the Lua side and the scripts'
+    // "InitResources" and "StartApplication". False only when the shell's Init fails.
+    bool Init() override;
+    void PerformExit() override;
+    void ShowMessage(const std::string& caption, const std::string& text) override;
+    void OnWindowModeChanged() override;
+
+    void SetCustomCursor(const std::string& name);
+    // Applied by the first Update in which the delay has run out; replaces an earlier pending one.
+    void SetCustomCursor(const std::string& name, float delay);
+    void PushDebugInfoString(const std::string& text);
+
+    bool IsCollectorsEdition() const { return m_collectorsEdition; }
+    bool AreScriptsReady() const { return m_scriptsReady; }
+    const std::u16string& GetTitle() const { return m_title; }
+    const std::string& GetDebugInfo() const { return m_debugInfo; }
+    // Null for a name never set: the cursors built so far, each kept for reuse.
+    Brackwen::CCursor* GetCachedCursor(const std::string& name) const;
+
+private:
+    std::shared_ptr<Brackwen::CCursor> MakeCursor(const std::string& name);
+    void KeepRunningOneSecondUnfocused();
+    // Connects the game manager's timers and texture fallback to the script API.
+    static void ConnectScriptSeams();
+
+    std::string m_pendingCursorName;
+    float m_pendingCursorDelay = 0.0f;
+    bool m_scriptsReady = false;
+    std::string m_debugInfo;
+    std::map<std::string, std::shared_ptr<Brackwen::CCursor>> m_cursorCache;
+    bool m_collectorsEdition = false;
+};
+
+// The one GameApp, null before it is made and after it is gone.
+GameApp* GetGameApp();
+
+// Lua: the bitwise functions, on their own at construction, before any script runs.
+void RegisterBitwiseFunctions();
+// Lua: the class "GameApp", the function "GetGameApp" and the global "App".
+void RegisterGameAppBindings(GameApp& app);
+// The truthiness of a Lua global.
+bool IsLuaGlobalTrue(const std::string& name);
+void SetLuaGlobalNumber(const std::string& name, double value);
+void PublishMouseHolder();
+// Calls the global function of that name with the two texts, when there is one.
+void CallDisplayMessage(const std::string& caption, const std::string& text);

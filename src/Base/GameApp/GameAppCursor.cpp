@@ -1,0 +1,46 @@
+// GameApp's custom cursors: built once per name from the resource script's animations, then reused.
+#include "src/Base/GameApp/GameApp.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "engine/Animation/orbAnimation.h"
+#include "engine/Resource/orbResourceManager.h"
+
+void GameApp::SetCustomCursor(const std::string& name)
+{
+    const Brackwen::CCursor* current = GetCursor();
+    if (current && current->name == name)
+        return;
+    std::shared_ptr<Brackwen::CCursor>& cached = m_cursorCache[name];
+    if (!cached)
+        cached = MakeCursor(name);
+    SetCursor(cached);
+}
+
+void GameApp::SetCustomCursor(const std::string& name, float delay)
+{
+    m_pendingCursorName = name;
+    m_pendingCursorDelay = delay;
+}
+
+Brackwen::CCursor* GameApp::GetCachedCursor(const std::string& name) const
+{
+    auto found = m_cursorCache.find(name);
+    return found == m_cursorCache.end() ? nullptr : found->second.get();
+}
+
+// The cursor shapes of the installation are not shipped, so every cursor's system cursor is the
+// arrow, which the record's null handle stands for; the small copy beside the arrow is never drawn.
+std::shared_ptr<Brackwen::CCursor> GameApp::MakeCursor(const std::string& name)
+{
+    auto cursor = std::make_shared<Brackwen::CCursor>();
+    cursor->name = name;
+    cursor->smallCopy = false;
+    orbResourceManager* resources = GetResourceManager();
+    cursor->animation = resources ? resources->GetAnimation(name) : nullptr;
+    if (cursor->animation)
+        cursor->animation->Play();
+    else
+        // Without an animation the cursor draws nothing in the sprite mode; say why.
+        GetGameLog()->Warning("Cursor \"" + name + "\" has no animation in the resource script; it draws nothing.");
+    return cursor;
+}

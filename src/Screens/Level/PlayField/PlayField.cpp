@@ -1,0 +1,347 @@
+// CPlayField: objects made and taken away by name, the object under the mouse, and mouse input
+// turned into calls of the level's Lua object.
+#include "src/Screens/Level/PlayField/PlayField.h"
+
+#include "Brackwen/Core/ConsoleSink.h"
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Engine/Application/Application.h"
+#include "Brackwen/Engine/GameObject/HitTest.h"
+#include "Brackwen/Engine/Media/SoundEntity.h"
+#include "Brackwen/GUI/GameScreen/GameScreen.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "engine/ORB.h"
+#include "src/GameObject/GameObject.h"
+#include "src/Screens/Level/PlayField/PlayFieldHost.h"
+#include "src/Screens/Level/Task/Task.h"
+#include "src/Screens/Scripted/ScriptedGameScreen.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr int LeftButtonKey = 1;
+constexpr int RightButtonKey = 2;
+
+bool& TrackFlag()
+{
+    static bool track = false;
+    return track;
+}
+
+ORB* EngineCore()
+{
+    ZemtaFramework::CEngine* engine = GetEngine();
+    return engine ? engine->GetORB() : nullptr;
+}
+
+bool HasPointedObject(const CScriptedGameScreen* screen)
+{
+    return screen && screen->IsActive() && screen->GetObjectUnderMouse();
+}
+
+} // namespace
+
+CPlayField::CPlayField(IPlayFieldHost* levelScreen) : m_levelScreen(levelScreen)
+{
+    if (CEntityManager* manager = GetCurrentEntityManager())
+        manager->AddEntity(this);
+    PublishPlayField(this);
+}
+
+CPlayField::~CPlayField()
+{
+    if (m_levelScreen)
+        m_levelScreen->SavePlayers();
+    // Actions still waiting must not call into a level that is going away.
+    m_timer.Clear();
+    UnpublishPlayField(this);
+}
+
+bool CPlayField::GetTrackObjectUnderMouse()
+{
+    return TrackFlag();
+}
+
+void CPlayField::SetTrackObjectUnderMouse(bool track)
+{
+    TrackFlag() = track;
+}
+
+template <class... Args>
+void CPlayField::CallLevel(const char* method, const Args&... args)
+{
+    if (!m_levelScreen)
+        return;
+    CallLuaMethod(m_levelScreen->GetAssociatedLuaObject(), method, args...);
+}
+
+CGameObject* CPlayField::CreateObject(const std::string& name, Brackwen::CAnimation* animation, float x, float y,
+                                      float z, float angleDegrees, float scaleX, float scaleY)
+{
+    if (CGameObject* existing = GetObject(name))
+    {
+        // The existing object keeps its place; the animation would otherwise be lost.
+        delete animation;
+        GetGameLog()->Warning("Trying to create object with dublicating name, \t\t\t\t\treference to existing "
+                              "object returned instead - " + name);
+        return existing;
+    }
+
+    const float angle = angleDegrees * 3.1415927f / 180.0f;
+    std::shared_ptr<Brackwen::CFactoryBase> factory;
+    if (auto* application = dynamic_cast<Brackwen::CApplication*>(GetEngine()))
+        factory = application->GetFactory();
+    if (!factory)
+    {
+        delete animation;
+        GetGameLog()->Error("CPlayField::CreateObject: the application has no object factory; \"" + name +
+                            "\" was not created.");
+        return nullptr;
+    }
+    Brackwen::CGameObjectBase* made = factory->CreateObject(name, animation, x, y, z, angle, scaleX, scaleY);
+    auto* object = dynamic_cast<CGameObject*>(made);
+    if (!object)
+    {
+        // The scripts and the hit test rely on game objects; anything else is left to the manager.
+        if (made)
+            made->Destroy();
+        GetGameLog()->Error("CPlayField::CreateObject: the factory made no game object for \"" + name + "\".");
+        return nullptr;
+    }
+
+    if (m_levelScreen)
+        m_levelScreen->GetGameScreen().RegisterGameObject(object);
+    object->AttachTo(this);
+    m_objects.push_back(object);
+    m_objectsByName[name] = std::prev(m_objects.end());
+    return object;
+}
+
+CGameObject* CPlayField::GetObject(const std::string& name) const
+{
+    auto found = m_objectsByName.find(name);
+    return found == m_objectsByName.end() ? nullptr : *found->second;
+}
+
+void CPlayField::RemoveObject(const std::string& name)
+{
+    auto found = m_objectsByName.find(name);
+    if (found == m_objectsByName.end())
+        return;
+    CGameObject* object = *found->second;
+    if (object == m_objectUnderMouse)
+    {
+        CallLevel("OnDefaultObjectMouseLeave", object);
+        m_objectUnderMouse = nullptr;
+    }
+    if (m_levelScreen)
+        m_levelScreen->GetGameScreen().UnregisterGameObject(object);
+    object->Detach();
+    // The leave callback may have removed the object already.
+    found = m_objectsByName.find(name);
+    if (found == m_objectsByName.end())
+        return;
+    m_objects.erase(found->second);
+    m_objectsByName.erase(found);
+}
+
+void CPlayField::DeleteObject(const std::string& name)
+{
+    CGameObject* object = GetObject(name);
+    if (!object)
+        return;
+    RemoveObject(name);
+    object->Destroy();
+}
+
+CGameObject* CPlayField::FindObjectByPos(const orbVector& point) const
+{
+    CGameObject* hit = nullptr;
+    for (CGameObject* object : m_objects)
+    {
+        if (!object->IsVisible() || object->GetScrOpacity() <= 0.0f || IsIgnoredOnTestPoint(object->GetName()))
+            continue;
+        if (!Brackwen::IsPointOverAnimation(*object, object->GetAnimation(), point))
+            continue;
+        if (!hit || object->GetScrZ() > hit->GetScrZ())
+            hit = object;
+    }
+    return hit;
+}
+
+CGameObject* CPlayField::DecideObjectUnderMouse(float x, float y) const
+{
+    if (m_levelScreen)
+    {
+        if (HasPointedObject(m_levelScreen->GetPanel()))
+            return nullptr;
+        const CScriptedGameScreen* inventory = m_levelScreen->GetInventory();
+        if (HasPointedObject(inventory))
+        {
+            // Only a held tool over another item of the inventory reaches through to the scene.
+            if (m_tool.empty() || inventory->GetObjectUnderMouse()->GetName() == m_tool)
+                return nullptr;
+        }
+    }
+    CGameObject* found = FindObjectByPos(orbVector(x, y));
+    return found && HasObject(found->GetName()) ? found : nullptr;
+}
+
+void CPlayField::Trace(const std::string& prefix, const CGameObject& object) const
+{
+    if (!TrackFlag())
+        return;
+    std::ostringstream line;
+    line << prefix << object.GetName() << " z = " << object.GetScrZ();
+    ConsolePrint(line.str());
+}
+
+void CPlayField::UpdateObjectUnderMouse()
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (ORB* orb = EngineCore())
+        orb->Input_GetMousePos(&x, &y);
+    CallLevel("OnDefaultMouseMove", m_lastMouseX, m_lastMouseY, x, y);
+
+    CGameObject* previous = m_objectUnderMouse;
+    m_objectUnderMouse = DecideObjectUnderMouse(x, y);
+    if (previous != m_objectUnderMouse)
+    {
+        if (previous)
+        {
+            CallLevel("OnDefaultObjectMouseLeave", previous);
+            Trace("OnDefaultObjectMouseLeave: ", *previous);
+        }
+        if (m_objectUnderMouse)
+        {
+            CallLevel("OnDefaultObjectMouseEnter", m_objectUnderMouse);
+            // The enter callback may have removed the object.
+            if (m_objectUnderMouse)
+                Trace("Obj under mouse: ", *m_objectUnderMouse);
+        }
+    }
+    m_lastMouseX = x;
+    m_lastMouseY = y;
+}
+
+void CPlayField::Update(float dt)
+{
+    UpdateObjectUnderMouse();
+    CallLevel("OnUpdateCursorOverObject", m_objectUnderMouse);
+    CallLevel("OnDefaultUpdate", dt);
+
+    if (ORB* orb = EngineCore())
+    {
+        const bool left[] = {orb->Input_KeyDown(LeftButtonKey), orb->Input_KeyUp(LeftButtonKey)};
+        const bool right[] = {orb->Input_KeyDown(RightButtonKey), orb->Input_KeyUp(RightButtonKey)};
+        if (left[0])
+            OnMouseButton(LeftButtonKey, true);
+        if (left[1])
+            OnMouseButton(LeftButtonKey, false);
+        if (right[0])
+            OnMouseButton(RightButtonKey, true);
+        if (right[1])
+            OnMouseButton(RightButtonKey, false);
+    }
+
+    if (!m_timer.IsPaused())
+        m_timer.Update(dt);
+}
+
+void CPlayField::OnMouseButton(int button, bool pressed)
+{
+    if (!IsActive())
+        return;
+    if (!pressed)
+        CallLevel("OnDefaultObjectMouseUp", m_objectUnderMouse);
+    else if (!m_objectUnderMouse)
+        CallLevel("OnDefaultToolApply", std::string());
+    else if (m_tool.empty())
+        CallLevel("OnObjectMouseDown", m_objectUnderMouse, button);
+    else if (button == LeftButtonKey)
+        CallLevel("OnDefaultToolApply", m_tool, m_objectUnderMouse);
+}
+
+void CPlayField::OnObjectFound(CGameObject* object)
+{
+    CallLevel("OnDefaultObjectMouseLeave", object);
+    if (m_levelScreen)
+        m_levelScreen->OnObjectFound(object);
+    CallLevel("OnDefaultObjectFound", object);
+}
+
+void CPlayField::OnToolFound(const std::string& /*tool*/, CGameObject* object)
+{
+    if (!m_levelScreen)
+        return;
+    const luabind::object level = m_levelScreen->GetAssociatedLuaObject();
+    if (level.is_valid() && luabind::type(level) != LUA_TNIL)
+    {
+        CallLuaMethod(level, "OnDefaultToolFound", object);
+        return;
+    }
+    // The level screen's constructor is still running the level script: its Lua object exists
+    // from the next frame on.
+    IPlayFieldHost* host = m_levelScreen;
+    m_timer.Add([host, object] { CallLuaMethod(host->GetAssociatedLuaObject(), "OnDefaultToolFound", object); },
+                0.0f, std::string(__FILE__) + ":" + std::to_string(__LINE__), false, 0.0f, -1.0f, false);
+}
+
+void CPlayField::IgnoreTaskObjectsOnTestPoint(const CTask& task)
+{
+    for (const std::string& name : task.GetObjectsLeft())
+        m_ignoredNames.insert(name);
+}
+
+void CPlayField::DoNotIgnoreTaskObjectsOnTestPoint(const CTask& task)
+{
+    for (const std::string& name : task.GetObjectsLeft())
+        m_ignoredNames.erase(name);
+}
+
+float CPlayField::GetMaxObjectZ() const
+{
+    if (m_objects.empty())
+        return -1.0f;
+    float maxZ = m_objects.front()->GetScrZ();
+    for (const CGameObject* object : m_objects)
+        maxZ = std::max(maxZ, object->GetScrZ());
+    return maxZ;
+}
+
+void CPlayField::Render() {}
+
+void CPlayField::Stop()
+{
+    CEntity::Stop();
+    for (CEntity* child : GetChildren())
+        if (auto* sound = dynamic_cast<Brackwen::CSoundEntity*>(child))
+            sound->Stop();
+}
+
+void CPlayField::Go()
+{
+    CEntity::Go();
+    for (CEntity* child : GetChildren())
+        if (auto* sound = dynamic_cast<Brackwen::CSoundEntity*>(child))
+            sound->Go();
+}
+
+void CPlayField::OnActivate()
+{
+    if (!GetManager())
+        return;
+    for (const auto& entity : GetManager()->GetEntities())
+    {
+        auto* movie = dynamic_cast<ZemtaFramework::CMovieEntity*>(entity.get());
+        if (movie && movie->GetParent() && !movie->GetParent()->IsPaused())
+            movie->Go();
+    }
+}
+
+void CPlayField::OnDeactivate() {}

@@ -1,0 +1,101 @@
+// CPlayField: the level's object holder, with the held tool and the object under the mouse.
+#pragma once
+
+#include "Brackwen/Core/Timer/Timer.h"
+#include "ZemtaFramework/Entity/Entity.h"
+#include "engine/Particles/orbVector.h"
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+
+class CGameObject;
+class CTask;
+class IPlayFieldHost;
+
+namespace Brackwen {
+class CAnimation;
+}
+
+// Handed to the entity manager by its constructor. The objects are borrowed: the manager owns
+// them, and only RemoveObject and DeleteObject take them off the play field.
+class CPlayField : public ZemtaFramework::CEntity
+{
+public:
+    using ObjectList = std::list<CGameObject*>;
+
+    // The level screen may be null; the play field then registers its objects nowhere.
+    explicit CPlayField(IPlayFieldHost* levelScreen);
+    ~CPlayField() override;
+
+    void Update(float dt) override;
+    void Render() override;
+    void Stop() override;
+    void Go() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    virtual void OnMouseButton(int button, bool pressed);
+
+    // With a name already used, the existing object (a warning is logged). Null when the
+    // application's factory made nothing.
+    CGameObject* CreateObject(const std::string& name, Brackwen::CAnimation* animation, float x, float y, float z,
+                              float angleDegrees, float scaleX, float scaleY);
+    bool HasObject(const std::string& name) const { return m_objectsByName.count(name) != 0; }
+    // Null for an unknown name.
+    CGameObject* GetObject(const std::string& name) const;
+    const ObjectList& GetObjects() const { return m_objects; }
+    // Unknown names do nothing.
+    void RemoveObject(const std::string& name);
+    void DeleteObject(const std::string& name);
+
+    // The hit with the greatest screen z, the earliest created among equals; null for none.
+    CGameObject* FindObjectByPos(const orbVector& point) const;
+    CGameObject* GetObjectUnderMouse() const { return m_objectUnderMouse; }
+    void UpdateObjectUnderMouse();
+
+    void SetTool(const std::string& tool) { m_tool = tool; }
+    const std::string& GetTool() const { return m_tool; }
+
+    void OnObjectFound(CGameObject* object);
+    void OnToolFound(const std::string& tool, CGameObject* object);
+
+    void IgnoreOnTestPoint(const std::string& name) { m_ignoredNames.insert(name); }
+    void DoNotIgnoreOnTestPoint(const std::string& name) { m_ignoredNames.erase(name); }
+    bool IsIgnoredOnTestPoint(const std::string& name) const { return m_ignoredNames.count(name) != 0; }
+    void IgnoreTaskObjectsOnTestPoint(const CTask& task);
+    void DoNotIgnoreTaskObjectsOnTestPoint(const CTask& task);
+
+    // The scripts call it; the play field shows no such effect.
+    void ShowWrongObjectEffect() {}
+
+    Brackwen::Timer& GetTimer() { return m_timer; }
+    // -1 without objects; hidden objects count.
+    float GetMaxObjectZ() const;
+    IPlayFieldHost* GetLevelScreen() const { return m_levelScreen; }
+
+    static bool GetTrackObjectUnderMouse();
+    static void SetTrackObjectUnderMouse(bool track);
+
+private:
+    // A method call on the level's Lua object; failures are reported by the script host and dropped.
+    template <class... Args>
+    void CallLevel(const char* method, const Args&... args);
+    CGameObject* DecideObjectUnderMouse(float x, float y) const;
+    void Trace(const std::string& prefix, const CGameObject& object) const;
+
+    ObjectList m_objects;
+    std::map<std::string, ObjectList::iterator> m_objectsByName;
+    IPlayFieldHost* m_levelScreen;
+    CGameObject* m_objectUnderMouse = nullptr;
+    float m_lastMouseX = 0.0f;
+    float m_lastMouseY = 0.0f;
+    std::string m_tool;
+    std::set<std::string> m_ignoredNames;
+    Brackwen::Timer m_timer;
+};
+
+// Set the Lua global "play_field"; defined with the Lua binding, which keeps luabind there.
+void PublishPlayField(CPlayField* playField);
+// Clears "play_field" when it still names this play field.
+void UnpublishPlayField(CPlayField* playField);

@@ -1,0 +1,70 @@
+// The Lua class "CPlayField", the global "play_field" and the trace switch of the object under the mouse.
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptHost.h"
+#include "src/GameObject/GameObject.h"
+#include "src/Screens/Level/PlayField/PlayField.h"
+#include "src/Screens/Level/Task/Task.h"
+
+#include <luabind/iterator_policy.hpp>
+#include <luabind/luabind.hpp>
+
+void PublishPlayField(CPlayField* playField)
+{
+    lua_State* L = GetScriptHost()->GetState();
+    luabind::globals(L)["play_field"] = playField;
+}
+
+void UnpublishPlayField(CPlayField* playField)
+{
+    lua_State* L = GetScriptHost()->GetState();
+    luabind::object current = luabind::globals(L)["play_field"];
+    // A later level's play field may already have taken the name.
+    if (luabind::object_cast_nothrow<CPlayField*>(current).get_value_or(nullptr) == playField)
+        luabind::globals(L)["play_field"] = luabind::object();
+}
+
+namespace {
+
+CGameObject* FindObjectAt(const CPlayField& self, float x, float y)
+{
+    return self.FindObjectByPos(orbVector(x, y));
+}
+
+// No Lua constructor: the level screen makes the play field. Lua only borrows it and the
+// objects it returns, which the entity manager owns.
+bool BindPlayField()
+{
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::class_<CPlayField, ZemtaFramework::CEntity>("CPlayField")
+            .def("CreateObject", &CPlayField::CreateObject)
+            .def("HasObject", &CPlayField::HasObject)
+            .def("GetObject", &CPlayField::GetObject)
+            .def("GetObject2", &CPlayField::GetObject)
+            .def("GetObjects", &CPlayField::GetObjects, luabind::return_stl_iterator)
+            .def("RemoveObject", &CPlayField::RemoveObject)
+            .def("DeleteObject", &CPlayField::DeleteObject)
+            .def("FindObjectByPos", &FindObjectAt)
+            .def("GetObjectUnderMouse", &CPlayField::GetObjectUnderMouse)
+            .def("SetTool", &CPlayField::SetTool)
+            .def("GetTool", &CPlayField::GetTool)
+            .def("OnObjectFound", &CPlayField::OnObjectFound)
+            .def("OnToolFound", &CPlayField::OnToolFound)
+            .def("IgnoreOnTestPoint", &CPlayField::IgnoreOnTestPoint)
+            .def("DoNotIgnoreOnTestPoint", &CPlayField::DoNotIgnoreOnTestPoint)
+            .def("IsIgnoredOnTestPoint", &CPlayField::IsIgnoredOnTestPoint)
+            .def("IgnoreTaskObjectsOnTestPoint", &CPlayField::IgnoreTaskObjectsOnTestPoint)
+            .def("DoNotIgnoreTaskObjectsOnTestPoint", &CPlayField::DoNotIgnoreTaskObjectsOnTestPoint)
+            .def("UpdateObjectUnderMouse", &CPlayField::UpdateObjectUnderMouse)
+            .def("ShowWrongObjectEffect", &CPlayField::ShowWrongObjectEffect)
+            .def("GetTimer", &CPlayField::GetTimer)
+            .def("GetMaxObjectZ", &CPlayField::GetMaxObjectZ),
+        luabind::def("GetTrackObjectUnderMouse", &CPlayField::GetTrackObjectUnderMouse),
+        luabind::def("SetTrackObjectUnderMouse", &CPlayField::SetTrackObjectUnderMouse)
+    ];
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::PlayField, &BindPlayField);
+
+} // namespace
