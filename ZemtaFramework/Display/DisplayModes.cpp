@@ -54,8 +54,8 @@ bool IsWide(float width, float height)
 SMonitorInfo QueryMonitorInfo()
 {
     SMonitorInfo monitor;
-    monitor.modes = platform::DisplayModes();
-    if (!platform::DesktopDisplayMode(monitor.desktop))
+    monitor.modes = platform::ListDisplayModes();
+    if (!platform::GetDesktopMode(monitor.desktop))
         monitor.desktop = {};
     monitor.hasNativeSize = platform::MonitorNativeSize(monitor.nativeSize);
     return monitor;

@@ -23,7 +23,7 @@ constexpr double kAudioSeconds = 30.0;
 struct Sample
 {
     const char* name;
-    SineSpec spec;
+    SineParams params;
 };
 
 // The kinds of file a game plays: short effects, voices, music and loops.
@@ -49,7 +49,7 @@ int main()
     {
         const Sample& sample = kSamples[i % std::size(kSamples)];
         const std::string path = ScratchPath(sample.name);
-        if (i < int(std::size(kSamples)) && !WriteSine(path, sample.spec))
+        if (i < int(std::size(kSamples)) && !WriteSine(path, sample.params))
         {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;

@@ -10,7 +10,7 @@ void CApplication::GetWorkArea(int& width, int& height) const
     // The desktop's size stands for the work area: the display layer cannot tell what the
     // window manager's panels and the window's frame take from it.
     platform::DisplayMode desktop;
-    if (!platform::DesktopDisplayMode(desktop))
+    if (!platform::GetDesktopMode(desktop))
         desktop = platform::DisplayMode();
     width = desktop.width;
     height = desktop.height;

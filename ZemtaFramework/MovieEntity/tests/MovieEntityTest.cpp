@@ -6,6 +6,7 @@
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "ZemtaFramework/MovieEntity/tests/MovieTestEngine.h"
 #include "engine/Sprite/orbSprite.h"
 #include "engine/tests/HeadlessTestSupport.h"
 #include "platform/audio/null/NullAudioDevice.h"
@@ -25,29 +26,6 @@ namespace sounds = platform::audio::testing;
 namespace movies = platform::video::testing;
 
 namespace {
-
-// The engine with an audio manager on a device whose clock the tests step.
-class CTestGame : public ZemtaFramework::CEngine
-{
-public:
-    CTestGame() : device(std::make_shared<platform::audio::NullAudioDevice>())
-    {
-        m_audioManager = std::make_unique<CAudioManager>(device);
-    }
-    std::shared_ptr<platform::audio::NullAudioDevice> device;
-};
-
-struct EngineUnderTest
-{
-    EngineUnderTest()
-    {
-        std::remove(sounds::ScratchPath("Log.html").c_str());
-        GetGameLog()->SetFile(sounds::ScratchPath("Log.html"));
-        StartEngine(engine, false);
-    }
-    CHeadlessEngine engine;
-    CTestGame game;
-};
 
 class MovieEntityTest : public EngineUnderTest, public ScriptFixture
 {
@@ -199,7 +177,7 @@ TEST_F(MovieEntityTest, GetDurationDoesNotDisturbThePlayback)
 
 TEST_F(MovieEntityTest, UnplayableFilesReturnZeroWithAWarning)
 {
-    sounds::SineSpec vorbis;
+    sounds::SineParams vorbis;
     vorbis.format = sounds::SoundFormat::Ogg;
     vorbis.frames = 4410;
     const std::string soundOnly = sounds::ScratchPath("sound-only.ogg");
@@ -219,7 +197,7 @@ TEST_F(MovieEntityTest, UnplayableFilesReturnZeroWithAWarning)
 // A 0.25 s soundtrack under the 0.32 s movie: its position is the clock, and its end the movie's.
 TEST_F(MovieEntityTest, SoundtrackIsTheClockAndStopGoPausesBoth)
 {
-    sounds::SineSpec sine;
+    sounds::SineParams sine;
     sine.frames = 44100 / 4;
     const std::string sound = sounds::ScratchPath("soundtrack.wav");
     ASSERT_TRUE(sounds::WriteSine(sound, sine));
@@ -245,7 +223,7 @@ TEST_F(MovieEntityTest, SoundtrackIsTheClockAndStopGoPausesBoth)
 
 TEST_F(MovieEntityTest, PausedAncestorLeavesTheSoundtrackRunningAndTheMovieCatchesUp)
 {
-    sounds::SineSpec sine;
+    sounds::SineParams sine;
     const std::string sound = sounds::ScratchPath("long.wav");
     ASSERT_TRUE(sounds::WriteSine(sound, sine));
     auto* parent = new Brackwen::CAutoRegisterEntity();
@@ -264,10 +242,10 @@ TEST_F(MovieEntityTest, PausedAncestorLeavesTheSoundtrackRunningAndTheMovieCatch
 
 TEST_F(MovieEntityTest, KeyAndSoftEdgesShapeTheUploadedAlpha)
 {
-    movies::MovieSpec spec;
-    spec.colours = {0x28C83C};
+    movies::MovieParams params;
+    params.colours = {0x28C83C};
     const std::string green = sounds::ScratchPath("green.ogv");
-    ASSERT_TRUE(movies::WriteMovie(green, spec));
+    ASSERT_TRUE(movies::WriteMovie(green, params));
     movie->SetAlpha(true, 1);
     movie->SetSoftEdges(true);
     movie->SetSoftSizeXY(20, 20);

@@ -11,12 +11,12 @@
 
 namespace platform::audio::testing {
 
-bool WriteSine(const std::string& path, const SineSpec& spec)
+bool WriteSine(const std::string& path, const SineParams& params)
 {
     SF_INFO info{};
-    info.samplerate = spec.sampleRate;
-    info.channels = spec.channels;
-    switch (spec.format)
+    info.samplerate = params.sampleRate;
+    info.channels = params.channels;
+    switch (params.format)
     {
     case SoundFormat::Wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
     case SoundFormat::Ogg: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
@@ -25,12 +25,12 @@ bool WriteSine(const std::string& path, const SineSpec& spec)
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file)
         return false;
-    std::vector<float> samples(std::size_t(spec.frames) * spec.channels);
-    const double step = 2.0 * M_PI * spec.frequency / spec.sampleRate;
-    for (int i = 0; i < spec.frames; ++i)
-        for (int c = 0; c < spec.channels; ++c)
-            samples[std::size_t(i) * spec.channels + c] = float(spec.amplitude * std::sin(step * i));
-    const bool written = sf_writef_float(file, samples.data(), spec.frames) == spec.frames;
+    std::vector<float> samples(std::size_t(params.frames) * params.channels);
+    const double step = 2.0 * M_PI * params.frequency / params.sampleRate;
+    for (int i = 0; i < params.frames; ++i)
+        for (int c = 0; c < params.channels; ++c)
+            samples[std::size_t(i) * params.channels + c] = float(params.amplitude * std::sin(step * i));
+    const bool written = sf_writef_float(file, samples.data(), params.frames) == params.frames;
     return sf_close(file) == 0 && written;
 }
 

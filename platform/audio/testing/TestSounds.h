@@ -13,7 +13,7 @@ enum class SoundFormat
     Flac,  // 16-bit
 };
 
-struct SineSpec
+struct SineParams
 {
     int sampleRate = 44100;
     int channels = 1;
@@ -24,7 +24,7 @@ struct SineSpec
 };
 
 // Writes a sine wave; false when the file cannot be written.
-bool WriteSine(const std::string& path, const SineSpec& spec);
+bool WriteSine(const std::string& path, const SineParams& params);
 
 // Copies the first `bytes` bytes of a file, as a download cut short would.
 bool WriteTruncatedCopy(const std::string& from, const std::string& to, std::size_t bytes);

@@ -22,10 +22,10 @@ const char* ModeName(bool streaming)
     return streaming ? "streaming" : "in memory";
 }
 
-std::string Sine(const std::string& name, const SineSpec& spec)
+std::string Sine(const std::string& name, const SineParams& params)
 {
     const std::string path = ScratchPath(name);
-    EXPECT_TRUE(WriteSine(path, spec));
+    EXPECT_TRUE(WriteSine(path, params));
     return path;
 }
 

@@ -47,11 +47,11 @@ bool FlushPages(ogg_stream_state& stream, std::FILE* file)
 
 } // namespace
 
-MovieSpec EightColours()
+MovieParams EightColours()
 {
-    MovieSpec spec;
-    spec.colours.assign(std::begin(kEightColours), std::end(kEightColours));
-    return spec;
+    MovieParams params;
+    params.colours.assign(std::begin(kEightColours), std::end(kEightColours));
+    return params;
 }
 
 bool Near(std::uint32_t pixel, std::uint32_t rgb, int tolerance)
@@ -64,7 +64,7 @@ bool Near(std::uint32_t pixel, std::uint32_t rgb, int tolerance)
     return true;
 }
 
-bool WriteMovie(const std::string& path, const MovieSpec& spec)
+bool WriteMovie(const std::string& path, const MovieParams& params)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file)
@@ -72,14 +72,14 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec)
 
     th_info info;
     th_info_init(&info);
-    info.frame_width = static_cast<ogg_uint32_t>((spec.pictureX + spec.width + 15) & ~15);
-    info.frame_height = static_cast<ogg_uint32_t>((spec.pictureY + spec.height + 15) & ~15);
-    info.pic_width = static_cast<ogg_uint32_t>(spec.width);
-    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
-    info.pic_x = static_cast<ogg_uint32_t>(spec.pictureX);
-    info.pic_y = static_cast<ogg_uint32_t>(spec.pictureY);
-    info.fps_numerator = static_cast<ogg_uint32_t>(spec.fpsNumerator);
-    info.fps_denominator = static_cast<ogg_uint32_t>(spec.fpsDenominator);
+    info.frame_width = static_cast<ogg_uint32_t>((params.pictureX + params.width + 15) & ~15);
+    info.frame_height = static_cast<ogg_uint32_t>((params.pictureY + params.height + 15) & ~15);
+    info.pic_width = static_cast<ogg_uint32_t>(params.width);
+    info.pic_height = static_cast<ogg_uint32_t>(params.height);
+    info.pic_x = static_cast<ogg_uint32_t>(params.pictureX);
+    info.pic_y = static_cast<ogg_uint32_t>(params.pictureY);
+    info.fps_numerator = static_cast<ogg_uint32_t>(params.fpsNumerator);
+    info.fps_denominator = static_cast<ogg_uint32_t>(params.fpsDenominator);
     info.aspect_numerator = info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
@@ -107,16 +107,16 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec)
     ok = ok && FlushPages(stream, file.get());
     th_comment_clear(&comment);
 
-    const int frameWidth = (spec.pictureX + spec.width + 15) & ~15;
-    const int frameHeight = (spec.pictureY + spec.height + 15) & ~15;
+    const int frameWidth = (params.pictureX + params.width + 15) & ~15;
+    const int frameHeight = (params.pictureY + params.height + 15) & ~15;
     std::vector<unsigned char> planes[3] = {
         std::vector<unsigned char>(static_cast<std::size_t>(frameWidth) * frameHeight),
         std::vector<unsigned char>(static_cast<std::size_t>(frameWidth / 2) * (frameHeight / 2)),
         std::vector<unsigned char>(static_cast<std::size_t>(frameWidth / 2) * (frameHeight / 2))};
-    for (std::size_t n = 0; ok && n < spec.colours.size(); ++n) {
+    for (std::size_t n = 0; ok && n < params.colours.size(); ++n) {
         for (int y = 0; y < frameHeight; ++y) {
-            const bool lower = spec.lowerHalf && y >= spec.pictureY + spec.height / 2;
-            const YCbCr colour = ToYCbCr(lower ? spec.lowerHalf : spec.colours[n]);
+            const bool lower = params.lowerHalf && y >= params.pictureY + params.height / 2;
+            const YCbCr colour = ToYCbCr(lower ? params.lowerHalf : params.colours[n]);
             for (int x = 0; x < frameWidth; ++x) {
                 planes[0][y * frameWidth + x] = colour.y;
                 planes[1][(y / 2) * (frameWidth / 2) + x / 2] = colour.cb;
@@ -131,7 +131,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec)
             buffer[p].data = planes[p].data();
         }
         ok = th_encode_ycbcr_in(encoder, buffer) == 0;
-        const int last = n + 1 == spec.colours.size();
+        const int last = n + 1 == params.colours.size();
         while (ok && th_encode_packetout(encoder, last, &packet) > 0)
             ogg_stream_packetin(&stream, &packet);
         // A page per frame, so that a file cut short loses whole frames at its end.

@@ -7,7 +7,7 @@
 
 namespace platform::video::testing {
 
-struct MovieSpec
+struct MovieParams
 {
     int width = 64;   // the picture; the coded frame is padded to multiples of 16
     int height = 48;
@@ -21,11 +21,11 @@ struct MovieSpec
     std::uint32_t lowerHalf = 0;
 };
 
-// Writes the movie; false when the file cannot be written or the encoder refuses the spec.
-bool WriteMovie(const std::string& path, const MovieSpec& spec);
+// Writes the movie; false when the file cannot be written or the encoder refuses the params.
+bool WriteMovie(const std::string& path, const MovieParams& params);
 
 // Eight frames of 64 x 48 at 25 frames a second, each a clearly different colour.
-MovieSpec EightColours();
+MovieParams EightColours();
 extern const std::uint32_t kEightColours[8];
 
 // True when the 0xAARRGGBB pixel is within `tolerance` of 0xRRGGBB in every channel, as lossy

@@ -149,15 +149,15 @@ TEST_F(TheoraClipTest, LoopingClipWrapsItsClockAndStartsOver)
 
 TEST_F(TheoraClipTest, OnlyThePictureRegionOfTheCodedFrameIsShown)
 {
-    movies::MovieSpec spec;
-    spec.width = 60;
-    spec.height = 40;
-    spec.pictureX = 2;
-    spec.pictureY = 4;
-    spec.colours = {0xFF0000};
-    spec.lowerHalf = 0x0000FF;
+    movies::MovieParams params;
+    params.width = 60;
+    params.height = 40;
+    params.pictureX = 2;
+    params.pictureY = 4;
+    params.colours = {0xFF0000};
+    params.lowerHalf = 0x0000FF;
     const std::string path = ScratchPath("offset.ogv");
-    ASSERT_TRUE(movies::WriteMovie(path, spec));
+    ASSERT_TRUE(movies::WriteMovie(path, params));
 
     VideoClip* clip = Open(path);
     ASSERT_NE(clip, nullptr);
@@ -180,7 +180,7 @@ TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
     ASSERT_TRUE(sounds::WriteTruncatedCopy(eight, ScratchPath("headers-cut.ogv"), 200));
     ASSERT_TRUE(sounds::WriteTruncatedCopy(eight, ScratchPath("empty.ogv"), 0));
     ASSERT_TRUE(sounds::WriteGarbage(ScratchPath("garbage.ogv"), 20000));
-    sounds::SineSpec vorbis;
+    sounds::SineParams vorbis;
     vorbis.format = sounds::SoundFormat::Ogg;
     vorbis.frames = 4410;
     ASSERT_TRUE(sounds::WriteSine(ScratchPath("sound-only.ogg"), vorbis));

@@ -86,9 +86,9 @@ TEST_F(ApplicationMedia, AMovieDeletedWhileOutOfFocusIsNotTouched)
 TEST_F(ApplicationMedia, TheCurrentMusicPausesAndResumesWhereItStopped)
 {
     const std::string file = save + "music.wav";
-    platform::audio::testing::SineSpec spec;
-    spec.frames = 44100 * 4;
-    ASSERT_TRUE(platform::audio::testing::WriteSine(file, spec));
+    platform::audio::testing::SineParams params;
+    params.frames = 44100 * 4;
+    ASSERT_TRUE(platform::audio::testing::WriteSine(file, params));
     auto device = std::make_shared<platform::audio::NullAudioDevice>();
     CAudioManager& audio = application->UseAudioManager(device);
     ASSERT_TRUE(audio.LoadMusic("theme", file, 1.0f));

@@ -10,6 +10,7 @@
 #include "Brackwen/Engine/VideoEntity/VideoPixels.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "ZemtaFramework/MovieEntity/tests/MovieTestEngine.h"
 #include "ZemtaFramework/Tracks/SoundTrack.h"
 #include "engine/tests/HeadlessTestSupport.h"
 #include "platform/audio/null/NullAudioDevice.h"
@@ -30,29 +31,6 @@ namespace sounds = platform::audio::testing;
 namespace movies = platform::video::testing;
 
 namespace {
-
-// The engine with an audio manager on a device whose clock the tests step.
-class CTestGame : public ZemtaFramework::CEngine
-{
-public:
-    CTestGame() : device(std::make_shared<platform::audio::NullAudioDevice>())
-    {
-        m_audioManager = std::make_unique<CAudioManager>(device);
-    }
-    std::shared_ptr<platform::audio::NullAudioDevice> device;
-};
-
-struct EngineUnderTest
-{
-    EngineUnderTest()
-    {
-        std::remove(sounds::ScratchPath("Log.html").c_str());
-        GetGameLog()->SetFile(sounds::ScratchPath("Log.html"));
-        StartEngine(engine, false);
-    }
-    CHeadlessEngine engine;
-    CTestGame game;
-};
 
 class VideoEntityTest : public EngineUnderTest, public ScriptFixture
 {
@@ -297,7 +275,7 @@ TEST_F(VideoEntityTest, StopShowsTheFirstFramePausedAndLastFrameAndSeekJump)
 
 TEST_F(VideoEntityTest, SoundtrackFollowsPlayPauseStopAndSeek)
 {
-    sounds::SineSpec sine;  // one second
+    sounds::SineParams sine;  // one second
     const std::string sound = sounds::ScratchPath("video-sound.wav");
     ASSERT_TRUE(sounds::WriteSine(sound, sine));
     CVideoEntity* video = Make(eight, sound);
@@ -340,11 +318,11 @@ TEST_F(VideoEntityTest, SoundtrackFollowsPlayPauseStopAndSeek)
 
 TEST_F(VideoEntityTest, AlphaInTheRightHalfIsItsRedChannel)
 {
-    movies::MovieSpec spec;
-    spec.width = 128;
-    spec.colours = {0x28C83C};
+    movies::MovieParams params;
+    params.width = 128;
+    params.colours = {0x28C83C};
     const std::string wide = sounds::ScratchPath("wide.ogv");
-    ASSERT_TRUE(movies::WriteMovie(wide, spec));
+    ASSERT_TRUE(movies::WriteMovie(wide, params));
     CVideoEntity* video = Make(wide, "", true);
     EXPECT_EQ(video->GetPictureWidth(), 64);
     EXPECT_EQ(engine.Texture_GetWidth(video->GetTexture(), true), 64);
@@ -386,7 +364,7 @@ TEST_F(VideoEntityTest, SoftEdgesShapeTheMaskAlpha)
 
 TEST_F(VideoEntityTest, BadFilesWarnAndEveryOperationDoesNothing)
 {
-    sounds::SineSpec vorbis;
+    sounds::SineParams vorbis;
     vorbis.format = sounds::SoundFormat::Ogg;
     vorbis.frames = 4410;
     const std::string soundOnly = sounds::ScratchPath("sound-only.ogg");

@@ -1,5 +1,6 @@
-// The display-mode query on SDL's offscreen driver, which the tests run with.
-#include "platform/display/Display.h"
+// The display-mode query on SDL's offscreen driver, in a program of its own so that nothing else
+// has started SDL's video subsystem before it.
+#include "platform/window/Desktop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@ namespace {
 TEST(DisplayModesTest, ListsUsableModesIncludingTheDesktopAndLeavesSdlAsItWas)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    const std::vector<platform::DisplayMode> modes = platform::DisplayModes();
+    const std::vector<platform::DisplayMode> modes = platform::ListDisplayModes();
     platform::DisplayMode desktop;
-    ASSERT_TRUE(platform::DesktopDisplayMode(desktop));
+    ASSERT_TRUE(platform::GetDesktopMode(desktop));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 
     ASSERT_FALSE(modes.empty());
@@ -29,7 +30,7 @@ TEST(DisplayModesTest, ListsUsableModesIncludingTheDesktopAndLeavesSdlAsItWas)
 TEST(DisplayModesTest, KeepsTheVideoSubsystemRunningWhenSomeoneElseStartedIt)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    EXPECT_FALSE(platform::DisplayModes().empty());
+    EXPECT_FALSE(platform::ListDisplayModes().empty());
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
