@@ -15,6 +15,8 @@ CEntity::CEntity()
 
 CEntity::~CEntity()
 {
+    if (lifeToken)
+        *lifeToken = nullptr;
     // A Lua-owned entity dies outside the manager's update; without this the render list and
     // the screen stack would keep a dangling pointer.
     if (manager && (inRenderList || screenStackCount > 0))
@@ -30,6 +32,13 @@ void CEntity::Update(float)
 
 void CEntity::Render()
 {
+}
+
+const EntityLifeToken& CEntity::GetLifeToken() const
+{
+    if (!lifeToken)
+        lifeToken = std::make_shared<CEntity*>(const_cast<CEntity*>(this));
+    return lifeToken;
 }
 
 bool CEntity::IsAlive() const

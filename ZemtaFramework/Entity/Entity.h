@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ZemtaFramework/Entity/CountBase.h"
+#include "ZemtaFramework/Entity/EntityRef.h"
 
 #include <list>
 #include <string>
@@ -109,6 +110,9 @@ public:
 
     CEntityManager* GetManager() const { return manager; }
 
+    // Shared with every CEntityRef to this entity; the destructor clears it.
+    const EntityLifeToken& GetLifeToken() const;
+
 protected:
     // The effector base answers true, which is how DestroyEffectors tells effectors apart.
     virtual bool IsEffector() const;
@@ -140,6 +144,8 @@ private:
     CEntityManager* manager;
     std::list<CEntity*> children;
     CEntity* parent = nullptr;
+    // Made on the first request, so entities nobody borrows pay nothing.
+    mutable EntityLifeToken lifeToken;
 };
 
 } // namespace ZemtaFramework

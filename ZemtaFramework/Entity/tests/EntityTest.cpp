@@ -432,3 +432,29 @@ TEST_F(EntityTest, AnEntityWithoutAManagerStillWorksAsATree)
 }
 
 } // namespace
+
+TEST(EntityRefTest, ReadsNullOnceTheEntityIsDeletedByAnyOwner)
+{
+    CEntityManager manager;
+    SetCurrentEntityManager(&manager);
+    auto owned = std::make_unique<CEntity>();
+    ZemtaFramework::CEntityRef<CEntity> byOwner(owned.get()), copy;
+    copy = byOwner;
+    auto* managed = new CEntity();
+    manager.AddEntity(managed);
+    ZemtaFramework::CEntityRef<CEntity> byManager(managed);
+    manager.Update(0.0f);
+
+    owned.reset();
+    EXPECT_EQ(byOwner.Get(), nullptr);
+    EXPECT_EQ(copy.Get(), nullptr);
+
+    // Destroyed but not yet swept: still there, no longer live.
+    managed->Destroy();
+    EXPECT_EQ(byManager.Get(), managed);
+    EXPECT_FALSE(byManager.IsLive());
+    manager.Update(0.0f);
+    EXPECT_EQ(byManager.Get(), nullptr);
+    EXPECT_FALSE(ZemtaFramework::CEntityRef<CEntity>().IsLive());
+    SetCurrentEntityManager(nullptr);
+}
