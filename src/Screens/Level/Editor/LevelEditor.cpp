@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -81,6 +82,16 @@ bool CheatsEnabled()
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
+}
+
+// A whole number as text. Scripts may have put an object anywhere: a value that no int holds is
+// still shown, where a cast would be undefined.
+std::string WholeNumber(float value)
+{
+    char text[64];
+    // Adding zero turns a negative zero into zero, so that nothing shows "-0".
+    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value) + 0.0);
+    return text;
 }
 
 void SetText(const ZemtaFramework::CEntityRef<Brackwen::CTextEntity>& field, const std::string& text)
@@ -520,10 +531,10 @@ void CLevelEditor::ShowFields()
     std::ostringstream z;
     z << selected->GetZ();
     SetText(m_nameField, selected->GetName());
-    SetText(m_xField, std::to_string(static_cast<int>(selected->GetScrX())));
-    SetText(m_yField, std::to_string(static_cast<int>(selected->GetScrY())));
+    SetText(m_xField, WholeNumber(std::trunc(selected->GetScrX())));
+    SetText(m_yField, WholeNumber(std::trunc(selected->GetScrY())));
     SetText(m_zField, z.str());
-    SetText(m_angleField, std::to_string(static_cast<int>(std::floor(selected->GetScrAngle() / RadiansPerDegree))));
+    SetText(m_angleField, WholeNumber(std::floor(selected->GetScrAngle() / RadiansPerDegree)));
 }
 
 void CLevelEditor::MovePanel(float x, float y)

@@ -241,6 +241,33 @@ TEST_F(LevelEditor, AClickSelectsAnObjectAndTheHandlesAndFieldsFollowIt)
     EXPECT_AT(Control("ed_mover"), 500.0f, 300.0f);
 }
 
+TEST_F(LevelEditor, TheFieldsShowWholeNumbersWhereverAScriptPutTheObject)
+{
+    const struct
+    {
+        float x, y, angleDegrees;
+        const char *shownX, *shownY, *shownAngle;
+    } cases[] = {
+        {300.7f, 200.2f, 44.9f, "300", "200", "44"},
+        // Towards zero for the position, down for the angle, and never "-0".
+        {-0.5f, -7.9f, -0.5f, "0", "-7", "-1"},
+        // Beyond what an int holds.
+        {1e10f, -1e10f, 0.0f, "10000000000", "-10000000000", "0"},
+    };
+    CLevelEditor* editor = Open();
+    ClickAt(300, 200);
+    ASSERT_EQ(editor->GetSelected(), vase);
+    for (const auto& c : cases)
+    {
+        vase->SetXY(c.x, c.y);
+        vase->SetAngle(c.angleDegrees * Degree);
+        Frame();
+        EXPECT_EQ(FieldText("object_x"), c.shownX);
+        EXPECT_EQ(FieldText("object_y"), c.shownY);
+        EXPECT_EQ(FieldText("object_a"), c.shownAngle) << c.angleDegrees;
+    }
+}
+
 TEST_F(LevelEditor, DragsMoveScaleAndTurnTheObjectOrMoveThePanel)
 {
     const struct
