@@ -38,25 +38,43 @@ constexpr float RotatorGap = 16.0f;
 // and its buttons and fields above the panel.
 constexpr float ControlDepth = 1000.0f;
 
-// A button on the panel: its picture, its place from the panel's centre, and what it does to
-// the selected object.
-struct SNudgeButton
+// The buttons on the panel, with their places from the panel's centre.
+struct SPanelButton
 {
     const char* name;
     const char* picture;
     float dx, dy;
+};
+
+const SPanelButton PanelButtons[] = {
+    {"ed_bttn_left", "minus_x.png", -85, 26},
+    {"ed_bttn_up", "minus_y.png", -51, 26},
+    {"ed_bttn_right", "plus_x.png", -17, 26},
+    {"ed_bttn_down", "plus_y.png", 17, 26},
+    {"ed_bttn_push", "plus_z.png", 51, 26},
+    {"ed_bttn_pop", "minus_z.png", 85, 26},
+    {"ed_bttn_clock", "plus_a.png", -51, 60},
+    {"ed_bttn_counterclock", "minus_a.png", -17, 60},
+    {"ed_bttn_save", "save.png", 17, 60},
+    {"ed_bttn_reset", "reset.png", 51, 60},
+};
+
+// What a button does to the selected object: a step on the screen, in depth or in angle.
+struct SNudge
+{
+    const char* button;
     float moveX, moveY, moveZ, turn;
 };
 
-const SNudgeButton NudgeButtons[] = {
-    {"ed_bttn_left", "minus_x.png", -85, 26, -1, 0, 0, 0},
-    {"ed_bttn_up", "minus_y.png", -51, 26, 0, -1, 0, 0},
-    {"ed_bttn_right", "plus_x.png", -17, 26, 1, 0, 0, 0},
-    {"ed_bttn_down", "plus_y.png", 17, 26, 0, 1, 0, 0},
-    {"ed_bttn_push", "plus_z.png", 51, 26, 0, 0, 1, 0},
-    {"ed_bttn_pop", "minus_z.png", 85, 26, 0, 0, -1, 0},
-    {"ed_bttn_clock", "plus_a.png", -51, 60, 0, 0, 0, RadiansPerDegree},
-    {"ed_bttn_counterclock", "minus_a.png", -17, 60, 0, 0, 0, -RadiansPerDegree},
+const SNudge Nudges[] = {
+    {"ed_bttn_left", -1, 0, 0, 0},
+    {"ed_bttn_up", 0, -1, 0, 0},
+    {"ed_bttn_right", 1, 0, 0, 0},
+    {"ed_bttn_down", 0, 1, 0, 0},
+    {"ed_bttn_push", 0, 0, 1, 0},
+    {"ed_bttn_pop", 0, 0, -1, 0},
+    {"ed_bttn_clock", 0, 0, 0, RadiansPerDegree},
+    {"ed_bttn_counterclock", 0, 0, 0, -RadiansPerDegree},
 };
 const char* const SaveButton = "ed_bttn_save";
 const char* const ResetButton = "ed_bttn_reset";
@@ -188,11 +206,9 @@ void CLevelEditor::CreateControls()
         if (control)
             m_panelMembers.push_back({control, dx, dy});
     };
-    for (const SNudgeButton& button : NudgeButtons)
+    for (const SPanelButton& button : PanelButtons)
         addToPanel(CreateControl(button.name, button.picture, PanelX + button.dx, PanelY + button.dy, depth + 2),
                    button.dx, button.dy);
-    addToPanel(CreateControl(SaveButton, "save.png", PanelX + 17, PanelY + 60, depth + 2), 17, 60);
-    addToPanel(CreateControl(ResetButton, "reset.png", PanelX + 51, PanelY + 60, depth + 2), 51, 60);
 
     CreateField("object_name", 0, -52, depth + 2, 2.15f, m_nameField);
     CreateField("object_x", -57, -30, depth + 2, 1.0f, m_xField);
@@ -414,14 +430,14 @@ void CLevelEditor::OnButtonDown(const std::string& buttonName)
         Reset();
         return;
     }
-    for (const SNudgeButton& button : NudgeButtons)
+    for (const SNudge& nudge : Nudges)
     {
-        if (buttonName != button.name)
+        if (buttonName != nudge.button)
             continue;
         OpenUndoStep();
-        selected->SetScrXY(selected->GetScrX() + button.moveX, selected->GetScrY() + button.moveY);
-        selected->SetZ(selected->GetZ() + button.moveZ);
-        selected->SetScrAngle(selected->GetScrAngle() + button.turn);
+        selected->SetScrXY(selected->GetScrX() + nudge.moveX, selected->GetScrY() + nudge.moveY);
+        selected->SetZ(selected->GetZ() + nudge.moveZ);
+        selected->SetScrAngle(selected->GetScrAngle() + nudge.turn);
         Refresh();
         return;
     }
