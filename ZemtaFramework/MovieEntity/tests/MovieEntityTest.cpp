@@ -11,6 +11,7 @@
 #include "engine/tests/HeadlessTestSupport.h"
 #include "platform/audio/null/NullAudioDevice.h"
 #include "platform/audio/testing/TestSounds.h"
+#include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ protected:
     // Steps the manager (which updates the movie unless it is paused) and draws one scene.
     const std::vector<DrawRecord>& Frame(float dt)
     {
+        // The decoding workers first catch up, so that what a step shows does not depend on
+        // how fast they are.
+        ZemtaFramework::GetVideoManager().WaitUntilIdle();
         manager.Update(dt);
         EXPECT_TRUE(engine.Gfx_BeginScene());
         engine.Device().ClearRecords();

@@ -30,10 +30,16 @@ protected:
         return clip;
     }
 
-    // The index of the frame handed out now, -1 for none; checks its colour and returns it.
+    // The index of the frame handed out once the workers have caught up, -1 for none; checks
+    // its colour and returns it. A look that finds the due frame missing sets the workers going
+    // (after a jump past the queue), so a second look follows the first.
     std::int64_t TakeFrame(VideoClip& clip)
     {
-        const VideoFrame* frame = clip.GetFrameDue();
+        const VideoFrame* frame = nullptr;
+        for (int look = 0; look < 2 && !frame; ++look) {
+            manager->WaitUntilIdle();
+            frame = clip.GetFrameDue();
+        }
         if (!frame)
             return -1;
         const std::int64_t index = frame->index;
@@ -107,6 +113,7 @@ TEST_F(TheoraClipTest, BorrowedFrameBlocksTheNextUntilReturned)
     VideoClip* clip = Open(eight);
     ASSERT_NE(clip, nullptr);
     clip->Play();
+    manager->WaitUntilIdle();
     const VideoFrame* first = clip->GetFrameDue();
     ASSERT_NE(first, nullptr);
     clip->Advance(0.05);
@@ -163,7 +170,7 @@ TEST_F(TheoraClipTest, OnlyThePictureRegionOfTheCodedFrameIsShown)
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetWidth(), 60);
     EXPECT_EQ(clip->GetHeight(), 40);
-    const VideoFrame* frame = clip->GetFrameDue();
+    const VideoFrame* frame = clip->WaitFrameDue(std::chrono::seconds(5));
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->pixels.size(), 60u * 40u);
     EXPECT_EQ(frame->pixels[0] >> 24, 0xFFu);
@@ -189,17 +196,19 @@ TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
     {
         const char* file;
         const char* error;
+        DataSourceMode mode = DataSourceMode::Streaming;
     };
     const Case cases[] = {
         {"missing.ogv", "cannot open the file"},
         {"empty.ogv", "not an Ogg file"},
+        {"empty.ogv", "not an Ogg file", DataSourceMode::InMemory},
         {"garbage.ogv", "not an Ogg file"},
         {"headers-cut.ogv", "the file ends inside the Theora headers"},
         {"sound-only.ogg", "no Theora stream in the file"},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(manager->OpenClip(ScratchPath(c.file), DataSourceMode::Streaming, error), nullptr) << c.file;
+        EXPECT_EQ(manager->OpenClip(ScratchPath(c.file), c.mode, error), nullptr) << c.file;
         EXPECT_EQ(error, c.error) << c.file;
     }
     EXPECT_EQ(manager->GetClipCount(), 0);

@@ -4,6 +4,7 @@
 #include "platform/video/VideoManager.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,9 @@ public:
     virtual ~DataSource() = default;
     // Up to `size` bytes; 0 at the end or when the file cannot be read further.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-    // Back to the first byte; false when that is no longer possible.
-    virtual bool Rewind() = 0;
+    // Moves to byte `offset` (0 .. GetSize()); false when that is not possible.
+    virtual bool Seek(std::int64_t offset) = 0;
+    virtual std::int64_t GetSize() const = 0;
 };
 
 // Null when the file cannot be opened (or, in memory, read).

@@ -61,6 +61,9 @@ protected:
     // Steps the manager (which updates the video unless it is paused) and draws one scene.
     const std::vector<DrawRecord>& Frame(float dt)
     {
+        // The decoding workers first catch up, so that what a step shows does not depend on
+        // how fast they are.
+        ZemtaFramework::GetVideoManager().WaitUntilIdle();
         manager.Update(dt);
         EXPECT_TRUE(engine.Gfx_BeginScene());
         engine.Device().ClearRecords();
@@ -258,7 +261,8 @@ TEST_F(VideoEntityTest, StopShowsTheFirstFramePausedAndLastFrameAndSeekJump)
     EXPECT_EQ(Shown(video), 0) << "a stopped video gets no updates";
 
     video->SetOnLastFrame();
-    EXPECT_EQ(Shown(video), 7);
+    Frame(0.0f);
+    EXPECT_EQ(Shown(video), 7) << "found by a worker, shown by the next update";
 
     video->Seek(0.21f);
     video->PlayVideo();
