@@ -184,6 +184,7 @@ bool EncodeSound(const MovieParams& params, std::vector<Page>& pages)
     TakePages(stream, pages, 1, 0.0, true);
 
     const long total = static_cast<long>(params.soundSeconds * params.soundRate);
+    ogg_int64_t flushedAt = 0;
     long written = 0;
     const int chunk = 1024;
     bool ended = false;
@@ -208,7 +209,11 @@ bool EncodeSound(const MovieParams& params, std::vector<Page>& pages)
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
                 ogg_stream_packetin(&stream, &packet);
-                TakePages(stream, pages, 2, static_cast<double>(packet.granulepos) / params.soundRate, false);
+                // A page every fifth of a second at least, as muxers keep the streams close.
+                const bool flush = packet.granulepos - flushedAt >= params.soundRate / 5;
+                if (flush)
+                    flushedAt = packet.granulepos;
+                TakePages(stream, pages, 2, static_cast<double>(packet.granulepos) / params.soundRate, flush);
             }
         }
     }

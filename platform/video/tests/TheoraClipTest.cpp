@@ -443,7 +443,8 @@ TEST_F(MovingClipTest, SoundInsideTheMovieIsReadOnItsOwn)
     EXPECT_NEAR(loudest, 0.25f, 0.05f) << "the tone, not silence";
     ASSERT_TRUE(sound->SetPosition(5 * 44100));
     EXPECT_EQ(sound->Read(samples.data(), 4410), 4410);
-    EXPECT_EQ(sound->Read(samples.data(), 44100 / 2), 44100 - 4410) << "to the end and no further";
+    samples.resize(2 * 44100);
+    EXPECT_EQ(sound->Read(samples.data(), 44100), 44100 - 4410) << "to the end and no further";
 
     EXPECT_EQ(OpenMovieSound(eight), nullptr) << "a movie without sound";
     EXPECT_EQ(OpenMovieSound(ScratchPath("missing.ogv")), nullptr);
