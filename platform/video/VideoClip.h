@@ -27,7 +27,7 @@ struct ClipStatistics
 {
     std::int64_t shown = 0;    // handed out by GetFrameDue
     std::int64_t dropped = 0;  // due and gone before they could be handed out
-    std::int64_t late = 0;     // times a frame was due and not decoded yet (the last one stayed)
+    std::int64_t late = 0;     // times a frame was due and not decoded yet (an older one showed)
     double waitedSeconds = 0;  // the caller's time spent in WaitFrameDue
 };
 
@@ -77,7 +77,8 @@ public:
 
     // The frame due at the clock's time when it is not the one handed out last and the workers
     // have decoded it, else null (also at the end and while a frame is still borrowed). Frames
-    // whose time went by unseen are dropped. Never waits.
+    // whose time went by unseen are dropped, except that when the workers are behind, the newest
+    // frame they have made is handed out though late. Never waits.
     virtual const VideoFrame* GetFrameDue() = 0;
     // As GetFrameDue, but waits up to `limit` for the workers to decode the frame due.
     virtual const VideoFrame* WaitFrameDue(std::chrono::milliseconds limit) = 0;

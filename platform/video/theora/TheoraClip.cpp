@@ -152,6 +152,7 @@ const VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
             const double passEnd = front.passEnd;
             queue_.pop_front();
             --passEndsQueued_;
+            sync_.work.notify_all();
             // A pass without frames would wrap the clock forever. Looping switched off after the
             // workers went on into the next pass still ends the clip here.
             if (!looping_ || passEnd <= 0.0) {
@@ -169,13 +170,19 @@ const VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
         std::unique_ptr<VideoFrame> frame = std::move(front.frame);
         queue_.pop_front();
         sync_.work.notify_all();
-        if (frame->endTime < time_) {
+        const bool late = frame->endTime < time_;
+        // A frame whose time went by is dropped when a later one is waiting; the newest one the
+        // workers have made is shown all the same, so that a clip decoded slower than it plays
+        // still moves.
+        if (late && !queue_.empty()) {
             ++statistics_.dropped;
             Recycle(std::move(frame));
             continue;
         }
         ++statistics_.shown;
-        lateNoted_ = false;
+        missing = late;
+        if (!late)
+            lateNoted_ = false;
         shownEnd_ = frame->endTime;
         borrowed_ = std::move(frame);
         return borrowed_.get();
@@ -246,6 +253,7 @@ void TheoraClip::RunJob(Job& job)
     if (job.generation != decoderGeneration_) {
         decoderGeneration_ = job.generation;
         decoderSeekFrame_ = job.seekFrame;
+        skippedInARow_ = 0;
         const bool placed = job.seekFrame > 0 ? decoder_->SeekToFrame(job.seekFrame, error) : decoder_->Restart(error);
         if (!placed)
             return;  // the end, without frames
@@ -257,10 +265,16 @@ void TheoraClip::RunJob(Job& job)
         job.frame->index = index;
         job.frame->endTime = endTime;
         // Catching up: a frame already gone by is decoded (the next ones build on it) but not
-        // converted.
-        if (index >= decoderSeekFrame_ && endTime >= job.lateBefore) {
+        // converted; every few are converted all the same, so that the picture still moves when
+        // the decoding cannot keep up at all.
+        if (index < decoderSeekFrame_)
+            return;
+        if (endTime >= job.lateBefore || skippedInARow_ >= kMaxSkippedInARow) {
             decoder_->ConvertPicture(*job.frame);
             job.converted = true;
+            skippedInARow_ = 0;
+        } else {
+            ++skippedInARow_;
         }
         return;
     }

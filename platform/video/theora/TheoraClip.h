@@ -33,6 +33,7 @@ public:
 
     static constexpr int kDefaultPrecachedFrames = 8;
     static constexpr int kMaxPrecachedFrames = 32;
+    static constexpr int kMaxSkippedInARow = 3;
 
     // `decoder` is restarted and measured; the workers decode ahead from its first frame.
     TheoraClip(WorkerSync& sync, std::unique_ptr<TheoraDecoder> decoder, std::int64_t frameCount, double duration);
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<TheoraDecoder> decoder_;
     unsigned decoderGeneration_ = 0;
     std::int64_t decoderSeekFrame_ = 0;
+    int skippedInARow_ = 0;  // late frames not converted since the last one converted
 
     // Guarded by sync_.mutex.
     std::deque<Entry> queue_;

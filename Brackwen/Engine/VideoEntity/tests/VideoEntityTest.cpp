@@ -485,7 +485,7 @@ TEST(VideoPixels, SoftEdgeAlphaFollowsTheRamps)
         EXPECT_EQ(Brackwen::SoftEdgeMaskAlpha(c.x, c.y, 100, 80, 20, 10), c.alpha) << c.x << "," << c.y;
 }
 
-TEST_F(VideoEntityTest, LateFrameLeavesTheLastOnScreenAndTheNextUpdateCatchesUp)
+TEST_F(VideoEntityTest, LateFramesAreDroppedAndTheNextUpdateCatchesUp)
 {
     CVideoEntity* video = Make(WriteMoving());
     video->SetNumPrecachedFrames(1);  // the workers cannot run ahead: what is late is known
@@ -494,12 +494,12 @@ TEST_F(VideoEntityTest, LateFrameLeavesTheLastOnScreenAndTheNextUpdateCatchesUp)
     EXPECT_EQ(ShownNumber(video), 0);
     game.device->Advance(0.13);  // the movie's sound is its clock
     Frame(0.13f);                // frame 3 is due; only frame 1 was decoded
-    EXPECT_EQ(ShownNumber(video), 0) << "the last frame stays";
+    EXPECT_EQ(ShownNumber(video), 1) << "the newest frame made, though late";
     EXPECT_EQ(video->GetStatistics().late, 1);
-    Frame(0.0f);
-    EXPECT_EQ(ShownNumber(video), 3) << "the late frames were dropped to catch up";
-    EXPECT_EQ(video->GetStatistics().shown, 2);
-    EXPECT_EQ(video->GetStatistics().dropped, 2);
+    Frame(0.13f);  // the step is not the clock: the sound has not moved
+    EXPECT_EQ(ShownNumber(video), 3) << "frame 2 was dropped to catch up";
+    EXPECT_EQ(video->GetStatistics().shown, 3);
+    EXPECT_EQ(video->GetStatistics().dropped, 1);
 }
 
 TEST_F(VideoEntityTest, SeekWhilePausedShowsTheTargetWhenAWorkerHasFoundIt)
