@@ -196,6 +196,11 @@ TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
     vorbis.format = sounds::SoundFormat::Ogg;
     vorbis.frames = 4410;
     ASSERT_TRUE(sounds::WriteSine(ScratchPath("sound-only.ogg"), vorbis));
+    movies::MovieParams wide;  // wider than any picture the clips take: its header alone is read
+    wide.width = 4112;
+    wide.height = 16;
+    wide.colours = {0x808080};
+    ASSERT_TRUE(movies::WriteMovie(ScratchPath("too-wide.ogv"), wide));
 
     struct Case
     {
@@ -210,6 +215,7 @@ TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
         {"garbage.ogv", "not an Ogg file"},
         {"headers-cut.ogv", "the file ends inside the Theora headers"},
         {"sound-only.ogg", "no Theora stream in the file"},
+        {"too-wide.ogv", "the picture is too large", DataSourceMode::InMemory},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -77,6 +77,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<DataSource> MemoryDataSource(std::vector<char> bytes)
+{
+    return std::make_unique<MemorySource>(std::move(bytes));
+}
+
 std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, DataSourceMode mode)
 {
     if (mode == DataSourceMode::InMemory) {
@@ -86,7 +91,7 @@ std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, Data
         std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (file.bad())
             return nullptr;
-        return std::make_unique<MemorySource>(std::move(bytes));
+        return MemoryDataSource(std::move(bytes));
     }
     auto source = std::make_unique<FileSource>(resolvedPath);
     if (!source->IsOpen())

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::video {
 
@@ -23,5 +24,7 @@ public:
 
 // Null when the file cannot be opened (or, in memory, read).
 std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, DataSourceMode mode);
+// The bytes of a file already read.
+std::unique_ptr<DataSource> MemoryDataSource(std::vector<char> bytes);
 
 } // namespace platform::video

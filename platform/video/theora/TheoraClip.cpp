@@ -57,8 +57,8 @@ void TheoraClip::Seek(double seconds)
     const double time = std::isfinite(seconds) ? std::clamp(seconds, 0.0, duration_) : 0.0;
     // The frame before the one due (when the time is on a frame's end, rounding may go either
     // way); GetFrameDue drops it if it is gone.
-    std::int64_t frame = static_cast<std::int64_t>(std::floor(time * frameRate_)) - 1;
-    frame = std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(0, frameCount_ - 1));
+    const double last = static_cast<double>(std::max<std::int64_t>(0, frameCount_ - 1));
+    const auto frame = static_cast<std::int64_t>(std::clamp(std::floor(time * frameRate_) - 1.0, 0.0, last));
     std::lock_guard<std::mutex> lock(sync_.mutex);
     RestartLocked(frame, time);
 }

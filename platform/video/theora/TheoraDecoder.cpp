@@ -8,6 +8,8 @@ namespace platform::video {
 namespace {
 
 constexpr int kReadBlock = 4096;
+// Larger pictures are refused: a frame of this size already takes 64 MB.
+constexpr ogg_uint32_t kMaxPictureSide = 4096;
 
 int Clamp255(int value)
 {
@@ -190,6 +192,12 @@ bool TheoraDecoder::Restart(std::string& error)
 
 bool TheoraDecoder::CreateDecoder(std::string& error)
 {
+    // The header alone sizes the decoder's frames and ours: a damaged one must not reserve
+    // gigabytes.
+    if (info_.frame_width > kMaxPictureSide || info_.frame_height > kMaxPictureSide) {
+        error = "the picture is too large";
+        return false;
+    }
     if (decoder_)
         th_decode_free(decoder_);
     decoder_ = th_decode_alloc(&info_, setup_);
@@ -202,9 +210,13 @@ bool TheoraDecoder::CreateDecoder(std::string& error)
     return true;
 }
 
+// Numbers past any real movie's length come from damaged pages: they would overflow the counts
+// and times made of them.
 std::int64_t TheoraDecoder::FrameOfGranule(ogg_int64_t granule) const
 {
-    return decoder_ ? th_granule_frame(decoder_, granule) : -1;
+    constexpr std::int64_t kMaxFrame = std::int64_t{1} << 40;
+    const std::int64_t frame = decoder_ ? th_granule_frame(decoder_, granule) : -1;
+    return frame <= kMaxFrame ? frame : -1;
 }
 
 bool TheoraDecoder::FindFramePage(std::int64_t offset, std::int64_t limit, FramePage& found)
@@ -367,7 +379,9 @@ bool TheoraDecoder::DecodePacket(std::int64_t& index, double& endTime)
             continue;
         }
         // The packet that ends a page carries the number of its frame.
-        const std::int64_t number = packet.granulepos >= 0 ? FrameOfGranule(packet.granulepos) : nextIndex_;
+        std::int64_t number = packet.granulepos >= 0 ? FrameOfGranule(packet.granulepos) : nextIndex_;
+        if (number < 0)
+            number = nextIndex_;  // a damaged granule position
         nextIndex_ = number + 1;
         if (awaitKeyframe_) {
             if (th_packet_iskeyframe(&packet) != 1)
@@ -380,7 +394,7 @@ bool TheoraDecoder::DecodePacket(std::int64_t& index, double& endTime)
         if (decoded != 0 && decoded != TH_DUPFRAME)
             continue;
         index = number;
-        endTime = static_cast<double>(number + 1) * info_.fps_denominator / info_.fps_numerator;
+        endTime = (static_cast<double>(number) + 1.0) * info_.fps_denominator / info_.fps_numerator;
         lastEndTime_ = endTime;
         return true;
     }
