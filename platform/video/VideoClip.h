@@ -27,7 +27,9 @@ struct ClipStatistics
 {
     std::int64_t shown = 0;    // handed out by GetFrameDue
     std::int64_t dropped = 0;  // due and gone before they could be handed out
-    std::int64_t late = 0;     // times a frame was due and not decoded yet (an older one showed)
+    // Frames handed out after their time, and gaps in which the frame due was not decoded yet
+    // (an older one stayed), each counted once.
+    std::int64_t late = 0;
     double waitedSeconds = 0;  // the caller's time spent in WaitFrameDue
 };
 

@@ -180,9 +180,10 @@ const VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
             continue;
         }
         ++statistics_.shown;
-        missing = late;
-        if (!late)
-            lateNoted_ = false;
+        if (late)
+            ++statistics_.late;
+        // A gap counts once; a late frame ends the count of the gap it fills.
+        lateNoted_ = late;
         shownEnd_ = frame->endTime;
         borrowed_ = std::move(frame);
         return borrowed_.get();
