@@ -135,7 +135,8 @@ bool Render()
     bench.orb->Gfx_Clear(0xFF000000);
     bench.manager->Render();
     bench.orb->Gfx_EndScene();
-    if (bench.phase != EPhase::Done)
+    // The engine may render before its first frame callback.
+    if (bench.phase != EPhase::Done && bench.frameStart != Clock::time_point())
         bench.frameMs.push_back(Milliseconds(Clock::now() - bench.frameStart));
     return false;
 }
@@ -213,6 +214,8 @@ int main(int argc, char** argv)
     {
         ZemtaFramework::CEngine engine;
         CEntityManager manager;
+        // Entities join the render list of the current manager.
+        SetCurrentEntityManager(&manager);
         g_bench.orb = orb;
         g_bench.manager = &manager;
         g_bench.playSeconds = seconds;
@@ -245,6 +248,7 @@ int main(int argc, char** argv)
             worstLatency = std::max(worstLatency, frames);
         std::printf("seeks=%zu: the call took at most %.3f ms; the target frame showed within %d frames\n",
                     g_bench.seekFrameMs.size(), worstSeekCall, worstLatency);
+        SetCurrentEntityManager(nullptr);
     }
     orb->System_Shutdown();
     orb->Release();
