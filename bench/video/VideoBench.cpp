@@ -81,6 +81,9 @@ struct SBench
     Clock::time_point phaseStart;
     double playSeconds = 0.0;
     std::vector<double> frameMs;
+    // Of each frame: the entity update (the clips take their frames into the textures' memory);
+    // the rest is drawing, where the device uploads the textures.
+    std::vector<double> updateMs;
     // Seeking: the frame in which the last seek was asked for, and what came of the seeks.
     int seekFrame = -1;
     std::int64_t shownBeforeSeek = 0;
@@ -123,7 +126,9 @@ bool Frame()
             bench.seekFrameMs.push_back(Milliseconds(Clock::now() - before));
         }
     }
+    const Clock::time_point updateStart = Clock::now();
     bench.manager->Update(bench.orb->Timer_GetDelta());
+    bench.updateMs.push_back(Milliseconds(Clock::now() - updateStart));
     return false;
 }
 
@@ -161,6 +166,12 @@ void PrintFrames(const char* title)
     std::sort(sorted.begin(), sorted.end());
     std::printf("%s: frames=%zu main-thread frame: median=%.2f ms p99=%.2f ms worst=%.2f ms\n", title, ms.size(),
                 sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back());
+    std::vector<double>& update = g_bench.updateMs;
+    std::sort(update.begin(), update.end());
+    if (!update.empty())
+        std::printf("  of which the entity update: median=%.2f ms p99=%.2f ms worst=%.2f ms\n", update[update.size() / 2],
+                    update[update.size() * 99 / 100], update.back());
+    update.clear();
     ms.clear();
 }
 
