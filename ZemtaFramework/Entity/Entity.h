@@ -18,7 +18,7 @@ namespace ZemtaFramework {
 //  - Parent: a parent that says it owns its children (a composition sequence owns its elements).
 //  - Nobody: not handed over yet. An object made by a Lua constructor reads Nobody here and
 //    belongs to Lua, whose garbage collector deletes it; a binding that hands such an entity
-//    over takes it from Lua first (see ScriptEntityArgs.h).
+//    over takes it from Lua first (see EntityFromLua.h).
 // Ownership moves only from nobody (or Lua) to one owner; a second owner is refused with a log
 // line, never a double delete. Whatever else keeps an entity past the current call (a listener,
 // a parent element, a game object's emitters, a screen list) holds a CEntityRef, never a raw

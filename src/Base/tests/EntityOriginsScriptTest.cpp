@@ -84,6 +84,38 @@ first:Play()
 done = true
 )";
 
+// The manager takes an entity that Lua made from Lua, so that the collector leaves it alone, and
+// only attaches one that it owns already.
+TEST(EntityOrigins, AttachElementGivesEveryEntityOneOwner)
+{
+    GetGameLog()->SetFile(std::string(std::getenv("ORB_TEST_TMP")) + "/AttachElement.html");
+    CEntityManager manager;
+    SetCurrentEntityManager(&manager);
+    GetScriptHost()->DoString("s = CreateScreen() s:AttachElement(CTextEntity('lbl'))"
+                              " s:AttachElement(CreateAutoRegisterEntity()) collectgarbage('collect')");
+    manager.Update(0.0f);
+    ASSERT_EQ(manager.GetEntities().size(), 3u);
+    CEntityManager::CEntity* screen = manager.GetEntities().front().get();
+    EXPECT_EQ(screen->GetChildren().size(), 2u);
+    GetScriptHost()->DoString("s:Destroy() s = nil collectgarbage('collect')");
+    manager.Update(0.0f);
+    EXPECT_TRUE(manager.GetEntities().empty());
+    SetCurrentEntityManager(nullptr);
+}
+
+// Lua closes at exit, after the statics made later than the script host are gone; the controls
+// that Lua still owns then leave the control list as they are deleted.
+TEST(EntityOrigins, LuaOwnedControlsAreDeletedSafelyAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GetScriptHost()->DoString("kept = CTextEntity('kept')");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(EntityOrigins, EveryEntityTakingCallTakesEntitiesOfEveryOrigin)
 {
     GetGameLog()->SetFile(std::string(std::getenv("ORB_TEST_TMP")) + "/Origins.html");
