@@ -9,7 +9,6 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
-#include <stdexcept>
 
 namespace GameBindings {
 
