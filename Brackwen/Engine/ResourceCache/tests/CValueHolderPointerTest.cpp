@@ -70,9 +70,11 @@ TEST(CValueHolderPointer, AddRefKeepsTheHolderPastItsLastHandle)
         EXPECT_EQ(holder->Count(), 2);
         Handle().AddRef();  // nothing for an empty handle
     }
+    // The added reference outlives every handle; only its taker drops it, as the cache's
+    // ReleaseTexture does.
     EXPECT_EQ(holder->Count(), 1);
     EXPECT_EQ(owner.lastReleases, 0);
-    Handle(&owner, holder, &SOwner::OnReleased);  // takes and drops the last reference
+    owner.OnReleased(holder);
     EXPECT_EQ(owner.destroyed, 1);
 }
 
