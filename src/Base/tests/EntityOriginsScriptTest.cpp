@@ -21,7 +21,7 @@ other = CreateScreen()
 
 function Origins()
     local made = {
-        CreateAutoRegisterEntity(), CreateSpriteEntity(), CreateAnimationEntity(), CreateParticleSystemEntity(),
+        CreateAutoRegisterEntity(), CreateSpriteEntity(), CreateAnimationEntity(), CreateParticleSystemEntity('missing.psi', ''),
         CTextEntity('lua'), Sprite(), AnimEntity(), CParticleSystemEntity(),
     }
     local attached = CTextEntity('attached')
