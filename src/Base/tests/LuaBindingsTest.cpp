@@ -21,7 +21,8 @@ const char* const kClasses[] = {
     "SoundEntity", "VoiceEntity", "MusicEntity", "AmbientSoundEntity", "CResourcePreloadManager",
     "MovieEntity", "CGameScreen", "CVideoEntity", "CGameStateRecord", "CGameState", "SPlayer",
     "CScriptedGameScreen", "CTask", "CGameObject", "CreditsText", "Vector", "Rect", "CGameManager",
-    "vector_string", "Engine", "CPlayField", "CLevelScreen", "load_level", "SpriteEntity",
+    "vector_string", "Engine", "CPlayField", "CLevelScreen", "load_level", "SpriteEntity", "CPhysicsObject", "b2Vec2", "b2RevoluteJoint",
+    "b2PrismaticJoint", "b2DistanceJoint", "b2WeldJoint",
 };
 
 } // namespace
