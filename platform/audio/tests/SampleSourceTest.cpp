@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace platform::audio;
@@ -90,3 +92,54 @@ TEST(SampleSource, FileCutShortReadsWhatIsThere)
 }
 
 } // namespace
+
+// A FLAC file whose header gives no length (libsndfile then reports its
+// "unknown" value, the largest count there is) has its frames counted.
+TEST(SampleSource, AFileWithoutALengthInItsHeaderGetsItsRealLength)
+{
+    const std::string path = ScratchPath("no-length.flac");
+    ASSERT_TRUE(WriteSine(path, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Flac}));
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The stream information block follows "fLaC" and its 4-byte header; its
+    // 36-bit sample count starts in the low half of its byte 13.
+    ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+    bytes[8 + 13] = static_cast<char>(bytes[8 + 13] & 0xF0);
+    for (int i = 14; i < 18; ++i)
+        bytes[8 + i] = 0;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetLength(), 8000);
+    EXPECT_EQ(ReadAll(*source), 8000);
+    ASSERT_TRUE(source->SetPosition(6000));
+    EXPECT_EQ(ReadAll(*source), 2000);
+}
+
+// libsndfile cannot seek in a G.721 WAV; it is read again from its start, so
+// that a streamed sound still repeats and can be rewound.
+TEST(SampleSource, AFileThatCannotSeekIsReadAgainToRewind)
+{
+    const std::string path = ScratchPath("g721.wav");
+    ASSERT_TRUE(WriteSine(path, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::WavG721}));
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->IsSeekable());
+    const std::int64_t frames = ReadAll(*source);
+    EXPECT_GE(frames, 8000);
+    std::vector<float> first(100), again(100);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(source->SetPosition(0)) << pass;
+        ASSERT_EQ(source->Read((pass == 0 ? first : again).data(), 100), 100);
+        EXPECT_EQ(ReadAll(*source), frames - 100);
+    }
+    EXPECT_EQ(first, again);
+    ASSERT_TRUE(source->SetPosition(frames - 10));
+    EXPECT_EQ(ReadAll(*source), 10);
+    EXPECT_FALSE(source->SetPosition(frames + 10));
+}
