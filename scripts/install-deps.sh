@@ -17,8 +17,8 @@ PACKAGES=(
   libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev
   # physics
   libbox2d-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; clang with its sanitizer and libFuzzer runtime for the sanitizer build
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
 )
 
 missing=()
