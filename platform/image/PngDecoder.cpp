@@ -15,6 +15,8 @@ namespace {
 
 // deflate's best ratio is about 1032 to 1, and a pixel takes at least one bit.
 constexpr unsigned long long kPngPixelsPerByte = 1032 * 8;
+// The largest ancillary chunk (text, colour profile) read, after decompression.
+constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1000 * 1000;
 
 struct Reader
 {
@@ -67,6 +69,9 @@ bool DecodePng(const uint8_t* data, size_t size, Image& image, std::string& erro
         return false;
     }
     png_set_read_fn(png, &reader, ReadData);
+    // A damaged chunk length would otherwise reserve up to 2 GB for a text
+    // or profile chunk before the read finds the data missing.
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);

@@ -98,9 +98,11 @@ bool ZipReader::Find(const std::function<bool(const std::string& name)>& match)
         if (stat.name && match(stat.name))
         {
             m_current = static_cast<std::uint64_t>(index);
-            // An entry whose size the archive cannot hold reads as empty and
-            // fails to read, rather than reserving what it claims.
-            m_currentSize = SizeMisfit(stat, m_archiveSize).empty() ? stat.size : 0;
+            // An entry whose size the archive cannot hold, or whose method
+            // cannot be read, reads as empty and fails to read, rather than
+            // reserving what it claims.
+            const bool readable = stat.comp_method == kMethodStored || stat.comp_method == kMethodDeflated;
+            m_currentSize = readable && SizeMisfit(stat, m_archiveSize).empty() ? stat.size : 0;
             return true;
         }
     }

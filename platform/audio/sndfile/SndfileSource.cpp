@@ -1,21 +1,36 @@
-// Sample sources read through libsndfile: WAV, Ogg Vorbis and FLAC.
+// Sample sources read through libsndfile (WAV, FLAC and the other Ogg
+// codecs), Ogg Vorbis through libvorbisfile.
 #include "platform/audio/SampleSource.h"
+#include "platform/audio/sndfile/VorbisSource.h"
 #include "platform/files/Files.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform::audio {
 namespace {
 
-// More than one long Vorbis block.
+// More than one long Opus frame.
 constexpr std::int64_t kPrimingFrames = 4096;
 
 // Lengths past this (over a day at 48 kHz) are libsndfile's "unknown"
 // (SF_COUNT_MAX) or a damaged header, never a real sound.
 constexpr sf_count_t kLongestKnownLength = sf_count_t(1) << 32;
+
+bool IsOggFile(const std::string& resolvedPath)
+{
+    char magic[4] = {};
+    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    if (!file)
+        return false;
+    const bool read = std::fread(magic, 1, 4, file) == 4;
+    std::fclose(file);
+    return read && std::memcmp(magic, "OggS", 4) == 0;
+}
 
 SNDFILE* Open(const std::string& resolvedPath, SF_INFO& info)
 {
@@ -72,11 +87,10 @@ public:
             return false;
         if (!IsSeekable())
             return Reopen() && Skip(frame);
-        // libsndfile's Vorbis decoder gives a few hundred wrong frames right
+        // libsndfile's Opus decoder gives a few hundred wrong frames right
         // after a seek into the file (a click); decoding a stretch before
         // the wanted frame and dropping it primes the decoder.
-        const bool lossy = (m_info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS ||
-                           (m_info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS;
+        const bool lossy = (m_info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS;
         const std::int64_t from = lossy ? std::max<std::int64_t>(frame - kPrimingFrames, 0) : frame;
         if (sf_seek(m_file, from, SEEK_SET) != from)
             return false;
@@ -132,6 +146,13 @@ std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path)
     if (path.empty())
         return nullptr;
     const std::string resolved = ResolvePath(path);
+    if (IsOggFile(resolved))
+    {
+        bool vorbis = false;
+        std::unique_ptr<SampleSource> source = OpenVorbisSource(resolved, vorbis);
+        if (source || vorbis)
+            return source;
+    }
     SF_INFO info;
     SNDFILE* file = Open(resolved, info);
     if (!file)
