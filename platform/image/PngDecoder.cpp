@@ -6,6 +6,7 @@
 #include "platform/image/DecoderSupport.h"
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 #include <png.h>
@@ -17,6 +18,9 @@ namespace {
 constexpr unsigned long long kPngPixelsPerByte = 1032 * 8;
 // The largest ancillary chunk (text, colour profile) read, after decompression.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1000 * 1000;
+// The largest block libpng may reserve for itself: the pixels go to our own
+// buffer, and its rows are at most 16384 pixels of 8 bytes.
+constexpr png_alloc_size_t kMaxLibpngBlock = 16 * 1000 * 1000;
 
 struct Reader
 {
@@ -47,12 +51,25 @@ void OnError(png_structp png, png_const_charp message)
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// A damaged chunk may make libpng ask for gigabytes before it finds the data
+// missing; such a request fails as libpng's out-of-memory error.
+png_voidp Allocate(png_structp, png_alloc_size_t size)
+{
+    return size <= kMaxLibpngBlock ? std::malloc(size) : nullptr;
+}
+
+void Free(png_structp, png_voidp block)
+{
+    std::free(block);
+}
+
 } // namespace
 
 bool DecodePng(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
     Reader reader{data, size, 0, {}};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
+    png_structp png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning, nullptr, Allocate, Free);
     if (png == nullptr)
     {
         error = "PNG: out of memory";
@@ -69,8 +86,6 @@ bool DecodePng(const uint8_t* data, size_t size, Image& image, std::string& erro
         return false;
     }
     png_set_read_fn(png, &reader, ReadData);
-    // A damaged chunk length would otherwise reserve up to 2 GB for a text
-    // or profile chunk before the read finds the data missing.
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
