@@ -21,15 +21,23 @@ constexpr std::int64_t kPrimingFrames = 4096;
 // (SF_COUNT_MAX) or a damaged header, never a real sound.
 constexpr sf_count_t kLongestKnownLength = sf_count_t(1) << 32;
 
-bool IsOggFile(const std::string& resolvedPath)
+// True for an Ogg file that libsndfile could take as Vorbis: it then leaks
+// its decoder state when the rest is damaged, so such files go to
+// libvorbisfile alone. Only Ogg files that plainly hold Opus or FLAC (and no
+// Vorbis header) are left to libsndfile.
+bool IsOggVorbisFile(const std::string& resolvedPath)
 {
-    char magic[4] = {};
+    std::string head(64 * 1024, '\0');
     std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
     if (!file)
         return false;
-    const bool read = std::fread(magic, 1, 4, file) == 4;
+    head.resize(std::fread(head.data(), 1, head.size(), file));
     std::fclose(file);
-    return read && std::memcmp(magic, "OggS", 4) == 0;
+    if (head.compare(0, 4, "OggS") != 0)
+        return false;
+    if (head.find("\x01vorbis") != std::string::npos)
+        return true;
+    return head.find("OpusHead") == std::string::npos && head.find("\x7f" "FLAC") == std::string::npos;
 }
 
 SNDFILE* Open(const std::string& resolvedPath, SF_INFO& info)
@@ -146,13 +154,8 @@ std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path)
     if (path.empty())
         return nullptr;
     const std::string resolved = ResolvePath(path);
-    if (IsOggFile(resolved))
-    {
-        bool vorbis = false;
-        std::unique_ptr<SampleSource> source = OpenVorbisSource(resolved, vorbis);
-        if (source || vorbis)
-            return source;
-    }
+    if (IsOggVorbisFile(resolved))
+        return OpenVorbisSource(resolved);
     SF_INFO info;
     SNDFILE* file = Open(resolved, info);
     if (!file)

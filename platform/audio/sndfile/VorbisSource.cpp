@@ -85,17 +85,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, bool& vorbis)
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
 {
-    vorbis = false;
     std::FILE* handle = std::fopen(resolvedPath.c_str(), "rb");
     if (!handle)
         return nullptr;
     auto file = std::make_unique<OggVorbis_File>();
     const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
-    const int opened = ov_open_callbacks(handle, file.get(), nullptr, 0, callbacks);
-    vorbis = opened != OV_ENOTVORBIS;
-    if (opened != 0)
+    if (ov_open_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0)
     {
         // vorbisfile leaves the file to its caller when it refuses it.
         std::fclose(handle);

@@ -6,8 +6,7 @@
 namespace platform::audio {
 
 // Null when the file is not an Ogg Vorbis stream that can be read whole and
-// sought in; `vorbis` then tells whether it holds Vorbis at all (a damaged
-// Vorbis stream does; an Ogg file of another codec does not).
-std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, bool& vorbis);
+// sought in (a damaged one included).
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath);
 
 } // namespace platform::audio

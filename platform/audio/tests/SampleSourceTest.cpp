@@ -64,7 +64,20 @@ TEST(SampleSource, RefusesWhatIsNoSound)
     ASSERT_TRUE(WriteGarbage(ScratchPath("garbage.ogg"), 4000));
     ASSERT_TRUE(WriteTruncatedCopy(good, ScratchPath("header-cut.wav"), 20));
     ASSERT_TRUE(WriteTruncatedCopy(good, ScratchPath("empty.wav"), 0));
-    for (const char* name : {"missing.wav", "garbage.wav", "garbage.ogg", "header-cut.wav", "empty.wav", ""})
+    // An Ogg Vorbis file whose setup headers are damaged (the sanitizer build
+    // shows that refusing it leaks nothing).
+    {
+        const std::string ogg = ScratchPath("headers.ogg");
+        ASSERT_TRUE(WriteSine(ogg, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Ogg}));
+        std::string bytes;
+        std::ifstream in(ogg, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        for (size_t i = 100; i < 400 && i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+        std::ofstream(ScratchPath("damaged-headers.ogg"), std::ios::binary) << bytes;
+    }
+    for (const char* name : {"missing.wav", "garbage.wav", "garbage.ogg", "header-cut.wav", "empty.wav",
+                             "damaged-headers.ogg", ""})
     {
         SCOPED_TRACE(name);
         EXPECT_FALSE(OpenSampleSource(*name ? ScratchPath(name) : ""));
