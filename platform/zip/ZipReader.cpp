@@ -34,10 +34,14 @@ std::string SizeMisfit(const zip_stat_t& stat, std::uint64_t archiveSize)
 {
     if (stat.comp_size > archiveSize)
         return "its " + std::to_string(stat.comp_size) + " compressed bytes are more than the archive holds";
-    const std::uint64_t header = stat.encryption_method != ZIP_EM_NONE ? kPkwareHeaderSize : 0;
+    // Traditional encryption adds a 12-byte header; the AES methods add a
+    // salt and check values whose length depends on the key.
+    const bool pkware = stat.encryption_method == ZIP_EM_TRAD_PKWARE;
+    const bool otherCipher = stat.encryption_method != ZIP_EM_NONE && !pkware;
+    const std::uint64_t header = pkware ? kPkwareHeaderSize : 0;
     const std::uint64_t data = stat.comp_size >= header ? stat.comp_size - header : 0;
     const bool fits = stat.comp_method == kMethodDeflated ? stat.size <= data * kMaxDeflateRatio
-                    : stat.comp_method == kMethodStored   ? stat.size == data
+                    : stat.comp_method == kMethodStored   ? (otherCipher ? stat.size <= data : stat.size == data)
                                                           : true;
     if (!fits)
         return "its size of " + std::to_string(stat.size) + " bytes can't come from " +
