@@ -33,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     orb->ClearRecording();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string descriptor = fuzz::ScratchFolder() + "/font.fnt";
+#if ORB_FUZZ_FONT_FORM == 0 || ORB_FUZZ_FONT_FORM == 1
     acGraphics::CBMFont record;
     const auto ignore = [](const std::string&) {};
+#endif
 #if ORB_FUZZ_FONT_FORM == 0
     acGraphics::CFontLoaderBinaryFormat(bytes, record, descriptor, ignore).Load();
 #elif ORB_FUZZ_FONT_FORM == 1
