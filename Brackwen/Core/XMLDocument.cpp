@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace Brackwen {
 namespace {
@@ -48,24 +49,45 @@ std::string Escape(const std::string& text)
     return result;
 }
 
-// How deep the elements of a text nest, counted roughly from its tags (a
-// comment or a declaration may count as a level; that only errs on the safe
-// side).
+// How deep the elements of a text nest, counted from its tags. Comments,
+// character data, declarations and processing instructions are skipped
+// whole, and a closing tag never takes the count below zero, so that no
+// markup can lower the count ahead of the elements that nest (an unmatched
+// closing tag only errs on the safe side).
 bool NestsTooDeep(const std::string& text)
 {
+    auto skipPast = [&](size_t from, const char* end) {
+        const size_t found = text.find(end, from);
+        return found == std::string::npos ? text.size() : found + std::char_traits<char>::length(end);
+    };
     int depth = 0;
     for (size_t i = 0; i < text.size(); ++i)
     {
         if (text[i] != '<' || i + 1 >= text.size())
             continue;
-        char next = text[i + 1];
-        if (next == '/')
+        if (text.compare(i, 4, "<!--") == 0)
         {
-            --depth;
+            i = skipPast(i + 4, "-->") - 1;
             continue;
         }
-        if (next == '!' || next == '?')
+        if (text.compare(i, 9, "<![CDATA[") == 0)
+        {
+            i = skipPast(i + 9, "]]>") - 1;
             continue;
+        }
+        const char next = text[i + 1];
+        if (next == '?')
+        {
+            i = skipPast(i + 2, "?>") - 1;
+            continue;
+        }
+        if (next == '/' || next == '!')
+        {
+            if (next == '/' && depth > 0)
+                --depth;
+            i = skipPast(i + 2, ">") - 1;
+            continue;
+        }
         char quote = 0;
         size_t end = i + 1;
         for (; end < text.size(); ++end)
@@ -206,18 +228,38 @@ std::vector<XMLDocument::XMLElement*> XMLDocument::XMLElement::GetElements() con
 
 std::string XMLDocument::XMLElement::GetString(const std::string& indent) const
 {
-    std::string text = indent + "<" + m_name;
+    std::string text;
+    AppendString(text, indent.size(), indent);
+    return text;
+}
+
+// Appends to one buffer: building each child's text and copying it into its
+// parent's would copy a deep tree's text once per level.
+void XMLDocument::XMLElement::AppendString(std::string& text, size_t indentLength, const std::string& indent) const
+{
+    const auto putIndent = [&] {
+        text += indent;
+        text.append(indentLength - indent.size(), ' ');
+    };
+    putIndent();
+    text += "<" + m_name;
     for (const std::shared_ptr<XMLAttribute>& attribute : m_attributes)
         text += " " + attribute->GetString();
     if (m_text.empty() && m_children.empty())
-        return text + "/>";
+    {
+        text += "/>";
+        return;
+    }
     text += ">";
     text += m_text.empty() ? std::string("\n") : Escape(m_text);
     for (const std::shared_ptr<XMLElement>& child : m_children)
-        text += child->GetString(indent + "    ") + "\n";
+    {
+        child->AppendString(text, indentLength + 4, indent);
+        text += "\n";
+    }
     if (m_text.empty())
-        text += indent;
-    return text + "</" + m_name + ">";
+        putIndent();
+    text += "</" + m_name + ">";
 }
 
 XMLDocument::XMLDocument(const std::string& rootName)

@@ -65,6 +65,9 @@ public:
         std::string GetString(const std::string& indent) const;
 
     private:
+        // `indent` followed by spaces up to `indentLength` characters.
+        void AppendString(std::string& text, size_t indentLength, const std::string& indent) const;
+
         std::string m_name;
         std::string m_text;
         std::vector<std::shared_ptr<XMLAttribute>> m_attributes;

@@ -163,8 +163,11 @@ void orbAnimation::StepFrame()
 void orbAnimation::SetFrame(int n)
 {
     // A frame narrower than one texel is laid out as one texel wide, and a
-    // row holds at least one frame: the layout never divides by zero.
-    const int frameWidth = std::max(1, static_cast<int>(m_width));
+    // row holds at least one frame: the layout never divides by zero. A width
+    // from a script that is not a number, or more than an int holds, is
+    // narrowed first (converting it as it is would be undefined).
+    const float width = std::isfinite(m_width) ? std::clamp(m_width, 1.0f, 1073741824.0f) : 1.0f;
+    const int frameWidth = static_cast<int>(width);
     const int ncols = std::max(1, m_origWidth / frameWidth);
 
     n %= m_nFrames;

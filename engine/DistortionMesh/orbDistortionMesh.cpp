@@ -6,7 +6,7 @@
 #include <algorithm>
 
 orbDistortionMesh::orbDistortionMesh(int columns, int rows)
-    : m_columns(std::max(2, columns)), m_rows(std::max(2, rows))
+    : m_columns(std::clamp(columns, 2, kMaxLines)), m_rows(std::clamp(rows, 2, kMaxLines))
 {
     orbDefaultQuad(m_quad);
     // Colour multiplied, alpha blended, depth written.

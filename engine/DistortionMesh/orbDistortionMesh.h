@@ -14,7 +14,10 @@ class orbDistortionMesh
 {
 public:
     // Fewer than 2 columns or rows are raised to 2: a grid needs two lines
-    // each way to have a cell.
+    // each way to have a cell. More than kMaxLines are lowered to it: the
+    // numbers come from resource scripts, and a damaged one must not reserve
+    // gigabytes of nodes or take seconds to lay them out.
+    static constexpr int kMaxLines = 512;
     orbDistortionMesh(int columns, int rows);
     orbDistortionMesh(const orbDistortionMesh&) = delete;
     orbDistortionMesh& operator=(const orbDistortionMesh&) = delete;

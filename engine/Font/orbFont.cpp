@@ -119,10 +119,16 @@ void orbFont::LoadDescriptor(const std::string& path)
         LoadOrbFont(bytes, 0);
         return;
     }
-    std::string kind = bytes.substr(0, 3);
+    // Font generators and text editors may put a UTF-8 byte-order mark first.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    // XML descriptors are told by their first tag, with or without the
+    // "<?xml" line and after any white space.
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    const std::string kind = bytes.substr(0, 3);
     if (kind == "BMF")
         LoadBMFontBinaryOrText(bytes, true);
-    else if (kind == "<?x")
+    else if (first != std::string::npos && bytes[first] == '<')
     {
         if (!LoadBMFontXML(path))
             LoadOrbFont(bytes, 0);
@@ -131,6 +137,8 @@ void orbFont::LoadDescriptor(const std::string& path)
         LoadOrbFont(bytes, 0);
     else
         LoadBMFontBinaryOrText(bytes, false);
+    if (m_glyphMap.empty() && std::none_of(m_glyphTable.begin(), m_glyphTable.end(), [](const auto& g) { return g; }))
+        Log("failed to load: no glyphs were read.");
 }
 
 void orbFont::LoadOrbFont(const std::string& text, HTEXTURE given)

@@ -6,7 +6,9 @@
 #include "engine/Resource/ResDesc.h"
 #include "engine/Resource/orbResourceManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -42,7 +44,7 @@ int ToInt(const std::string& text)
 {
     long long value = 0;
     std::from_chars(NumberStart(text), text.data() + text.size(), value);
-    return static_cast<int>(value);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 float ToFloat(const std::string& text)

@@ -10,7 +10,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +175,11 @@ bool CreateFolders(const std::string& path)
     return mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder);
 }
 
+// A temporary file is named after its target, then this mark, the writer's
+// process id, "-" and a counter.
+constexpr const char kTemporaryMark[] = ".tmp";
+constexpr size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
+
 bool WriteFileAtomically(const std::string& path, const std::string& contents)
 {
     std::string target = ResolvePath(path);
@@ -187,7 +194,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents)
     std::string temp;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temp = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        temp = target + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -201,6 +208,68 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents)
         return true;
     unlink(temp.c_str());
     return false;
+}
+
+// The writer's process id from a temporary file's name, or -1 when the name is not one.
+static long TemporaryFileOwner(const std::string& name)
+{
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0)
+        return -1;
+    const std::string tail = name.substr(mark + kTemporaryMarkLength);
+    const size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size() ||
+        tail.find_first_not_of("0123456789-") != std::string::npos || tail.find('-', dash + 1) != std::string::npos ||
+        dash > 9)
+        return -1;
+    return std::strtol(tail.substr(0, dash).c_str(), nullptr, 10);
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder)
+{
+    const std::string resolved = ResolvePath(folder);
+    DIR* dir = opendir(resolved.empty() ? "." : resolved.c_str());
+    if (!dir)
+        return 0;
+    // Names first, removal after: the listing is not changed while it is read.
+    std::vector<std::string> stale;
+    while (dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        const long owner = TemporaryFileOwner(name);
+        if (owner <= 0 || owner == getpid())
+            continue;
+        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM)
+            continue;  // its writer still runs
+        stale.push_back(name);
+    }
+    closedir(dir);
+    int removed = 0;
+    for (const std::string& name : stale)
+        if (unlink((resolved + "/" + name).c_str()) == 0)
+            ++removed;
+    return removed;
+}
+
+std::string SetFileAside(const std::string& path)
+{
+    const std::string source = ResolvePath(path);
+    for (int attempt = 1; attempt <= 100; ++attempt)
+    {
+        const std::string aside = source + ".damaged" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
+        if (Exists(aside))
+            continue;
+        // link and unlink rather than rename, so an aside file that appeared meanwhile is never replaced.
+        if (link(source.c_str(), aside.c_str()) != 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return rename(source.c_str(), aside.c_str()) == 0 ? aside : std::string();
+        }
+        unlink(source.c_str());
+        return aside;
+    }
+    return std::string();
 }
 
 } // namespace platform

@@ -53,4 +53,15 @@ bool CreateFolders(const std::string& path);
 // The path is resolved first.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
 
+// Removes the temporary files that WriteFileAtomically leaves in `folder`
+// when its process dies mid-write (those of processes still running are
+// kept). Returns how many were removed. The path is resolved first.
+int RemoveStaleTemporaryFiles(const std::string& folder);
+
+// Renames a file that cannot be read back to a free name beside it (the name
+// followed by ".damaged", then ".damaged-2" ...), so that the next write to
+// its name keeps its bytes. Returns the new path, or "" when it could not be
+// renamed. The path is resolved first.
+std::string SetFileAside(const std::string& path);
+
 } // namespace platform

@@ -1,5 +1,6 @@
-// DDS files: the top level of DXT1/3/5 and uncompressed 32-bit surfaces,
-// DXT blocks decoded to BGRA.
+// DDS files: the top level of DXT1/3/5 (or BC1-3) surfaces and of
+// uncompressed ones of 8 to 32 bits (colour masks, luminance, with or without
+// alpha), with the plain or the extended header; DXT blocks decoded to BGRA.
 #include "platform/image/Image.h"
 
 #include "platform/image/DecoderSupport.h"
@@ -111,19 +112,82 @@ void DecodeBlocks(const uint8_t* data, PixelFormat format, Image& image)
         }
 }
 
-// One 8-bit channel picked out by its mask; a zero mask reads as full.
-uint32_t Channel(uint32_t value, uint32_t mask)
+// One channel picked out by its mask and scaled to 8 bits; a zero mask
+// reads as `absent`.
+uint32_t Channel(uint32_t value, uint32_t mask, uint32_t absent)
 {
     if (mask == 0)
-        return 0xFF;
+        return absent;
     int shift = 0;
     while (((mask >> shift) & 1) == 0)
         ++shift;
-    return (value & mask) >> shift & 0xFF;
+    const uint32_t top = mask >> shift;
+    return static_cast<uint32_t>((static_cast<uint64_t>((value & mask) >> shift) * 255 + top / 2) / top);
+}
+
+// Masks of the uncompressed layouts; luminance files keep the grey level in
+// the red mask.
+struct Masks
+{
+    uint32_t red, green, blue, alpha;
+    bool luminance;
+};
+
+constexpr uint32_t kAlphaPixelsFlag = 0x1;
+constexpr uint32_t kLuminanceFlag = 0x20000;
+
+// DXGI formats the extended header may name.
+enum : uint32_t
+{
+    kDxgiRgba8 = 28, kDxgiRgba8Srgb = 29,
+    kDxgiBc1 = 71, kDxgiBc1Srgb = 72, kDxgiBc2 = 74, kDxgiBc2Srgb = 75, kDxgiBc3 = 77, kDxgiBc3Srgb = 78,
+    kDxgiBgra8 = 87, kDxgiBgrx8 = 88, kDxgiBgra8Srgb = 91, kDxgiBgrx8Srgb = 93,
+};
+
+bool DecodeUncompressed(const uint8_t* pixels, size_t available, uint32_t bytesPerPixel, const Masks& masks,
+                        Image& image, std::string& error)
+{
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    if (available / bytesPerPixel < count)
+    {
+        error = "DDS: truncated file";
+        return false;
+    }
+    image.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t* p = pixels + i * bytesPerPixel;
+        uint32_t v = 0;
+        for (uint32_t b = 0; b < bytesPerPixel; ++b)
+            v |= uint32_t(p[b]) << (8 * b);
+        const uint32_t a = Channel(v, masks.alpha, 0xFF);
+        if (masks.luminance)
+            image.pixels[i] = a << 24 | Channel(v, masks.red, 0) * 0x010101u;
+        else
+            image.pixels[i] = a << 24 | Channel(v, masks.red, 0) << 16 | Channel(v, masks.green, 0) << 8 |
+                              Channel(v, masks.blue, 0);
+    }
+    return true;
+}
+
+bool DecodeCompressed(const uint8_t* pixels, size_t available, Image& image, std::string& error)
+{
+    const size_t blockBytes = image.pixelFormat == PixelFormat::Dxt1 ? 8 : 16;
+    const size_t blocks = static_cast<size_t>((image.width + 3) / 4) * ((image.height + 3) / 4);
+    if (available / blockBytes < blocks)
+    {
+        error = "DDS: truncated file";
+        return false;
+    }
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+    DecodeBlocks(pixels, image.pixelFormat, image);
+    return true;
 }
 
 } // namespace
 
+// Every check on the header and the data present comes before the pixels
+// are reserved.
 bool DecodeDds(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
     if (size < kHeaderSize || Read32(data + 4) != 124)
@@ -140,13 +204,39 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& image, std::string& erro
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     image.fileFormat = FileFormat::Dds;
-    image.pixels.assign(static_cast<size_t>(width) * height, 0);
     const uint8_t* pixels = data + kHeaderSize;
-    const size_t available = size - kHeaderSize;
+    size_t available = size - kHeaderSize;
 
     if (flags & kFourCcFlag)
     {
-        if (fourCc == FourCc("DXT1"))
+        if (fourCc == FourCc("DX10"))
+        {
+            // The extended header: the DXGI format comes first.
+            if (available < 20)
+            {
+                error = "DDS: truncated extended header";
+                return false;
+            }
+            const uint32_t dxgi = Read32(pixels);
+            pixels += 20;
+            available -= 20;
+            switch (dxgi)
+            {
+            case kDxgiBc1: case kDxgiBc1Srgb: image.pixelFormat = PixelFormat::Dxt1; break;
+            case kDxgiBc2: case kDxgiBc2Srgb: image.pixelFormat = PixelFormat::Dxt3; break;
+            case kDxgiBc3: case kDxgiBc3Srgb: image.pixelFormat = PixelFormat::Dxt5; break;
+            case kDxgiRgba8: case kDxgiRgba8Srgb:
+                return DecodeUncompressed(pixels, available, 4, {0xFF, 0xFF00, 0xFF0000, 0xFF000000, false}, image, error);
+            case kDxgiBgra8: case kDxgiBgra8Srgb:
+                return DecodeUncompressed(pixels, available, 4, {0xFF0000, 0xFF00, 0xFF, 0xFF000000, false}, image, error);
+            case kDxgiBgrx8: case kDxgiBgrx8Srgb:
+                return DecodeUncompressed(pixels, available, 4, {0xFF0000, 0xFF00, 0xFF, 0, false}, image, error);
+            default:
+                error = "DDS: unsupported DXGI format " + std::to_string(dxgi);
+                return false;
+            }
+        }
+        else if (fourCc == FourCc("DXT1"))
             image.pixelFormat = PixelFormat::Dxt1;
         else if (fourCc == FourCc("DXT3"))
             image.pixelFormat = PixelFormat::Dxt3;
@@ -157,33 +247,18 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& image, std::string& erro
             error = "DDS: unsupported compression " + std::string(reinterpret_cast<const char*>(data + 84), 4);
             return false;
         }
-        const size_t blockBytes = image.pixelFormat == PixelFormat::Dxt1 ? 8 : 16;
-        if (available < static_cast<size_t>((width + 3) / 4) * ((height + 3) / 4) * blockBytes)
-        {
-            error = "DDS: truncated file";
-            return false;
-        }
-        DecodeBlocks(pixels, image.pixelFormat, image);
-        return true;
+        return DecodeCompressed(pixels, available, image, error);
     }
-    if (!(flags & kRgbFlag) || Read32(data + 88) != 32)
+    const uint32_t bits = Read32(data + 88);
+    const bool luminance = flags & kLuminanceFlag;
+    if (!((flags & kRgbFlag) || luminance) || bits == 0 || bits > 32 || bits % 8 != 0)
     {
-        error = "DDS: unsupported pixel format (only DXT1/3/5 and 32-bit RGB)";
+        error = "DDS: unsupported pixel format (only DXT1/3/5, BC1-3 and 8 to 32-bit RGB or luminance)";
         return false;
     }
-    if (available < image.pixels.size() * 4)
-    {
-        error = "DDS: truncated file";
-        return false;
-    }
-    const uint32_t red = Read32(data + 92), green = Read32(data + 96), blue = Read32(data + 100);
-    const uint32_t alpha = (flags & 0x1) ? Read32(data + 104) : 0;
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-    {
-        const uint32_t v = Read32(pixels + i * 4);
-        image.pixels[i] = Channel(v, alpha) << 24 | Channel(v, red) << 16 | Channel(v, green) << 8 | Channel(v, blue);
-    }
-    return true;
+    const Masks masks{Read32(data + 92), Read32(data + 96), Read32(data + 100),
+                      (flags & kAlphaPixelsFlag) ? Read32(data + 104) : 0, luminance};
+    return DecodeUncompressed(pixels, available, bits / 8, masks, image, error);
 }
 
 } // namespace platform::image

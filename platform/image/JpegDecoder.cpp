@@ -12,6 +12,9 @@
 namespace platform::image {
 namespace {
 
+// A Huffman-coded block of 8 x 8 pixels takes at least one bit.
+constexpr unsigned long long kJpegPixelsPerByte = 64 * 8;
+
 struct ErrorManager
 {
     jpeg_error_mgr base;
@@ -54,18 +57,25 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image& image, std::string& err
     jpeg_create_decompress(&jpeg);
     jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
     jpeg_read_header(&jpeg, TRUE);
-    if (!CheckImageSize("JPEG", jpeg.image_width, jpeg.image_height, error))
+    if (!CheckImageSize("JPEG", jpeg.image_width, jpeg.image_height, error) ||
+        !CheckPixelsFitData("JPEG", jpeg.image_width, jpeg.image_height, size, kJpegPixelsPerByte, error))
     {
         jpeg_destroy_decompress(&jpeg);
         return false;
     }
-    jpeg.out_color_space = JCS_RGB;
+    // Print workflows write CMYK, or YCCK which libjpeg turns back into CMYK.
+    const bool cmyk = jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK;
+    // Adobe's programs store CMYK inverted (0 is full ink) and mark the file
+    // with their APP14 segment; without it the values are taken as ink amounts.
+    const bool inverted = cmyk && jpeg.saw_Adobe_marker;
+    jpeg.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&jpeg);
     image.width = static_cast<int>(jpeg.output_width);
     image.height = static_cast<int>(jpeg.output_height);
     image.fileFormat = FileFormat::Jpeg;
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    row.resize(static_cast<size_t>(image.width) * 3);
+    const int components = cmyk ? 4 : 3;
+    row.resize(static_cast<size_t>(image.width) * components);
     while (jpeg.output_scanline < jpeg.output_height)
     {
         uint32_t* out = image.pixels.data() + static_cast<size_t>(jpeg.output_scanline) * image.width;
@@ -73,8 +83,23 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image& image, std::string& err
         jpeg_read_scanlines(&jpeg, rows, 1);
         for (int x = 0; x < image.width; ++x)
         {
-            const uint8_t* rgb = &row[static_cast<size_t>(x) * 3];
-            out[x] = 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+            const uint8_t* p = &row[static_cast<size_t>(x) * components];
+            uint32_t r = p[0], g = p[1], b = p[2];
+            if (cmyk)
+            {
+                // Each channel is what is left of white after its ink and the black.
+                const uint32_t k = inverted ? p[3] : 255 - p[3];
+                if (!inverted)
+                {
+                    r = 255 - r;
+                    g = 255 - g;
+                    b = 255 - b;
+                }
+                r = (r * k + 127) / 255;
+                g = (g * k + 127) / 255;
+                b = (b * k + 127) / 255;
+            }
+            out[x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }
     jpeg_finish_decompress(&jpeg);

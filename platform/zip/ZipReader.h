@@ -1,5 +1,5 @@
 // A zip archive opened for reading: its entries in archive order, each read
-// whole, password-protected entries included.
+// whole, password-protected and zip64 entries included.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
 
     // Goes through the whole entry directory; false, with the reason, when
-    // part of it cannot be read (a damaged or cut archive).
+    // part of it cannot be read (a damaged or cut archive) or an entry's
+    // sizes cannot fit the archive.
     bool CheckDirectory(std::string* error = nullptr);
 
     // Goes through the entries in archive order and stops at the first whose
@@ -38,9 +39,11 @@ public:
     bool ReadCurrent(const std::string& password, void* dest, std::string* error = nullptr);
 
 private:
-    explicit ZipReader(void* archive) : m_archive(archive) {}
+    ZipReader(void* archive, std::uint64_t archiveSize) : m_archive(archive), m_archiveSize(archiveSize) {}
 
-    void* m_archive;  // minizip's unzFile
+    void* m_archive;  // libzip's zip_t
+    std::uint64_t m_archiveSize;
+    std::uint64_t m_current = 0;
     std::uint64_t m_currentSize = 0;
 };
 

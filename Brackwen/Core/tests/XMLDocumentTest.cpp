@@ -212,6 +212,51 @@ TEST_F(XMLDocumentTest, DeepButReasonableNestingStillLoads)
     EXPECT_FALSE(document.Load(Scratch() + "/toodeep.xml"));
 }
 
+// Markup that closes tags without opening any (in comments, character data,
+// declarations, or closing tags on their own) must not lower the count ahead
+// of the elements that nest.
+TEST_F(XMLDocumentTest, NoMarkupLetsNestingPastTheDepthLimit)
+{
+    std::string closers;
+    for (int i = 0; i < 2000; ++i)
+        closers += "</a>";
+    std::string opened;
+    for (int i = 0; i < 2000; ++i)
+        opened += "<a>";
+    const std::string cases[] = {
+        "<!-- " + closers + " -->" + opened,
+        "<r><![CDATA[" + closers + "]]>" + opened,
+        "<!DOCTYPE r [ " + closers + " ]>" + opened,
+        "<?pi " + closers + " ?>" + opened,
+        closers + opened,
+    };
+    for (const std::string& text : cases)
+    {
+        ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/sneaky.xml", text));
+        XMLDocument document("x");
+        EXPECT_FALSE(document.Load(Scratch() + "/sneaky.xml")) << text.substr(0, 20);
+        EXPECT_EQ(document.GetErrorId(), TiXmlBase::TIXML_ERROR_PARSING_ELEMENT) << text.substr(0, 20);
+    }
+}
+
+TEST_F(XMLDocumentTest, TheTextOfADeepTreeIsMadeInOnePass)
+{
+    // 999 levels: the text is about 4 MB of indentation; building each level's
+    // text on its own and copying it up would copy that once per level.
+    auto root = Make("a");
+    XMLDocument::XMLElement* parent = root.get();
+    for (int i = 0; i < 998; ++i)
+    {
+        auto child = Make("a");
+        parent->AddElement(child);
+        parent = child.get();
+    }
+    const std::string text = root->GetString("\t");
+    EXPECT_EQ(text.rfind("\t<a>\n\t    <a>\n\t        <a>", 0), 0u);
+    EXPECT_EQ(text.size(), root->GetString("\t").size());
+    EXPECT_NE(text.find(std::string("\t") + std::string(4 * 998, ' ') + "<a/>"), std::string::npos);
+}
+
 TEST_F(XMLDocumentTest, EveryCutOfAFileAndRandomBytesLoadOrFailCleanly)
 {
     XMLDocument source("Users");

@@ -17,6 +17,10 @@ namespace Brackwen {
 // One console per process, owned by the entity manager. While it lives it is the console sink
 // that ConsolePrint and ShowConsole reach; before and after, the sink keeps the lines for the
 // next one. Main thread only.
+// The history file's text: the cursor, then the commands, oldest first. False, with both left
+// as they were, when the first line holds no cursor.
+bool ParseConsoleHistory(const std::string& contents, std::uint32_t& cursor, std::vector<std::string>& history);
+
 class CConsole : public ZemtaFramework::CEntity, public IConsoleSink
 {
 public:

@@ -10,30 +10,35 @@ namespace Brackwen {
 
 // Line 1 the cursor, then one command per line, oldest first. The file is written with CR LF
 // line ends, as earlier versions of the game wrote it; either ending is read.
-void CConsole::LoadHistory()
+bool ParseConsoleHistory(const std::string& contents, std::uint32_t& cursor, std::vector<std::string>& history)
 {
-    std::string contents;
-    if (!platform::ReadWholeFile(m_historyPath, contents))
-        return;
     std::istringstream in(contents);
-    std::uint32_t cursor = 0;
     std::string first;
     if (!std::getline(in, first))
-        return;
+        return false;
     if (!first.empty() && first.back() == '\r')
         first.pop_back();
     std::istringstream number(first);
+    std::uint32_t read = 0;
     // A negative number would wrap into a huge cursor; it counts as no number.
-    if (first.empty() || first.front() == '-' || !(number >> cursor))
-        return;
-    m_historyCursor = cursor;
+    if (first.empty() || first.front() == '-' || !(number >> read))
+        return false;
+    cursor = read;
     std::string line;
     while (std::getline(in, line))
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        m_history.push_back(line);
+        history.push_back(line);
     }
+    return true;
+}
+
+void CConsole::LoadHistory()
+{
+    std::string contents;
+    if (platform::ReadWholeFile(m_historyPath, contents))
+        ParseConsoleHistory(contents, m_historyCursor, m_history);
 }
 
 void CConsole::SaveHistory() const

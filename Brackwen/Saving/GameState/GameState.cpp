@@ -211,21 +211,47 @@ namespace {
 
 using Record = CGameState::CGameStateRecord;
 
+// The state file is XML, which cannot hold a NUL: a value with one would be
+// written cut or damaged, and the file would then fail its own check at the
+// next start. Scripts get an error where they set it instead (the binding
+// library turns the exception into a Lua error).
+void RefuseNul(const std::string& text, const char* what)
+{
+    if (text.find('\0') != std::string::npos)
+        throw std::invalid_argument(std::string("a game state ") + what + " cannot hold a NUL character");
+}
+
+void CheckSavable(const std::string& name, const std::string& value, const std::string& tag)
+{
+    RefuseNul(name, "state name");
+    RefuseNul(value, "value");
+    RefuseNul(tag, "tag name");
+}
+
 void AddStateDefault(CGameState& self, const std::string& name, const std::string& value)
 {
+    CheckSavable(name, value, DEFAULT_TAG_NAME);
     self.AddState(name, value);
 }
 void AddStateTagged(CGameState& self, const std::string& name, const std::string& value, const std::string& tag)
 {
+    CheckSavable(name, value, tag);
     self.AddState(name, value, tag);
 }
 void SetStateDefault(CGameState& self, const std::string& name, const std::string& value)
 {
+    CheckSavable(name, value, DEFAULT_TAG_NAME);
     self.SetState(name, value);
 }
 void SetStateTagged(CGameState& self, const std::string& name, const std::string& value, const std::string& tag)
 {
+    CheckSavable(name, value, tag);
     self.SetState(name, value, tag);
+}
+void RecordAddValue(Record& self, const std::string& value)
+{
+    RefuseNul(value, "value");
+    self.AddValue(value);
 }
 bool HasStateDefault(const CGameState& self, const std::string& name)
 {
@@ -279,7 +305,7 @@ bool BindGameState()
     luabind::module(L)[
         luabind::class_<Record, std::shared_ptr<Record>>("CGameStateRecord")
             .def(luabind::constructor<>())
-            .def("AddValue", &Record::AddValue)
+            .def("AddValue", &RecordAddValue)
             .def("HasValue", &Record::HasValue)
             .def("GetSize", &Record::GetSize)
             .def("Get", &Record::Get),

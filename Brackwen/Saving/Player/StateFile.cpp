@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/StringHelpers.h"
+#include "platform/files/Files.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -61,10 +62,17 @@ bool VerifyChecksum(const XMLDocument& document, const std::string& guardedName)
             break;
         }
     }
+    // The readers take the first guarded element; a second one would let a
+    // file pass on the checked copy while its values come from the other.
     const XMLDocument::XMLElement* guarded = nullptr;
     for (const auto& child : children)
-        if (child->GetName() == guardedName)
-            guarded = child.get();
+    {
+        if (child->GetName() != guardedName)
+            continue;
+        if (guarded)
+            return false;
+        guarded = child.get();
+    }
     return ComputeChecksum(guarded) == expected;
 }
 
@@ -85,6 +93,17 @@ std::string MakeStateFilePath(const std::string& saveFolder, const std::string& 
         }
     }
     return saveFolder + "data\\" + leaf + "_state.xml";
+}
+
+void SetDamagedFileAside(const std::string& path, const std::string& what)
+{
+    const std::string aside = platform::SetFileAside(path);
+    if (!aside.empty())
+        GetGameLog()->Warning("The damaged " + EscapeHtml(what) + " " + EscapeHtml(path) + " was set aside as " +
+                              EscapeHtml(aside) + ".");
+    else
+        GetGameLog()->Error("The damaged " + EscapeHtml(what) + " " + EscapeHtml(path) +
+                            " could not be set aside; the next save replaces it.");
 }
 
 bool SavePlayerStateFile(const SPlayer& player)
@@ -109,14 +128,18 @@ std::unique_ptr<SPlayer> LoadPlayerStateFile(const std::string& name, const std:
             GetGameLog()->Warning("The state file " + EscapeHtml(path) + " of the player \"" + EscapeHtml(name) +
                                   "\" is missing or cannot be opened; the player is left out.");
         else
+        {
             GetGameLog()->Warning("The player \"" + EscapeHtml(name) +
-                                  "\" is left out: the state file cannot be read. The file is kept as it is.");
+                                  "\" is left out: the state file cannot be read.");
+            SetDamagedFileAside(path, "state file of the player \"" + name + "\"");
+        }
         return nullptr;
     }
     if (!VerifyChecksum(document, "Data"))
     {
         GetGameLog()->Warning("The state file " + EscapeHtml(path) + " of the player \"" + EscapeHtml(name) +
-                              "\" fails its check; the player is left out and the file is kept as it is.");
+                              "\" fails its check; the player is left out.");
+        SetDamagedFileAside(path, "state file of the player \"" + name + "\"");
         return nullptr;
     }
     auto player = std::make_unique<SPlayer>(name, path);

@@ -14,8 +14,8 @@ namespace Brackwen {
 // value -1, which is also what a document without a Checksum expects.
 int ComputeChecksum(const XMLDocument::XMLElement* element);
 
-// True when the document's first Checksum with a Value matches the last root
-// child named `guardedName`. A document whose file was missing passes when it
+// True when the document's first Checksum with a Value matches its only root
+// child named `guardedName` (a document with two of them fails). A document whose file was missing passes when it
 // has neither; one that could not be parsed fails.
 bool VerifyChecksum(const XMLDocument& document, const std::string& guardedName);
 
@@ -25,13 +25,18 @@ bool VerifyChecksum(const XMLDocument& document, const std::string& guardedName)
 // other names are used unchanged.
 std::string MakeStateFilePath(const std::string& saveFolder, const std::string& name);
 
+// Renames a save file that cannot be used to a name beside it and says so in
+// the log, with `what` naming the file's job; a missing file is left alone.
+void SetDamagedFileAside(const std::string& path, const std::string& what);
+
 // Writes the game state, the preferences and the check value of Data to the
 // game state's path. False, with a log entry, when the file cannot be written.
 bool SavePlayerStateFile(const SPlayer& player);
 
 // The player whose state file is at `path`, or none when the file is
-// missing, unreadable or fails its check (each logged). The file itself is
-// never changed here.
+// missing, unreadable or fails its check (each logged). A file that is there
+// but cannot be used is set aside (see SetDamagedFileAside), so that a later
+// save under the same name keeps its bytes.
 std::unique_ptr<SPlayer> LoadPlayerStateFile(const std::string& name, const std::string& path);
 
 } // namespace Brackwen

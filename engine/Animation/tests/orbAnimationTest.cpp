@@ -241,6 +241,20 @@ TEST_F(AnimationTest, DegenerateSizesNeverDivideByZero)
         }
 }
 
+// Widths a damaged resource script may give (the sanitizer build reports a
+// conversion of them to int as undefined behaviour).
+TEST_F(AnimationTest, WidthsNoIntHoldsStillLayOutFrames)
+{
+    HTEXTURE tex = orb.AddTexture(64, 64);
+    for (float width : {std::nanf(""), 1e10f, -1e10f, INFINITY, -INFINITY})
+    {
+        SCOPED_TRACE(width);
+        orbAnimation anim(tex, 8, 10.0f, 0, 0, width, 4);
+        anim.SetFrame(7);
+        EXPECT_EQ(anim.GetFrame(), 7);
+    }
+}
+
 TEST_F(AnimationTest, StopResumeRewindAndSetFramesKeepWhatTheyShould)
 {
     orbAnimation anim(0, 4, 10.0f, 0, 0, 16, 16);

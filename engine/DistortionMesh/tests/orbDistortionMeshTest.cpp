@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -116,13 +117,16 @@ TEST_F(MeshTest, DegenerateGridsAndRectanglesStayFinite)
         int columns, rows;
         float w, h;
     };
-    const SCase cases[] = {{1, 1, 64, 64}, {0, 5, 64, 64}, {-3, -3, 64, 64}, {2, 2, 0, 0}};
+    const SCase cases[] = {{1, 1, 64, 64}, {0, 5, 64, 64}, {-3, -3, 64, 64}, {2, 2, 0, 0},
+                           {INT_MAX, 3, 64, 64}, {100000, 100000, 64, 64}};
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << ", " << c.w << " x " << c.h);
         orbDistortionMesh mesh(c.columns, c.rows);
         EXPECT_GE(mesh.GetColumns(), 2);
         EXPECT_GE(mesh.GetRows(), 2);
+        EXPECT_LE(mesh.GetColumns(), orbDistortionMesh::kMaxLines);
+        EXPECT_LE(mesh.GetRows(), orbDistortionMesh::kMaxLines);
         mesh.SetTextureRect(0, 0, c.w, c.h);
         mesh.Clear(0xFFFFFFFF, 0.5f);
         for (int row = 0; row < mesh.GetRows(); ++row)

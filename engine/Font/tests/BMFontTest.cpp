@@ -312,6 +312,52 @@ TEST(BMFont, XmlDescriptorReadsSpacingPagesAndLastDefinitions)
     EXPECT_TRUE(orb.Logged("1 characters on pages it does not have were left out"));
 }
 
+TEST(BMFont, DescriptorsWithAByteOrderMarkOrWithoutTheXmlLineAreRecognised)
+{
+    const std::string body = "<font><common lineHeight=\"9\" pages=\"1\"/><pages><page id=\"0\" file=\"p_0.png\"/>"
+                             "</pages><chars><char id=\"65\" width=\"5\" height=\"6\" page=\"0\"/></chars></font>\n";
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const SCase cases[] = {
+        {"XML without its declaration, after white space", " \r\n\t" + body},
+        {"XML with a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + body},
+        {"XML with a byte-order mark and no declaration", "\xEF\xBB\xBF" + body},
+        {"text with a byte-order mark", "\xEF\xBB\xBF" "common lineHeight=9 pages=1\npage id=0 file=\"p_0.png\"\n"
+                                        "char id=65 width=5 height=6 page=0\n"},
+    };
+    std::string folder = FontScratch("bmfont-foreign");
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FontTestORB orb;
+        orbFont font(WriteFontFile(folder, "font.fnt", c.bytes).c_str());
+        EXPECT_TRUE(font.IsBMFont());
+        EXPECT_TRUE(font.FindChar(U'A'));
+        EXPECT_FALSE(orb.Logged("failed to load"));
+    }
+}
+
+TEST(BMFont, AnEmptyResultIsReportedAsAFailedLoad)
+{
+    const std::string cases[] = {
+        "",                                                   // text reader, nothing
+        "BMF\x03",                                            // binary, no blocks
+        "<?xml version=\"1.0\"?><font><chars/></font>",         // XML, no characters
+        "[ORBFONT] \n",                                       // wrong first line
+    };
+    std::string folder = FontScratch("bmfont-empty");
+    for (const std::string& bytes : cases)
+    {
+        SCOPED_TRACE(bytes);
+        FontTestORB orb;
+        orbFont font(WriteFontFile(folder, "empty.fnt", bytes).c_str());
+        EXPECT_TRUE(orb.Logged("failed to load: no glyphs were read."));
+    }
+}
+
 TEST(BMFont, XmlSpacingWithoutACommaSetsBoth)
 {
     FontTestORB orb;

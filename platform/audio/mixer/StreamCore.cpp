@@ -121,7 +121,8 @@ void StreamCore::SeekLocked(std::int64_t frame)
             return;
         }
     }
-    if (!m_seekable || !m_source->SetPosition(frame))
+    // A source that cannot seek can still start again from its beginning.
+    if ((!m_seekable && frame != 0) || !m_source->SetPosition(frame))
         return;
     m_decodePos = frame;
     m_sourceAtEnd = false;

@@ -21,6 +21,7 @@ bool WriteSine(const std::string& path, const SineParams& params)
     case SoundFormat::Wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
     case SoundFormat::Ogg: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
     case SoundFormat::Flac: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
+    case SoundFormat::WavG721: info.format = SF_FORMAT_WAV | SF_FORMAT_G721_32; break;
     }
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file)

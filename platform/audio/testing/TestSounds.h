@@ -11,6 +11,7 @@ enum class SoundFormat
     Wav,   // 16-bit PCM
     Ogg,   // Vorbis
     Flac,  // 16-bit
+    WavG721,  // G.721 ADPCM, which libsndfile cannot seek in
 };
 
 struct SineParams

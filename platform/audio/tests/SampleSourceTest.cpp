@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace platform::audio;
@@ -62,7 +64,20 @@ TEST(SampleSource, RefusesWhatIsNoSound)
     ASSERT_TRUE(WriteGarbage(ScratchPath("garbage.ogg"), 4000));
     ASSERT_TRUE(WriteTruncatedCopy(good, ScratchPath("header-cut.wav"), 20));
     ASSERT_TRUE(WriteTruncatedCopy(good, ScratchPath("empty.wav"), 0));
-    for (const char* name : {"missing.wav", "garbage.wav", "garbage.ogg", "header-cut.wav", "empty.wav", ""})
+    // An Ogg Vorbis file whose setup headers are damaged (the sanitizer build
+    // shows that refusing it leaks nothing).
+    {
+        const std::string ogg = ScratchPath("headers.ogg");
+        ASSERT_TRUE(WriteSine(ogg, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Ogg}));
+        std::string bytes;
+        std::ifstream in(ogg, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        for (size_t i = 100; i < 400 && i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+        std::ofstream(ScratchPath("damaged-headers.ogg"), std::ios::binary) << bytes;
+    }
+    for (const char* name : {"missing.wav", "garbage.wav", "garbage.ogg", "header-cut.wav", "empty.wav",
+                             "damaged-headers.ogg", ""})
     {
         SCOPED_TRACE(name);
         EXPECT_FALSE(OpenSampleSource(*name ? ScratchPath(name) : ""));
@@ -90,3 +105,54 @@ TEST(SampleSource, FileCutShortReadsWhatIsThere)
 }
 
 } // namespace
+
+// A FLAC file whose header gives no length (libsndfile then reports its
+// "unknown" value, the largest count there is) has its frames counted.
+TEST(SampleSource, AFileWithoutALengthInItsHeaderGetsItsRealLength)
+{
+    const std::string path = ScratchPath("no-length.flac");
+    ASSERT_TRUE(WriteSine(path, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Flac}));
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The stream information block follows "fLaC" and its 4-byte header; its
+    // 36-bit sample count starts in the low half of its byte 13.
+    ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+    bytes[8 + 13] = static_cast<char>(bytes[8 + 13] & 0xF0);
+    for (int i = 14; i < 18; ++i)
+        bytes[8 + i] = 0;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetLength(), 8000);
+    EXPECT_EQ(ReadAll(*source), 8000);
+    ASSERT_TRUE(source->SetPosition(6000));
+    EXPECT_EQ(ReadAll(*source), 2000);
+}
+
+// libsndfile cannot seek in a G.721 WAV; it is read again from its start, so
+// that a streamed sound still repeats and can be rewound.
+TEST(SampleSource, AFileThatCannotSeekIsReadAgainToRewind)
+{
+    const std::string path = ScratchPath("g721.wav");
+    ASSERT_TRUE(WriteSine(path, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::WavG721}));
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->IsSeekable());
+    const std::int64_t frames = ReadAll(*source);
+    EXPECT_GE(frames, 8000);
+    std::vector<float> first(100), again(100);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(source->SetPosition(0)) << pass;
+        ASSERT_EQ(source->Read((pass == 0 ? first : again).data(), 100), 100);
+        EXPECT_EQ(ReadAll(*source), frames - 100);
+    }
+    EXPECT_EQ(first, again);
+    ASSERT_TRUE(source->SetPosition(frames - 10));
+    EXPECT_EQ(ReadAll(*source), 10);
+    EXPECT_FALSE(source->SetPosition(frames + 10));
+}

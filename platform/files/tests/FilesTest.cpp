@@ -167,3 +167,46 @@ TEST(ReadWholeFile, MissingFileReadsAsFailure)
 }
 
 } // namespace
+
+TEST(RemoveStaleTemporaryFiles, RemovesOnlyTheFilesOfWritersThatAreGone)
+{
+    const std::string root = Scratch("stale");
+    const std::string own = std::to_string(getpid());
+    struct Case
+    {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"save.xml.tmp999999999-0", true},         // its writer is gone
+        {"users.xml.tmp999999999-12", true},
+        {"save.xml", false},                       // the saves themselves
+        {"notes.tmp", false},                      // not a temporary file's name
+        {"save.xml.tmp999999999-", false},
+        {"save.xml.tmpabc-1", false},
+    };
+    for (const Case& c : cases)
+        Touch(root + "/" + c.name);
+    Touch(root + "/save.xml.tmp" + own + "-3");  // this process may still be writing it
+    Touch(root + "/save.xml.tmp1-0");            // the init process never goes away
+
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(root), 2);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(root + "/" + c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(root + "/save.xml.tmp" + own + "-3"));
+    EXPECT_TRUE(std::filesystem::exists(root + "/save.xml.tmp1-0"));
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(root + "/missing"), 0);
+}
+
+TEST(SetFileAside, KeepsEveryDamagedCopyUnderANewName)
+{
+    const std::string root = Scratch("aside");
+    Touch(root + "/users.xml", "first damaged");
+    EXPECT_EQ(platform::SetFileAside(root + "/users.xml"), root + "/users.xml.damaged");
+    Touch(root + "/users.xml", "second damaged");
+    EXPECT_EQ(platform::SetFileAside(root + "/users.xml"), root + "/users.xml.damaged-2");
+    EXPECT_FALSE(std::filesystem::exists(root + "/users.xml"));
+    EXPECT_EQ(Read(root + "/users.xml.damaged"), "first damaged");
+    EXPECT_EQ(Read(root + "/users.xml.damaged-2"), "second damaged");
+    EXPECT_EQ(platform::SetFileAside(root + "/missing.xml"), "");
+}

@@ -2,7 +2,7 @@
 // cannot encrypt, so encrypted entries are encrypted here.
 #include "platform/zip/tests/ZipFixture.h"
 
-#include "platform/zip/PkwareCipher.h"
+#include "platform/zip/tests/PkwareCipher.h"
 
 #include <zip.h>
 #include <zlib.h>

@@ -165,3 +165,47 @@ TEST(ZipReader, DamagedEntryDataFailToRead)
         EXPECT_FALSE(error.empty());
     }
 }
+
+TEST(ZipReader, ReadsZip64Archives)
+{
+    std::unique_ptr<ZipReader> zip = ZipReader::Open(std::string(ZIP_TEST_FILES) + "/zip64.zip");
+    ASSERT_TRUE(zip);
+    std::string error;
+    EXPECT_TRUE(zip->CheckDirectory(&error)) << error;
+    EXPECT_EQ(ReadEntry(*zip, "a.txt", "", &error), "Zip64 entry written by zip -fz.\n") << error;
+    EXPECT_EQ(ReadEntry(*zip, "b.txt", "", &error), "second entry, stored\n") << error;
+}
+
+// Sizes in the directory that the archive cannot hold are refused when the
+// directory is checked, before anything reserves room for them.
+TEST(ZipReader, EntriesWhoseSizesDoNotFitTheArchiveAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        size_t field;  // in the central directory record: 20 compressed, 24 uncompressed size
+        uint32_t value;
+        bool deflate;
+    };
+    const Case cases[] = {
+        {"deflated entry claiming 4 GiB", 24, 0xFFFFFFF0u, true},
+        {"stored entry longer than its data", 24, 1000, false},
+        {"compressed size past the archive's end", 20, 0x7FFFFFF0u, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = MakeZip("misfit", {{"a.txt", kText, "", c.deflate}});
+        std::string whole = zipfixture::ReadFile(path);
+        const size_t central = whole.find("PK\x01\x02");
+        ASSERT_NE(central, std::string::npos);
+        for (int i = 0; i < 4; ++i)
+            whole[central + c.field + i] = static_cast<char>(c.value >> (8 * i));
+        zipfixture::WriteFile(path, whole);
+        std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+        ASSERT_TRUE(zip);
+        std::string error;
+        EXPECT_FALSE(zip->CheckDirectory(&error));
+        EXPECT_NE(error.find("a.txt"), std::string::npos) << error;
+    }
+}

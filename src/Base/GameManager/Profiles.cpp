@@ -26,6 +26,13 @@ std::string AsciiLower(std::string text)
     return text;
 }
 
+// The folder part of a path written with either separator, without its last separator.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 std::string SaveFolder()
 {
     return GetEngine() ? GetEngine()->GetSavePath() : std::string();
@@ -68,47 +75,43 @@ bool CGameManager::LoadPlayers()
     m_currentPlayer = nullptr;
     m_players.clear();
 
+    // Saves cut short by a process that died while writing them are of no use.
+    platform::RemoveStaleTemporaryFiles(FolderOf(m_usersFilePath));
+    platform::RemoveStaleTemporaryFiles(SaveFolder() + "data");
+
     XMLDocument document("Players");
-    const bool loaded = document.Load(m_usersFilePath);
-    std::string wantedCurrent;
-    if (!loaded && document.GetErrorId() == kFileCannotBeOpened)
-    {
-        // No profiles yet: the first start.
-    }
-    else if (!VerifyChecksum(document, "Profiles"))
-    {
-        last_players_load_result_ = "profiles list corrupted";
-    }
-    else
-    {
-        std::shared_ptr<XMLDocument::XMLElement> profiles;
+    const bool firstStart = !document.Load(m_usersFilePath) && document.GetErrorId() == kFileCannotBeOpened;
+    std::shared_ptr<XMLDocument::XMLElement> profiles;
+    if (!firstStart && VerifyChecksum(document, "Profiles"))
         for (const auto& child : document.GetRootElement()->GetElementList())
             if (child->GetName() == "Profiles")
                 profiles = child;
-        if (!profiles)
+    if (!firstStart && !profiles)
+    {
+        last_players_load_result_ = "profiles list corrupted";
+        // The next save writes a new list under this name: the damaged one is kept beside it.
+        Brackwen::SetDamagedFileAside(m_usersFilePath, "profiles list");
+    }
+    std::string wantedCurrent;
+    if (profiles)
+    {
+        if (profiles->HasAttribute("CurrentPlayer"))
+            wantedCurrent = profiles->GetAttributeValue("CurrentPlayer");
+        for (const auto& element : profiles->GetElementList())
         {
-            last_players_load_result_ = "profiles list corrupted";
-        }
-        else
-        {
-            if (profiles->HasAttribute("CurrentPlayer"))
-                wantedCurrent = profiles->GetAttributeValue("CurrentPlayer");
-            for (const auto& element : profiles->GetElementList())
+            // The game always writes a Name; an element without one names no player.
+            if (element->GetName() != "Player" || !element->HasAttribute("Name"))
+                continue;
+            const std::string name = element->GetAttributeValue("Name");
+            std::unique_ptr<SPlayer> player = Brackwen::LoadPlayerStateFile(name, MakeStatePath(name));
+            if (!player)
             {
-                // The game always writes a Name; an element without one names no player.
-                if (element->GetName() != "Player" || !element->HasAttribute("Name"))
-                    continue;
-                const std::string name = element->GetAttributeValue("Name");
-                std::unique_ptr<SPlayer> player = Brackwen::LoadPlayerStateFile(name, MakeStatePath(name));
-                if (!player)
-                {
-                    if (name == wantedCurrent)
-                        wantedCurrent.clear();
-                    last_players_load_result_ = "profile corrupted:" + name;
-                    continue;
-                }
-                m_players.push_back(std::move(player));
+                if (name == wantedCurrent)
+                    wantedCurrent.clear();
+                last_players_load_result_ = "profile corrupted:" + name;
+                continue;
             }
+            m_players.push_back(std::move(player));
         }
     }
     if (!wantedCurrent.empty())

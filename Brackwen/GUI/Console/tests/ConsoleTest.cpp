@@ -2,6 +2,7 @@
 // and its file, completion, command files, scripts held until the player answers, and the Lua
 // class "Console".
 #include "Brackwen/GUI/Console/Console.h"
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 #include "ZemtaFramework/Entity/Entity.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
@@ -10,6 +11,8 @@
 #include "platform/files/Files.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 #include <cstdio>
 #include <string>
@@ -249,6 +252,22 @@ TEST_F(Console, TheHistoryIsWrittenAtTheEndAndReadBackWithItsCursor)
     // The cursor from the file lies past the commands; Up still lands on the newest.
     Key(UpKey);
     EXPECT_EQ(console.GetInputLine(), "z");
+}
+
+TEST_F(Console, AHistoryThatCannotBeWrittenIsReportedInTheGameLog)
+{
+    GetGameLog()->SetFile("history_log.html");
+    // A folder where the history file goes: the write fails.
+    std::filesystem::create_directory("ConsoleHistory.txt");
+    {
+        CConsole& console = Open();
+        Enter("a");
+        console.Destroy();
+        Frame();
+    }
+    std::filesystem::remove("ConsoleHistory.txt");
+    GetGameLog()->FlushPending();
+    EXPECT_THAT(ReadFile("history_log.html"), HasSubstr("The command history could not be written"));
 }
 
 TEST_F(Console, AnUnreadableHistoryGivesAnEmptyOne)

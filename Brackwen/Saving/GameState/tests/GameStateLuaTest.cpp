@@ -69,3 +69,23 @@ TEST_F(GameStateLua, ARecordHeldByAScriptOutlivesItsState)
     EXPECT_EQ(String("held"), "1");
     EXPECT_TRUE(Bool("gone"));
 }
+
+// A NUL cannot be written to the state file: scripts are told where they set it.
+TEST_F(GameStateLua, ANulInANameValueOrTagIsAScriptError)
+{
+    const char* calls[] = {
+        "gs:AddState('a\\0b', 'v')",
+        "gs:AddState('a', 'v\\0')",
+        "gs:AddState('a', 'v', 't\\0')",
+        "gs:SetState('a\\0', 'v')",
+        "gs:SetState('a', '\\0', 't')",
+        "CGameStateRecord():AddValue('x\\0y')",
+    };
+    for (const char* call : calls)
+    {
+        const std::string error = RunExpectingError(std::string("gs = CGameState('x')\n") + call);
+        EXPECT_NE(error.find("NUL"), std::string::npos) << call << ": " << error;
+        Run("stored = gs:HasState('a') or gs:HasState('a', 't')");
+        EXPECT_FALSE(Bool("stored")) << call;
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -171,7 +172,10 @@ TEST(PlayerStateFile, AChangedOrDamagedFileIsRefusedAndKept)
         Replace(text, c.from, c.to);
         WriteFile(path, text);
         EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Anna", path)) << c.what;
-        EXPECT_EQ(ReadFile(path), text) << c.what;
+        // Set aside with its bytes, so that the next save under the name loses nothing.
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
+        EXPECT_EQ(ReadFile(path + ".damaged"), text) << c.what;
+        std::filesystem::remove(path + ".damaged");
     }
     EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Nobody", TempPath("nobody_state.xml")));
     GetGameLog()->FlushPending();
@@ -207,6 +211,21 @@ TEST(PlayerStateFile, TheCheckFollowsTheGuardedElementRules)
     Brackwen::XMLDocument missingFile("GameState");
     missingFile.Load(TempPath("never_written.xml"));
     EXPECT_TRUE(Brackwen::VerifyChecksum(missingFile, "Data"));
+}
+
+// The readers take the first Data element: a file with two passes on neither copy.
+TEST(PlayerStateFile, ASecondDataElementFailsTheCheckWhereverItStands)
+{
+    const std::string forged = "<Data><Tags><Tag Name=\"Default\"><State Name=\"a\" Value=\"forged\"/></Tag></Tags></Data>";
+    for (const char* where : {"<Data>", "<Checksum"})
+    {
+        const std::string path = SavedPlayerFile("second_data_state.xml");
+        std::string text = ReadFile(path);
+        text.insert(text.find(where), forged);
+        WriteFile(path, text);
+        EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Anna", path)) << where;
+        std::filesystem::remove(path + ".damaged");
+    }
 }
 
 TEST(PlayerStateFile, NamesStayInsideTheSaveFolder)

@@ -136,6 +136,38 @@ TEST_F(ProfilesFile, DamagedFilesAreReportedAndTheirPlayersLeftOut)
     }
 }
 
+// A damaged list is renamed beside itself before anything can be written over it.
+TEST_F(ProfilesFile, ADamagedListIsSetAsideBeforeTheNextSave)
+{
+    MakeManager()->SavePlayers();
+    Write(UsersFile(), "<Players><Prof");
+    auto manager = MakeManager();
+    manager->LoadPlayers();
+    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
+    EXPECT_FALSE(std::filesystem::exists(UsersFile()));
+    manager->AddPlayer("Ann");
+    EXPECT_TRUE(manager->SavePlayers());
+    EXPECT_EQ("<Players><Prof", Read(UsersFile() + ".damaged"));
+}
+
+TEST_F(ProfilesFile, TemporaryFilesOfAnInterruptedSaveAreRemovedAtStartUp)
+{
+    {
+        auto manager = MakeManager();
+        manager->AddPlayer("Ann");
+        manager->SavePlayers();
+    }
+    // What a process killed while writing leaves: its temporary files, never renamed.
+    const std::string listLeftover = UsersFile() + ".tmp999999999-0";
+    const std::string stateLeftover = StateFile("Ann") + ".tmp999999999-1";
+    Write(listLeftover, "<Players><Pro");
+    Write(stateLeftover, "<GameState><Da");
+    MakeManager()->LoadPlayers();
+    EXPECT_FALSE(std::filesystem::exists(listLeftover));
+    EXPECT_FALSE(std::filesystem::exists(stateLeftover));
+    EXPECT_TRUE(std::filesystem::exists(StateFile("Ann")));
+}
+
 TEST_F(ProfilesFile, PlayerWithAnEmptyNameIsKeptButNeverCurrent)
 {
     {

@@ -1,4 +1,4 @@
-// The traditional PKWARE stream cipher of password-protected zip entries.
+// The traditional PKWARE stream cipher, for writing password-protected test entries.
 #pragma once
 
 #include <cstdint>
@@ -14,15 +14,8 @@ public:
 
     // The next byte of the key stream, to be combined with a byte by xor.
     std::uint8_t StreamByte() const;
-    // Moves the keys on with a plain (decrypted) byte.
+    // Moves the keys on with a plain byte.
     void Update(std::uint8_t plain);
-
-    std::uint8_t Decrypt(std::uint8_t cipher)
-    {
-        std::uint8_t plain = cipher ^ StreamByte();
-        Update(plain);
-        return plain;
-    }
 
 private:
     std::uint32_t m_keys[3];

@@ -1,5 +1,5 @@
 // The traditional PKWARE key schedule over zlib's CRC-32 table.
-#include "platform/zip/PkwareCipher.h"
+#include "platform/zip/tests/PkwareCipher.h"
 
 #include <zlib.h>
 

@@ -1,0 +1,12 @@
+// Ogg Vorbis files read through libvorbisfile (internal to this folder).
+#pragma once
+
+#include "platform/audio/SampleSource.h"
+
+namespace platform::audio {
+
+// Null when the file is not an Ogg Vorbis stream that can be read whole and
+// sought in (a damaged one included).
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath);
+
+} // namespace platform::audio

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Fuzzes every target of a sanitizer build for a bounded time each.
+#   scripts/fuzz.sh BUILD_DIR [SECONDS]
+# BUILD_DIR is a build configured with clang and -DORB_SANITIZE=ON, its fuzz
+# targets built. Each target starts from its seeds (fuzz/corpus/NAME) and the
+# inputs found before (fuzz/found/NAME); a new input that crashes, leaks,
+# hangs or reserves too much is kept in fuzz/found/NAME, where the sanitizer
+# build's tests run it from then on. Exits non-zero when any target failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -lt 1 ]; then
+  echo "usage: $0 BUILD_DIR [SECONDS]" >&2
+  exit 2
+fi
+ROOT="$PWD"
+SECONDS_EACH="${2:-20}"
+if [ ! -d "$1/fuzz" ]; then
+  echo "no fuzz targets in $BUILD_DIR/fuzz (configure with CC=clang CXX=clang++ -DORB_SANITIZE=ON and build)" >&2
+  exit 2
+fi
+BUILD_DIR="$(cd "$1" && pwd)"
+
+# A home of their own, so that no target touches the user's files.
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+export XDG_STATE_HOME="$WORK/home/.local/state" XDG_CACHE_HOME="$WORK/home/.cache" ORB_TEST_TMP="$WORK/tmp"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NO_MESSAGE_BOXES=1
+mkdir -p "$HOME" "$ORB_TEST_TMP"
+
+failed=()
+for target in "$BUILD_DIR"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name="$(basename "$target")"
+  name="${name#fuzz_}"
+  found="$ROOT/fuzz/found/$name"
+  corpus="$WORK/corpus/$name"   # grows while fuzzing; not kept
+  mkdir -p "$found" "$corpus"
+  echo "== $name (${SECONDS_EACH}s)"
+  if ! (cd "$ORB_TEST_TMP" && "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -malloc_limit_mb=512 \
+          -rss_limit_mb=2048 -artifact_prefix="$found/" -print_final_stats=0 \
+          "$corpus" "$ROOT/fuzz/corpus/$name" "$found" >"$WORK/$name.log" 2>&1); then
+    tail -n 30 "$WORK/$name.log"
+    failed+=("$name")
+  fi
+  rmdir "$found" 2>/dev/null || true
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzzing found failures in: ${failed[*]} (inputs kept in fuzz/found/)"
+  exit 1
+fi
+echo "fuzzing found nothing new"
