@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test; then runs the tests of
 # the code shared between threads once more under ThreadSanitizer, and the whole
 # suite once more built with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer (LeakSanitizer on).
+# UndefinedBehaviorSanitizer (LeakSanitizer on), whose fuzz targets then fuzz
+# for a short time each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -26,3 +27,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$SUPPRESSIONS/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$(nproc)"
+
+# Every fuzz target for a short bounded time; what it finds is kept under fuzz/found.
+scripts/fuzz.sh "$ASAN_DIR" "${FUZZ_SECONDS:-20}"
