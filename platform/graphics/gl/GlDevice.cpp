@@ -195,6 +195,8 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
         char log[1024] = "";
         glGetProgramInfoLog(program.name, sizeof log, nullptr, log);
         error = std::string("can't link shaders: ") + log;
+        glDeleteProgram(program.name);
+        program.name = 0;
         return false;
     }
     program.transform = glGetUniformLocation(program.name, "u_transform");
@@ -224,9 +226,11 @@ bool GlDevice::Init(std::string& error)
     const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
     int glslMajor = 0, glslMinor = 0;
     noPerspective_ = glsl && std::sscanf(glsl, "%d.%d", &glslMajor, &glslMinor) == 2 && glslMajor * 100 + glslMinor >= 130;
-    for (unsigned features = 0; features < kFeatureCombinations; ++features)
-        if (!BuildProgram(programs_[features], features, error))
-            return false;
+    // The plain program proves that the driver takes the shaders; the others
+    // are built when a batch first needs them, which keeps them off the
+    // program's start-up.
+    if (!BuildProgram(programs_[0], 0, error))
+        return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);
 
@@ -363,7 +367,8 @@ void GlDevice::DrawBatch(Primitive type, int count)
     count = std::min(count, MaxPrimitives(type));
     if (count <= 0)
         return;
-    ApplyStates();
+    if (!ApplyStates())
+        return;
     const int vertices = count * static_cast<int>(type);
     // New storage of just the batch's size for every draw: the driver never
     // waits for a draw still reading the old storage, and it has only this
@@ -475,13 +480,26 @@ unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
     return features;
 }
 
-void GlDevice::ApplyStates()
+bool GlDevice::ApplyStates()
 {
     const bool depthTest = wanted_.depthTest && TargetHasDepth();
     // GL writes no depth while the test is off.
     const bool depthWrite = wanted_.depthWrite && TargetHasDepth();
     const bool stencilTest = wanted_.stencilEnabled && TargetHasStencil();
-    Program& program = programs_[WantedFeatures(depthTest && depthWrite, stencilTest)];
+    const unsigned features = WantedFeatures(depthTest && depthWrite, stencilTest);
+    Program& program = programs_[features];
+    if (program.name == 0)
+    {
+        // Shaders the driver took once in another combination; should it still
+        // refuse this one, its batches are not drawn rather than drawn wrongly.
+        std::string error;
+        if (program.refused || !BuildProgram(program, features, error))
+        {
+            program.refused = true;
+            return false;
+        }
+        program_ = nullptr;
+    }
     if (program_ != &program)
     {
         glUseProgram(program.name);
@@ -536,6 +554,7 @@ void GlDevice::ApplyStates()
     }
     if (clipDirty_)
         ApplyClip();
+    return true;
 }
 
 void GlDevice::SetTexture(int stage, Texture* texture)

@@ -77,12 +77,14 @@ private:
         // What the program's uniforms hold now.
         unsigned transformSerial = 0;
         float maskValue[4] = {0, 0, 0, 0};
+        bool refused = false;  // the driver would not build it
     };
 
     bool BuildProgram(Program& program, unsigned features, std::string& error);
     unsigned WantedFeatures(bool depthWrite, bool stencilTest) const;
     bool SizeOk(int width, int height) const;
-    void ApplyStates();
+    // False when the batch cannot be drawn as asked.
+    bool ApplyStates();
     void BindTexture(int unit, Texture* texture, bool linear, bool clamp);
     void ApplyClip();
     void SetCap(GLenum cap, bool& applied, bool wanted);
