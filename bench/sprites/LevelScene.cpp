@@ -111,8 +111,9 @@ void BuildScene(ORB_Impl& orb)
         sprite->SetBlendMode(kBlends[i % 3]);
         sprite->SetColor(0xFF000000u | static_cast<std::uint32_t>(orb.Random_Int(0x808080, 0xFFFFFF)));
         const float sway = i % 4 == 0 ? orb.Random_Float(0.05f, 0.3f) : 0.0f;
-        level.objects.push_back({std::move(sprite), orb.Random_Float(0, kScreenWidth), orb.Random_Float(0, kScreenHeight),
-                                 orb.Random_Float(0.6f, 1.4f), sway, orb.Random_Float(0, 6.283f)});
+        const float x = orb.Random_Float(0, kScreenWidth), y = orb.Random_Float(0, kScreenHeight);
+        level.objects.push_back(
+            {std::move(sprite), x, y, orb.Random_Float(0.6f, 1.4f), sway, orb.Random_Float(0, 6.283f)});
     }
 
     // A soft spotlight as the mask of the masked objects.
@@ -131,7 +132,8 @@ void BuildScene(ORB_Impl& orb)
         level.masked.push_back({std::move(sprite), 80.0f + i * 120.0f, 680.0f, 1.0f, 0.0f, i * 0.8f});
     }
 
-    HTEXTURE sparkTexture = MakeTexture(orb, 32, 32, [](int x, int y) { return DiscTexel(x, y, 32, 0xFFFFFF, 0xFFFFFF); });
+    HTEXTURE sparkTexture =
+        MakeTexture(orb, 32, 32, [](int x, int y) { return DiscTexel(x, y, 32, 0xFFFFFF, 0xFFFFFF); });
     level.textures.push_back(sparkTexture);
     level.spark = std::make_unique<orbSprite>(sparkTexture, 0.0f, 0.0f, 32.0f, 32.0f);
     level.spark->SetHotSpot(16, 16);

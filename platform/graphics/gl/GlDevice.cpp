@@ -12,7 +12,7 @@ namespace platform::graphics {
 namespace {
 
 // The programs are built from these with a header that picks the GLSL
-// version and the features of one variant (Program::Features).
+// version and the features of one variant (GlDevice::Feature).
 const char* const kVertexShader = R"(
 attribute vec3 a_position;
 attribute vec4 a_color;
@@ -168,8 +168,10 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
         header += "#define COLOR_ADD\n";
     if (features & kAlphaTest)
         header += "#define ALPHA_TEST\n";
-    const std::string vertexHeader = header + (noPerspective_ ? "#define VARYING noperspective out\n" : "#define VARYING varying\n");
-    const std::string fragmentHeader = header + (noPerspective_ ? "#define VARYING noperspective in\n" : "#define VARYING varying\n");
+    const std::string vertexHeader =
+        header + (noPerspective_ ? "#define VARYING noperspective out\n" : "#define VARYING varying\n");
+    const std::string fragmentHeader =
+        header + (noPerspective_ ? "#define VARYING noperspective in\n" : "#define VARYING varying\n");
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexHeader.c_str(), kVertexShader, error);
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHeader.c_str(), kFragmentShader, error);
     if (vertex == 0 || fragment == 0)
@@ -225,7 +227,8 @@ bool GlDevice::Init(std::string& error)
     }
     const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
     int glslMajor = 0, glslMinor = 0;
-    noPerspective_ = glsl && std::sscanf(glsl, "%d.%d", &glslMajor, &glslMinor) == 2 && glslMajor * 100 + glslMinor >= 130;
+    noPerspective_ =
+        glsl && std::sscanf(glsl, "%d.%d", &glslMajor, &glslMinor) == 2 && glslMajor * 100 + glslMinor >= 130;
     // The plain program proves that the driver takes the shaders; the others
     // are built when a batch first needs them, which keeps them off the
     // program's start-up.
@@ -472,8 +475,9 @@ unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
     // picture weighted by one minus its alpha (or by one) it leaves every
     // channel as it was, so only other blends, and depth or stencil writes,
     // need the fragment dropped.
-    const bool blendHidesIt = wanted_.source == BlendFactor::SrcAlpha &&
-                              (wanted_.destination == BlendFactor::InvSrcAlpha || wanted_.destination == BlendFactor::One);
+    const bool blendHidesIt =
+        wanted_.source == BlendFactor::SrcAlpha &&
+        (wanted_.destination == BlendFactor::InvSrcAlpha || wanted_.destination == BlendFactor::One);
     const bool stencilWrite = stencilTest && wanted_.stencil.pass != StencilOp::Keep;
     if (!blendHidesIt || depthWrite || stencilWrite)
         features |= kAlphaTest;
