@@ -46,8 +46,10 @@ bool ORB_Impl::_PrepareDisplayModes()
     m_modeWindowed.present = {m_screenWidth, m_screenHeight, m_fps == -1, m_zBuffer};
     m_modeWindowed.format = desktopFormat;
 
-    bool fullScreen = _SetPresentParameters(m_modeFullScreen, m_screenWidth, m_screenHeight, 1);
-    bool widescreen = _SetPresentParameters(m_modeWidescreen, m_desktopWidth, m_desktopHeight, 2);
+    // Asked once: every question to the display costs a round of its start-up.
+    const std::vector<platform::DisplayMode> offered = _DisplayModes();
+    bool fullScreen = _SetPresentParameters(m_modeFullScreen, offered, m_screenWidth, m_screenHeight, 1);
+    bool widescreen = _SetPresentParameters(m_modeWidescreen, offered, m_desktopWidth, m_desktopHeight, 2);
     if (!fullScreen && !widescreen)
     {
         _PostError("Can't find appropriate full screen video mode");
@@ -70,14 +72,15 @@ bool ORB_Impl::_PrepareDisplayModes()
     return true;
 }
 
-bool ORB_Impl::_SetPresentParameters(SDisplayMode& mode, int width, int height, int recordNumber)
+bool ORB_Impl::_SetPresentParameters(SDisplayMode& mode, const std::vector<platform::DisplayMode>& offered, int width,
+                                     int height, int recordNumber)
 {
     mode = SDisplayMode();
     // The deepest format the display offers at that size; a 16-bit screen takes 16-bit formats only.
-    for (const platform::DisplayMode& offered : _DisplayModes())
+    for (const platform::DisplayMode& candidate : offered)
     {
-        int format = FormatNumber(offered.bitsPerPixel);
-        if (offered.width != width || offered.height != height || (m_screenBPP == 16 && format > 3))
+        int format = FormatNumber(candidate.bitsPerPixel);
+        if (candidate.width != width || candidate.height != height || (m_screenBPP == 16 && format > 3))
             continue;
         if (format > mode.format)
             mode.format = format;

@@ -255,7 +255,8 @@ private:
 
     // ORB_DisplayModes.cpp
     bool _PrepareDisplayModes();
-    bool _SetPresentParameters(SDisplayMode& mode, int width, int height, int recordNumber);
+    bool _SetPresentParameters(SDisplayMode& mode, const std::vector<platform::DisplayMode>& offered, int width,
+                               int height, int recordNumber);
     SDisplayMode& _CurrentMode();
     platform::WindowMode _CurrentWindowMode() const;
     SScreenMapping _ScreenMapping() const;

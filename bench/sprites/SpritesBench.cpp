@@ -1,20 +1,25 @@
-// Draws N rotated, alpha-blended 64 x 64 sprites from one texture per frame at
-// 1024 x 768 through ORB::Gfx_RenderQuad, for FRAMES frames of the engine's
-// frame loop without vertical sync, and prints one line:
-//     sprites=N frames=FRAMES fps=F drawcalls=D
-// (D per frame). Run with SDL_VIDEODRIVER=offscreen or on a display.
-#include "engine/ORB_Impl.h"
+// Two scenes drawn through the engine core for FRAMES frames of its frame loop
+// without vertical sync, at 1024 x 768. Run with SDL_VIDEODRIVER=offscreen or
+// on a display.
+//     sprites N FRAMES      N rotated, alpha-blended 64 x 64 sprites of one
+//                           texture through ORB::Gfx_RenderQuad; prints
+//                           sprites=N frames=FRAMES fps=F drawcalls=D
+//     sprites level FRAMES  a hidden-object level (LevelScene.h); prints the
+//                           frame rate and the main thread's processor time
+//                           per frame, median and worst
+// D is per frame.
+#include "bench/sprites/BenchEngine.h"
+#include "bench/sprites/LevelScene.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr float kHalf = 32.0f;
 
 struct SSprite
@@ -34,22 +39,6 @@ struct SBench
     std::chrono::steady_clock::time_point measureFrom;
     std::uint64_t drawCallsBefore = 0;
 } g_bench;
-
-void FillDisc(ORB& orb, HTEXTURE texture)
-{
-    std::uint32_t* pixels = orb.Texture_Lock(texture, false);
-    int pitch = orb.Texture_GetWidth(texture);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-        {
-            float dx = (x + 0.5f) / 32.0f - 1.0f, dy = (y + 0.5f) / 32.0f - 1.0f;
-            float d = std::sqrt(dx * dx + dy * dy);
-            auto alpha = static_cast<std::uint32_t>(d >= 1.0f ? 0.0f : (1.0f - d * d) * 255.0f);
-            std::uint32_t rgb = ((x / 8 + y / 8) & 1) ? 0xFFE0A0 : 0x80C0FF;
-            pixels[y * pitch + x] = alpha << 24 | rgb;
-        }
-    orb.Texture_Unlock(texture);
-}
 
 bool Frame()
 {
@@ -88,36 +77,13 @@ bool Render()
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int RunRotatingSprites(int count, int frames)
 {
-    int count = argc > 1 ? std::atoi(argv[1]) : 1000;
-    int frames = argc > 2 ? std::atoi(argv[2]) : 300;
-    if (count < 0 || frames < 1)
-    {
-        std::fprintf(stderr, "usage: sprites N FRAMES\n");
-        return 2;
-    }
-    auto* orb = static_cast<ORB_Impl*>(orbCreate());
-    orb->System_SetStateBool(ORB_USESOUND, false);
-    orb->System_SetStateBool(ORB_WINDOWED, true);
-    orb->System_SetStateBool(ORB_HIDEMOUSE, false);
-    orb->System_SetStateBool(ORB_DONTSUSPEND, true);
-    orb->System_SetStateInt(ORB_SCREENWIDTH, kScreenWidth);
-    orb->System_SetStateInt(ORB_SCREENHEIGHT, kScreenHeight);
-    orb->System_SetStateInt(ORB_FPS, 0);  // as fast as it goes, no vertical sync
-    orb->System_SetStateFunc(ORB_FRAMEFUNC, Frame);
-    orb->System_SetStateFunc(ORB_RENDERFUNC, Render);
-    if (!orb->System_Initiate())
-    {
-        std::fprintf(stderr, "sprites: %s\n", orb->System_GetErrorMessage());
-        orb->Release();
+    ORB_Impl* orb = StartBenchEngine(Frame, Render);
+    if (orb == nullptr)
         return 1;
-    }
-
-    HTEXTURE texture = orb->Texture_Create(64, 64);
-    FillDisc(*orb, texture);
+    HTEXTURE texture =
+        MakeTexture(*orb, 64, 64, [](int x, int y) { return DiscTexel(x, y, 64, 0xFFE0A0, 0x80C0FF); });
     g_bench.orb = orb;
     g_bench.framesWanted = frames;
     g_bench.sprites.reserve(count);
@@ -142,7 +108,21 @@ int main(int argc, char** argv)
     std::printf("sprites=%d frames=%d fps=%.1f drawcalls=%g\n", count, frames, frames / seconds, drawCalls);
 
     orb->Texture_Free(texture);
-    orb->System_Shutdown();
-    orb->Release();
+    StopBenchEngine(orb);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool level = argc > 1 && std::strcmp(argv[1], "level") == 0;
+    int count = argc > 1 && !level ? std::atoi(argv[1]) : 1000;
+    int frames = argc > 2 ? std::atoi(argv[2]) : 300;
+    if (count < 0 || frames < 1)
+    {
+        std::fprintf(stderr, "usage: sprites N FRAMES | sprites level FRAMES\n");
+        return 2;
+    }
+    return level ? RunLevelScene(frames) : RunRotatingSprites(count, frames);
 }

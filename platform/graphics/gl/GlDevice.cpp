@@ -11,16 +11,20 @@
 namespace platform::graphics {
 namespace {
 
-const char* const kVertexShader = R"(#version 120
+// The programs are built from these with a header that picks the GLSL
+// version and the features of one variant (GlDevice::Feature).
+const char* const kVertexShader = R"(
 attribute vec3 a_position;
 attribute vec4 a_color;
 attribute vec2 a_uv;
-attribute vec2 a_maskUv;
 uniform mat4 u_transform;
+VARYING vec4 v_color;
+VARYING vec2 v_uv;
+#ifdef MASK
+attribute vec2 a_maskUv;
 uniform vec4 u_mask;
-varying vec4 v_color;
-varying vec2 v_uv;
-varying vec2 v_maskUv;
+VARYING vec2 v_maskUv;
+#endif
 void main()
 {
     vec4 p = u_transform * vec4(a_position, 1.0);
@@ -30,27 +34,36 @@ void main()
     // The colour's bytes are B, G, R, A in memory.
     v_color = a_color.bgra;
     v_uv = a_uv;
+#ifdef MASK
     v_maskUv = a_maskUv * u_mask.xy - u_mask.zw;
+#endif
 }
 )";
 
 const char* const kFragmentShader = R"(
 uniform sampler2D u_texture;
+VARYING vec4 v_color;
+VARYING vec2 v_uv;
+#ifdef MASK
 uniform sampler2D u_maskTexture;
-uniform float u_colorAdd;
-varying vec4 v_color;
-varying vec2 v_uv;
-varying vec2 v_maskUv;
+VARYING vec2 v_maskUv;
+#endif
 void main()
 {
     vec4 t = texture2D(u_texture, v_uv);
-    vec4 c = vec4(mix(t.rgb * v_color.rgb, min(t.rgb + v_color.rgb, 1.0), u_colorAdd), t.a * v_color.a);
+#ifdef COLOR_ADD
+    vec4 c = vec4(min(t.rgb + v_color.rgb, 1.0), t.a * v_color.a);
+#else
+    vec4 c = t * v_color;
+#endif
 #ifdef MASK
     c *= texture2D(u_maskTexture, v_maskUv);
 #endif
+#ifdef ALPHA_TEST
     // Fully transparent fragments are dropped, depth and stencil included.
     if (c.a < 0.5 / 255.0)
         discard;
+#endif
     gl_FragColor = c;
 }
 )";
@@ -146,14 +159,27 @@ GlDevice::~GlDevice()
     SDL_GL_DeleteContext(context_);
 }
 
-bool GlDevice::BuildProgram(Program& program, bool mask, std::string& error)
+bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& error)
 {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, "", kVertexShader, error);
-    const GLuint fragment =
-        CompileShader(GL_FRAGMENT_SHADER, mask ? "#version 120\n#define MASK\n" : "#version 120\n", kFragmentShader,
-                      error);
+    std::string header = noPerspective_ ? "#version 130\n" : "#version 120\n";
+    if (features & kMask)
+        header += "#define MASK\n";
+    if (features & kColorAdd)
+        header += "#define COLOR_ADD\n";
+    if (features & kAlphaTest)
+        header += "#define ALPHA_TEST\n";
+    const std::string vertexHeader =
+        header + (noPerspective_ ? "#define VARYING noperspective out\n" : "#define VARYING varying\n");
+    const std::string fragmentHeader =
+        header + (noPerspective_ ? "#define VARYING noperspective in\n" : "#define VARYING varying\n");
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexHeader.c_str(), kVertexShader, error);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHeader.c_str(), kFragmentShader, error);
     if (vertex == 0 || fragment == 0)
+    {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
         return false;
+    }
     program.name = glCreateProgram();
     glAttachShader(program.name, vertex);
     glAttachShader(program.name, fragment);
@@ -171,15 +197,17 @@ bool GlDevice::BuildProgram(Program& program, bool mask, std::string& error)
         char log[1024] = "";
         glGetProgramInfoLog(program.name, sizeof log, nullptr, log);
         error = std::string("can't link shaders: ") + log;
+        glDeleteProgram(program.name);
+        program.name = 0;
         return false;
     }
     program.transform = glGetUniformLocation(program.name, "u_transform");
-    program.colorAdd = glGetUniformLocation(program.name, "u_colorAdd");
     program.mask = glGetUniformLocation(program.name, "u_mask");
     glUseProgram(program.name);
     glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
     glUniform1i(glGetUniformLocation(program.name, "u_maskTexture"), 1);
-    glUniform4f(program.mask, 1, 1, 0, 0);
+    if (program.mask >= 0)
+        glUniform4f(program.mask, 1, 1, 0, 0);
     return true;
 }
 
@@ -197,7 +225,14 @@ bool GlDevice::Init(std::string& error)
         error = "the OpenGL driver has no framebuffer objects";
         return false;
     }
-    if (!BuildProgram(programs_[0], false, error) || !BuildProgram(programs_[1], true, error))
+    const char* glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    int glslMajor = 0, glslMinor = 0;
+    noPerspective_ =
+        glsl && std::sscanf(glsl, "%d.%d", &glslMajor, &glslMinor) == 2 && glslMajor * 100 + glslMinor >= 130;
+    // The plain program proves that the driver takes the shaders; the others
+    // are built when a batch first needs them, which keeps them off the
+    // program's start-up.
+    if (!BuildProgram(programs_[0], 0, error))
         return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);
@@ -214,7 +249,6 @@ bool GlDevice::Init(std::string& error)
 
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, kBatchVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kUv);
@@ -336,12 +370,13 @@ void GlDevice::DrawBatch(Primitive type, int count)
     count = std::min(count, MaxPrimitives(type));
     if (count <= 0)
         return;
-    ApplyStates();
+    if (!ApplyStates())
+        return;
     const int vertices = count * static_cast<int>(type);
-    // Orphaning the buffer lets the driver keep drawing from the old storage
-    // instead of waiting for it before the new vertices go in.
-    glBufferData(GL_ARRAY_BUFFER, kBatchVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices * sizeof(Vertex), BatchVertices());
+    // New storage of just the batch's size for every draw: the driver never
+    // waits for a draw still reading the old storage, and it has only this
+    // much to allocate (the software renderers clear each new buffer).
+    glBufferData(GL_ARRAY_BUFFER, vertices * sizeof(Vertex), BatchVertices(), GL_STREAM_DRAW);
     switch (type)
     {
     case Primitive::Quads: glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr); break;
@@ -429,9 +464,46 @@ void GlDevice::ApplyClip()
     glScissor(left, targetHeight_ - bottom, std::max(right - left, 0), std::max(bottom - top, 0));
 }
 
-void GlDevice::ApplyStates()
+unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
 {
-    Program& program = programs_[wanted_.texture[1] ? 1 : 0];
+    unsigned features = 0;
+    if (wanted_.texture[1])
+        features |= kMask;
+    if (wanted_.colorOp == ColorOp::Add)
+        features |= kColorAdd;
+    // A fragment without alpha must not show. Weighted by its alpha over the
+    // picture weighted by one minus its alpha (or by one) it leaves every
+    // channel as it was, so only other blends, and depth or stencil writes,
+    // need the fragment dropped.
+    const bool blendHidesIt =
+        wanted_.source == BlendFactor::SrcAlpha &&
+        (wanted_.destination == BlendFactor::InvSrcAlpha || wanted_.destination == BlendFactor::One);
+    const bool stencilWrite = stencilTest && wanted_.stencil.pass != StencilOp::Keep;
+    if (!blendHidesIt || depthWrite || stencilWrite)
+        features |= kAlphaTest;
+    return features;
+}
+
+bool GlDevice::ApplyStates()
+{
+    const bool depthTest = wanted_.depthTest && TargetHasDepth();
+    // GL writes no depth while the test is off.
+    const bool depthWrite = wanted_.depthWrite && TargetHasDepth();
+    const bool stencilTest = wanted_.stencilEnabled && TargetHasStencil();
+    const unsigned features = WantedFeatures(depthTest && depthWrite, stencilTest);
+    Program& program = programs_[features];
+    if (program.name == 0)
+    {
+        // Shaders the driver took once in another combination; should it still
+        // refuse this one, its batches are not drawn rather than drawn wrongly.
+        std::string error;
+        if (program.refused || !BuildProgram(program, features, error))
+        {
+            program.refused = true;
+            return false;
+        }
+        program_ = nullptr;
+    }
     if (program_ != &program)
     {
         glUseProgram(program.name);
@@ -450,12 +522,6 @@ void GlDevice::ApplyStates()
     {
         program.transformSerial = transformSerial_;
         glUniformMatrix4fv(program.transform, 1, GL_FALSE, &transform_.m[0][0]);
-    }
-    const float colorAdd = wanted_.colorOp == ColorOp::Add ? 1.f : 0.f;
-    if (program.colorAddValue != colorAdd)
-    {
-        program.colorAddValue = colorAdd;
-        glUniform1f(program.colorAdd, colorAdd);
     }
     if (wanted_.texture[1])
     {
@@ -476,14 +542,13 @@ void GlDevice::ApplyStates()
         applied_.destination = destination;
         glBlendFunc(source, destination);
     }
-    SetCap(GL_DEPTH_TEST, applied_.depthTest, wanted_.depthTest && TargetHasDepth());
-    const bool depthWrite = wanted_.depthWrite && TargetHasDepth();
+    SetCap(GL_DEPTH_TEST, applied_.depthTest, depthTest);
     if (applied_.depthWrite != depthWrite)
     {
         applied_.depthWrite = depthWrite;
         glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
     }
-    SetCap(GL_STENCIL_TEST, applied_.stencilTest, wanted_.stencilEnabled && TargetHasStencil());
+    SetCap(GL_STENCIL_TEST, applied_.stencilTest, stencilTest);
     if (applied_.stencilTest && !(applied_.stencil == wanted_.stencil))
     {
         applied_.stencil = wanted_.stencil;
@@ -493,6 +558,7 @@ void GlDevice::ApplyStates()
     }
     if (clipDirty_)
         ApplyClip();
+    return true;
 }
 
 void GlDevice::SetTexture(int stage, Texture* texture)

@@ -65,21 +65,26 @@ public:
     void OnUnitZeroBound(GLuint name);
 
 private:
+    // One program per combination of what a batch needs, so that each does
+    // only its own work per pixel (the software renderers pay for every
+    // instruction and for any discard).
+    enum Feature : unsigned { kMask = 1, kColorAdd = 2, kAlphaTest = 4, kFeatureCombinations = 8 };
     struct Program
     {
         GLuint name = 0;
         GLint transform = -1;
-        GLint colorAdd = -1;
         GLint mask = -1;
         // What the program's uniforms hold now.
         unsigned transformSerial = 0;
-        float colorAddValue = -1;
         float maskValue[4] = {0, 0, 0, 0};
+        bool refused = false;  // the driver would not build it
     };
 
-    bool BuildProgram(Program& program, bool mask, std::string& error);
+    bool BuildProgram(Program& program, unsigned features, std::string& error);
+    unsigned WantedFeatures(bool depthWrite, bool stencilTest) const;
     bool SizeOk(int width, int height) const;
-    void ApplyStates();
+    // False when the batch cannot be drawn as asked.
+    bool ApplyStates();
     void BindTexture(int unit, Texture* texture, bool linear, bool clamp);
     void ApplyClip();
     void SetCap(GLenum cap, bool& applied, bool wanted);
@@ -93,7 +98,9 @@ private:
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint white_ = 0;
-    Program programs_[2];
+    // GLSL 1.30 can interpolate without perspective, which 2-D never needs.
+    bool noPerspective_ = false;
+    Program programs_[kFeatureCombinations];
     Program* program_ = nullptr;
 
     RenderState wanted_;

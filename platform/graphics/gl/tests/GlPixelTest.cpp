@@ -59,21 +59,42 @@ TEST_F(GlPixels, FullyTransparentTexelsDrawNothingWhateverTheBlend)
 {
     // Left texel transparent (with colour), right texel opaque green.
     auto texture = MakeTexture(2, 1, {0x00FF0000, 0xFF00FF00});
-    device->Clear(kClearTarget | kClearStencil, 0xFF000000, 1, 0);
-    device->SetBlendFactors(BlendFactor::One, BlendFactor::Zero);
-    device->SetStencilEnabled(true);
-    device->SetStencil(StencilState{StencilFunc::Always, 1, StencilOp::Replace});
-    device->SetTexture(0, texture.get());
-    DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
-    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0xFF000000, 0));
-    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFF00FF00, 0));
+    const struct
+    {
+        const char* name;
+        BlendFactor source, destination;
+        bool depth, stencil;
+    } cases[] = {
+        {"custom blend that ignores alpha", BlendFactor::One, BlendFactor::Zero, false, false},
+        {"custom blend writing the stencil", BlendFactor::One, BlendFactor::Zero, false, true},
+        {"alpha blend writing depth", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, true, false},
+        {"alpha blend writing the stencil", BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, false, true},
+        {"additive", BlendFactor::SrcAlpha, BlendFactor::One, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->Clear(kClearTarget | kClearDepth | kClearStencil, 0xFF000000, 1, 0);
+        device->SetBlendFactors(c.source, c.destination);
+        device->SetDepthTest(c.depth);
+        device->SetDepthWrite(c.depth);
+        device->SetStencilEnabled(c.stencil);
+        device->SetStencil(StencilState{StencilFunc::Always, 1, StencilOp::Replace});
+        device->SetTexture(0, texture.get());
+        DrawQuad(0, 0, 64, 64, 0xFFFFFFFF, 0.2f);
+        EXPECT_TRUE(ColorNear(Pixel(10, 10), 0xFF000000, 0));
+        EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFF00FF00, 0));
+        if (!c.depth && !c.stencil)
+            continue;
 
-    // Only the opaque half wrote the stencil.
-    device->SetTexture(0, nullptr);
-    device->SetStencil(StencilState{StencilFunc::Equal, 1, StencilOp::Keep});
-    DrawQuad(0, 0, 64, 64, 0xFFFF0000);
-    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0xFF000000, 0));
-    EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFFFF0000, 0));
+        // Red behind, or where the stencil holds 1: only the opaque half wrote either.
+        device->SetTexture(0, nullptr);
+        device->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+        device->SetStencil(StencilState{StencilFunc::Equal, 1, StencilOp::Keep});
+        DrawQuad(0, 0, 64, 64, 0xFFFF0000, 0.5f);
+        EXPECT_TRUE(ColorNear(Pixel(10, 10), c.depth ? 0xFFFF0000 : 0xFF000000, 0));
+        EXPECT_TRUE(ColorNear(Pixel(50, 10), c.depth ? 0xFF00FF00 : 0xFFFF0000, 0));
+    }
 }
 
 TEST_F(GlPixels, TexelsLandOnPixelsWithoutAHalfPixelShift)

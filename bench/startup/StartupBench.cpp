@@ -1,0 +1,69 @@
+// Start-up time of the game on the demo data: starts the program beside this one
+// ("quendral --startup-time", in its own folder, which is its installation
+// folder) RUNS times and measures from each start to the line the program
+// prints once its first frame has been presented. Prints every run and
+//     startup runs=RUNS median_ms=M worst_ms=W main_median_ms=A
+// (A: the same time as the program measured it from the start of main, so
+// without loading the program and its libraries). Run with
+// SDL_VIDEODRIVER=offscreen or on a display.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // Started through the shell so that the program runs in its own folder; the shell's exec
+    // replaces it, so the time includes one shell start (a millisecond or two).
+    const std::string command = "cd '" + FolderOf(argv[0]) + "' && exec ./quendral --startup-time";
+    std::vector<double> total, inMain;
+    for (int run = 0; run < runs; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        FILE* program = popen(command.c_str(), "r");
+        if (program == nullptr)
+        {
+            std::perror("startup: can't start the game");
+            return 1;
+        }
+        char line[256];
+        double mainMs = -1.0, ms = -1.0;
+        while (std::fgets(line, sizeof line, program))
+            if (std::sscanf(line, "startup: first frame presented %lf", &mainMs) == 1)
+            {
+                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                break;
+            }
+        const int status = pclose(program);
+        if (ms < 0)
+        {
+            std::fprintf(stderr, "startup: the game ended (status %d) without presenting a frame\n", status);
+            return 1;
+        }
+        std::printf("run %d: %.1f ms (%.1f ms from main)\n", run + 1, ms, mainMs);
+        total.push_back(ms);
+        inMain.push_back(mainMs);
+    }
+    std::printf("startup runs=%d median_ms=%.1f worst_ms=%.1f main_median_ms=%.1f\n", runs, Median(total),
+                *std::max_element(total.begin(), total.end()), Median(inMain));
+    return 0;
+}
