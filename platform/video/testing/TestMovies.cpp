@@ -116,8 +116,12 @@ bool WriteMovie(const std::string& path, const MovieParams& params)
     for (std::size_t n = 0; ok && n < params.colours.size(); ++n) {
         for (int y = 0; y < frameHeight; ++y) {
             const bool lower = params.lowerHalf && y >= params.pictureY + params.height / 2;
-            const YCbCr colour = ToYCbCr(lower ? params.lowerHalf : params.colours[n]);
+            const YCbCr solid = ToYCbCr(lower ? params.lowerHalf : params.colours[n]);
             for (int x = 0; x < frameWidth; ++x) {
+                const int px = x - params.pictureX, py = y - params.pictureY;
+                const bool inside = px >= 0 && py >= 0 && px < params.width && py < params.height;
+                const YCbCr colour = params.picture && inside
+                    ? ToYCbCr(params.picture(static_cast<int>(n), px, py)) : solid;
                 planes[0][y * frameWidth + x] = colour.y;
                 planes[1][(y / 2) * (frameWidth / 2) + x / 2] = colour.cb;
                 planes[2][(y / 2) * (frameWidth / 2) + x / 2] = colour.cr;

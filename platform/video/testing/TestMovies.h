@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct MovieParams
     std::vector<std::uint32_t> colours;
     // When not 0, the lower half of every frame is this colour instead.
     std::uint32_t lowerHalf = 0;
+    // When set, the picture of each frame instead: 0xRRGGBB of (frame, x, y) inside the picture.
+    std::function<std::uint32_t(int frame, int x, int y)> picture;
 };
 
 // Writes the movie; false when the file cannot be written or the encoder refuses the params.
