@@ -46,6 +46,11 @@ function Game.Button(screen, name, key, x, y)
   return button
 end
 
+-- The mouse in screen coordinates, as the mouse holder follows it every frame.
+function Game.Mouse()
+  return MouseHolder:GetX(), MouseHolder:GetY()
+end
+
 -- The hand shows over whatever can be clicked.
 function Game.Hover(over)
   App:SetCustomCursor(over and "CursorActive" or "CursorDefault")

@@ -344,7 +344,7 @@ function Level:OnDefaultToolApply(tool, object)
   if tool == "" then
     if play_field:GetTool() ~= "" then
       self:DropTool()
-    elseif GetMousePos().y < SCENE_H and not self.finished then
+    elseif select(2, Game.Mouse()) < SCENE_H and not self.finished then
       self:Miss()
     end
     return
@@ -364,8 +364,8 @@ end
 -- Released after a drag from the bag: the same as a press with the tool.
 function Level:OnDefaultObjectMouseUp(object)
   if play_field:GetTool() ~= "" and self.dragFrom then
-    local mouse = GetMousePos()
-    if math.abs(mouse.x - self.dragFrom.x) + math.abs(mouse.y - self.dragFrom.y) > 24 then
+    local x, y = Game.Mouse()
+    if math.abs(x - self.dragFrom.x) + math.abs(y - self.dragFrom.y) > 24 then
       if object then
         self:ApplyTool(object)
       else
@@ -391,7 +391,8 @@ end
 
 function Level:PickTool(name)
   play_field:SetTool(name)
-  self.dragFrom = GetMousePos()
+  local x, y = Game.Mouse()
+  self.dragFrom = { x = x, y = y }
   if CurrentInventory then
     CurrentInventory:Hold(true)
   end
@@ -441,7 +442,7 @@ function Level:Hint()
       candidates[#candidates + 1] = item.name
     end
   end
-  local name = candidates[math.floor(GetRandomFloat(1, #candidates + 0.999))]
+  local name = candidates[math.random(math.max(1, #candidates))]
   if not name then
     -- Nothing is in reach: point at the tool, or where it is to be used.
     name = self.toolState == "" and self.layout.tool.name or self.layout.tool.target

@@ -28,12 +28,6 @@ function CConfirmScreen:Close()
   end
 end
 
-function CConfirmScreen:OnDefaultUpdate(dt)
-  if Input_KeyDown(27) then
-    self:Close()
-  end
-end
-
 function CConfirmScreen:OnDefaultButtonDepress(name)
   if self.closing then
     return

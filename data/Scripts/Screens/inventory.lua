@@ -47,8 +47,8 @@ end
 
 function CInventoryScreen:OnDefaultUpdate(dt)
   if self.dragged and CurrentLevel and play_field:GetTool() ~= "" then
-    local mouse = GetMousePos()
-    self.dragged:SetXY(mouse.x + 8, mouse.y + 8)
+    local x, y = Game.Mouse()
+    self.dragged:SetXY(x + 8, y + 8)
   end
 end
 
