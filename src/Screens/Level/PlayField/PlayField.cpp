@@ -54,11 +54,46 @@ CPlayField::CPlayField(IPlayFieldHost* levelScreen) : m_levelScreen(levelScreen)
 
 CPlayField::~CPlayField()
 {
-    if (m_levelScreen)
-        m_levelScreen->SavePlayers();
+    ReleaseLevelScreen();
     // Actions still waiting must not call into a level that is going away.
     m_timer.Clear();
     UnpublishPlayField(this);
+}
+
+void CPlayField::ReleaseLevelScreen()
+{
+    if (!m_levelScreen)
+        return;
+    m_levelScreen->SavePlayers();
+    m_levelScreen = nullptr;
+}
+
+void CPlayField::ForgetDeletedObjects()
+{
+    for (auto it = m_objects.begin(); it != m_objects.end();)
+    {
+        if (it->Get())
+        {
+            ++it;
+            continue;
+        }
+        for (auto named = m_objectsByName.begin(); named != m_objectsByName.end(); ++named)
+            if (named->second == it)
+            {
+                m_objectsByName.erase(named);
+                break;
+            }
+        it = m_objects.erase(it);
+    }
+}
+
+std::vector<CGameObject*> CPlayField::GetObjects() const
+{
+    std::vector<CGameObject*> objects;
+    for (const ObjectRef& object : m_objects)
+        if (CGameObject* alive = object.Get())
+            objects.push_back(alive);
+    return objects;
 }
 
 bool CPlayField::GetTrackObjectUnderMouse()
@@ -82,10 +117,13 @@ void CPlayField::CallLevel(const char* method, const Args&... args)
 CGameObject* CPlayField::CreateObject(const std::string& name, Brackwen::CAnimation* animation, float x, float y,
                                       float z, float angleDegrees, float scaleX, float scaleY)
 {
+    ForgetDeletedObjects();
     if (CGameObject* existing = GetObject(name))
     {
-        // The existing object keeps its place; the animation would otherwise be lost.
-        delete animation;
+        // The animation was handed over, so it is deleted, unless it is the one the existing object
+        // draws: scripts pass an object's own animation back in.
+        if (animation != existing->GetAnimation())
+            delete animation;
         GetGameLog()->Warning("Trying to create object with dublicating name, \t\t\t\t\treference to existing "
                               "object returned instead - " + name);
         return existing;
@@ -116,7 +154,7 @@ CGameObject* CPlayField::CreateObject(const std::string& name, Brackwen::CAnimat
     if (m_levelScreen)
         m_levelScreen->GetGameScreen().RegisterGameObject(object);
     object->AttachTo(this);
-    m_objects.push_back(object);
+    m_objects.emplace_back(object);
     m_objectsByName[name] = std::prev(m_objects.end());
     return object;
 }
@@ -124,7 +162,7 @@ CGameObject* CPlayField::CreateObject(const std::string& name, Brackwen::CAnimat
 CGameObject* CPlayField::GetObject(const std::string& name) const
 {
     auto found = m_objectsByName.find(name);
-    return found == m_objectsByName.end() ? nullptr : *found->second;
+    return found == m_objectsByName.end() ? nullptr : found->second->Get();
 }
 
 void CPlayField::RemoveObject(const std::string& name)
@@ -132,15 +170,20 @@ void CPlayField::RemoveObject(const std::string& name)
     auto found = m_objectsByName.find(name);
     if (found == m_objectsByName.end())
         return;
-    CGameObject* object = *found->second;
-    if (object == m_objectUnderMouse)
+    CGameObject* object = found->second->Get();
+    if (object && object == m_objectUnderMouse.Get())
     {
         CallLevel("OnDefaultObjectMouseLeave", object);
-        m_objectUnderMouse = nullptr;
+        m_objectUnderMouse.Reset();
     }
-    if (m_levelScreen)
-        m_levelScreen->GetGameScreen().UnregisterGameObject(object);
-    object->Detach();
+    // The leave callback may have deleted the object.
+    object = found->second->Get();
+    if (object)
+    {
+        if (m_levelScreen)
+            m_levelScreen->GetGameScreen().UnregisterGameObject(object);
+        object->Detach();
+    }
     // The leave callback may have removed the object already.
     found = m_objectsByName.find(name);
     if (found == m_objectsByName.end())
@@ -161,9 +204,10 @@ void CPlayField::DeleteObject(const std::string& name)
 CGameObject* CPlayField::FindObjectByPos(const orbVector& point) const
 {
     CGameObject* hit = nullptr;
-    for (CGameObject* object : m_objects)
+    for (const ObjectRef& entry : m_objects)
     {
-        if (!object->IsVisible() || object->GetScrOpacity() <= 0.0f || IsIgnoredOnTestPoint(object->GetName()))
+        CGameObject* object = entry.Get();
+        if (!object || !object->IsAlive() || !object->IsVisible() || object->GetScrOpacity() <= 0.0f || IsIgnoredOnTestPoint(object->GetName()))
             continue;
         if (!Brackwen::IsPointOverAnimation(*object, object->GetAnimation(), point))
             continue;
@@ -208,21 +252,22 @@ void CPlayField::UpdateObjectUnderMouse()
         orb->Input_GetMousePos(&x, &y);
     CallLevel("OnDefaultMouseMove", m_lastMouseX, m_lastMouseY, x, y);
 
-    CGameObject* previous = m_objectUnderMouse;
-    m_objectUnderMouse = DecideObjectUnderMouse(x, y);
-    if (previous != m_objectUnderMouse)
+    ForgetDeletedObjects();
+    CGameObject* previous = m_objectUnderMouse.Get();
+    m_objectUnderMouse.Reset(DecideObjectUnderMouse(x, y));
+    if (previous != m_objectUnderMouse.Get())
     {
         if (previous)
         {
             CallLevel("OnDefaultObjectMouseLeave", previous);
             Trace("OnDefaultObjectMouseLeave: ", *previous);
         }
-        if (m_objectUnderMouse)
+        if (CGameObject* entered = m_objectUnderMouse.Get())
         {
-            CallLevel("OnDefaultObjectMouseEnter", m_objectUnderMouse);
-            // The enter callback may have removed the object.
-            if (m_objectUnderMouse)
-                Trace("Obj under mouse: ", *m_objectUnderMouse);
+            CallLevel("OnDefaultObjectMouseEnter", entered);
+            // The enter callback may have removed or deleted the object.
+            if (CGameObject* still = m_objectUnderMouse.Get())
+                Trace("Obj under mouse: ", *still);
         }
     }
     m_lastMouseX = x;
@@ -232,7 +277,7 @@ void CPlayField::UpdateObjectUnderMouse()
 void CPlayField::Update(float dt)
 {
     UpdateObjectUnderMouse();
-    CallLevel("OnUpdateCursorOverObject", m_objectUnderMouse);
+    CallLevel("OnUpdateCursorOverObject", m_objectUnderMouse.Get());
     CallLevel("OnDefaultUpdate", dt);
 
     if (ORB* orb = EngineCore())
@@ -257,14 +302,15 @@ void CPlayField::OnMouseButton(int button, bool pressed)
 {
     if (!IsActive())
         return;
+    CGameObject* under = m_objectUnderMouse.Get();
     if (!pressed)
-        CallLevel("OnDefaultObjectMouseUp", m_objectUnderMouse);
-    else if (!m_objectUnderMouse)
+        CallLevel("OnDefaultObjectMouseUp", under);
+    else if (!under)
         CallLevel("OnDefaultToolApply", std::string());
     else if (m_tool.empty())
-        CallLevel("OnObjectMouseDown", m_objectUnderMouse, button);
+        CallLevel("OnObjectMouseDown", under, button);
     else if (button == LeftButtonKey)
-        CallLevel("OnDefaultToolApply", m_tool, m_objectUnderMouse);
+        CallLevel("OnDefaultToolApply", m_tool, under);
 }
 
 void CPlayField::OnObjectFound(CGameObject* object)
@@ -287,8 +333,13 @@ void CPlayField::OnToolFound(const std::string& /*tool*/, CGameObject* object)
     }
     // The level screen's constructor is still running the level script: its Lua object exists
     // from the next frame on.
-    IPlayFieldHost* host = m_levelScreen;
-    m_timer.Add([host, object] { CallLuaMethod(host->GetAssociatedLuaObject(), "OnDefaultToolFound", object); },
+    // The timer is the play field's own, so `this` outlives the action; the object may not.
+    ObjectRef found(object);
+    m_timer.Add(
+        [this, found] {
+            if (m_levelScreen && found.Get())
+                CallLuaMethod(m_levelScreen->GetAssociatedLuaObject(), "OnDefaultToolFound", found.Get());
+        },
                 0.0f, std::string(__FILE__) + ":" + std::to_string(__LINE__), false, 0.0f, -1.0f, false);
 }
 
@@ -306,10 +357,11 @@ void CPlayField::DoNotIgnoreTaskObjectsOnTestPoint(const CTask& task)
 
 float CPlayField::GetMaxObjectZ() const
 {
-    if (m_objects.empty())
+    const std::vector<CGameObject*> objects = GetObjects();
+    if (objects.empty())
         return -1.0f;
-    float maxZ = m_objects.front()->GetScrZ();
-    for (const CGameObject* object : m_objects)
+    float maxZ = objects.front()->GetScrZ();
+    for (const CGameObject* object : objects)
         maxZ = std::max(maxZ, object->GetScrZ());
     return maxZ;
 }

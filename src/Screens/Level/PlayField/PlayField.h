@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class CGameObject;
 class CTask;
@@ -19,11 +20,12 @@ class CAnimation;
 }
 
 // Handed to the entity manager by its constructor. The objects are borrowed: the manager owns
-// them, and only RemoveObject and DeleteObject take them off the play field.
+// them. An object deleted by any path drops out of the list and the name map by itself.
 class CPlayField : public ZemtaFramework::CEntity
 {
 public:
-    using ObjectList = std::list<CGameObject*>;
+    using ObjectRef = ZemtaFramework::CEntityRef<CGameObject>;
+    using ObjectList = std::list<ObjectRef>;
 
     // The level screen may be null; the play field then registers its objects nowhere.
     explicit CPlayField(IPlayFieldHost* levelScreen);
@@ -37,21 +39,23 @@ public:
     void OnDeactivate() override;
     virtual void OnMouseButton(int button, bool pressed);
 
-    // With a name already used, the existing object (a warning is logged). Null when the
-    // application's factory made nothing.
+    // With a name already used, the existing object (a warning is logged; the animation given is
+    // deleted unless it is the existing object's own). Null when the application's factory made
+    // nothing.
     CGameObject* CreateObject(const std::string& name, Brackwen::CAnimation* animation, float x, float y, float z,
                               float angleDegrees, float scaleX, float scaleY);
-    bool HasObject(const std::string& name) const { return m_objectsByName.count(name) != 0; }
+    bool HasObject(const std::string& name) const { return GetObject(name) != nullptr; }
     // Null for an unknown name.
     CGameObject* GetObject(const std::string& name) const;
-    const ObjectList& GetObjects() const { return m_objects; }
+    // The living objects in creation order.
+    std::vector<CGameObject*> GetObjects() const;
     // Unknown names do nothing.
     void RemoveObject(const std::string& name);
     void DeleteObject(const std::string& name);
 
     // The hit with the greatest screen z, the earliest created among equals; null for none.
     CGameObject* FindObjectByPos(const orbVector& point) const;
-    CGameObject* GetObjectUnderMouse() const { return m_objectUnderMouse; }
+    CGameObject* GetObjectUnderMouse() const { return m_objectUnderMouse.Get(); }
     void UpdateObjectUnderMouse();
 
     void SetTool(const std::string& tool) { m_tool = tool; }
@@ -73,6 +77,9 @@ public:
     // -1 without objects; hidden objects count.
     float GetMaxObjectZ() const;
     IPlayFieldHost* GetLevelScreen() const { return m_levelScreen; }
+    // The level screen goes before its play field: the play field saves the players now, as it
+    // would when it goes, and forgets the level screen.
+    void ReleaseLevelScreen();
 
     static bool GetTrackObjectUnderMouse();
     static void SetTrackObjectUnderMouse(bool track);
@@ -82,12 +89,14 @@ private:
     template <class... Args>
     void CallLevel(const char* method, const Args&... args);
     CGameObject* DecideObjectUnderMouse(float x, float y) const;
+    // Drops the entries of objects deleted since the last look.
+    void ForgetDeletedObjects();
     void Trace(const std::string& prefix, const CGameObject& object) const;
 
     ObjectList m_objects;
     std::map<std::string, ObjectList::iterator> m_objectsByName;
     IPlayFieldHost* m_levelScreen;
-    CGameObject* m_objectUnderMouse = nullptr;
+    ObjectRef m_objectUnderMouse;
     float m_lastMouseX = 0.0f;
     float m_lastMouseY = 0.0f;
     std::string m_tool;

@@ -1,12 +1,13 @@
 // The Lua class "CPlayField", the global "play_field" and the trace switch of the object under the mouse.
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/LuaListIterator.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "src/GameObject/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
+#include "src/Screens/Level/PlayField/PlayFieldHost.h"
 #include "src/Screens/Level/Task/Task.h"
 
-#include <luabind/iterator_policy.hpp>
 #include <luabind/luabind.hpp>
 
 void PublishPlayField(CPlayField* playField)
@@ -26,9 +27,22 @@ void UnpublishPlayField(CPlayField* playField)
 
 namespace {
 
-CGameObject* FindObjectAt(const CPlayField& self, float x, float y)
+luabind::object IterateObjects(const CPlayField& self, lua_State* L)
 {
-    return self.FindObjectByPos(orbVector(x, y));
+    return MakeLuaListIterator(L, self.GetObjects());
+}
+
+// The Lua constructor. The play field hands itself to the entity manager, so Lua only borrows
+// the result; a class constructor would make Lua a second owner.
+CPlayField* NewPlayField(ZemtaFramework::CEntity* levelScreen)
+{
+    return new CPlayField(dynamic_cast<IPlayFieldHost*>(levelScreen));
+}
+
+// Handed to Lua as the entity it is, which the binding library shows as its most derived class.
+ZemtaFramework::CEntity* LevelScreenOf(const CPlayField& self)
+{
+    return dynamic_cast<ZemtaFramework::CEntity*>(self.GetLevelScreen());
 }
 
 // No Lua constructor: the level screen makes the play field. Lua only borrows it and the
@@ -41,10 +55,11 @@ bool BindPlayField()
             .def("HasObject", &CPlayField::HasObject)
             .def("GetObject", &CPlayField::GetObject)
             .def("GetObject2", &CPlayField::GetObject)
-            .def("GetObjects", &CPlayField::GetObjects, luabind::return_stl_iterator)
+            .def("GetObjects", &IterateObjects)
             .def("RemoveObject", &CPlayField::RemoveObject)
             .def("DeleteObject", &CPlayField::DeleteObject)
-            .def("FindObjectByPos", &FindObjectAt)
+            .def("FindObjectByPos", &CPlayField::FindObjectByPos)
+            .def("GetLevelScreen", &LevelScreenOf)
             .def("GetObjectUnderMouse", &CPlayField::GetObjectUnderMouse)
             .def("SetTool", &CPlayField::SetTool)
             .def("GetTool", &CPlayField::GetTool)
@@ -62,6 +77,10 @@ bool BindPlayField()
         luabind::def("GetTrackObjectUnderMouse", &CPlayField::GetTrackObjectUnderMouse),
         luabind::def("SetTrackObjectUnderMouse", &CPlayField::SetTrackObjectUnderMouse)
     ];
+    // The class stays known to the binding library by its type; its global name becomes the
+    // factory.
+    lua_State* L = GetScriptHost()->GetState();
+    luabind::globals(L)["CPlayField"] = luabind::make_function(L, &NewPlayField);
     return true;
 }
 

@@ -235,7 +235,9 @@ TEST_F(PlayField, ObjectsAreKeptByNameAndADuplicateNameReturnsTheExistingObject)
 
     EXPECT_EQ(Square("a", 300, 300, 1), a);
     EXPECT_EQ(a->GetX(), 100.0f);
-    EXPECT_EQ(Square("a", 300, 300, 1), a);
+    // The existing object's own animation given again stays the object's.
+    EXPECT_EQ(field->CreateObject("a", a->GetAnimation(), 300, 300, 1, 0, 1, 1), a);
+    EXPECT_NE(a->GetAnimation(), nullptr);
     EXPECT_EQ(log.Messages("Warning").size(), 2u);
     EXPECT_EQ(log.Messages("Warning")[0], "Trying to create object with dublicating name, \t\t\t\t\treference to existing object returned instead - a");
 
@@ -336,6 +338,29 @@ TEST_F(PlayField, TheTraceSwitchAndTheToolAreReachableFromLua)
     EXPECT_FALSE(CPlayField::GetTrackObjectUnderMouse());
     EXPECT_TRUE(Bool("ignored"));
     EXPECT_EQ(Number("maxZ"), -1);
+}
+
+TEST_F(PlayField, AnObjectDestroyedByAnyPathIsForgotten)
+{
+    Square("a", 100, 100, 0);
+    Square("b", 200, 100, 0);
+    MouseAt(100, 100);
+    Frame();
+    ASSERT_NE(field->GetObjectUnderMouse(), nullptr);
+    Run("play_field:GetObject('a'):Destroy()");
+    Frames(2);
+    EXPECT_EQ(field->GetObjectUnderMouse(), nullptr);
+    EXPECT_FALSE(field->HasObject("a"));
+    EXPECT_EQ(field->GetObject("a"), nullptr);
+    Run("names = {} for o in play_field:GetObjects() do names[#names + 1] = o:GetName() end "
+        "names = table.concat(names, ' ')");
+    EXPECT_EQ(String("names"), "b");
+    // The name is free again.
+    EXPECT_NE(Square("a", 100, 100, 0), nullptr);
+    Press(1);
+    Frame();
+    Release(1);
+    Frame();
 }
 
 TEST_F(PlayField, GoingAwaySavesThePlayersAndClearsThePlayFieldGlobal)

@@ -1,0 +1,310 @@
+// CLevelScreen: construction of a level, its frame, activation, tasks and the flights of found
+// objects to the panel.
+#include "src/Screens/Level/LevelScreen.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "engine/ORB.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "src/GameObject/GameObject.h"
+#include "src/GameObject/Physics/PhysicsWorld.h"
+#include "src/Screens/Level/PlayField/PlayField.h"
+#include "src/Screens/Level/Task/Task.h"
+#include "src/Screens/Scripted/ScriptedGameScreen.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int F10Key = 0x79;
+const char* const InventoryScript = "data/Scripts/screens/inventory.lua";
+const char* const PanelScript = "data/Scripts/Screens/Panel.lua";
+
+ORB* EngineCore()
+{
+    ZemtaFramework::CEngine* engine = GetEngine();
+    return engine ? engine->GetORB() : nullptr;
+}
+
+luabind::object Nil()
+{
+    lua_State* L = GetScriptHost()->GetState();
+    CLuaStackGuard guard(L);
+    lua_pushnil(L);
+    return luabind::object(luabind::from_stack(L, -1));
+}
+
+bool IsNil(const luabind::object& value)
+{
+    return !value.is_valid() || luabind::type(value) == LUA_TNIL;
+}
+
+} // namespace
+
+CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scriptFile)
+    : CGameScreen(levelName), m_world(Physics::CreateLevelWorld())
+{
+    auto* playField = new CPlayField(this);
+    playField->SetName(scriptFile);
+    playField->AttachTo(this);
+    m_playField.Reset(playField);
+
+    auto* inventory = new CScriptedGameScreen(InventoryScript, "CInventory");
+    inventory->AttachTo(this);
+    m_inventory.Reset(inventory);
+
+    auto* panel = new CScriptedGameScreen(PanelScript, "CPanel");
+    panel->AttachTo(this);
+    m_panel.Reset(panel);
+
+    GetScriptHost()->DoFile(scriptFile);
+    m_luaObject = std::make_unique<luabind::object>(CallLuaGlobal<luabind::object>(levelName, levelName));
+    if (IsNil(*m_luaObject))
+        GetGameLog()->Error("The level \"" + levelName + "\" has no Lua object: its script \"" + scriptFile +
+                            "\" defines no function \"" + levelName + "\" that returns one.");
+
+    CallLuaMethod(panel->GetAssociatedLuaObject(), "OnSceneStart");
+    SavePlayers();
+
+    const std::string folder = CallLuaGlobal<std::string>("GetLevelResourcePath", levelName);
+    if (Brackwen::CResourcePreloadManager* preloader = Brackwen::GetResourcePreloadManager())
+    {
+        preloader->MarkFolderUsed(folder);
+        preloader->PurgeFolders();
+        preloader->RequestLoading();
+    }
+}
+
+CLevelScreen::~CLevelScreen()
+{
+    // Called from the manager's sweep: guarded, so a script error cannot end the program here.
+    CallLuaMethod(GetAssociatedLuaObject(), "OnDefaultDestroy");
+    m_luaObject.reset();
+    m_inFlight.clear();
+    m_taskByObject.clear();
+    m_tasks.clear();
+    if (CPlayField* playField = m_playField.Get())
+        playField->ReleaseLevelScreen();
+}
+
+luabind::object CLevelScreen::GetAssociatedLuaObject() const
+{
+    return m_luaObject ? *m_luaObject : Nil();
+}
+
+luabind::object CLevelScreen::GetAdditionalLogic() const
+{
+    return CallLuaMethod<luabind::object>(GetAssociatedLuaObject(), "GetAdditionalLogic");
+}
+
+void CLevelScreen::SavePlayers()
+{
+    CGameManager::Instance()->SavePlayers();
+}
+
+void CLevelScreen::Update(float dt)
+{
+    CScreenEx::Update(dt);
+
+    ORB* orb = EngineCore();
+    if (orb && orb->Ini_GetInt("System", "CheatsEnabled", 0) != 0 && orb->Input_KeyDown(F10Key))
+        CallLuaMethod(GetAssociatedLuaObject(), "OnDefaultAllItemsFound");
+
+    if (Brackwen::CResourcePreloadManager* preloader = Brackwen::GetResourcePreloadManager())
+        preloader->Update(dt);
+
+    CPlayField* playField = m_playField.Get();
+    if (m_world && Physics::GetPhysicsObjectCount() > 0 && playField && !playField->IsPaused())
+        Physics::StepWorld(*m_world, dt);
+}
+
+void CLevelScreen::Render() {}
+
+void CLevelScreen::OnDeactivate()
+{
+    if (CPlayField* playField = m_playField.Get())
+        playField->Stop();
+    for (CScriptedGameScreen* screen : {m_panel.Get(), m_inventory.Get()})
+        if (screen)
+        {
+            screen->OnDeactivate();
+            screen->Stop();
+        }
+    for (const auto& flight : m_inFlight)
+        if (CGameObject* object = flight->object.Get())
+            object->Stop();
+    // No flight ends while the level is covered.
+    GetTimer().SetPaused(true);
+    CScreenEntity::OnDeactivate();
+}
+
+void CLevelScreen::OnActivate()
+{
+    CScreenEntity::OnActivate();
+    GetTimer().SetPaused(false);
+    for (ZemtaFramework::CEntity* entity :
+         {static_cast<ZemtaFramework::CEntity*>(m_playField.Get()), static_cast<ZemtaFramework::CEntity*>(m_panel.Get()),
+          static_cast<ZemtaFramework::CEntity*>(m_inventory.Get())})
+        if (entity)
+            entity->Go();
+    for (const auto& flight : m_inFlight)
+        if (CGameObject* object = flight->object.Get())
+            object->Go();
+    if (CPlayField* playField = m_playField.Get())
+        playField->OnActivate();
+}
+
+void CLevelScreen::ButtonPress(const std::string& name)
+{
+    CallLuaMethod(GetAssociatedLuaObject(), "OnDefaultButtonPress", name);
+}
+
+void CLevelScreen::OnButtonDown(const std::string& buttonName)
+{
+    ButtonPress(buttonName);
+}
+
+void CLevelScreen::OnButtonUp(const std::string&) {}
+
+void CLevelScreen::OnButtonMouseEnter(const std::string& buttonName)
+{
+    CallLuaMethod(GetAssociatedLuaObject(), "OnButtonEnter", buttonName);
+}
+
+void CLevelScreen::OnButtonMouseLeave(const std::string& buttonName)
+{
+    CallLuaMethod(GetAssociatedLuaObject(), "OnButtonLeave", buttonName);
+}
+
+void CLevelScreen::AddTask(const CTask& task)
+{
+    m_tasks.push_back(std::make_unique<CTask>(task));
+    CTask* copy = m_tasks.back().get();
+    for (const std::string& name : copy->GetObjectsLeft())
+        m_taskByObject[name] = copy;
+}
+
+bool CLevelScreen::IsTaskObject(const std::string& objectName) const
+{
+    return m_taskByObject.count(objectName) != 0;
+}
+
+bool CLevelScreen::HasTaskObjects() const
+{
+    return std::any_of(m_tasks.begin(), m_tasks.end(),
+                       [](const std::unique_ptr<CTask>& task) { return task->GetNumberOfObjects() != 0; });
+}
+
+bool CLevelScreen::HasTask(const std::string& textKey) const
+{
+    return std::any_of(m_tasks.begin(), m_tasks.end(),
+                       [&](const std::unique_ptr<CTask>& task) { return task->GetTextSingular() == textKey; });
+}
+
+std::vector<CTask*> CLevelScreen::GetTasks() const
+{
+    std::vector<CTask*> tasks;
+    for (const auto& task : m_tasks)
+        tasks.push_back(task.get());
+    return tasks;
+}
+
+CTask* CLevelScreen::GetTask(const std::string& objectName) const
+{
+    auto found = m_taskByObject.find(objectName);
+    return found == m_taskByObject.end() ? nullptr : found->second;
+}
+
+int CLevelScreen::GetObjectsInFlightCount() const
+{
+    return static_cast<int>(m_inFlight.size());
+}
+
+void CLevelScreen::OnObjectFound(CGameObject* object)
+{
+    if (!object)
+        return;
+    const std::string name = object->GetName();
+    CTask* task = GetTask(name);
+    if (!task)
+    {
+        GetGameLog()->Warning("CLevelScreen::OnObjectFound: \"" + name + "\" is in no task of the level \"" +
+                              GetName() + "\"; it is not flown to the panel.");
+        return;
+    }
+    for (const auto& flight : m_inFlight)
+        if (flight->object.Get() == object)
+            return;  // found twice before its flight ended
+    task->OnObjectFound(name);
+
+    luabind::object logic = GetAdditionalLogic();
+    // A failing "CreateFlyAnim" has been reported; the flight still ends, at the next step.
+    const float flightTime = std::max(0.0f, CallLuaMethod<float>(logic, "CreateFlyAnim", object));
+
+    auto flight = std::make_shared<SFlight>(SFlight{ZemtaFramework::CEntityRef<CGameObject>(object), name});
+    m_inFlight.push_back(flight);
+    object->Detach();
+    // The timer is this screen's own, so the action never outlives `this`.
+    GetTimer().Add([this, flight] { OnObjectReachPanel(flight); }, flightTime,
+                   std::string(__FILE__) + ":" + std::to_string(__LINE__), false, 0.0f, -1.0f, false);
+
+    if (CallLuaMethod<bool>(logic, "IsAllTaskObjectsFound", object))
+        CallLuaMethod(logic, "OnLastItemFound", name);
+}
+
+void CLevelScreen::OnObjectReachPanel(const std::shared_ptr<SFlight>& flight)
+{
+    // Tasks dropped by DestroySelf leave nothing to mark.
+    if (CTask* task = GetTask(flight->name))
+        task->OnFindAnimationFinished(flight->name);
+    m_inFlight.erase(std::remove(m_inFlight.begin(), m_inFlight.end(), flight), m_inFlight.end());
+
+    CGameObject* object = flight->object.Get();
+    if (object && object->IsAlive())
+    {
+        if (CPlayField* playField = m_playField.Get())
+            object->AttachTo(playField);
+    }
+    else
+        object = nullptr;
+
+    luabind::object logic = GetAdditionalLogic();
+    if (object)
+    {
+        CallLuaMethod(logic, "OnObjectReachPanel", object);
+        CallLuaMethod(GetAssociatedLuaObject(), "OnDefaultObjectReachPanel", object);
+    }
+    if (m_inFlight.empty() && !m_allItemsFoundReported && CallLuaMethod<bool>(logic, "IsAllTaskObjectsFound", object))
+    {
+        m_allItemsFoundReported = true;
+        CallLuaMethod(GetAssociatedLuaObject(), "OnDefaultAllItemsFound");
+    }
+}
+
+void CLevelScreen::DestroySelf()
+{
+    Destroy();
+    if (CPlayField* playField = m_playField.Get())
+        for (CGameObject* object : playField->GetObjects())
+            object->ResetParticleSystem();
+    for (const auto& flight : m_inFlight)
+        if (CGameObject* object = flight->object.Get())
+        {
+            object->ResetParticleSystem();
+            object->Destroy();
+        }
+    m_taskByObject.clear();
+    m_tasks.clear();
+}
+
+CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile)
+{
+    auto* level = new CLevelScreen(levelName, scriptFile);
+    CGameManager::Instance()->SetCurrentScreen(level);
+    CallLuaMethod(level->GetAssociatedLuaObject(), "OnDefaultLoaded");
+    return level;
+}

@@ -1,0 +1,333 @@
+// CLevelScreen: a level loaded from its script, objects found by clicks at their pixels, their
+// flights to the panel, the all-found events, covering, tasks, and the end of the level.
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/GUI/GameScreen/tests/GameScreenTestSupport.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "src/GameObject/Factory.h"
+#include "src/GameObject/GameObject.h"
+#include "src/GameObject/Physics/PhysicsWorld.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/PlayField/PlayField.h"
+#include "src/Screens/Level/Task/Task.h"
+#include "src/Screens/Scripted/ScriptedGameScreen.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// Panel and inventory answer every method they are asked for.
+const char* const ScreenScript = R"(
+function %s(name, screen)
+  return setmetatable({}, {__index = function(t, key)
+    if key == 'OnSceneStart' then return function() note('scene-start ' .. name) end end
+    return function() end
+  end})
+end
+)";
+
+// Two objects of a task ("cup", "key") and one decoration; a click on a task object finds it.
+// The flight time comes from the global "flyTime"; "failFly" makes "CreateFlyAnim" fail.
+const char* const LevelScript = R"(
+local function name(o) if o == nil then return 'nil' end return o:GetName() end
+Logic = {}
+Logic.__index = Logic
+function Logic:CreateFlyAnim(o)
+  note('fly ' .. name(o) .. ' parent=' .. tostring(o:GetParent() ~= nil))
+  if failFly then error('no flight today') end
+  return flyTime
+end
+function Logic:IsAllTaskObjectsFound(o) return not level:HasTaskObjects() end
+function Logic:OnLastItemFound(n) note('last ' .. n) end
+function Logic:OnObjectReachPanel(o) note('reach ' .. name(o)) end
+
+AtticLevel = {}
+AtticLevel.__index = AtticLevel
+function AtticLevel:GetAdditionalLogic() return self.logic end
+function AtticLevel:OnDefaultLoaded() note('loaded') end
+function AtticLevel:OnDefaultObjectReachPanel(o) note('default-reach ' .. name(o)) end
+function AtticLevel:OnDefaultAllItemsFound() note('all-found') end
+function AtticLevel:OnDefaultButtonPress(n) note('press ' .. n) end
+function AtticLevel:OnDefaultDestroy() note('destroy') if failDestroy then error('broken destructor') end end
+function AtticLevel:OnObjectMouseDown(o, button)
+  if level:IsTaskObject(o:GetName()) then play_field:OnObjectFound(o) else note('miss ' .. name(o)) end
+end
+function AtticLevel:OnDefaultObjectFound(o) note('found ' .. name(o)) end
+function GetLevelResourcePath(n) return 'data/Levels/' .. n end
+
+function Attic(levelName)
+  level = play_field:GetLevelScreen()
+  local t = CTask('TASK_ATTIC')
+  t:AddObject('cup')
+  t:AddObject('key')
+  level:AddTask(t)
+  t:AddObject('late')  -- the level keeps its own copy
+  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)
+  play_field:CreateObject('key', CreateAnimationByTextureName(texture), 300, 100, 1, 0, 1, 1)
+  play_field:CreateObject('vase', CreateAnimationByTextureName(texture), 500, 100, 1, 0, 1, 1)
+  note('class ' .. levelName)
+  return setmetatable({logic = setmetatable({}, Logic)}, AtticLevel)
+end
+)";
+
+std::string Format(const char* pattern, const std::string& value)
+{
+    std::string text(pattern);
+    for (auto at = text.find("%s"); at != std::string::npos; at = text.find("%s"))
+        text.replace(at, 2, value);
+    return text;
+}
+
+class LevelScreenTest : public GameScreenFixture
+{
+protected:
+    LevelScreenTest()
+    {
+        TestApplication().SetFactory(std::make_shared<Brackwen::CFactory>());
+        const std::string texture = WritePng("square.png", 20, 20);
+        WriteFile("data/Scripts/Screens/Panel.lua", Format(ScreenScript, "CPanel"));
+        WriteFile("data/Scripts/screens/inventory.lua", Format(ScreenScript, "CInventory"));
+        WriteFile("levels/attic.lua", LevelScript);
+        Run("calls = {} function note(text) calls[#calls + 1] = text end flyTime = 0.5 texture = '" + texture +
+            "'");
+    }
+    ~LevelScreenTest() override
+    {
+        if (level.Get())
+            level->DestroySelf();
+        Frame();
+        Run("calls = {} failFly = nil failDestroy = nil level = nil");
+    }
+
+    static void WriteFile(const std::string& relative, const std::string& text)
+    {
+        const std::filesystem::path path = std::filesystem::path(std::getenv("ORB_TEST_TMP")) / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+    void Load()
+    {
+        Run("load_level('Attic', 'levels/attic.lua')");
+        level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+        ASSERT_NE(level.Get(), nullptr);
+        Frame();
+    }
+
+    void ClickAt(float x, float y)
+    {
+        MouseAt(x, y);
+        Frame();
+        Press(1);
+        Frame();
+        Release(1);
+        Frame();
+    }
+
+    std::vector<std::string> Calls()
+    {
+        Run("journal = table.concat(calls, '|') calls = {}");
+        std::vector<std::string> calls;
+        std::istringstream text(String("journal"));
+        for (std::string call; std::getline(text, call, '|');)
+            calls.push_back(call);
+        return calls;
+    }
+
+    ZemtaFramework::CEntityRef<CLevelScreen> level;
+};
+
+TEST_F(LevelScreenTest, LoadsFromItsScriptWithPlayFieldInventoryAndPanel)
+{
+    Load();
+    EXPECT_THAT(Calls(), ElementsAre("class Attic", "scene-start CPanel", "loaded"));
+    CPlayField* field = level->GetPlayField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetName(), "levels/attic.lua");
+    EXPECT_THAT(level->GetChildren(),
+                ElementsAre(field, static_cast<ZemtaFramework::CEntity*>(level->GetInventory()),
+                            static_cast<ZemtaFramework::CEntity*>(level->GetPanel())));
+    EXPECT_EQ(level->GetPanel()->GetName(), "CPanel");
+    EXPECT_EQ(level->GetInventory()->GetName(), "CInventory");
+    EXPECT_EQ(Physics::GetCurrentWorld(), level->GetPhysicsWorld());
+    EXPECT_EQ(Physics::GetWorldScale(), 1.0f);
+    Run("fieldName = play_field:GetName() sameLevel = play_field:GetLevelScreen() == level");
+    EXPECT_EQ(String("fieldName"), "levels/attic.lua");
+    // The level keeps its own copy of the task: the name added afterwards is no task object.
+    Run("late = level:IsTaskObject('late') cup = level:IsTaskObject('cup') tasks = level:GetNTasks()");
+    EXPECT_FALSE(Bool("late"));
+    EXPECT_TRUE(Bool("cup"));
+    EXPECT_EQ(Number("tasks"), 1);
+}
+
+TEST_F(LevelScreenTest, FoundObjectsFlyToThePanelAndAllFoundComesOnceAfterTheLastFlight)
+{
+    Load();
+    Calls();
+    ClickAt(500, 100);  // the vase is no task object
+    ClickAt(100, 105);
+    EXPECT_THAT(Calls(), ElementsAre("miss vase", "fly cup parent=true", "found cup"));
+    CGameObject* cup = level->GetPlayField()->GetObject("cup");
+    ASSERT_NE(cup, nullptr);
+    EXPECT_EQ(cup->GetParent(), nullptr);  // it leaves the play field while it flies
+    EXPECT_EQ(level->GetTask("cup")->GetNumberOfObjectsWithFindAnimationPlaying(), 1u);
+
+    // The key is found while the cup still flies: the last item is reported at once, all-found
+    // only when both flights have ended.
+    Frames(5);
+    ClickAt(300, 95);
+    EXPECT_THAT(Calls(), ElementsAre("fly key parent=true", "last key", "found key"));
+    Frames(20);
+    EXPECT_THAT(Calls(), ElementsAre("reach cup", "default-reach cup"));
+    EXPECT_EQ(cup->GetParent(), level->GetPlayField());
+    Frames(15);
+    EXPECT_THAT(Calls(), ElementsAre("reach key", "default-reach key", "all-found"));
+    EXPECT_EQ(level->GetTask("key")->GetNumberOfObjectsWithFindAnimationPlaying(), 0u);
+    EXPECT_EQ(level->GetObjectsInFlightCount(), 0);
+    Frames(30);
+    EXPECT_THAT(Calls(), IsEmpty());
+}
+
+TEST_F(LevelScreenTest, AFlightOfZeroEndsAtTheNextStepAndAFailingFlyAnimStillEndsIt)
+{
+    const struct
+    {
+        const char* setup;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"flyTime = 0", {"reach cup", "default-reach cup"}},
+        {"failFly = true", {"reach cup", "default-reach cup"}},
+    };
+    for (const auto& c : cases)
+    {
+        Load();
+        Run(c.setup);
+        MouseAt(100, 100);
+        Frame();
+        Press(1);
+        Frame();
+        Calls();
+        Release(1);
+        Frame();
+        EXPECT_THAT(Calls(), c.expected) << c.setup;
+        level->DestroySelf();
+        Frame();
+        Run("flyTime = 0.5 failFly = nil");
+    }
+}
+
+TEST_F(LevelScreenTest, ACoveredLevelEndsNoFlightUntilItIsActiveAgain)
+{
+    Load();
+    ClickAt(100, 100);
+    Calls();
+    auto* menu = new Brackwen::CGameScreen("menu");
+    CGameManager::Instance()->SetCurrentScreen(menu);
+    Frames(40);
+    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_TRUE(level->GetPlayField()->IsPaused());
+
+    CGameManager::Instance()->SetCurrentScreen(level.Get());
+    Frames(20);
+    EXPECT_THAT(Calls(), IsEmpty());  // the remaining delay counts from the return
+    Frames(10);
+    EXPECT_THAT(Calls(), ElementsAre("reach cup", "default-reach cup"));
+    menu->Destroy();
+}
+
+TEST_F(LevelScreenTest, TasksAreCopiesAndTheLastAddedWinsASharedName)
+{
+    Load();
+    Run("local a = CTask('A') a:AddObject('shared') level:AddTask(a) "
+        "local b = CTask('B') b:AddObject('shared') level:AddTask(b) "
+        "owner = level:GetTask('shared'):GetTextSingular() "
+        "hasB = level:HasTask('B') hasC = level:HasTask('C') "
+        "keys = {} for t in level:GetTasks() do keys[#keys + 1] = t:GetTextSingular() end "
+        "keys = table.concat(keys, ',') none = level:GetTask('nothing') == nil");
+    EXPECT_EQ(String("owner"), "B");
+    EXPECT_TRUE(Bool("hasB"));
+    EXPECT_FALSE(Bool("hasC"));
+    EXPECT_EQ(String("keys"), "TASK_ATTIC,A,B");
+    EXPECT_TRUE(Bool("none"));
+
+    // A found object of no task is logged and left where it is.
+    Run("play_field:OnObjectFound(play_field:GetObject('vase'))");
+    EXPECT_NE(level->GetPlayField()->GetObject("vase")->GetParent(), nullptr);
+    EXPECT_EQ(level->GetObjectsInFlightCount(), 0);
+}
+
+TEST_F(LevelScreenTest, ButtonsPressOnTheDownAndTheCheatKeyReportsAllFound)
+{
+    Load();
+    Calls();
+    level->OnButtonDown("hint");
+    level->OnButtonUp("hint");
+    EXPECT_THAT(Calls(), ElementsAre("press hint"));
+
+    KeyDown(0x79);
+    Frame();
+    KeyUp(0x79);
+    Frame();
+    EXPECT_THAT(Calls(), IsEmpty());  // cheats are off
+    orb.System_SetStateString(ORB_INIFILE, "cheats.ini");
+    orb.Ini_SetInt("System", "CheatsEnabled", 1);
+    KeyDown(0x79);
+    Frame();
+    KeyUp(0x79);
+    Frame();
+    orb.System_SetStateString(ORB_INIFILE, nullptr);
+    EXPECT_THAT(Calls(), ElementsAre("all-found"));
+}
+
+TEST_F(LevelScreenTest, DestroySelfEndsTheLevelAndItsObjectsInFlightInTheNextFrame)
+{
+    Load();
+    ClickAt(100, 100);
+    ZemtaFramework::CEntityRef<CGameObject> cup(level->GetPlayField()->GetObject("cup"));
+    ZemtaFramework::CEntityRef<CPlayField> field(level->GetPlayField());
+    std::weak_ptr<b2World> world;
+    Calls();
+    Run("failDestroy = true level:DestroySelf()");
+    EXPECT_EQ(level->GetNTasks(), 0);
+    Frame();
+    EXPECT_EQ(level.Get(), nullptr);
+    EXPECT_EQ(cup.Get(), nullptr);
+    EXPECT_EQ(field.Get(), nullptr);
+    // A script error in the destructor is reported, and the game goes on.
+    EXPECT_THAT(Calls(), ElementsAre("destroy"));
+    Run("gone = play_field == nil");
+    EXPECT_TRUE(Bool("gone"));
+    // Without physics objects nothing keeps the level's world.
+    EXPECT_EQ(Physics::GetCurrentWorld(), nullptr);
+    Frames(30);
+}
+
+TEST_F(LevelScreenTest, AnObjectDestroyedFromLuaLeavesThePlayFieldAndItsFlight)
+{
+    Load();
+    MouseAt(500, 100);
+    Frame();
+    ASSERT_NE(level->GetPlayField()->GetObjectUnderMouse(), nullptr);
+    Run("play_field:GetObject('vase'):Destroy()");
+    Frames(3);
+    EXPECT_EQ(level->GetPlayField()->GetObjectUnderMouse(), nullptr);
+    EXPECT_FALSE(level->GetPlayField()->HasObject("vase"));
+
+    ClickAt(100, 100);
+    Run("play_field:GetObject('cup'):Destroy()");
+    Calls();
+    Frames(40);
+    // The flight's bookkeeping ends without the object.
+    EXPECT_EQ(level->GetObjectsInFlightCount(), 0);
+    EXPECT_EQ(level->GetTask("cup")->GetNumberOfObjectsWithFindAnimationPlaying(), 0u);
+    EXPECT_THAT(Calls(), IsEmpty());
+}
+
+} // namespace
