@@ -51,9 +51,14 @@ function Game.Mouse()
   return MouseHolder:GetX(), MouseHolder:GetY()
 end
 
--- The hand shows over whatever can be clicked.
+-- The hand shows over whatever can be clicked; a tool taken from the bag is the cursor itself.
 function Game.Hover(over)
-  App:SetCustomCursor(over and "CursorActive" or "CursorDefault")
+  local held = CurrentLevel and play_field:GetTool() or ""
+  if held ~= "" then
+    App:SetCustomCursor("Cursor" .. held)
+  else
+    App:SetCustomCursor(over and "CursorActive" or "CursorDefault")
+  end
 end
 
 -- Ends what is on screen now: a scene with everything in it, or the current screen.

@@ -110,6 +110,9 @@ end
 -- place where they came to rest is kept.
 function Level:BuildPhysics()
   local physics = self.layout.physics
+  if not CreateEdge then
+    return
+  end
   SetGravity(0, physics.gravity)
   for _, edge in ipairs(physics.edges) do
     CreateEdge(edge[1], edge[2], edge[3], edge[4])
@@ -141,7 +144,7 @@ function Level:KnockDown()
   self.falling = 0
   for _, name in ipairs(physics.bodies) do
     local object = play_field:GetObject(name)
-    local body = object:GetPhysicsObject()
+    local body = CreateEdge and object:GetPhysicsObject()
     if body then
       body:SetActive(true)
       local push = physics.push[name]
@@ -167,7 +170,9 @@ function Level:UpdatePhysics(dt)
   end
   for _, name in ipairs(self.layout.physics.bodies) do
     local object = play_field:GetObject(name)
-    object:UnRegisterPhysicsObject()
+    if CreateEdge then
+      object:UnRegisterPhysicsObject()
+    end
     Progress.Set(self.key("Rest." .. name),
       string.format("%.1f,%.1f,%.3f", object:GetX(), object:GetY(), object:GetAngle()))
   end
@@ -260,13 +265,13 @@ function Level:OnLastItemFound(name) end
 function Level:OnObjectReachPanel(object)
   object:ResetParticleSystem()
   self:Remove(object)
+  Progress.Add(self.key("Found"), object:GetName())
   if self:Panel() then
     self:Panel():MarkFound(object:GetName())
   end
 end
 
 function Level:OnDefaultObjectReachPanel(object)
-  Progress.Add(self.key("Found"), object:GetName())
   self:SaveCounters()
 end
 
@@ -328,7 +333,7 @@ function Level:OnObjectMouseDown(object, button)
     play_field:OnToolFound(name, object)
   elseif name == self.layout.physics.trigger and not self.moved then
     self:KnockDown()
-  elseif name == self.layout.tool.target and self.toolState ~= "used" then
+  elseif self:IsToolTarget(name) and self.toolState ~= "used" then
     self:Tip(self.layout.tool.tip)
   else
     self:Miss()
@@ -344,7 +349,8 @@ function Level:OnDefaultToolApply(tool, object)
   if tool == "" then
     if play_field:GetTool() ~= "" then
       self:DropTool()
-    elseif select(2, Game.Mouse()) < SCENE_H and not self.finished then
+    elseif select(2, Game.Mouse()) < SCENE_H and not self.finished
+        and not (self:Panel() and self:Panel():IsMouseOnButton()) then
       self:Miss()
     end
     return
@@ -352,8 +358,22 @@ function Level:OnDefaultToolApply(tool, object)
   self:ApplyTool(object)
 end
 
+-- The tool's target, or anything that belongs to it (the padlock on the box).
+function Level:IsToolTarget(name)
+  local tool = self.layout.tool
+  if name == tool.target then
+    return true
+  end
+  for _, d in ipairs(tool.before) do
+    if d.name == name then
+      return true
+    end
+  end
+  return false
+end
+
 function Level:ApplyTool(object)
-  if object and object:GetName() == self.layout.tool.target then
+  if object and self:IsToolTarget(object:GetName()) then
     self:UseTool()
   else
     self:Tip("TIP_TOOL_WRONG")
@@ -408,13 +428,13 @@ end
 
 function Level:UseTool()
   local tool = self.layout.tool
-  self:DropTool()
   self.toolState = "used"
   Progress.Set(self.key("Tool"), "used")
   Progress.Save()
   if CurrentInventory then
     CurrentInventory:Take()
   end
+  self:DropTool()
   PlaySound("hint")
   for _, d in ipairs(tool.before) do
     self:Remove(play_field:GetObject(d.name))
@@ -476,10 +496,10 @@ function Level:IsActiveObject(object)
   end
   local name = object:GetName()
   if play_field:GetTool() ~= "" then
-    return name == self.layout.tool.target
+    return self:IsToolTarget(name)
   end
   return (name == self.layout.physics.trigger and not self.moved)
-      or (name == self.layout.tool.target and self.toolState ~= "used")
+      or (self:IsToolTarget(name) and self.toolState ~= "used")
 end
 
 function Level:OnUpdateCursorOverObject(object)

@@ -5,15 +5,15 @@ function CMainMenu(name, screen)
   local self = setmetatable({ screen = screen }, CMainMenuScreen)
   Game.Picture(screen, "data/Texture/Gui/menu.png", SCR_W / 2, SCR_H / 2, 0)
   Game.Label(screen, NOTE_FONT, "GAME_NAME", SCR_W / 2, 70, GOLD)
-  Game.Label(screen, GUI_FONT, "GAME_SUBTITLE", SCR_W / 2, 230, CREAM)
+  Game.Label(screen, GUI_FONT, "GAME_SUBTITLE", SCR_W / 2, 196, CREAM)
   local player = GM:GetCurrPlayer()
-  Game.Text(screen, GUI_LIGHT_FONT, GetString("MENU_WELCOME") .. (player and player.name or ""), SCR_W / 2, 268, "FFBFD8D0")
+  Game.Text(screen, GUI_LIGHT_FONT, GetString("MENU_WELCOME") .. (player and player.name or ""), SCR_W / 2, 240, "FFBFD8D0")
 
   local started = Progress.Get("Started", nil) ~= nil
   Game.Button(screen, "Play", started and "MENU_CONTINUE" or "MENU_PLAY", SCR_W / 2, 330)
   for index, level in ipairs(Progress.LEVELS) do
     local button = Game.Button(screen, "Level" .. index, level.title, SCR_W / 2 + (index - 1.5) * 300, 410)
-    button:SetScale(0.9)
+    button:GetCaption():SetScale(0.72)
     if index > Progress.Unlocked() then
       button:SetEnabled(false)
     end

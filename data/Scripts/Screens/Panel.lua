@@ -21,7 +21,11 @@ function CPanel(name, screen)
   self.menu:SetScale(0.55)
   self.counters = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, SCENE_H + 14, INK)
   self.counters:SetScale(0.8)
-  self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H - 44, CREAM)
+  self.tipBand = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCENE_H - 32, 4)
+  self.tipBand:SetScaleX(720 / 64)
+  self.tipBand:SetScaleY(44 / 64)
+  self.tipBand:Hide()
+  self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H - 46, CREAM)
   self.tipTime = 0
   return self
 end
@@ -44,6 +48,11 @@ function CPanelScreen:OnSceneStart()
     end
   end
   self:ShowCounters()
+end
+
+-- The panel's buttons lie partly over the scene; a click on them is no miss.
+function CPanelScreen:IsMouseOnButton()
+  return self.menu:IsMouseOver() or self.hint:IsMouseOver()
 end
 
 function CPanelScreen:SlotOf(name)
@@ -78,6 +87,7 @@ end
 
 function CPanelScreen:Tip(key)
   self.tip:SetText(GetString(key))
+  self.tipBand:Show()
   self.tipTime = 4
 end
 
@@ -91,6 +101,7 @@ function CPanelScreen:OnDefaultUpdate(dt)
     self.tipTime = self.tipTime - dt
     if self.tipTime <= 0 then
       self.tip:SetText("")
+      self.tipBand:Hide()
     end
   end
 end

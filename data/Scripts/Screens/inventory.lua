@@ -16,39 +16,21 @@ function CInventoryScreen:Put(name, file)
     return
   end
   self.name = name
-  self.file = file
   self.item = self.screen:CreateObject(name, CreateAnimationByTextureName(file), SLOT_X, SLOT_Y - 6, 20, 0, 1, 1)
 end
 
--- While the tool is held its picture follows the mouse and the bag shows it faded.
+-- While the tool is held it is the cursor, and the bag shows it faded.
 function CInventoryScreen:Hold(held)
-  if not self.item then
-    return
+  if self.item then
+    self.item:SetOpacity(held and 0.35 or 1)
   end
-  self.item:SetOpacity(held and 0.35 or 1)
-  if held and not self.dragged then
-    self.dragged = self.screen:CreateAnimation(self.file)
-    self.dragged:SetZ(95)
-  end
-  if self.dragged then
-    self.dragged:SetVisible(held)
-  end
+  Game.Hover(false)
 end
 
 function CInventoryScreen:Take()
   if self.item then
     self.screen:DeleteObject(self.name)
     self.item = nil
-  end
-  if self.dragged then
-    self.dragged:SetVisible(false)
-  end
-end
-
-function CInventoryScreen:OnDefaultUpdate(dt)
-  if self.dragged and CurrentLevel and play_field:GetTool() ~= "" then
-    local x, y = Game.Mouse()
-    self.dragged:SetXY(x + 8, y + 8)
   end
 end
 
