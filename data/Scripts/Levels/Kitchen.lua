@@ -18,7 +18,7 @@ local LAYOUT = {
     { name = "banana", key = "ITEM_BANANA", x = 470, y = 576, z = 15, angle = -12 },
     { name = "pear", key = "ITEM_PEAR", x = 598, y = 254, z = 10 },
     { name = "teacup", key = "ITEM_TEACUP", x = 520, y = 338, z = 32 },
-    { name = "cheese", key = "ITEM_CHEESE", x = 262, y = 452, z = 22, angle = 8 },
+    { name = "cheese", key = "ITEM_CHEESE", x = 268, y = 470, z = 26, angle = 8 },
     { name = "croissant", key = "ITEM_CROISSANT", x = 812, y = 270, z = 10 },
     { name = "muffin", key = "ITEM_MUFFIN", x = 930, y = 140, z = 10 },
     { name = "mug", key = "ITEM_MUG", x = 388, y = 262, z = 10 },

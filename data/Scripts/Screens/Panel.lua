@@ -25,7 +25,7 @@ function CPanel(name, screen)
   self.tipBand:SetScaleX(720 / 64)
   self.tipBand:SetScaleY(44 / 64)
   self.tipBand:Hide()
-  self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H - 46, CREAM)
+  self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H - 52, CREAM)
   self.tipTime = 0
   return self
 end

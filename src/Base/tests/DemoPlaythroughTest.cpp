@@ -4,7 +4,7 @@
 // from this same program with "--play PHASE"; the test then reads what the game left behind.
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/XMLDocument.h"
-#include "Brackwen/Saving/GameState.h"
+#include "Brackwen/Saving/GameState/GameState.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/ORB_Impl.h"
 #include "platform/image/Image.h"
@@ -153,6 +153,8 @@ class DemoPlaythrough : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A first start: no save folder, no players.
+        fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")));
         // The working folder is laid out as the installation: the demo data beside the program.
         fs::remove_all("data");
         fs::create_directory_symlink(DEMO_DATA, "data");
@@ -179,7 +181,7 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     // The state file passes its check, and says what the player did.
     const fs::path statePath = FindStateFile("Tester");
     ASSERT_FALSE(statePath.empty());
-    Brackwen::XMLDocument document;
+    Brackwen::XMLDocument document("");
     document.Load(statePath.string());
     EXPECT_TRUE(CGameManager::VerifyChecksum(document, "Data"));
     Brackwen::CGameState state(statePath.string());
@@ -200,7 +202,7 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     text[at + 13] = 't';
     const fs::path copy = statePath.parent_path() / "tampered.xml";
     std::ofstream(copy) << text;
-    Brackwen::XMLDocument tampered;
+    Brackwen::XMLDocument tampered("");
     tampered.Load(copy.string());
     EXPECT_FALSE(CGameManager::VerifyChecksum(tampered, "Data"));
     fs::remove(copy);

@@ -50,6 +50,11 @@ function Player.Drag(x0, y0, x1, y1)
   Player.Wait(3)
 end
 
+function Player.Hits(name, x, y)
+  local hit = play_field:FindObjectByPos(Vector(x, y))
+  return hit ~= nil and hit:GetName() == name
+end
+
 -- A point of the scene where the object's own pixels are on top.
 function Player.PixelOf(name)
   local object = play_field:GetObject(name)
@@ -59,12 +64,12 @@ function Player.PixelOf(name)
   for radius = 0, math.max(w, h) / 2, 3 do
     for step = 0, 15 do
       local angle = step * math.pi / 8
-      local x, y = cx + math.cos(angle) * radius, cy + math.sin(angle) * radius
-      if y < SCENE_H - 2 then
-        local hit = play_field:FindObjectByPos(Vector(x, y))
-        if hit and hit:GetName() == name then
-          return x, y
-        end
+      -- Whole pixels, and only where the neighbours are the object's too.
+      local x = math.floor(cx + math.cos(angle) * radius)
+      local y = math.floor(cy + math.sin(angle) * radius)
+      if y < SCENE_H - 2 and Player.Hits(name, x, y) and Player.Hits(name, x - 2, y) and Player.Hits(name, x + 2, y)
+          and Player.Hits(name, x, y - 2) and Player.Hits(name, x, y + 2) then
+        return x, y
       end
     end
   end
