@@ -44,6 +44,11 @@ void MakeAppPath(std::string& path)
     path = WithBackslashes(path);
 }
 
+std::string MakeNativePath(const std::string& path)
+{
+    return WithBackslashes(path);
+}
+
 std::string MakeLowerNativePath(const std::string& path)
 {
     const std::locale locale;

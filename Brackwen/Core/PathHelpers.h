@@ -9,6 +9,9 @@
 // "/" into "\". An empty path becomes the executable's folder.
 void MakeAppPath(std::string& path);
 
+// The path with every "/" turned into "\", the form in which the game names files.
+std::string MakeNativePath(const std::string& path);
+
 // The path with every "/" turned into "\" and every character lower-cased:
 // the key under which the texture cache and the preloader know a file.
 std::string MakeLowerNativePath(const std::string& path);

@@ -89,6 +89,15 @@ std::string FormatHexUInt(std::uint32_t value)
     return text;
 }
 
+std::string FormatFloat(float value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(9);
+    out << value;
+    return out.str();
+}
+
 float ParseFloatOrDegrees(const std::string& text)
 {
     size_t d = text.find('d');

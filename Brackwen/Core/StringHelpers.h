@@ -26,6 +26,11 @@ std::uint32_t ParseHexUInt(const std::string& text);
 // "0x" and eight upper-case hexadecimal digits.
 std::string FormatHexUInt(std::uint32_t value);
 
+// Nine significant digits, the fewest that always give back the same float,
+// with the C locale's decimal point whatever the user's locale: "0.5",
+// "100", "0.100000001", "1e+10".
+std::string FormatFloat(float value);
+
 // "90d" gives 90 degrees in radians; any other text is read as a number.
 // Text that does not start with a number gives 0.
 float ParseFloatOrDegrees(const std::string& text);

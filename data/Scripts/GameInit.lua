@@ -2,6 +2,7 @@
 dofile("data/Scripts/Common.lua")
 dofile("data/Scripts/Progress.lua")
 dofile("data/Scripts/Commands.lua")
+dofile("data/Scripts/Editor/LevelEditor.lua")
 
 function InitResources()
   for _, name in ipairs({ "click", "find", "miss", "hint", "fanfare" }) do

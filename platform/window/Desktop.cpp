@@ -2,16 +2,12 @@
 // through xdg-open.
 #include "platform/window/Desktop.h"
 
+#include "platform/system/Process.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -101,43 +97,7 @@ void ShowMessageBox(Window* owner, const std::string& caption, const std::string
 
 bool OpenWithDesktop(const std::string& target)
 {
-    // The opener runs in a grandchild, so no zombie is left behind; a pipe
-    // closed on exec tells whether it started (it stays silent then) or not.
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child < 0)
-    {
-        ::close(report[0]);
-        ::close(report[1]);
-        return false;
-    }
-    if (child == 0)
-    {
-        ::close(report[0]);
-        ::setsid();
-        if (::fork() == 0)
-        {
-            char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
-            ::execvp("xdg-open", argv);
-            const int error = errno;
-            (void)!::write(report[1], &error, sizeof error);
-        }
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    int error = 0;
-    ssize_t n;
-    while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR)
-    {
-    }
-    ::close(report[0]);
-    return n == 0;
+    return StartProgram({"xdg-open", target});
 }
 
 } // namespace platform

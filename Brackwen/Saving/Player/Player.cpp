@@ -10,24 +10,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <locale>
 #include <memory>
-#include <sstream>
 
 namespace Brackwen {
 
 namespace {
-
-// Nine significant digits give back the same float; the C locale keeps the
-// decimal point whatever the user's locale.
-std::string FormatNumber(float value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(9);
-    out << value;
-    return out.str();
-}
 
 std::string FormatBool(bool value)
 {
@@ -46,11 +33,11 @@ const char* const kCustomCursor = "CustomCursor";
 std::string ValueText(const SPreferences& preferences, const std::string& name)
 {
     if (name == kMusicVolume)
-        return FormatNumber(preferences.musicVolume);
+        return FormatFloat(preferences.musicVolume);
     if (name == kSoundVolume)
-        return FormatNumber(preferences.soundVolume);
+        return FormatFloat(preferences.soundVolume);
     if (name == kVoiceVolume)
-        return FormatNumber(preferences.voiceVolume);
+        return FormatFloat(preferences.voiceVolume);
     if (name == kFullscreen)
         return FormatBool(preferences.fullscreen);
     if (name == kWidescreen)

@@ -21,16 +21,16 @@ bool GeneratorFailed(const char* tool, const std::string& message)
     return false;
 }
 
-bool EncodeGlyphPage(const std::vector<std::uint8_t>& coverage, int width, int height, std::vector<unsigned char>& out)
+bool EncodePng(const std::vector<std::uint32_t>& pixels, int width, int height, std::vector<unsigned char>& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info)
-        return GeneratorFailed("glyph page", "cannot start libpng");
+        return GeneratorFailed("png", "cannot start libpng");
     if (setjmp(png_jmpbuf(png)))
     {
         png_destroy_write_struct(&png, &info);
-        return GeneratorFailed("glyph page", "libpng failed");
+        return GeneratorFailed("png", "libpng failed");
     }
     png_set_write_fn(png, &out, WritePngBytes, nullptr);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -42,12 +42,23 @@ bool EncodeGlyphPage(const std::vector<std::uint8_t>& coverage, int width, int h
     {
         for (int x = 0; x < width; ++x)
         {
-            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
-            row[x * 4 + 3] = coverage[y * width + x];
+            const std::uint32_t pixel = pixels[y * width + x];
+            row[x * 4 + 0] = static_cast<png_byte>(pixel >> 16);
+            row[x * 4 + 1] = static_cast<png_byte>(pixel >> 8);
+            row[x * 4 + 2] = static_cast<png_byte>(pixel);
+            row[x * 4 + 3] = static_cast<png_byte>(pixel >> 24);
         }
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool EncodeGlyphPage(const std::vector<std::uint8_t>& coverage, int width, int height, std::vector<unsigned char>& out)
+{
+    std::vector<std::uint32_t> pixels(coverage.size());
+    for (std::size_t i = 0; i < coverage.size(); ++i)
+        pixels[i] = (std::uint32_t(coverage[i]) << 24) | 0xFFFFFFu;
+    return EncodePng(pixels, width, height, out);
 }

@@ -3,6 +3,7 @@
 #include "platform/window/SdlWindow.h"
 
 #include "platform/files/Files.h"
+#include "platform/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,44 +16,8 @@
 
 using namespace platform;
 
-namespace {
-
-std::string TestFolder(const std::string& name)
-{
-    const std::string folder = std::string(std::getenv("ORB_TEST_TMP")) + "/" + name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-// Restores an environment variable when the test ends.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old, had_ = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
-
-} // namespace
+using platform::testenv::ScopedEnv;
+using platform::testenv::TestFolder;
 
 TEST(platform_window_Desktop, DisplayModesIncludeTheDesktopMode)
 {

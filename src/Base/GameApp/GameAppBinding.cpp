@@ -57,8 +57,10 @@ void RegisterBitwiseFunctions()
 void RegisterGameAppBindings(GameApp& app)
 {
     lua_State* L = GetScriptHost()->GetState();
+    // "GetEngine" hands scripts this object, which Lua knows by its most derived class: with
+    // "Engine" as its base, the engine's own methods reach it too.
     luabind::module(L)[
-        luabind::class_<GameApp>("GameApp")
+        luabind::class_<GameApp, ZemtaFramework::CEngine>("GameApp")
             .def("SetCustomCursor", &SetCursorNow)
             .def("SetCustomCursor", &SetCursorLater)
             .def("SetCursorMode", &SetCursorMode)

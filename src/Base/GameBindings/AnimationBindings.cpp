@@ -1,7 +1,10 @@
-// "CreateAnimation", "DeleteAnimation" and "PrintEntityHierarchy".
+// "CreateAnimation", "DeleteAnimation", "GetAnimation" and "PrintEntityHierarchy".
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/Animation/orbAnimation.h"
+#include "engine/Resource/orbResourceManager.h"
 #include "src/Base/GameBindings/ScriptAnimation.h"
 
 #include <lua.hpp>
@@ -17,6 +20,14 @@ void PrintEntityHierarchy()
         manager->DumpHierarchy();
 }
 
+// The resource script's animation, which stays the script manager's; nil without one.
+orbAnimation* GetAnimation(const std::string& name)
+{
+    const ZemtaFramework::CEngine* engine = GetEngine();
+    orbResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+    return resources ? resources->GetAnimation(name) : nullptr;
+}
+
 } // namespace
 
 void BindAnimations(lua_State* L)
@@ -25,6 +36,7 @@ void BindAnimations(lua_State* L)
     luabind::module(L)[
         def("CreateAnimation", &CreateScriptAnimation),
         def("DeleteAnimation", &DeleteScriptAnimation),
+        def("GetAnimation", &GetAnimation),
         def("PrintEntityHierarchy", &PrintEntityHierarchy)
     ];
 }

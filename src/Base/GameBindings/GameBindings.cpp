@@ -14,6 +14,8 @@ bool RegisterGameBindings()
     GameBindings::BindHelpers(L);
     GameBindings::BindTimers(L);
     GameBindings::BindAnimations(L);
+    GameBindings::BindInput(L);
+    GameBindings::BindTextureFolders(L);
     GameBindings::BindGameManager(L);
     return true;
 }

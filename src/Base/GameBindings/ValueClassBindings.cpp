@@ -1,7 +1,9 @@
-// The value classes "Vector", "Rect", "orbParticleSystem", "orbParticleSystemInfo" and "Engine".
+// The value classes "Vector", "Rect", "orbParticleSystem", "orbParticleSystemInfo", "SpriteEntity" and
+// "Engine".
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/SpriteEntity/SpriteEntity.h"
 #include "engine/Particles/orbParticleSystem.h"
 #include "engine/Particles/orbVector.h"
 #include "engine/orbRect.h"
@@ -63,6 +65,7 @@ void BindValueClasses(lua_State* L)
             .def("Fire", &orbParticleSystem::Fire)
             .def("Stop", &orbParticleSystem::Stop)
             .def_readwrite("info", &orbParticleSystem::info),
+        class_<ZemtaFramework::CSpriteEntity, ZemtaFramework::CEntity>("SpriteEntity"),
         class_<ZemtaFramework::CEngine>("Engine")
             .def("SetCursor", &SetCursor)
             .def("GetCursor", &GetCursor),

@@ -21,7 +21,7 @@ const char* const kClasses[] = {
     "SoundEntity", "VoiceEntity", "MusicEntity", "AmbientSoundEntity", "CResourcePreloadManager",
     "MovieEntity", "CGameScreen", "CVideoEntity", "CGameStateRecord", "CGameState", "SPlayer",
     "CScriptedGameScreen", "CTask", "CGameObject", "CreditsText", "Vector", "Rect", "CGameManager",
-    "vector_string", "Engine", "CPlayField", "CLevelScreen", "load_level",
+    "vector_string", "Engine", "CPlayField", "CLevelScreen", "load_level", "SpriteEntity",
 };
 
 } // namespace

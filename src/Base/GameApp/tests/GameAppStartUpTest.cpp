@@ -102,6 +102,15 @@ TEST_F(GameAppStarted, StartsUpInOrderWithTheGlobalsEachStepNeeds)
     EXPECT_EQ(&CGameManager::Instance()->GetTimer(), GameBindings::GetGameTimer());
 }
 
+TEST_F(GameAppStarted, TheEngineObjectOfScriptsIsTheApplicationWithTheEngineMethods)
+{
+    ASSERT_TRUE(started);
+    EXPECT_EQ("Cursor", LuaText("GetEngine():GetCursor()"));
+    GetScriptHost()->DoString("App:SetCursor('EngineCursor')");
+    EXPECT_EQ("EngineCursor", app->GetCursorSpriteName());
+    app->SetCursorSpriteName("Cursor");
+}
+
 TEST_F(GameAppStarted, CustomCursorsAreBuiltOnceAndDelayedOnesWaitTheirTime)
 {
     ASSERT_TRUE(started);

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include "ZemtaFramework/SpriteEntity/SpriteEntity.h"
 #include "engine/Particles/orbParticleSystem.h"
 
 #include <cmath>
@@ -72,6 +73,20 @@ TEST_F(GameApi, ParticleSystemFiresStopsAndSteersThroughItsInfo)
     EXPECT_FLOAT_EQ(float(Number("direction")), 1.5f);
     Run("ps:Stop(true)");
     EXPECT_EQ(system.fAge, orbParticleSystem::kStopped);
+}
+
+TEST_F(GameApi, ASpriteEntityReachesScriptsAsOneWithTheEntityMethods)
+{
+    ZemtaFramework::CSpriteEntity sprite;
+    SetEntity("s", &sprite);
+    Run("s:SetX(12); x = s:GetX()");
+    EXPECT_EQ(Number("x"), 12.0);
+    EXPECT_EQ(sprite.GetX(), 12.0f);
+    // Known by its own class, so it converts back to a sprite entity.
+    EXPECT_EQ(luabind::object_cast<ZemtaFramework::CSpriteEntity*>(luabind::globals(GetScriptHost()->GetState())["s"]),
+              &sprite);
+    EXPECT_NE(RunExpectingError("SpriteEntity()"), "");  // no constructor
+    Run("s = nil");
 }
 
 TEST_F(GameApi, EngineCursorName)

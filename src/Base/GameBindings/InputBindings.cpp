@@ -1,0 +1,123 @@
+// The input, focus and build-mode globals, and the script log.
+#include "src/Base/GameBindings/GameBindingAreas.h"
+
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/StringHelpers.h"
+#include "Brackwen/GUI/ScreenEx/ScreenEx.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/Particles/orbVector.h"
+
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
+
+namespace GameBindings {
+
+namespace {
+
+// Without an engine there is no input: no key is down and the mouse rests at (0, 0).
+ORB* EngineCore()
+{
+    const ZemtaFramework::CEngine* engine = GetEngine();
+    return engine ? engine->GetORB() : nullptr;
+}
+
+// Key codes index the engine core's key table. The range is checked on the script's number
+// itself: converted to an integer first, 2^32 + 65 would wrap around to the key "A".
+bool IsKeyNumber(double key)
+{
+    return key >= 0.0 && key <= 255.0;
+}
+
+bool InputKeyDown(double key)
+{
+    ORB* orb = EngineCore();
+    return orb && IsKeyNumber(key) && orb->Input_KeyDown(static_cast<int>(key));
+}
+
+bool InputGetKeyState(double key)
+{
+    ORB* orb = EngineCore();
+    return orb && IsKeyNumber(key) && orb->Input_GetKeyState(static_cast<int>(key));
+}
+
+int InputGetKey()
+{
+    ORB* orb = EngineCore();
+    return orb ? orb->Input_GetKey() : 0;
+}
+
+orbVector GetMousePos()
+{
+    orbVector position(0.0f, 0.0f);
+    if (ORB* orb = EngineCore())
+        orb->Input_GetMousePos(&position.x, &position.y);
+    return position;
+}
+
+float GetRandomFloat(float min, float max)
+{
+    ORB* orb = EngineCore();
+    return orb ? orb->Random_Float(min, max) : min;
+}
+
+void SetFocusTo(Brackwen::CScreenEx* screen)
+{
+    if (CEntityManager* manager = GetCurrentEntityManager())
+        manager->PushScreen(screen);
+}
+
+void ReleaseFocus(Brackwen::CScreenEx* screen)
+{
+    if (CEntityManager* manager = GetCurrentEntityManager())
+        manager->RemoveScreen(screen);
+}
+
+// Build-mode queries: this is the build that customers get, without debugging aids.
+bool IsDebugMode()
+{
+    return false;
+}
+
+bool IsBuildForCustomerMode()
+{
+    return true;
+}
+
+void Log(const std::string& text)
+{
+    GetGameLog()->Info("Lua: " + text);
+}
+
+void LogInt(int value)
+{
+    GetGameLog()->Info("Lua: " + std::to_string(value));
+}
+
+void LogFloat(float value)
+{
+    GetGameLog()->Info("Lua: " + FormatFloat(value));
+}
+
+} // namespace
+
+void BindInput(lua_State* L)
+{
+    using luabind::def;
+    luabind::module(L)[
+        def("Input_KeyDown", &InputKeyDown),
+        def("Input_GetKeyState", &InputGetKeyState),
+        def("Input_GetKey", &InputGetKey),
+        def("GetMousePos", &GetMousePos),
+        def("GetRandomFloat", &GetRandomFloat),
+        def("SetFocusTo", &SetFocusTo),
+        def("ReleaseFocus", &ReleaseFocus),
+        def("IsDebugMode", &IsDebugMode),
+        def("IsBuildForCustomerMode", &IsBuildForCustomerMode),
+        def("Log", &Log),
+        def("LogInt", &LogInt),
+        def("LogFloat", &LogFloat)
+    ];
+}
+
+} // namespace GameBindings
