@@ -21,11 +21,13 @@ function CPanel(name, screen)
   self.menu:SetScale(0.55)
   self.counters = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, SCENE_H + 14, INK)
   self.counters:SetScale(0.8)
-  self.tipBand = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCENE_H - 32, 4)
+  -- Tips stand above everything in the scene.
+  self.tipBand = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCENE_H - 32, 95)
   self.tipBand:SetScaleX(720 / 64)
   self.tipBand:SetScaleY(44 / 64)
   self.tipBand:Hide()
   self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H - 52, CREAM)
+  self.tip:SetZ(96)
   self.tipTime = 0
   return self
 end
