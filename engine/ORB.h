@@ -321,3 +321,9 @@ ORB* orbCreate();
 
 // orbCreate when `version` is ORB_VERSION, else null (and nothing is created).
 ORB* orbCreateChecked(int version);
+
+// Calls `drop` once when the engine that orbCreate hands out now is destroyed, before it is
+// taken apart; the newest registration runs first. A process-wide cache that keeps the engine
+// (and what it made) registers here, so that it never outlives the engine: a later engine in
+// the same process builds a new cache instead of reaching the old one.
+void orbAtEngineDestroy(void (*drop)());

@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -20,7 +21,29 @@ std::recursive_mutex& SingletonMutex()
     return mutex;
 }
 
+// Run and emptied when the current engine is destroyed; guarded by the singleton mutex.
+std::vector<void (*)()>& DestroyCallbacks()
+{
+    static auto* const callbacks = new std::vector<void (*)()>;
+    return *callbacks;
+}
+
+// For the engine that orbCreate hands out, while it is still whole; a second call finds none.
+void RunDestroyCallbacks()
+{
+    std::vector<void (*)()> callbacks;
+    callbacks.swap(DestroyCallbacks());
+    for (auto it = callbacks.rbegin(); it != callbacks.rend(); ++it)
+        (*it)();
+}
+
 } // namespace
+
+void orbAtEngineDestroy(void (*drop)())
+{
+    std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
+    DestroyCallbacks().push_back(drop);
+}
 
 ORB* orbCreate()
 {
@@ -49,6 +72,11 @@ ORB_Impl::ORB_Impl() : m_clock(&platform::MonotonicClock()), m_mainThread(std::t
 
 ORB_Impl::~ORB_Impl()
 {
+    {
+        std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
+        if (g_instance == this)
+            RunDestroyCallbacks();
+    }
     // Engines made for tests may end without Release; the device and the
     // textures still go before the window.
     if (m_window)
@@ -73,6 +101,8 @@ void ORB_Impl::Release()
     std::lock_guard<std::recursive_mutex> lock(SingletonMutex());
     if (m_refCount.fetch_sub(1) != 1 || m_ownedByCaller)
         return;
+    if (g_instance == this)
+        RunDestroyCallbacks();
     if (m_hwnd)
         System_Shutdown();
     Resource_RemoveAllPacks();

@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then runs the tests of
-# the code shared between threads once more under ThreadSanitizer.
+# the code shared between threads once more under ThreadSanitizer, and the whole
+# suite once more built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (LeakSanitizer on).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
 
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
+
 TSAN_DIR="${BUILD_DIR}-tsan"
-TSAN_TESTS=(cache_test preload_test)
+TSAN_TESTS=(cache_test preload_test platform_video_test video_entity_test movie_entity_test)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TSAN=ON >/dev/null
 cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${TSAN_TESTS[@]}"
 ctest --test-dir "$TSAN_DIR" --output-on-failure -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
+
+# One clang build serves the sanitized suite and the fuzz targets.
+ASAN_DIR="${BUILD_DIR}-asan"
+SUPPRESSIONS="$PWD/scripts/sanitizers"
+CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_SANITIZE=ON >/dev/null
+cmake --build "$ASAN_DIR" -j "${JOBS:-$(nproc)}"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="suppressions=$SUPPRESSIONS/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$(nproc)"

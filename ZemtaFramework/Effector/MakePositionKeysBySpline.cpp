@@ -10,7 +10,7 @@ void MakePositionKeysBySpline(ZemtaFramework::CAnimationEffector* effector, cons
                               const orbVector& endControl, unsigned int count, float timeScale,
                               float timeOffset)
 {
-    if (!effector)
+    if (!effector || count == 0 || count > kMaxSplineKeyCount)
         return;
     const float step = 1.0f / static_cast<float>(count);
     // t is accumulated in float, so the last sample may lie a little off 1; the stored keys

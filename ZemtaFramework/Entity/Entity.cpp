@@ -1,6 +1,7 @@
 // The scene entity: value composition, flag chains, the tree and destruction.
 #include "ZemtaFramework/Entity/Entity.h"
 
+#include "Brackwen/Core/GameLog.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 
 #include <algorithm>
@@ -39,6 +40,17 @@ const EntityLifeToken& CEntity::GetLifeToken() const
     if (!lifeToken)
         lifeToken = std::make_shared<CEntity*>(const_cast<CEntity*>(this));
     return lifeToken;
+}
+
+bool CEntity::TakeOwnership(EEntityOwner newOwner, const std::string& taker)
+{
+    if (owner == EEntityOwner::Nobody) {
+        owner = newOwner;
+        return true;
+    }
+    const std::string who = name.empty() ? std::string("an entity") : "the entity \"" + name + "\"";
+    GetGameLog()->Error(taker + " cannot take " + who + ": it already has an owner.");
+    return false;
 }
 
 bool CEntity::IsAlive() const

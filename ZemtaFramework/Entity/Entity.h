@@ -12,6 +12,19 @@ class CEntityManager;
 
 namespace ZemtaFramework {
 
+// Who deletes an entity. An entity has one owner, always named:
+//  - Manager: the entity manager (CEntityManager::AddEntity; constructors and factories hand their
+//    entities to it). It deletes the entity at the update after Destroy, or when it goes itself.
+//  - Parent: a parent that says it owns its children (a composition sequence owns its elements).
+//  - Nobody: not handed over yet. An object made by a Lua constructor reads Nobody here and
+//    belongs to Lua, whose garbage collector deletes it; a binding that hands such an entity
+//    over takes it from Lua first (see EntityFromLua.h).
+// Ownership moves only from nobody (or Lua) to one owner; a second owner is refused with a log
+// line, never a double delete. Whatever else keeps an entity past the current call (a listener,
+// a parent element, a game object's emitters, a screen list) holds a CEntityRef, never a raw
+// pointer, and checks it before use.
+enum class EEntityOwner { Nobody, Manager, Parent };
+
 class CEntity : public CCountBase
 {
 public:
@@ -110,6 +123,13 @@ public:
 
     CEntityManager* GetManager() const { return manager; }
 
+    EEntityOwner GetOwner() const { return owner; }
+    // Records the new owner of an entity that has none; otherwise refuses (false) with an error
+    // in the game log naming `taker`, and the entity stays with the owner it has.
+    bool TakeOwnership(EEntityOwner newOwner, const std::string& taker);
+    // For the owner only, as it gives the entity up without deleting it.
+    void ReleaseOwnership() { owner = EEntityOwner::Nobody; }
+
     // Shared with every CEntityRef to this entity; the destructor clears it.
     const EntityLifeToken& GetLifeToken() const;
 
@@ -142,6 +162,7 @@ private:
     bool inRenderList = false;
     int screenStackCount = 0;
     CEntityManager* manager;
+    EEntityOwner owner = EEntityOwner::Nobody;
     std::list<CEntity*> children;
     CEntity* parent = nullptr;
     // Made on the first request, so entities nobody borrows pay nothing.

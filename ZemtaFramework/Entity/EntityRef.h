@@ -30,6 +30,21 @@ public:
         }
     }
 
+    // A part of an entity, such as an interface it implements (a control's listener), read
+    // through the entity's life: null once the entity is deleted. Without an entity behind it a
+    // part cannot be followed, and the reference stays null.
+    template <class Whole>
+    void ResetPart(T* part, const Whole* whole)
+    {
+        if (part && whole) {
+            m_token = whole->GetLifeToken();
+            m_entity = part;
+        } else {
+            m_token.reset();
+            m_entity = nullptr;
+        }
+    }
+
     // Null once the entity has been deleted; a destroyed entity not yet swept still answers.
     T* Get() const { return (m_token && *m_token) ? m_entity : nullptr; }
     T* operator->() const { return Get(); }

@@ -101,12 +101,13 @@ CEntityManager::~CEntityManager()
         currentEntityManager = nullptr;
 }
 
-void CEntityManager::AddEntity(CEntity* entity)
+bool CEntityManager::AddEntity(CEntity* entity)
 {
-    if (!entity)
-        return;
+    if (!entity || !entity->TakeOwnership(ZemtaFramework::EEntityOwner::Manager, "The entity manager"))
+        return false;
     pending.emplace_back(entity);
     entity->OnRegister();
+    return true;
 }
 
 bool CEntityManager::CancelAddEntity(CEntity* entity)
@@ -114,6 +115,7 @@ bool CEntityManager::CancelAddEntity(CEntity* entity)
     for (auto it = pending.begin(); it != pending.end(); ++it) {
         if (it->get() == entity) {
             it->release();
+            entity->ReleaseOwnership();
             pending.erase(it);
             return true;
         }

@@ -21,9 +21,10 @@ public:
     CEntityManager(const CEntityManager&) = delete;
     CEntityManager& operator=(const CEntityManager&) = delete;
 
-    // Takes ownership: the entity waits in the pending list until the next update merges it.
-    // Then calls its OnRegister.
-    void AddEntity(CEntity* entity);
+    // Takes ownership of an entity that has no owner: the entity waits in the pending list until
+    // the next update merges it, and its OnRegister is called. An entity that has an owner already
+    // (this manager included) is refused with an error in the game log: false.
+    bool AddEntity(CEntity* entity);
     // Takes the entity out of the pending list and gives up ownership of it; false (and the
     // manager keeps it) when it is not waiting there.
     bool CancelAddEntity(CEntity* entity);

@@ -6,6 +6,8 @@
 namespace ZemtaFramework {
 
 // Every notification carries the button's entity name; a listener overrides only what it needs.
+// A listener is an entity (a screen): a control holds it through the entity's life, so that it
+// tells nothing once the entity is deleted, and tells nothing to a listener that is no entity.
 class CButtonListener
 {
 public:

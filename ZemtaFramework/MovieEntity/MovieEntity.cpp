@@ -10,7 +10,11 @@
 #include "ZemtaFramework/SpriteEntity/SpriteEntity.h"
 #include "engine/Sprite/orbSprite.h"
 #include "platform/audio/SampleSource.h"
+#include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace ZemtaFramework {
 
@@ -22,6 +26,9 @@ platform::video::VideoManager& GetVideoManager()
 }
 
 namespace {
+
+// The longest the game's thread waits for a movie's first frame.
+constexpr std::chrono::milliseconds kFirstFrameWait(300);
 
 CAudioManager* AudioManager()
 {
@@ -56,29 +63,34 @@ int CMovieEntity::PlayMovie(const std::string& movie, const std::string& sound)
     movieFile = movie;
     soundFile = sound;
     CreatePicture();
-    if (!sound.empty())
-        OpenSoundtrack();
+    OpenSoundtrack();
     video->Play();
     elapsed = 0.0;
     frameTime = 0.0;
     framesSinceStart = 0;
     playing = true;
+    // The workers have only just been given the clip: its first frame is worth a short wait.
+    ShowFrame(video->WaitFrameDue(kFirstFrameWait));
     Update(0.0f);
     return 1;
 }
 
-// The whole sound is decoded into memory, so its position is a clock without stalls.
+// A separate sound file is decoded into memory, so its position is a clock without stalls. Without
+// one, the sound stored in the movie file streams beside the picture.
 void CMovieEntity::OpenSoundtrack()
 {
+    soundtrackInside = soundFile.empty();
     CAudioManager* audio = AudioManager();
     platform::audio::AudioDevicePtr device = audio ? audio->GetDevice() : nullptr;
     if (!device)
         return;
-    std::unique_ptr<platform::audio::SampleSource> source = platform::audio::OpenSampleSource(soundFile);
+    std::unique_ptr<platform::audio::SampleSource> source = soundtrackInside
+                                                                ? platform::video::OpenMovieSound(movieFile)
+                                                                : platform::audio::OpenSampleSource(soundFile);
     if (!source || source->GetSampleRate() <= 0)
         return;
     soundtrackRate = source->GetSampleRate();
-    soundtrack = device->OpenStream(std::move(source), false);
+    soundtrack = device->OpenStream(std::move(source), soundtrackInside);
     if (!soundtrack)
         return;
     soundtrack->SetRepeat(false);
@@ -109,23 +121,33 @@ void CMovieEntity::Update(float dt)
         clock = static_cast<double>(soundtrack->GetPosition()) / soundtrackRate;
         if (!soundtrack->IsPlaying()) {
             clock = static_cast<double>(soundtrack->GetLength()) / soundtrackRate;
-            soundEnded = true;
+            // The movie's own sound may end a little before its last picture; the steps then
+            // carry the picture on.
+            if (soundtrackInside)
+                clock = std::max(clock, video->GetTime()) + dt;
+            else
+                soundEnded = true;
         }
         ApplySoundVolume();
     }
-    // A soundtrack that ended first ends the movie with it.
+    // A separate soundtrack that ended first ends the movie with it.
     if (!soundEnded) {
         video->Advance(clock - video->GetTime());
-        if (const platform::video::VideoFrame* frame = video->GetFrameDue()) {
-            Upload(*frame);
-            frameTime = frame->endTime;
-            ++framesSinceStart;
-            video->ReturnFrame(frame);
-        }
+        ShowFrame(video->GetFrameDue());
         if (!video->IsDone())
             return;
     }
     EndOfMovie();
+}
+
+void CMovieEntity::ShowFrame(const platform::video::VideoFrame* frame)
+{
+    if (!frame)
+        return;
+    Upload(*frame);
+    frameTime = frame->endTime;
+    ++framesSinceStart;
+    video->ReturnFrame(frame);
 }
 
 void CMovieEntity::EndOfMovie()
@@ -271,10 +293,11 @@ void CMovieEntity::SetAlphaSettings(int threshold, int offset, int upperLimit)
     keyUpperLimit = static_cast<std::uint8_t>(upperLimit);
 }
 
+// Negative sizes leave no ramp, as 0 does.
 void CMovieEntity::SetSoftSizeXY(int width, int height)
 {
-    softWidth = width;
-    softHeight = height;
+    softWidth = std::clamp(width, 0, kMaxSoftEdgeSize);
+    softHeight = std::clamp(height, 0, kMaxSoftEdgeSize);
 }
 
 void CMovieEntity::SetUseSfxVolume(bool value)

@@ -19,8 +19,10 @@ struct VideoFrame;
 namespace ZemtaFramework {
 
 // The movie's clock is the sum of its update times, or the soundtrack's position when it has
-// one, so the picture follows the sound. Each update shows the frame due at the clock and skips
-// the ones that went by. Stop and Go pause and resume the soundtrack with the entity.
+// one, so the picture follows the sound: a separate sound file, or else the sound stored in the
+// movie file. Each update shows the frame due at the clock and skips the ones that went by (or
+// that the decoding workers have not made yet: the last picture stays). Stop and Go pause and
+// resume the soundtrack with the entity.
 class CMovieEntity : public CEntity
 {
 public:
@@ -28,8 +30,9 @@ public:
     ~CMovieEntity() override;
 
     // -1 while a movie plays; 0 when the file cannot be opened or holds no Theora stream (a
-    // warning in the game log); 1 when it started, its first frame already shown. An empty
-    // sound file name, an unreadable one or no audio device leave the movie silent.
+    // warning in the game log); 1 when it started, its first frame already shown when the
+    // workers had it ready. An empty sound file name plays the sound inside the movie, if any;
+    // an unreadable sound file or no audio device leave the movie silent.
     int PlayMovie(const std::string& movieFile, const std::string& soundFile);
     // Releases the movie, its soundtrack and its picture.
     void StopMovie();
@@ -59,11 +62,14 @@ public:
 
     // Borrowed; null without a movie.
     orbSprite* GetSprite() const { return sprite.get(); }
+    const platform::audio::OutputStreamPtr& GetSoundtrack() const { return soundtrack; }
     HTEXTURE GetTexture() const { return texture; }
 
 private:
     void OpenSoundtrack();
     void CreatePicture();
+    // Uploads and gives back a frame of the clip; nothing for null.
+    void ShowFrame(const platform::video::VideoFrame* frame);
     void Upload(const platform::video::VideoFrame& frame);
     void EndOfMovie();
     void Restart();
@@ -72,6 +78,7 @@ private:
     platform::video::VideoClip* video = nullptr;  // the process-wide video manager's
     platform::audio::OutputStreamPtr soundtrack;
     int soundtrackRate = 0;
+    bool soundtrackInside = false;  // the movie file's own sound
     std::string movieFile;
     std::string soundFile;
     std::unique_ptr<orbSprite> sprite;

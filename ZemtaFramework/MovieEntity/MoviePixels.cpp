@@ -30,9 +30,12 @@ int SoftEdgeAlpha(int x, int y, int width, int height, int softWidth, int softHe
     const bool top = y < softHeight;
     const bool bottom = y > height - softHeight;
     if ((left || right) && (top || bottom)) {
-        const int across = left ? x : width - x;
-        const int down = top ? y : height - y;
-        return across * down * 255 / (softWidth * softHeight);
+        // 64-bit: with wide borders the products pass the range of int, and a wrapped divisor
+        // of 0 would end the process.
+        const std::int64_t across = left ? x : width - x;
+        const std::int64_t down = top ? y : height - y;
+        const std::int64_t area = static_cast<std::int64_t>(softWidth) * softHeight;
+        return static_cast<int>(across * down * 255 / area);
     }
     if (left)
         alpha = x * 255 / softWidth;

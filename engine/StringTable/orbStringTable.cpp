@@ -93,22 +93,23 @@ void CutUtf8(std::string& text, size_t length)
 
 } // namespace
 
-orbStringTable::orbStringTable(const char* fileName) : m_orb(orbCreate())
+// The engine is held only while the file is read: a table kept in a process-wide static
+// would otherwise release into an engine that went before it.
+orbStringTable::orbStringTable(const char* fileName)
 {
+    ORB* orb = orbCreate();
     std::string name = fileName ? fileName : "";
     std::uint32_t size = 0;
-    void* data = m_orb->Resource_Load(name.c_str(), &size);
-    if (!data)
-        return;
-    std::string text(static_cast<const char*>(data), size);
-    m_orb->Resource_Free(data);
-    Parse(name, text);
+    if (void* data = orb->Resource_Load(name.c_str(), &size))
+    {
+        std::string text(static_cast<const char*>(data), size);
+        orb->Resource_Free(data);
+        Parse(*orb, name, text);
+    }
+    orb->Release();
 }
 
-orbStringTable::~orbStringTable()
-{
-    m_orb->Release();
-}
+orbStringTable::~orbStringTable() = default;
 
 const char* orbStringTable::GetString(const char* name) const
 {
@@ -121,14 +122,14 @@ void orbStringTable::AddString(const std::string& name, const std::string& value
     m_strings.insert_or_assign(name, value);
 }
 
-void orbStringTable::Parse(const std::string& fileName, const std::string& text)
+void orbStringTable::Parse(ORB& orb, const std::string& fileName, const std::string& text)
 {
     CReader reader(text);
     if (reader.StartsWith(kByteOrderMark))
         reader.Skip(3);
     if (!reader.StartsWith(kHeader))
     {
-        m_orb->System_Log("String table %s has incorrect format.", fileName.c_str());
+        orb.System_Log("String table %s has incorrect format.", fileName.c_str());
         return;
     }
     reader.Skip(sizeof(kHeader) - 1);
@@ -151,29 +152,29 @@ void orbStringTable::Parse(const std::string& fileName, const std::string& text)
         reader.SkipSpaces();
         if (reader.AtEnd() || reader.Peek() != '=')
         {
-            m_orb->System_Log("String table %s has incorrect format.", fileName.c_str());
+            orb.System_Log("String table %s has incorrect format.", fileName.c_str());
             return;
         }
         reader.Skip();
         reader.SkipSpaces();
         if (reader.AtEnd() || reader.Peek() != '"')
         {
-            m_orb->System_Log("String table %s has incorrect format.", fileName.c_str());
+            orb.System_Log("String table %s has incorrect format.", fileName.c_str());
             return;
         }
         reader.Skip();
         std::string value;
         if (!reader.ReadValue(value))
-            m_orb->System_Log("String table %s: the value of %s has no closing quote.", fileName.c_str(), key.c_str());
+            orb.System_Log("String table %s: the value of %s has no closing quote.", fileName.c_str(), key.c_str());
         if (key.size() > kMaxKeyLength)
         {
-            m_orb->System_Log("String table %s: key %s is longer than %zu bytes and was cut.", fileName.c_str(),
+            orb.System_Log("String table %s: key %s is longer than %zu bytes and was cut.", fileName.c_str(),
                               key.c_str(), kMaxKeyLength);
             CutUtf8(key, kMaxKeyLength);
         }
         if (value.size() > kMaxValueLength)
         {
-            m_orb->System_Log("String table %s: the value of %s is longer than %zu bytes and was cut.",
+            orb.System_Log("String table %s: the value of %s is longer than %zu bytes and was cut.",
                               fileName.c_str(), key.c_str(), kMaxValueLength);
             CutUtf8(value, kMaxValueLength);
         }

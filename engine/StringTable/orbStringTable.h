@@ -25,8 +25,7 @@ public:
     void AddString(const std::string& name, const std::string& value);
 
 private:
-    void Parse(const std::string& fileName, const std::string& text);
+    void Parse(ORB& orb, const std::string& fileName, const std::string& text);
 
-    ORB* m_orb;
     std::unordered_map<std::string, std::string> m_strings;
 };

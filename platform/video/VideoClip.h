@@ -1,6 +1,8 @@
-// A video clip: a movie decoded ahead on a worker thread, handed out frame by frame as its clock runs.
+// A video clip: a movie decoded ahead by the video manager's workers, handed out frame by frame
+// as its clock runs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,9 +22,21 @@ struct VideoFrame
     double endTime = 0.0;
 };
 
+// What became of the frames that fell due since the clip was opened.
+struct ClipStatistics
+{
+    std::int64_t shown = 0;    // handed out by GetFrameDue
+    std::int64_t dropped = 0;  // due and gone before they could be handed out
+    // Frames handed out after their time, and gaps in which the frame due was not decoded yet
+    // (an older one stayed), each counted once.
+    std::int64_t late = 0;
+    double waitedSeconds = 0;  // the caller's time spent in WaitFrameDue
+};
+
 // Times count from the start of the clip. A frame is due from the end of the frame before it
 // until its own end, so at time 0 the first frame is due. The clock moves only through Advance
-// while the clip plays.
+// while the clip plays. Every member is called from the game's thread; none waits for the
+// decoder except WaitFrameDue.
 class VideoClip
 {
 public:
@@ -44,23 +58,36 @@ public:
     virtual bool IsPlaying() const = 0;
     // Back to time 0; the first frame becomes due again. Playing or paused stays as it was.
     virtual void SeekToStart() = 0;
+    // The clock jumps to `seconds` (clamped to the clip) and the frame due there becomes due
+    // again. A worker finds it (decoding from the keyframe before it); meanwhile GetFrameDue
+    // gives nothing. Playing or paused stays as it was.
+    virtual void Seek(double seconds) = 0;
     // A looping clip goes on from its first frame after its last; the clock wraps by the duration.
     virtual void SetLooping(bool looping) = 0;
     virtual bool IsLooping() const = 0;
     // True once the clock has passed the last frame of a clip that does not loop; the clip then
-    // stops playing. SeekToStart clears it.
+    // stops playing. SeekToStart and Seek clear it.
     virtual bool IsDone() const = 0;
+
+    // How many frames the workers keep decoded ahead (1 to 32; values outside are clamped).
+    virtual void SetPrecachedFrames(int count) = 0;
+    virtual int GetPrecachedFrames() const = 0;
 
     // Moves the clock by `seconds` while playing; steps of 0 or less change nothing.
     virtual void Advance(double seconds) = 0;
     virtual double GetTime() const = 0;
 
-    // The frame due at the clock's time when it is not the one handed out last, else null (also
-    // at the end and while a frame is still borrowed). Frames whose time went by unseen are
-    // skipped. When the worker has not decoded the due frame yet, this waits for it.
+    // The frame due at the clock's time when it is not the one handed out last and the workers
+    // have decoded it, else null (also at the end and while a frame is still borrowed). Frames
+    // whose time went by unseen are dropped, except that when the workers are behind, the newest
+    // frame they have made is handed out though late. Never waits.
     virtual const VideoFrame* GetFrameDue() = 0;
+    // As GetFrameDue, but waits up to `limit` for the workers to decode the frame due.
+    virtual const VideoFrame* WaitFrameDue(std::chrono::milliseconds limit) = 0;
     // Gives a frame from GetFrameDue back for reuse; the pointer is invalid afterwards.
     virtual void ReturnFrame(const VideoFrame* frame) = 0;
+
+    virtual ClipStatistics GetStatistics() const = 0;
 };
 
 } // namespace platform::video

@@ -1,4 +1,4 @@
-// The video manager: owns every video clip and the worker thread that decodes them ahead.
+// The video manager: owns every video clip and the pool of worker threads that decode them ahead.
 #pragma once
 
 #include "platform/video/VideoClip.h"
@@ -14,23 +14,37 @@ enum class DataSourceMode
     InMemory,   // the whole file read once at opening
 };
 
-// Decoded frames wait in a small queue per clip; the worker tops every queue up as frames are
-// taken. Every member is called from one thread (the game's), never from the worker.
+// Decoded frames wait in a queue per clip; the workers top every queue up as frames are taken,
+// one frame of one clip at a time, so that each clip is decoded in order and clips share the
+// workers fairly. Every member is called from one thread (the game's), never from a worker.
 class VideoManager
 {
 public:
+    static constexpr int kDefaultWorkers = 4;
+    static constexpr int kMaxWorkers = 16;
+
     virtual ~VideoManager() = default;
 
     // Opens an Ogg Theora file. The name may use "\" and any letter case, as the game's data
     // writes it. The clip belongs to the manager and starts paused at time 0. Null when the file
     // cannot be read or holds no playable Theora stream; `error` then says why.
     virtual VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error) = 0;
-    // Destroys a clip of this manager; the pointer and its frames are invalid afterwards.
+    // Destroys a clip of this manager without waiting for a worker that is decoding it; the
+    // pointer and its frames are invalid afterwards.
     virtual void DestroyClip(VideoClip* clip) = 0;
     virtual int GetClipCount() const = 0;
+
+    // 1 to kMaxWorkers; values outside are clamped. Workers beyond the count finish the frame
+    // they decode and leave.
+    virtual void SetWorkerCount(int count) = 0;
+    virtual int GetWorkerCount() const = 0;
+
+    // Blocks until the workers have nothing left to do: every queue full or at its end, no seek
+    // under way. For tests and tools that need a settled state; the game never calls it.
+    virtual void WaitUntilIdle() = 0;
 };
 
-// A manager with its worker running; destroying it joins the worker and destroys its clips.
+// A manager with kDefaultWorkers workers running; destroying it joins them and destroys its clips.
 std::unique_ptr<VideoManager> CreateVideoManager();
 
 } // namespace platform::video

@@ -1,18 +1,50 @@
-// The Lua class "CGameObject".
+// The Lua class "CGameObject" and the global "SetGravity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "src/GameObject/GameObject.h"
+#include "src/GameObject/Physics/LuaHandles.h"
+#include "src/GameObject/Physics/PhysicsObject.h"
+#include "src/GameObject/Physics/PhysicsWorld.h"
 
 #include <luabind/luabind.hpp>
 
 namespace {
 
+luabind::object GetPhysicsWorld()
+{
+    return Physics::ToLuaHandle(GetScriptHost()->GetState(), CGameObject::GetPhysicsWorld());
+}
+
+// Nil clears the current world; a world is known by the handle "GetPhysicsWorld" gave out.
+void SetPhysicsWorld(const luabind::object& world)
+{
+    void* pointer = Physics::FromLuaHandle(world);
+    if (!pointer && luabind::type(world) != LUA_TNIL) {
+        GetGameLog()->Warning("CGameObject.SetPhysicsWorld: that is not a physics world; the current world stays.");
+        return;
+    }
+    CGameObject::SetPhysicsWorld(static_cast<b2World*>(pointer));
+}
+
 // No constructor: scripts get game objects from "CreateObject" of a screen or the play field.
+// The physics object is lent: it lives until "UnRegisterPhysicsObject" or the object's end.
 bool BindGameObject()
 {
     luabind::module(GetScriptHost()->GetState())[
         luabind::class_<CGameObject, Brackwen::CGameObjectBase>("CGameObject")
+            .def("RegisterPhysicsObject", &CGameObject::RegisterPhysicsObject)
+            .def("UnRegisterPhysicsObject", &CGameObject::UnRegisterPhysicsObject)
+            .def("GetPhysicsObject", &CGameObject::GetPhysicsObject)
+            .def("SetAsBox", &CGameObject::SetAsBox)
+            .def("SetAsCircle", &CGameObject::SetAsCircle)
+            .def("SetAsGround", &CGameObject::SetAsGround)
+            .scope[
+                luabind::def("SetPhysicsWorld", &SetPhysicsWorld),
+                luabind::def("GetPhysicsWorld", &GetPhysicsWorld)
+            ],
+        luabind::def("SetGravity", &Physics::SetGravity)
     ];
     return true;
 }

@@ -1,6 +1,7 @@
 // CCompositionElement: update with frame synchronisation, the cached transform and the drawing.
 #include "Brackwen/Engine/Composition/CompositionElement.h"
 
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "engine/RenderContext.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
@@ -66,10 +67,23 @@ void CCompositionElement::SynchronizeFrame()
     }
 }
 
+bool CCompositionElement::SetParentElement(CCompositionElement* parent)
+{
+    for (const CCompositionElement* above = parent; above; above = above->GetParentElement()) {
+        if (above == this) {
+            GetGameLog()->Error("The composition element \"" + GetName() + "\" cannot follow \"" + parent->GetName() +
+                                "\": that would make a cycle of parent elements.");
+            return false;
+        }
+    }
+    parentElement.Reset(parent);
+    return true;
+}
+
 void CCompositionElement::OnChildDestroyed(ZemtaFramework::CEntity* destroyed)
 {
-    if (parentElement)
-        parentElement->OnChildDestroyed(destroyed);
+    if (CCompositionElement* parent = GetParentElement())
+        parent->OnChildDestroyed(destroyed);
 }
 
 void CCompositionElement::UpdateRenderList()
@@ -131,10 +145,11 @@ void CCompositionElement::UpdateTransform()
     if (transformStamp == frame)
         return;
 
+    CCompositionElement* parent = GetParentElement();
     bool parentMoved = false;
-    if (parentElement) {
-        parentElement->UpdateTransform();
-        parentMoved = parentElement->transformStamp == frame;
+    if (parent) {
+        parent->UpdateTransform();
+        parentMoved = parent->transformStamp == frame;
     }
 
     const CEntity* entityParent = GetParent();
@@ -167,8 +182,8 @@ void CCompositionElement::UpdateTransform()
     }
 
     worldTransform = localTransform;
-    if (parentElement)
-        worldTransform.Multiply(parentElement->worldTransform);
+    if (parent)
+        worldTransform.Multiply(parent->worldTransform);
     transformStamp = frame;
 
     if (animation) {

@@ -54,18 +54,17 @@ public:
 
     CAnimation* GetAnimation() const { return animation.get(); }
     CAnimationEffectorEx* GetEffector() const { return effector.get(); }
-    CCompositionElement* GetParentElement() const { return parentElement; }
-    void SetParentElement(CCompositionElement* parent) { parentElement = parent; }
+    // The element whose transform this one follows; null once that element is deleted.
+    CCompositionElement* GetParentElement() const { return parentElement.Get(); }
+    // Refuses (false, with an error in the game log) a parent that is the element itself or
+    // follows it already: the transform walks up the chain and would never end. Null clears it.
+    bool SetParentElement(CCompositionElement* parent);
     void SetFrameSynchronizationActive(bool on) { frameSynchronization = on; }
     bool IsShown() const { return shown; }
     void SetOpacityFactor(float factor) { opacityFactor = factor; }
     float GetOpacityFactor() const { return opacityFactor; }
     int GetTransformStamp() const { return transformStamp; }
     const orbQuad& GetQuad() const { return quad; }
-
-    // The sequence that owns the element, or the entity manager (for a registered sequence):
-    // an element takes one owner only.
-    bool HasOwner() const { return hasOwner; }
 
 protected:
     // The element's own part of Update, which a sequence runs on itself.
@@ -74,7 +73,6 @@ protected:
 private:
     friend class CCompositionSequence;
 
-    void SetHasOwner(bool owned) { hasOwner = owned; }
     void SetDrawnByManager(bool drawn) { drawnByManager = drawn; }
     void SynchronizeFrame();
     bool IsFrameDrivenByTime() const;
@@ -83,7 +81,7 @@ private:
     bool transformDirty = true;
     std::shared_ptr<CAnimation> animation;
     std::unique_ptr<CAnimationEffectorEx> effector;
-    CCompositionElement* parentElement = nullptr;
+    ZemtaFramework::CEntityRef<CCompositionElement> parentElement;
     float cachedX = 0.0f;
     float cachedY = 0.0f;
     float cachedScaleX = 0.0f;
@@ -99,7 +97,6 @@ private:
     bool shown = true;
     std::uint32_t blendColor = 0;
     bool frameSynchronization = false;
-    bool hasOwner = false;
     // Only a sequence outside any other sequence is drawn from the render list.
     bool drawnByManager = false;
 };

@@ -19,8 +19,7 @@ CCompositionSequence::CCompositionSequence() : CCompositionElement(nullptr)
 
 CCompositionSequence::~CCompositionSequence()
 {
-    for (const auto& element : elements)
-        element->Destroy();
+    ForEachElement([](CCompositionElement& element) { element.Destroy(); });
     endActionObject.reset();
     endActionName.clear();
     parentInfo.clear();
@@ -32,13 +31,27 @@ CCompositionSequence* CreateCompositionSequence()
     return new CCompositionSequence();
 }
 
+template <class Visit>
+void CCompositionSequence::ForEachElement(Visit visit)
+{
+    // By index: an element added during the walk may move the vector.
+    ++walking;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        visit(*elements[i]);
+    if (--walking > 0 || leaving.empty())
+        return;
+    std::vector<CCompositionElement*> gone;
+    gone.swap(leaving);
+    for (CCompositionElement* element : gone)
+        RemoveElement(element);
+}
+
 void CCompositionSequence::OnAttach()
 {
-    if (registered || HasOwner())
+    if (registered || GetOwner() != ZemtaFramework::EEntityOwner::Nobody)
         return;
     registered = true;
     if (CEntityManager* manager = GetManager()) {
-        SetHasOwner(true);
         manager->AddEntity(this);
     } else {
         GetGameLog()->Error("A composition sequence was attached without an entity manager; nobody owns it.");
@@ -55,16 +68,12 @@ bool CCompositionSequence::AddElement(CCompositionElement* element)
     // Owning itself, the sequence would never be deleted.
     if (!element || element == this)
         return false;
-    if (element->HasOwner()) {
-        // A sequence the manager took but has not merged yet may still change hands.
-        CEntityManager* manager = element->GetManager();
-        if (!manager || !manager->CancelAddEntity(element)) {
-            GetGameLog()->Error("A composition element that already has an owner was not added to \"" + GetName() +
-                                "\".");
-            return false;
-        }
-    }
-    element->SetHasOwner(true);
+    // A sequence the manager took but has not merged yet may still change hands.
+    if (element->GetOwner() == ZemtaFramework::EEntityOwner::Manager)
+        if (CEntityManager* manager = element->GetManager())
+            manager->CancelAddEntity(element);
+    if (!element->TakeOwnership(ZemtaFramework::EEntityOwner::Parent, "The composition sequence \"" + GetName() + "\""))
+        return false;
     element->SetDrawnByManager(false);
     element->UpdateRenderList();
     elements.emplace_back(element);
@@ -73,6 +82,10 @@ bool CCompositionSequence::AddElement(CCompositionElement* element)
 
 void CCompositionSequence::RemoveElement(CCompositionElement* element)
 {
+    if (walking > 0) {
+        leaving.push_back(element);
+        return;
+    }
     elements.erase(std::remove_if(elements.begin(), elements.end(),
                                   [element](const auto& owned) { return owned.get() == element; }),
                    elements.end());
@@ -107,10 +120,10 @@ void CCompositionSequence::ExtendElementTimes()
 {
     if (!timelineActive)
         return;
-    for (const auto& element : elements) {
-        CAnimationEffectorEx* effector = element->GetEffector();
+    ForEachElement([this](CCompositionElement& element) {
+        CAnimationEffectorEx* effector = element.GetEffector();
         effector->SetAnimationTime(std::max(effector->GetAnimationTime(), duration));
-    }
+    });
 }
 
 void CCompositionSequence::Restart()
@@ -191,8 +204,7 @@ void CCompositionSequence::SetTransformDirty(bool dirty)
 {
     CCompositionElement::SetTransformDirty(dirty);
     if (dirty)
-        for (const auto& element : elements)
-            element->SetTransformDirty(true);
+        ForEachElement([](CCompositionElement& element) { element.SetTransformDirty(true); });
 }
 
 void CCompositionSequence::SetVisible(bool visible)
@@ -208,16 +220,14 @@ void CCompositionSequence::Rewind(float time)
     GetEffector()->SetCurrentTime(time);
     Update(0.0f);
     GetEffector()->Go();
-    for (const auto& element : elements)
-        element->Rewind(time);
+    ForEachElement([time](CCompositionElement& element) { element.Rewind(time); });
     currentTime = std::min(time, duration);
 }
 
 void CCompositionSequence::Rewind(bool toEnd)
 {
     CCompositionElement::Rewind(toEnd);
-    for (const auto& element : elements)
-        element->Rewind(toEnd);
+    ForEachElement([toEnd](CCompositionElement& element) { element.Rewind(toEnd); });
     currentTime = toEnd ? duration : 0.0f;
 }
 
@@ -241,8 +251,7 @@ void CCompositionSequence::Update(float dt)
         currentTime += dt;
         if (currentTime > duration) {
             if (cyclic) {
-                for (const auto& element : elements)
-                    element->Rewind(false);
+                ForEachElement([](CCompositionElement& element) { element.Rewind(false); });
                 currentTime = 0.0f;
                 Go();
                 return;
@@ -261,9 +270,10 @@ void CCompositionSequence::Update(float dt)
     }
 
     ResolveParentInfo();
-    for (const auto& element : elements)
-        if (!element->IsPaused())
-            element->Update(dt);
+    ForEachElement([dt](CCompositionElement& element) {
+        if (!element.IsPaused())
+            element.Update(dt);
+    });
 }
 
 void CCompositionSequence::Render()
@@ -272,8 +282,7 @@ void CCompositionSequence::Render()
     UpdateTransform();
     if (const CRenderContext* context = CRenderContext::GetCurrent())
         if (GetTransformStamp() == context->GetFrame())
-            for (const auto& element : elements)
-                element->SetTransformDirty(true);
+            ForEachElement([](CCompositionElement& element) { element.SetTransformDirty(true); });
 
     const float factor = GetOpacityFactor();
     float ownOpacity = GetOpacity();
@@ -292,15 +301,15 @@ void CCompositionSequence::Render()
     }
 
     BeginClipping();
-    for (const auto& element : elements) {
-        if (!element->IsShown())
-            continue;
+    ForEachElement([this, composed](CCompositionElement& element) {
+        if (!element.IsShown())
+            return;
         if (considerParentOpacity)
-            element->SetOpacityFactor(composed);
+            element.SetOpacityFactor(composed);
         if (UsesBlendColor())
-            element->SetBlendColor(GetBlendColor());
-        element->Render();
-    }
+            element.SetBlendColor(GetBlendColor());
+        element.Render();
+    });
     EndClipping();
 }
 

@@ -36,7 +36,8 @@ public:
     // The sequence takes the element over. An element that already has an owner is refused
     // (false, with an error in the game log), so that every element is deleted exactly once.
     bool AddElement(CCompositionElement* element);
-    // Deletes the element at once.
+    // Deletes the element at once; while the elements are being walked (an end action of a
+    // nested sequence runs inside that walk), at the end of the walk.
     void RemoveElement(CCompositionElement* element);
     CCompositionElement* GetElementByName(const std::string& name) const;
     // Remembered by name until the next play, update or render looks the elements up.
@@ -70,6 +71,10 @@ public:
     void SetEndAction(const std::string& name, const luabind::object& object);
 
 private:
+    // Calls `visit` on every element. Elements added meanwhile are visited too; elements removed
+    // meanwhile are deleted once the outermost walk is over.
+    template <class Visit>
+    void ForEachElement(Visit visit);
     void ExtendElementTimes();
     void Restart();
     void RunEndAction();
@@ -83,6 +88,8 @@ private:
     bool registered = false;
     bool considerParentOpacity = true;
     std::vector<std::unique_ptr<CCompositionElement>> elements;
+    std::vector<CCompositionElement*> leaving;
+    int walking = 0;
     std::map<std::string, std::string> parentInfo;
     float duration = 1.0f;
     float currentTime = 0.0f;

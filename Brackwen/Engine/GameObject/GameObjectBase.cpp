@@ -68,8 +68,8 @@ void CGameObjectBase::Update(float dt)
     if (IsVisible())
         animation->Update(dt);
     for (const SParticleSystemEntry& entry : particleSystems)
-        if (entry.randomPosition)
-            PlaceRandomly(*entry.entity);
+        if (CParticleSystemEntity* emitter = entry.entity.Get(); emitter && entry.randomPosition)
+            PlaceRandomly(*emitter);
 }
 
 void CGameObjectBase::PlaceRandomly(CParticleSystemEntity& entity)
@@ -138,7 +138,7 @@ CParticleSystemEntity* CGameObjectBase::GetParticleSystem(int index) const
         WarnAt(__FILE__, __LINE__, __PRETTY_FUNCTION__, "Attempt to access non-existent ParticleSystem");
         return nullptr;
     }
-    return particleSystems[index].entity;
+    return particleSystems[index].entity.Get();
 }
 
 void CGameObjectBase::DeleteParticleSystem(int index)
@@ -148,9 +148,10 @@ void CGameObjectBase::DeleteParticleSystem(int index)
         return;
     }
     // Erased first: destroying the entity reports back through OnChildDestroyed.
-    CParticleSystemEntity* entity = particleSystems[index].entity;
+    CParticleSystemEntity* entity = particleSystems[index].entity.Get();
     particleSystems.erase(particleSystems.begin() + index);
-    StopAndDestroy(*entity);
+    if (entity)
+        StopAndDestroy(*entity);
 }
 
 void CGameObjectBase::ResetParticleSystem()
@@ -158,7 +159,8 @@ void CGameObjectBase::ResetParticleSystem()
     const std::vector<SParticleSystemEntry> entries = std::move(particleSystems);
     particleSystems.clear();
     for (const SParticleSystemEntry& entry : entries)
-        StopAndDestroy(*entry.entity);
+        if (CParticleSystemEntity* emitter = entry.entity.Get())
+            StopAndDestroy(*emitter);
 }
 
 void CGameObjectBase::OnChildDestroyed(CEntity* destroyed)
@@ -166,7 +168,7 @@ void CGameObjectBase::OnChildDestroyed(CEntity* destroyed)
     // A script may destroy an emitter itself; the manager then deletes it, and the list must
     // not keep a pointer to it.
     for (auto it = particleSystems.begin(); it != particleSystems.end(); ++it)
-        if (it->entity == destroyed) {
+        if (it->entity.Get() == destroyed) {
             particleSystems.erase(it);
             break;
         }

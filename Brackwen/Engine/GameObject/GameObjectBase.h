@@ -43,16 +43,19 @@ public:
     CParticleSystemEntity* AddParticleSystem(const std::string& preset, const std::string& spriteName,
                                              bool randomPosition);
     bool HasParticleSystem() const { return !particleSystems.empty(); }
-    // Null and a warning in the game log when the index is out of range.
+    // Null and a warning in the game log when the index is out of range; null when the emitter
+    // has been deleted.
     CParticleSystemEntity* GetParticleSystem(int index) const;
     // Stops the emitter, kills its particles and destroys its entity; later indices move down.
     void DeleteParticleSystem(int index);
     void ResetParticleSystem();
 
 private:
+    // The emitter may be deleted behind the object's back (a script detaches and destroys it):
+    // the reference reads null then.
     struct SParticleSystemEntry
     {
-        CParticleSystemEntity* entity;
+        ZemtaFramework::CEntityRef<CParticleSystemEntity> entity;
         bool randomPosition;
     };
 

@@ -4,6 +4,7 @@
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 #include "engine/Math2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Brackwen {
@@ -70,18 +71,22 @@ bool CornersMiss(const CGameObjectBase& from, const CGameObjectBase& to)
 }
 
 // The alpha bytes of one object's current frame, read from a locked texture. Pixels are
-// addressed as drawn: a flipped frame reads its texels mirrored.
+// addressed as drawn: a flipped frame reads its texels mirrored. A frame rectangle may reach past
+// the texture's surface (scripts set frames freely); texels out there read as transparent.
 struct SFrameView
 {
     const std::uint32_t* origin = nullptr;  // the frame's top-left texel
     int pitch = 0;                          // surface width
     int width = 0, height = 0;
+    int surfaceColumns = 0, surfaceRows = 0;  // of the frame, the part on the surface
     bool flipX = false, flipY = false;
 
     std::uint32_t Alpha(int column, int row) const
     {
         const int x = flipX ? width - 1 - column : column;
         const int y = flipY ? height - 1 - row : row;
+        if (x < 0 || x >= surfaceColumns || y < 0 || y >= surfaceRows)
+            return 0;
         return origin[static_cast<std::ptrdiff_t>(y) * pitch + x] >> 24;
     }
 };
@@ -153,6 +158,12 @@ private:
         view.height = rect.height;
         view.flipX = animation.GetFlipX();
         view.flipY = animation.GetFlipY();
+        const int surfaceHeight = m_orb->Texture_GetHeight(animation.GetTexture());
+        // A frame that starts off the surface has no texel to read.
+        if (rect.x < 0 || rect.y < 0 || rect.x >= view.pitch || rect.y >= surfaceHeight)
+            return view;
+        view.surfaceColumns = std::min(rect.width, view.pitch - rect.x);
+        view.surfaceRows = std::min(rect.height, surfaceHeight - rect.y);
         if (pixels)
             view.origin = wholeTexture ? pixels + static_cast<std::ptrdiff_t>(rect.y) * view.pitch + rect.x : pixels;
         return view;

@@ -191,9 +191,30 @@ void CResourceManager::ReloadTextures()
     }
 }
 
+namespace {
+
+std::mutex instanceMutex;
+CResourceManager* instance = nullptr;
+
+// The cache holds the engine and its textures: it goes with that engine, and the next engine
+// gets a new one.
+void DropResourceManager()
+{
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    delete instance;
+    instance = nullptr;
+}
+
+} // namespace
+
 CResourceManager* GetResourceManager()
 {
-    static CResourceManager* const instance = new CResourceManager();
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    if (!instance)
+    {
+        instance = new CResourceManager();
+        orbAtEngineDestroy(&DropResourceManager);
+    }
     return instance;
 }
 

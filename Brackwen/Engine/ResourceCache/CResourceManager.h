@@ -78,7 +78,8 @@ private:
     std::unordered_map<std::string, FontHolder*> m_fonts;
 };
 
-// The cache, created on the first call and kept until the process ends.
+// The cache, created on the first call and kept until the engine it was made on is destroyed
+// (a later call makes a new one on the engine then current).
 CResourceManager* GetResourceManager();
 
 } // namespace Brackwen

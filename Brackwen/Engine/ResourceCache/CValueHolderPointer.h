@@ -83,6 +83,14 @@ public:
         Drop(old, oldOwner, oldCallback);
     }
 
+    // One more reference on the holder, beyond the handle's own; nothing for an empty handle.
+    void AddRef()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_holder)
+            m_holder->AddRef();
+    }
+
     // Drops this handle's reference; the handle is empty afterwards.
     void Release()
     {

@@ -10,12 +10,13 @@
 #include "Brackwen/Engine/VideoEntity/VideoPixels.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "ZemtaFramework/MovieEntity/MoviePixels.h"
 #include "engine/Sprite/orbEngineReference.h"
+#include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace Brackwen {
 
@@ -23,7 +24,8 @@ namespace {
 
 // Below this engine frame rate the clip moves only every second update.
 constexpr float kSmoothFrameRate = 24.0f;
-constexpr int kFrameWaits = 300;
+// The longest the game's thread waits for a first frame.
+constexpr std::chrono::milliseconds kFirstFrameWait(300);
 
 } // namespace
 
@@ -57,6 +59,28 @@ CVideoEntity::CVideoEntity(const std::string& file, const std::string& sound_, b
         sound = std::make_unique<CSoundEntity>(soundName);
         sound->AttachTo(this);
     }
+    else if (clip)
+    {
+        OpenMovieSound();
+    }
+}
+
+// Streamed: the sound decodes ahead on the device's own thread, and seeks find their page.
+void CVideoEntity::OpenMovieSound()
+{
+    CAudioManager* audio = GetEngineAudio();
+    platform::audio::AudioDevicePtr device = audio ? audio->GetDevice() : nullptr;
+    if (!device)
+        return;
+    std::unique_ptr<platform::audio::SampleSource> source = platform::video::OpenMovieSound(fileName);
+    if (!source || source->GetSampleRate() <= 0)
+        return;
+    movieSoundRate = source->GetSampleRate();
+    movieSound = device->OpenStream(std::move(source), true);
+    if (!movieSound)
+        return;
+    movieSound->SetRepeat(false);
+    movieSound->SetVolume(audio->GetSoundVolume());
 }
 
 CVideoEntity::~CVideoEntity()
@@ -68,15 +92,7 @@ CVideoEntity::~CVideoEntity()
 
 const platform::video::VideoFrame* CVideoEntity::WaitFirstFrame()
 {
-    const platform::video::VideoFrame* frame = clip->GetFrameDue();
-    // The clip already waits for its decoder; moving on helps only a clip whose clock runs.
-    for (int wait = 0; !frame && wait < kFrameWaits && clip->IsPlaying(); ++wait)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        UpdateToNextFrame();
-        frame = clip->GetFrameDue();
-    }
-    return frame;
+    return clip->WaitFrameDue(kFirstFrameWait);
 }
 
 void CVideoEntity::ShowFrame(const platform::video::VideoFrame* frame)
@@ -94,6 +110,14 @@ void CVideoEntity::ShowFrame(const platform::video::VideoFrame* frame)
 
 void CVideoEntity::Update(float dt)
 {
+    if (clip && awaitingFrame)
+    {
+        if (const platform::video::VideoFrame* frame = clip->GetFrameDue())
+        {
+            awaitingFrame = false;
+            ShowFrame(frame);
+        }
+    }
     if (!playing || !clip)
         return;
     orbEngineReference orb;
@@ -109,7 +133,7 @@ void CVideoEntity::Update(float dt)
         frameHeldBack = true;
         return;
     }
-    clip->Advance(static_cast<double>(dt) * playbackSpeed);
+    AdvanceClip(static_cast<double>(dt) * playbackSpeed);
     ShowFrame(clip->GetFrameDue());
     if (!clip->IsDone())
         return;
@@ -117,11 +141,28 @@ void CVideoEntity::Update(float dt)
     {
         clip->SeekToStart();
         clip->Play();
+        if (movieSound)
+        {
+            movieSound->Reset();
+            movieSound->Play();
+        }
     }
     else
     {
         EndOfClip();
     }
+}
+
+// The sound cannot change its speed, so at another playback speed the steps drive the clip.
+void CVideoEntity::AdvanceClip(double seconds)
+{
+    if (movieSound && movieSound->IsPlaying() && playbackSpeed == 1.0f)
+    {
+        const double heard = static_cast<double>(movieSound->GetPosition()) / movieSoundRate;
+        clip->Advance(heard - clip->GetTime());
+        return;
+    }
+    clip->Advance(seconds);
 }
 
 void CVideoEntity::EndOfClip()
@@ -132,6 +173,8 @@ void CVideoEntity::EndOfClip()
     clip->Pause();
     if (sound)
         sound->StopSound();
+    if (movieSound)
+        movieSound->Stop();
     RunEndAction();
 }
 
@@ -166,6 +209,8 @@ void CVideoEntity::Stop()
     CEntity::Stop();
     if (playing && sound)
         sound->PauseSound();
+    if (playing && movieSound)
+        movieSound->Stop();
 }
 
 void CVideoEntity::Go()
@@ -173,6 +218,8 @@ void CVideoEntity::Go()
     CEntity::Go();
     if (playing && sound && sound->GetTrack())
         sound->PlaySound(sound->IsCyclic());
+    if (playing && movieSound)
+        movieSound->Play();
 }
 
 void CVideoEntity::PlayVideo()
@@ -184,6 +231,11 @@ void CVideoEntity::PlayVideo()
     if (!soundName.empty())
         if (CAudioManager* audio = GetEngineAudio())
             audio->PlaySound(soundName, loop);
+    if (movieSound)
+    {
+        movieSound->SetPosition(static_cast<std::int64_t>(clip->GetTime() * movieSoundRate));
+        movieSound->Play();
+    }
     clip->Play();
     Show();
     if (!started)
@@ -201,6 +253,8 @@ void CVideoEntity::PauseVideo()
         clip->Pause();
     if (sound)
         sound->PauseSound();
+    if (movieSound)
+        movieSound->Stop();
 }
 
 void CVideoEntity::StopVideo()
@@ -262,21 +316,19 @@ void CVideoEntity::SetOnLastFrame()
     if (!clip || clip->GetFrameRate() <= 0.0 || clip->GetFrameCount() <= 0)
         return;
     SeekClip((static_cast<double>(clip->GetFrameCount()) - 0.5) / clip->GetFrameRate());
-    ShowFrame(clip->GetFrameDue());
+    started = true;
 }
 
 void CVideoEntity::SeekClip(double seconds)
 {
-    const bool wasPlaying = clip->IsPlaying();
-    clip->SeekToStart();
-    const double target = std::clamp(seconds, 0.0, clip->GetDuration());
-    if (target <= 0.0)
-        return;
-    // The clock moves only while the clip plays.
-    clip->Play();
-    clip->Advance(target);
-    if (!wasPlaying)
-        clip->Pause();
+    clip->Seek(seconds);
+    if (started)
+        awaitingFrame = true;
+}
+
+platform::video::ClipStatistics CVideoEntity::GetStatistics() const
+{
+    return clip ? clip->GetStatistics() : platform::video::ClipStatistics{};
 }
 
 bool CVideoEntity::IsDone() const
@@ -294,8 +346,8 @@ void CVideoEntity::SetSoftEdges(bool value)
 
 void CVideoEntity::SetSoftSizeXY(int width, int height)
 {
-    softWidth = width > 0 ? width : 1;
-    softHeight = height > 0 ? height : 1;
+    softWidth = std::clamp(width, 1, ZemtaFramework::kMaxSoftEdgeSize);
+    softHeight = std::clamp(height, 1, ZemtaFramework::kMaxSoftEdgeSize);
     BuildSoftEdgeMask();
 }
 
@@ -334,6 +386,8 @@ void CVideoEntity::Seek(float seconds)
     SeekClip(seconds);
     if (sound)
         sound->SetPosition(seconds);
+    if (movieSound)
+        movieSound->SetPosition(static_cast<std::int64_t>(clip->GetTime() * movieSoundRate));
 }
 
 float CVideoEntity::GetDuration() const
@@ -363,11 +417,28 @@ void CVideoEntity::DestroyVideo()
         videoManager->DestroyClip(clip);
     }
     clip = nullptr;
+    if (movieSound)
+        movieSound->Stop();
+    movieSound.reset();
     picture.reset();
     texture = 0;
     videoManager = nullptr;
     playing = false;
     videoDestroyed = true;
+}
+
+void CVideoEntity::SetNumPrecachedFrames(int count)
+{
+    precachedFrames = count;
+    if (clip)
+        clip->SetPrecachedFrames(count);
+}
+
+void CVideoEntity::SetNumWorkerThreads(int count)
+{
+    workerThreads = count;
+    if (videoManager)
+        videoManager->SetWorkerCount(count);
 }
 
 void CVideoEntity::SetEndAction(const std::string& name)

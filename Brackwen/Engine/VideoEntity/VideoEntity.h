@@ -3,6 +3,8 @@
 
 #include "ZemtaFramework/Entity/Entity.h"
 #include "engine/ORB.h"
+#include "platform/audio/OutputStream.h"
+#include "platform/video/VideoClip.h"
 
 #include <luabind/object_fwd.hpp>
 
@@ -10,9 +12,7 @@
 #include <string>
 
 namespace platform::video {
-class VideoClip;
 class VideoManager;
-struct VideoFrame;
 } // namespace platform::video
 
 namespace Brackwen {
@@ -20,10 +20,13 @@ namespace Brackwen {
 class CAnimation;
 class CSoundEntity;
 
-// The clip belongs to the process-wide video manager, which decodes ahead on its worker; the
-// entity takes ready frames into its picture's texture. The picture and the soundtrack's sound
-// entity (a child that the manager never sees) are owned. After DestroyVideo, or when the file
-// could not be opened, there is no clip and every video operation does nothing.
+// The clip belongs to the process-wide video manager, whose workers decode ahead; the entity takes
+// ready frames into its picture's texture and never waits for them, except for the bounded wait of
+// a first frame: a frame that is late leaves the last one on screen. The picture and the
+// soundtrack's sound entity (a child that the manager never sees) are owned. Without a soundtrack
+// name, the sound stored in the movie file plays, and its position is the clip's clock. After
+// DestroyVideo, or when the file could not be opened, there is no clip and every video operation
+// does nothing.
 class CVideoEntity : public ZemtaFramework::CEntity
 {
 public:
@@ -61,9 +64,10 @@ public:
     void SetLoop(bool value);
     void SetHideOnStop(bool value) { hideOnStop = value; }
     void SetPlaybackSpeed(float value) { playbackSpeed = value; }
-    // Kept for scripts; our decoder sizes its queues and its worker itself.
-    void SetNumPrecachedFrames(int count) { precachedFrames = count; }
-    void SetNumWorkerThreads(int count) { workerThreads = count; }
+    // Frames the workers keep decoded ahead for this clip (clamped to 1..32).
+    void SetNumPrecachedFrames(int count);
+    // The decoding workers shared by every clip (clamped to 1..16).
+    void SetNumWorkerThreads(int count);
     // Releases the clip and the picture for good; later calls do nothing.
     void DestroyVideo();
     // Stored only: nothing reads it.
@@ -73,7 +77,11 @@ public:
     // The end action becomes a method of the object, called with the object as self.
     void SetEndAction(const std::string& name, const luabind::object& object);
 
+    // What became of the clip's frames so far (all 0 without a clip).
+    platform::video::ClipStatistics GetStatistics() const;
     CSoundEntity* GetSoundEntity() const { return sound.get(); }
+    // The sound stored in the movie file, playing on the audio manager's device; null without.
+    const platform::audio::OutputStreamPtr& GetMovieSound() const { return movieSound; }
     const std::string& GetFileName() const { return fileName; }
     bool IsStarted() const { return started; }
     int GetSoftWidth() const { return softWidth; }
@@ -85,10 +93,14 @@ public:
 private:
     // The frame due now, waiting a bounded while for the decoder; null when none came.
     const platform::video::VideoFrame* WaitFirstFrame();
+    void OpenMovieSound();
+    // The clip's clock moves with the movie's sound while it plays, else by the time step.
+    void AdvanceClip(double seconds);
     // Uploads and gives back a frame of the clip; nothing for null.
     void ShowFrame(const platform::video::VideoFrame* frame);
     void BuildSoftEdgeMask();
-    // The clip at `seconds` (clamped to the clip), playing or paused as before.
+    // The clip at `seconds` (clamped to the clip), playing or paused as before; the frame there
+    // is shown when a worker has found it.
     void SeekClip(double seconds);
     void EndOfClip();
     void RunEndAction();
@@ -96,6 +108,8 @@ private:
     platform::video::VideoManager* videoManager = nullptr;
     platform::video::VideoClip* clip = nullptr;
     std::unique_ptr<CSoundEntity> sound;
+    platform::audio::OutputStreamPtr movieSound;
+    int movieSoundRate = 0;
     std::unique_ptr<CAnimation> picture;
     HTEXTURE texture = 0;
     std::string fileName;
@@ -112,6 +126,8 @@ private:
     bool videoDestroyed = false;
     bool autoDestroy = true;
     bool frameHeldBack = false;
+    // A seek waits for its frame: the next updates show it when it comes, even while paused.
+    bool awaitingFrame = false;
     int precachedFrames = 8;
     int workerThreads = 4;
     int pictureWidth = 0;

@@ -47,8 +47,8 @@ void StoreFunction(std::unique_ptr<luabind::object>& slot, const luabind::object
 CButtonEntity::CButtonEntity(const std::string& upSprite, const std::string& overSprite,
                              const std::string& downSprite, const std::string& name,
                              ZemtaFramework::CButtonListener* listener)
-    : m_listener(listener)
 {
+    m_listener.ResetPart(listener, dynamic_cast<const ZemtaFramework::CEntity*>(listener));
     SetName(name);
     SetXY(0.0f, 0.0f);
     OnMove();
@@ -64,8 +64,8 @@ CButtonEntity::CButtonEntity(const std::string& upSprite, const std::string& ove
 
 CButtonEntity::CButtonEntity(const orbSprite* upSprite, const orbSprite* overSprite, const orbSprite* downSprite,
                              const std::string& name, ZemtaFramework::CButtonListener* listener)
-    : m_listener(listener)
 {
+    m_listener.ResetPart(listener, dynamic_cast<const ZemtaFramework::CEntity*>(listener));
     SetName(name);
     SetXY(0.0f, 0.0f);
     OnMove();
@@ -176,15 +176,15 @@ void CButtonEntity::OnMouseOver(bool over)
     }
     m_over = over;
     // Told on every call, not only on a change: screens rely on the repeated leave.
-    if (m_listener)
+    if (ZemtaFramework::CButtonListener* listener = m_listener.Get())
     {
         if (over)
-            m_listener->OnButtonMouseEnter(GetName());
+            listener->OnButtonMouseEnter(GetName());
         else
-            m_listener->OnButtonMouseLeave(GetName());
+            listener->OnButtonMouseLeave(GetName());
     }
-    if (m_caption)
-        m_caption->OnMouseOver(over);
+    if (CTextEntity* caption = m_caption.Get())
+        caption->OnMouseOver(over);
 }
 
 void CButtonEntity::OnLeftButton(bool down)
@@ -194,12 +194,12 @@ void CButtonEntity::OnLeftButton(bool down)
     m_pressed = down;
     if (down)
     {
-        if (m_listener)
-            m_listener->OnButtonDown(GetName());
+        if (ZemtaFramework::CButtonListener* listener = m_listener.Get())
+            listener->OnButtonDown(GetName());
         return;
     }
-    if (m_listener)
-        m_listener->OnButtonUp(GetName());
+    if (ZemtaFramework::CButtonListener* listener = m_listener.Get())
+        listener->OnButtonUp(GetName());
     if (m_leftPressed && m_hovered)
         PerformAction();
 }
@@ -263,21 +263,23 @@ void CButtonEntity::SetTitle(const std::string& title)
 
 std::string CButtonEntity::GetTitle() const
 {
-    return m_caption ? m_caption->GetText() : std::string();
+    const CTextEntity* caption = m_caption.Get();
+    return caption ? caption->GetText() : std::string();
 }
 
 CTextEntity* CButtonEntity::GetCaption()
 {
-    if (m_caption)
-        return m_caption;
-    m_caption = new CTextEntity("");
-    m_caption->AttachTo(this);
-    m_caption->SetXY(0.0f, 0.0f);
-    m_caption->OnMove();
-    m_caption->SetZ(1.0f);
+    if (CTextEntity* caption = m_caption.Get())
+        return caption;
+    auto* caption = new CTextEntity("");
+    m_caption.Reset(caption);
+    caption->AttachTo(this);
+    caption->SetXY(0.0f, 0.0f);
+    caption->OnMove();
+    caption->SetZ(1.0f);
     if (CEntityManager* manager = GetCurrentEntityManager())
-        manager->AddEntity(m_caption);
-    return m_caption;
+        manager->AddEntity(caption);
+    return caption;
 }
 
 void CButtonEntity::SetEventHandlerOnEnter(const std::string& name) { m_enterHandlerName = name; }

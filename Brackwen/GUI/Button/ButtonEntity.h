@@ -96,8 +96,10 @@ private:
     // global of that name; nothing without a name.
     void RunHandler(const std::string& name, const luabind::object* function);
 
-    ZemtaFramework::CButtonListener* m_listener;
-    CTextEntity* m_caption = nullptr;
+    // Borrowed: the listener (a screen) may go first, and the caption is a child that a script
+    // may destroy.
+    ZemtaFramework::CEntityRef<ZemtaFramework::CButtonListener> m_listener;
+    ZemtaFramework::CEntityRef<CTextEntity> m_caption;
     std::unique_ptr<orbSprite> m_upSprite;
     std::unique_ptr<orbSprite> m_overSprite;
     std::unique_ptr<orbSprite> m_downSprite;

@@ -18,10 +18,12 @@ namespace {
 constexpr int LeftButtonKey = 1;
 constexpr int RightButtonKey = 2;
 
+// Never destroyed: controls that Lua owns are deleted when Lua closes at exit, after the
+// function-local statics made later than the script host are gone, and they still leave the list.
 std::vector<CGUIControl*>& ControlList()
 {
-    static std::vector<CGUIControl*> list;
-    return list;
+    static auto* const list = new std::vector<CGUIControl*>;
+    return *list;
 }
 
 } // namespace

@@ -33,8 +33,9 @@ std::uint32_t WithOpacity(std::uint32_t color, float opacity)
 } // namespace
 
 CListboxEntity::CListboxEntity(const std::string& name, CListboxListener* listener)
-    : listener(listener), selectionSprite(std::make_unique<orbSprite>(0, 0.0f, 0.0f, 1.0f, 1.0f))
+    : selectionSprite(std::make_unique<orbSprite>(0, 0.0f, 0.0f, 1.0f, 1.0f))
 {
+    this->listener.ResetPart(listener, dynamic_cast<const CEntity*>(listener));
     SetName(name);
     selectionSprite->SetColor(selectionColor);
     const orbFont* font = FindResourceFont(fontName);
@@ -150,8 +151,8 @@ void CListboxEntity::OnLeftButton(bool down)
     int row = -1;
     if (engine && RowAt(engine->GetMouseY(), row))
         SetSelectedPos(row);
-    if (listener)
-        listener->OnListboxSelect(GetName(), kSelectText);
+    if (CListboxListener* told = listener.Get())
+        told->OnListboxSelect(GetName(), kSelectText);
 }
 
 void CListboxEntity::Render()

@@ -73,7 +73,8 @@ protected:
     // The row index under the mouse's y; false when the value leaves the range of an int.
     bool RowAt(float mouseY, int& row) const;
 
-    CListboxListener* listener;
+    // Borrowed: the listener (a screen) may go first.
+    CEntityRef<CListboxListener> listener;
     std::vector<SListboxItem> items;
     float lineHeight;
     int selected = -1;

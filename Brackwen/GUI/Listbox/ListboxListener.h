@@ -5,6 +5,8 @@
 
 namespace ZemtaFramework {
 
+// A listener is an entity (a screen): a control holds it through the entity's life, so that it
+// tells nothing once the entity is deleted, and tells nothing to a listener that is no entity.
 class CListboxListener
 {
 public:

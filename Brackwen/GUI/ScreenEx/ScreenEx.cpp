@@ -31,10 +31,7 @@ private:
 bool HandToManager(CEntityManager* manager, ZemtaFramework::CEntity* entity, const char* operation)
 {
     if (manager)
-    {
-        manager->AddEntity(entity);
-        return true;
-    }
+        return manager->AddEntity(entity);
     GetGameLog()->Error(std::string("(") + operation + ") There is no entity manager to own the entity.");
     return false;
 }
@@ -133,8 +130,11 @@ void CScreenEx::AttachElement(ZemtaFramework::CEntity* entity)
 {
     if (!entity)
         return;
-    if (HandToManager(GetManager(), entity, "AttachElement"))
-        entity->AttachTo(this);
+    // A factory's entity is the manager's already, and a sequence's element its sequence's:
+    // they are only attached. Handing them over again would give them a second owner.
+    if (entity->GetOwner() == ZemtaFramework::EEntityOwner::Nobody && !HandToManager(GetManager(), entity, "AttachElement"))
+        return;
+    entity->AttachTo(this);
 }
 
 CScreenEx* CreateScreen()

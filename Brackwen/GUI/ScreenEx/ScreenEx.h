@@ -53,7 +53,7 @@ public:
     // A new animation entity attached to the screen with its own copy of the resource
     // animation of that name.
     CAnimExEntity* CreateAnimationByRef(const std::string& animationName);
-    // Hands the entity to the entity manager and attaches it to the screen.
+    // Attaches the entity to the screen, handing it to the entity manager when it has no owner.
     void AttachElement(ZemtaFramework::CEntity* entity);
 
     void SetDelegate(CScreenExDelegate* delegate) { m_delegate = delegate; }

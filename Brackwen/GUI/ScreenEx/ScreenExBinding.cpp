@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
+#include "ZemtaFramework/Entity/EntityFromLua.h"
 
 #include <luabind/luabind.hpp>
 
@@ -25,6 +26,13 @@ void CScreenEx::OnButtonMouseLeave(const std::string& buttonName)
 
 namespace {
 
+// An entity a Lua constructor made leaves Lua's ownership for the entity manager's.
+void AttachElement(CScreenEx& self, const luabind::object& entity)
+{
+    ZemtaFramework::HandOverScriptEntity(entity, "AttachElement",
+                                         [&self](ZemtaFramework::CEntity* taken) { self.AttachElement(taken); });
+}
+
 // The listener classes have no methods: they let a screen be passed where a control expects
 // its listener.
 bool BindScreenEx()
@@ -39,7 +47,7 @@ bool BindScreenEx()
             .def("CreateAnimation", &CScreenEx::CreateAnimation)
             .def("CreateAnimationByRef", &CScreenEx::CreateAnimationByRef)
             .def("Finish", &CScreenEx::Finish)
-            .def("AttachElement", &CScreenEx::AttachElement),
+            .def("AttachElement", &AttachElement),
         luabind::def("CreateScreen", &CreateScreen)
     ];
     return true;

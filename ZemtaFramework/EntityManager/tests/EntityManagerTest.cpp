@@ -81,6 +81,36 @@ TEST_F(EntityManagerTest, AHandedOverEntityJoinsAtTheEndOfTheNextUpdate)
     EXPECT_THAT(Calls("Update"), ElementsAre("fresh"));
 }
 
+// Handing an owned entity over again, merged or still pending, to this manager or another,
+// would delete it twice.
+TEST_F(EntityManagerTest, ASecondOwnerIsRefusedWithALogLine)
+{
+    CGameLogCapture log("second-owner.html");
+    CEntityManager other;
+    auto* pending = new CProbeEntity("pending");
+    auto* merged = new CProbeEntity("merged");
+    ASSERT_TRUE(manager.AddEntity(merged));
+    Frame();
+    ASSERT_TRUE(manager.AddEntity(pending));
+    Journal().clear();
+
+    for (CEntityManager* taker : {&manager, &other})
+        for (CEntity* owned : {static_cast<CEntity*>(pending), static_cast<CEntity*>(merged)})
+            EXPECT_FALSE(taker->AddEntity(owned)) << owned->GetName();
+    EXPECT_THAT(Journal(), IsEmpty());  // no second OnRegister
+    EXPECT_EQ(log.Messages("Error").size(), 4u);
+    EXPECT_THAT(log.Messages("Error").front(), ::testing::HasSubstr("\"pending\""));
+
+    // Given up, it may be handed over once more.
+    ASSERT_TRUE(manager.CancelAddEntity(pending));
+    EXPECT_EQ(pending->GetOwner(), ZemtaFramework::EEntityOwner::Nobody);
+    EXPECT_TRUE(other.AddEntity(pending));
+    Frame();
+    other.Update(0.0f);
+    EXPECT_EQ(manager.GetEntities().size(), 1u);
+    EXPECT_EQ(other.GetEntities().size(), 1u);
+}
+
 TEST_F(EntityManagerTest, ADestroyedEntityIsDeletedAtTheNextUpdate)
 {
     const int before = CCountBase::GetLiveEntityCount();

@@ -11,6 +11,7 @@
 #include "engine/tests/HeadlessTestSupport.h"
 #include "platform/audio/null/NullAudioDevice.h"
 #include "platform/audio/testing/TestSounds.h"
+#include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ protected:
     // Steps the manager (which updates the movie unless it is paused) and draws one scene.
     const std::vector<DrawRecord>& Frame(float dt)
     {
+        // The decoding workers first catch up, so that what a step shows does not depend on
+        // how fast they are.
+        ZemtaFramework::GetVideoManager().WaitUntilIdle();
         manager.Update(dt);
         EXPECT_TRUE(engine.Gfx_BeginScene());
         engine.Device().ClearRecords();
@@ -266,8 +270,9 @@ TEST_F(MovieEntityTest, ScriptsCreateAndDriveAMovie)
         "movie:SetRepeat(true)\n"
         "movie:SetAlpha(false, 7)\n"
         "movie:SetAlphaSettings(306, 10, 200)\n"
-        "movie:SetBlendMode(3)\n"
-        "movie:Update(0.05)\n"
+        "movie:SetBlendMode(3)\n");
+    ZemtaFramework::GetVideoManager().WaitUntilIdle();
+    Run("movie:Update(0.05)\n"
         "position = movie:GetTimePosition()\n"
         "duration = movie:GetDuration()\n"
         "playing = movie:IsPlaying()\n"
@@ -282,6 +287,94 @@ TEST_F(MovieEntityTest, ScriptsCreateAndDriveAMovie)
     EXPECT_TRUE(Bool("playing"));
     EXPECT_TRUE(Bool("stopped"));
     EXPECT_NE(dynamic_cast<CMovieEntity*>(Entity("movie")), nullptr);
+}
+
+// Without a sound file the sound stored in the movie plays and is the clock; when it ends a
+// little before the picture, the update times carry the picture to its end.
+TEST_F(MovieEntityTest, SoundInsideTheMovieIsTheClockWithoutASoundFile)
+{
+    movies::MovieParams params;
+    params.width = 48;
+    params.height = 32;
+    params.movingFrames = 50;  // 2 s
+    params.soundSeconds = 1.5;
+    const std::string moving = sounds::ScratchPath("moving-movie.ogv");
+    ASSERT_TRUE(movies::WriteMovie(moving, params));
+    ASSERT_EQ(movie->PlayMovie(moving, ""), 1);
+    const platform::audio::OutputStreamPtr sound = movie->GetSoundtrack();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->IsPlaying());
+    auto number = [this] { return movies::MovingFrameNumber(Texel(2, 2)); };
+    // A jump past the decoded frames shows at the update after the one that found it late.
+    auto show = [this](float dt) {
+        Frame(dt);
+        Frame(0.0f);
+    };
+
+    game.device->Advance(0.5);
+    show(1.0f);  // the update time does not count while the sound plays
+    EXPECT_EQ(number(), 12);
+    movie->Stop();
+    EXPECT_FALSE(sound->IsPlaying());
+    game.device->Advance(0.3);
+    movie->Go();
+    game.device->Advance(0.2);
+    show(0.0f);
+    EXPECT_EQ(number(), 17) << "0.7 s heard";
+
+    game.device->Advance(1.0);  // past the end of the sound
+    show(0.0f);
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_TRUE(movie->IsPlaying()) << "the picture goes on without its sound";
+    show(0.3f);
+    EXPECT_TRUE(movie->IsPlaying());
+    for (int step = 0; step < 10 && movie->IsPlaying(); ++step)
+        Frame(0.1f);
+    EXPECT_FALSE(movie->IsPlaying());
+
+    ASSERT_EQ(movie->PlayMovie(moving, sounds::ScratchPath("missing.wav")), 1);
+    EXPECT_EQ(movie->GetSoundtrack(), nullptr) << "a sound file named replaces the movie's own";
+    movie->StopMovie();
+    ASSERT_EQ(movie->PlayMovie(eight, ""), 1);
+    EXPECT_EQ(movie->GetSoundtrack(), nullptr) << "a movie without sound";
+}
+
+// A 100 x 60 picture on a 128 x 64 texture: the ramps follow the picture; a border wider than
+// any picture is clamped instead of overflowing the corner products.
+TEST_F(MovieEntityTest, SoftEdgesFollowThePictureOnAPaddedTextureAndWideBordersAreClamped)
+{
+    movies::MovieParams params;
+    params.width = 100;
+    params.height = 60;
+    params.colours = {0x808080};
+    const std::string padded = sounds::ScratchPath("padded-movie.ogv");
+    ASSERT_TRUE(movies::WriteMovie(padded, params));
+    movie->SetSoftEdges(true);
+    movie->SetSoftSizeXY(20, 20);
+    ASSERT_EQ(movie->PlayMovie(padded, ""), 1);
+    EXPECT_EQ(engine.Texture_GetWidth(movie->GetTexture()), 128);
+    struct Case
+    {
+        int x, y;
+        std::uint32_t alpha;
+    };
+    const Case edges[] = {{0, 30, 0}, {99, 30, 12}, {90, 30, 127}, {81, 30, 255}, {50, 59, 12}, {99, 59, 0}, {90, 50, 63}};
+    for (const Case& c : edges)
+        EXPECT_EQ(Texel(c.x, c.y) >> 24, c.alpha) << c.x << "," << c.y;
+    movie->StopMovie();
+
+    struct Size
+    {
+        int width, height;
+        std::uint32_t alpha;  // at (50, 30)
+    };
+    const Size sizes[] = {{65536, 65536, 0}, {2147483647, 2147483647, 0}, {-5, -5, 255}, {0, 20, 255}};
+    for (const Size& size : sizes) {
+        movie->SetSoftSizeXY(size.width, size.height);
+        ASSERT_EQ(movie->PlayMovie(padded, ""), 1);
+        EXPECT_EQ(Texel(50, 30) >> 24, size.alpha) << size.width << " x " << size.height;
+        movie->StopMovie();
+    }
 }
 
 } // namespace

@@ -43,4 +43,7 @@ TEST(MoviePixels, SoftEdgesRampTheBordersAndCorners)
     for (const Case& c : cases)
         EXPECT_EQ(SoftEdgeAlpha(c.x, c.y, 100, 100, 20, 20, c.alpha), c.expected) << c.x << "," << c.y;
     EXPECT_EQ(SoftEdgeAlpha(0, 0, 100, 100, 0, 0, 200), 200) << "no border without a width";
+    // The widest borders: the corner products pass the range of int.
+    EXPECT_EQ(SoftEdgeAlpha(99, 99, 100, 100, ZemtaFramework::kMaxSoftEdgeSize, ZemtaFramework::kMaxSoftEdgeSize, 255), 0);
+    EXPECT_EQ(SoftEdgeAlpha(8192, 8192, 16384, 16384, ZemtaFramework::kMaxSoftEdgeSize, ZemtaFramework::kMaxSoftEdgeSize, 255), 63);
 }

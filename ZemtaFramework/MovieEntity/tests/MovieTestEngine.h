@@ -24,13 +24,28 @@ public:
 
 struct EngineUnderTest
 {
-    EngineUnderTest()
+    EngineUnderTest() : engine(Shared().engine), game(Shared().game)
     {
         const std::string log = platform::audio::testing::ScratchPath("Log.html");
         std::remove(log.c_str());
         GetGameLog()->SetFile(log);
-        StartEngine(engine, false);
     }
-    CHeadlessEngine engine;
-    CTestGame game;
+
+    // The texture cache is process-wide and keeps the engine core it first met, and an engine
+    // shuts its core down when it goes: so every test of the program shares one core and one
+    // engine, never destroyed. A pair per test would leave the cache pointing at a dead core.
+    struct SShared
+    {
+        SShared() { StartEngine(engine, false); }
+        CHeadlessEngine engine;
+        CTestGame game;
+    };
+    static SShared& Shared()
+    {
+        static SShared* const shared = new SShared();
+        return *shared;
+    }
+
+    CHeadlessEngine& engine;
+    CTestGame& game;
 };

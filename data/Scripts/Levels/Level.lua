@@ -110,9 +110,6 @@ end
 -- place where they came to rest is kept.
 function Level:BuildPhysics()
   local physics = self.layout.physics
-  if not CreateEdge then
-    return
-  end
   SetGravity(0, physics.gravity)
   for _, edge in ipairs(physics.edges) do
     CreateEdge(edge[1], edge[2], edge[3], edge[4])
@@ -144,7 +141,7 @@ function Level:KnockDown()
   self.falling = 0
   for _, name in ipairs(physics.bodies) do
     local object = play_field:GetObject(name)
-    local body = CreateEdge and object:GetPhysicsObject()
+    local body = object:GetPhysicsObject()
     if body then
       body:SetActive(true)
       local push = physics.push[name]
@@ -170,9 +167,7 @@ function Level:UpdatePhysics(dt)
   end
   for _, name in ipairs(self.layout.physics.bodies) do
     local object = play_field:GetObject(name)
-    if CreateEdge then
-      object:UnRegisterPhysicsObject()
-    end
+    object:UnRegisterPhysicsObject()
     Progress.Set(self.key("Rest." .. name),
       string.format("%.1f,%.1f,%.3f", object:GetX(), object:GetY(), object:GetAngle()))
   end

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -180,4 +181,23 @@ TEST_F(StringTableFile, ReadsFromAResourcePack)
     orbStringTable table("Data/Text/Strings.txt");
     m_orb->Resource_RemoveAllPacks();
     EXPECT_EQ(Value(table, "KEY"), "packed");
+}
+
+// Tables live in process-wide statics, past any engine: a table must not keep the engine it
+// was read with, or it would release into an engine that went before it.
+TEST(StringTableLife, ATableKeepsNoEngine)
+{
+    const std::string folder = zipfixture::ScratchFolder("strings-life");
+    const std::string path = folder + "/strings.txt", firstLog = folder + "/first.log";
+    zipfixture::WriteFile(path, "[ORBSTRINGTABLE]\nKEY=\"text\"\n");
+    ORB* first = orbCreate();
+    first->System_SetStateString(ORB_LOGFILE, firstLog.c_str());
+    auto table = std::make_unique<orbStringTable>(path.c_str());
+    first->Release();  // the last reference outside the table: the engine goes
+
+    ORB* next = orbCreate();
+    EXPECT_STRNE(next->System_GetStateString(ORB_LOGFILE), firstLog.c_str());
+    next->Release();
+    EXPECT_EQ(Value(*table, "KEY"), "text");
+    table.reset();
 }

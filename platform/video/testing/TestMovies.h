@@ -1,4 +1,4 @@
-// Ogg Theora files that tests write for themselves with libtheora's encoder.
+// Ogg Theora files that tests and benchmarks write for themselves with libtheora's encoder.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,23 @@ struct MovieParams
     std::vector<std::uint32_t> colours;
     // When not 0, the lower half of every frame is this colour instead.
     std::uint32_t lowerHalf = 0;
-    // When set, the picture of each frame instead: 0xRRGGBB of (frame, x, y) inside the picture.
+    // With no colours: this many frames of a moving gradient, each frame's number written into
+    // its top-left 16 x 16 block as its grey level (the number times 8, modulo 256).
+    int movingFrames = 0;
+    // Random noise of up to this many levels on every pixel, as camera footage has: every block
+    // is coded, which is what makes decoding slow.
+    int grain = 0;
+    // A keyframe at least every this many frames (1 to 64).
+    int keyframeEvery = 64;
+    int quality = 63;
+    // The encoder's fastest settings, for large benchmark movies.
+    bool fastEncoding = false;
+    // With more than 0: a Vorbis stream of a 440 Hz stereo tone this long, multiplexed with the
+    // picture.
+    double soundSeconds = 0.0;
+    int soundRate = 44100;
+    // When set, the picture of every frame inside the picture area: 0xRRGGBB of (frame, x, y);
+    // the colours then give only the number of frames.
     std::function<std::uint32_t(int frame, int x, int y)> picture;
 };
 
@@ -30,6 +46,9 @@ bool WriteMovie(const std::string& path, const MovieParams& params);
 // Eight frames of 64 x 48 at 25 frames a second, each a clearly different colour.
 MovieParams EightColours();
 extern const std::uint32_t kEightColours[8];
+
+// The frame number a moving-gradient frame carries in its top-left block, from its first pixel.
+int MovingFrameNumber(std::uint32_t pixel);
 
 // True when the 0xAARRGGBB pixel is within `tolerance` of 0xRRGGBB in every channel, as lossy
 // coding leaves it.

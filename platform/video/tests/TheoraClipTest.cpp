@@ -1,6 +1,8 @@
 // Video clips decoded from movies the tests encode: sizes, which frame is due when, the end,
-// loops, seeks, damaged files, and several clips sharing the worker.
+// loops, seeks, late frames, damaged files, several clips sharing the workers, and the sound
+// stored in a movie.
 #include "platform/audio/testing/TestSounds.h"
+#include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
 
@@ -30,10 +32,16 @@ protected:
         return clip;
     }
 
-    // The index of the frame handed out now, -1 for none; checks its colour and returns it.
+    // The index of the frame handed out once the workers have caught up, -1 for none; checks
+    // its colour and returns it. A look that finds the due frame missing sets the workers going
+    // (after a jump past the queue), so a second look follows the first.
     std::int64_t TakeFrame(VideoClip& clip)
     {
-        const VideoFrame* frame = clip.GetFrameDue();
+        const VideoFrame* frame = nullptr;
+        for (int look = 0; look < 2 && !frame; ++look) {
+            manager->WaitUntilIdle();
+            frame = clip.GetFrameDue();
+        }
         if (!frame)
             return -1;
         const std::int64_t index = frame->index;
@@ -107,6 +115,7 @@ TEST_F(TheoraClipTest, BorrowedFrameBlocksTheNextUntilReturned)
     VideoClip* clip = Open(eight);
     ASSERT_NE(clip, nullptr);
     clip->Play();
+    manager->WaitUntilIdle();
     const VideoFrame* first = clip->GetFrameDue();
     ASSERT_NE(first, nullptr);
     clip->Advance(0.05);
@@ -128,7 +137,10 @@ TEST_F(TheoraClipTest, LoopingClipWrapsItsClockAndStartsOver)
     EXPECT_EQ(TakeFrame(*clip), 0);
     EXPECT_NEAR(clip->GetTime(), 0.02, 1e-9);
     clip->Advance(0.32 * 2 + 0.05);  // two whole passes skipped
-    EXPECT_EQ(TakeFrame(*clip), 1);
+    std::int64_t shown = TakeFrame(*clip);
+    if (shown == 0)
+        shown = TakeFrame(*clip);  // when the workers had made it, frame 0 comes first, late
+    EXPECT_EQ(shown, 1);
     EXPECT_FALSE(clip->IsDone());
 
     // Switched off, the clip ends after the pass under way.
@@ -163,7 +175,7 @@ TEST_F(TheoraClipTest, OnlyThePictureRegionOfTheCodedFrameIsShown)
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetWidth(), 60);
     EXPECT_EQ(clip->GetHeight(), 40);
-    const VideoFrame* frame = clip->GetFrameDue();
+    const VideoFrame* frame = clip->WaitFrameDue(std::chrono::seconds(5));
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->pixels.size(), 60u * 40u);
     EXPECT_EQ(frame->pixels[0] >> 24, 0xFFu);
@@ -184,22 +196,30 @@ TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
     vorbis.format = sounds::SoundFormat::Ogg;
     vorbis.frames = 4410;
     ASSERT_TRUE(sounds::WriteSine(ScratchPath("sound-only.ogg"), vorbis));
+    movies::MovieParams wide;  // wider than any picture the clips take: its header alone is read
+    wide.width = 4112;
+    wide.height = 16;
+    wide.colours = {0x808080};
+    ASSERT_TRUE(movies::WriteMovie(ScratchPath("too-wide.ogv"), wide));
 
     struct Case
     {
         const char* file;
         const char* error;
+        DataSourceMode mode = DataSourceMode::Streaming;
     };
     const Case cases[] = {
         {"missing.ogv", "cannot open the file"},
         {"empty.ogv", "not an Ogg file"},
+        {"empty.ogv", "not an Ogg file", DataSourceMode::InMemory},
         {"garbage.ogv", "not an Ogg file"},
         {"headers-cut.ogv", "the file ends inside the Theora headers"},
         {"sound-only.ogg", "no Theora stream in the file"},
+        {"too-wide.ogv", "the picture is too large", DataSourceMode::InMemory},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(manager->OpenClip(ScratchPath(c.file), DataSourceMode::Streaming, error), nullptr) << c.file;
+        EXPECT_EQ(manager->OpenClip(ScratchPath(c.file), c.mode, error), nullptr) << c.file;
         EXPECT_EQ(error, c.error) << c.file;
     }
     EXPECT_EQ(manager->GetClipCount(), 0);
@@ -257,6 +277,189 @@ TEST_F(TheoraClipTest, ClipsShareTheWorkerAndCanBeDestroyedWhileItDecodes)
     clips[0]->Advance(0.04);
     TakeFrame(*clips[0]);
     manager.reset();
+}
+
+// 150 frames of a moving picture whose frames carry their number, a keyframe every 16 frames,
+// with a Vorbis tone multiplexed in, so that the pages of the two streams interleave.
+class MovingClipTest : public TheoraClipTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        movies::MovieParams params;
+        params.width = 48;
+        params.height = 32;
+        params.movingFrames = 150;
+        params.keyframeEvery = 16;
+        params.soundSeconds = 6.0;
+        ASSERT_TRUE(movies::WriteMovie(ScratchPath("moving.ogv"), params));
+    }
+
+    // The number the frame handed out now carries (its index modulo 32), -1 for none.
+    int Look(VideoClip& clip)
+    {
+        const VideoFrame* frame = nullptr;
+        for (int look = 0; look < 2 && !frame; ++look) {
+            manager->WaitUntilIdle();
+            frame = clip.GetFrameDue();
+        }
+        if (!frame)
+            return -1;
+        const int number = movies::MovingFrameNumber(frame->pixels[0]);
+        EXPECT_EQ(number, frame->index % 32) << "the picture belongs to its frame number";
+        lastIndex = frame->index;
+        clip.ReturnFrame(frame);
+        return number;
+    }
+
+    const std::string moving = ScratchPath("moving.ogv");
+    std::int64_t lastIndex = -1;
+};
+
+TEST_F(MovingClipTest, SeekShowsTheFrameDueAtTheTargetAndPlaysOnFromIt)
+{
+    for (DataSourceMode mode : {DataSourceMode::Streaming, DataSourceMode::InMemory}) {
+        VideoClip* clip = Open(moving, mode);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_EQ(clip->GetFrameCount(), 150);
+        struct Case
+        {
+            double seconds;
+            std::int64_t frame;
+        };
+        // Keyframes at 0, 16, 32, ...: targets on one, just after one, just before one, far
+        // back, the last frame, outside the clip (clamped), and on the end of a frame (which is
+        // still that frame's time).
+        const Case cases[] = {{3.21, 80}, {3.86, 96}, {0.65, 16}, {4.41, 110}, {1.27, 31}, {0.0, 0},
+                              {5.98, 149}, {-2.0, 0}, {1e9, 149}, {2.0, 49}, {2.01, 50}};
+        for (const Case& c : cases) {
+            clip->Seek(c.seconds);
+            EXPECT_FALSE(clip->IsDone());
+            EXPECT_EQ(Look(*clip), c.frame % 32) << "seek to " << c.seconds;
+            EXPECT_EQ(lastIndex, c.frame) << "seek to " << c.seconds;
+        }
+        // Playing on from the last target goes through the following frames in order.
+        clip->Play();
+        for (std::int64_t next = 51; next < 56; ++next) {
+            clip->Advance(0.04);
+            EXPECT_EQ(Look(*clip), next % 32);
+            EXPECT_EQ(lastIndex, next);
+        }
+        manager->DestroyClip(clip);
+    }
+}
+
+TEST_F(MovingClipTest, SeekPausedKeepsTheClockAndSeekAtTheEndEnds)
+{
+    VideoClip* clip = Open(moving);
+    ASSERT_NE(clip, nullptr);
+    clip->Seek(2.5);
+    EXPECT_NEAR(clip->GetTime(), 2.5, 1e-9);
+    EXPECT_EQ(Look(*clip), 62 % 32);
+    clip->Advance(1.0);
+    EXPECT_NEAR(clip->GetTime(), 2.5, 1e-9) << "a paused clip stays where it was sought";
+    EXPECT_EQ(Look(*clip), -1);
+
+    clip->Play();
+    clip->Seek(1e9);
+    EXPECT_EQ(Look(*clip), 149 % 32);
+    clip->Advance(0.05);
+    EXPECT_EQ(Look(*clip), -1);
+    EXPECT_TRUE(clip->IsDone());
+    EXPECT_FALSE(clip->IsPlaying());
+}
+
+// With one frame precached the workers cannot run ahead, so what is late is known exactly.
+TEST_F(MovingClipTest, LateFramesAreDroppedAndTheCountsSayWhatBecameOfThem)
+{
+    VideoClip* clip = Open(moving);
+    ASSERT_NE(clip, nullptr);
+    clip->SetPrecachedFrames(1);
+    clip->SeekToStart();  // drops what was decoded ahead before
+    clip->Play();
+    EXPECT_EQ(Look(*clip), 0);
+    manager->WaitUntilIdle();  // frame 1 decoded, and no further
+
+    clip->Advance(0.13);  // frame 3 is due; 1 is late, 2 and 3 are not decoded yet
+    const VideoFrame* stale = clip->GetFrameDue();
+    ASSERT_NE(stale, nullptr) << "never waits for the decoder: the newest frame made, though late";
+    EXPECT_EQ(stale->index, 1);
+    clip->ReturnFrame(stale);
+    ClipStatistics counts = clip->GetStatistics();
+    EXPECT_EQ(counts.shown, 2);
+    EXPECT_EQ(counts.late, 1);
+
+    manager->WaitUntilIdle();  // 2 is decoded too late to be shown: it is not even converted
+    const VideoFrame* frame = clip->GetFrameDue();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->index, 3);
+    clip->ReturnFrame(frame);
+    counts = clip->GetStatistics();
+    EXPECT_EQ(counts.shown, 3);
+    EXPECT_EQ(counts.dropped, 1);
+    EXPECT_EQ(counts.late, 1);
+    EXPECT_EQ(counts.waitedSeconds, 0.0);
+
+    for (int count : {0, 40, -5, 7})
+        clip->SetPrecachedFrames(count);
+    EXPECT_EQ(clip->GetPrecachedFrames(), 7);
+    clip->SetPrecachedFrames(1000);
+    EXPECT_EQ(clip->GetPrecachedFrames(), 32);
+}
+
+TEST_F(MovingClipTest, WorkersComeAndGoWhileClipsPlay)
+{
+    std::vector<VideoClip*> clips;
+    for (int n = 0; n < 3; ++n) {
+        clips.push_back(Open(moving, n % 2 ? DataSourceMode::InMemory : DataSourceMode::Streaming));
+        ASSERT_NE(clips.back(), nullptr);
+        clips.back()->Play();
+        clips.back()->Advance(0.02);  // the looks fall in the middle of frames
+        EXPECT_EQ(Look(*clips.back()), 0);
+    }
+    EXPECT_EQ(manager->GetWorkerCount(), VideoManager::kDefaultWorkers);
+    const int counts[] = {1, 8, 0, 99, 2, 3};
+    const int expected[] = {1, 8, 1, VideoManager::kMaxWorkers, 2, 3};
+    for (int step = 0; step < 6; ++step) {
+        manager->SetWorkerCount(counts[step]);
+        EXPECT_EQ(manager->GetWorkerCount(), expected[step]);
+        for (int frame = 0; frame < 10; ++frame) {
+            for (VideoClip* clip : clips) {
+                clip->Advance(0.04);
+                Look(*clip);
+            }
+        }
+    }
+    for (VideoClip* clip : clips)
+        EXPECT_EQ(clip->GetStatistics().dropped, 0) << "steps of one frame, and the workers caught up each time";
+    // Destroyed while the workers decode: the clip goes at once, its worker finishes without it.
+    clips[0]->Seek(4.0);
+    manager->DestroyClip(clips[0]);
+    EXPECT_EQ(manager->GetClipCount(), 2);
+    manager->WaitUntilIdle();
+}
+
+TEST_F(MovingClipTest, SoundInsideTheMovieIsReadOnItsOwn)
+{
+    std::unique_ptr<platform::audio::SampleSource> sound = OpenMovieSound(moving);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetChannelCount(), 2);
+    EXPECT_EQ(sound->GetSampleRate(), 44100);
+    EXPECT_EQ(sound->GetLength(), 6 * 44100);
+    EXPECT_TRUE(sound->IsSeekable());
+    std::vector<float> samples(2 * 4410);
+    ASSERT_EQ(sound->Read(samples.data(), 4410), 4410);
+    float loudest = 0.0f;
+    for (float sample : samples)
+        loudest = std::max(loudest, std::abs(sample));
+    EXPECT_NEAR(loudest, 0.25f, 0.05f) << "the tone, not silence";
+    ASSERT_TRUE(sound->SetPosition(5 * 44100));
+    EXPECT_EQ(sound->Read(samples.data(), 4410), 4410);
+    samples.resize(2 * 44100);
+    EXPECT_EQ(sound->Read(samples.data(), 44100), 44100 - 4410) << "to the end and no further";
+
+    EXPECT_EQ(OpenMovieSound(eight), nullptr) << "a movie without sound";
+    EXPECT_EQ(OpenMovieSound(ScratchPath("missing.ogv")), nullptr);
 }
 
 } // namespace

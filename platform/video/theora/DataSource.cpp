@@ -14,7 +14,12 @@ namespace {
 class FileSource : public DataSource
 {
 public:
-    explicit FileSource(const std::string& path) : file_(path, std::ios::binary) {}
+    explicit FileSource(const std::string& path) : file_(path, std::ios::binary | std::ios::ate)
+    {
+        if (file_.is_open())
+            size_ = std::max<std::int64_t>(0, static_cast<std::int64_t>(file_.tellg()));
+        file_.seekg(0);
+    }
     bool IsOpen() const { return file_.is_open(); }
 
     std::size_t Read(char* buffer, std::size_t size) override
@@ -23,15 +28,20 @@ public:
         return static_cast<std::size_t>(file_.gcount());
     }
 
-    bool Rewind() override
+    bool Seek(std::int64_t offset) override
     {
+        if (offset < 0 || offset > size_)
+            return false;
         file_.clear();
-        file_.seekg(0);
+        file_.seekg(offset);
         return file_.good();
     }
 
+    std::int64_t GetSize() const override { return size_; }
+
 private:
     std::ifstream file_;
+    std::int64_t size_ = 0;
 };
 
 class MemorySource : public DataSource
@@ -42,16 +52,23 @@ public:
     std::size_t Read(char* buffer, std::size_t size) override
     {
         const std::size_t count = std::min(size, bytes_.size() - position_);
+        // An empty file has no buffer at all: memcpy must not see its null pointer.
+        if (count == 0)
+            return 0;
         std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
         return count;
     }
 
-    bool Rewind() override
+    bool Seek(std::int64_t offset) override
     {
-        position_ = 0;
+        if (offset < 0 || static_cast<std::uint64_t>(offset) > bytes_.size())
+            return false;
+        position_ = static_cast<std::size_t>(offset);
         return true;
     }
+
+    std::int64_t GetSize() const override { return static_cast<std::int64_t>(bytes_.size()); }
 
 private:
     std::vector<char> bytes_;
@@ -59,6 +76,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<DataSource> MemoryDataSource(std::vector<char> bytes)
+{
+    return std::make_unique<MemorySource>(std::move(bytes));
+}
 
 std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, DataSourceMode mode)
 {
@@ -69,7 +91,7 @@ std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, Data
         std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (file.bad())
             return nullptr;
-        return std::make_unique<MemorySource>(std::move(bytes));
+        return MemoryDataSource(std::move(bytes));
     }
     auto source = std::make_unique<FileSource>(resolvedPath);
     if (!source->IsOpen())

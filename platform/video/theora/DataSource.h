@@ -4,8 +4,10 @@
 #include "platform/video/VideoManager.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::video {
 
@@ -15,11 +17,14 @@ public:
     virtual ~DataSource() = default;
     // Up to `size` bytes; 0 at the end or when the file cannot be read further.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
-    // Back to the first byte; false when that is no longer possible.
-    virtual bool Rewind() = 0;
+    // Moves to byte `offset` (0 .. GetSize()); false when that is not possible.
+    virtual bool Seek(std::int64_t offset) = 0;
+    virtual std::int64_t GetSize() const = 0;
 };
 
 // Null when the file cannot be opened (or, in memory, read).
 std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, DataSourceMode mode);
+// The bytes of a file already read.
+std::unique_ptr<DataSource> MemoryDataSource(std::vector<char> bytes);
 
 } // namespace platform::video

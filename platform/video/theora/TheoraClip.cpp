@@ -1,7 +1,9 @@
-// TheoraClip: the clock, the hand-out of due frames, and the decoding jobs of the worker.
+// TheoraClip: the clock, the hand-out of due frames, and the decoding jobs of the workers.
 #include "platform/video/theora/TheoraClip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace platform::video {
 
@@ -35,7 +37,7 @@ void TheoraClip::Stop()
 {
     std::lock_guard<std::mutex> lock(sync_.mutex);
     playing_ = false;
-    RestartLocked();
+    RestartLocked(0, 0.0);
 }
 
 bool TheoraClip::IsPlaying() const
@@ -47,7 +49,18 @@ bool TheoraClip::IsPlaying() const
 void TheoraClip::SeekToStart()
 {
     std::lock_guard<std::mutex> lock(sync_.mutex);
-    RestartLocked();
+    RestartLocked(0, 0.0);
+}
+
+void TheoraClip::Seek(double seconds)
+{
+    const double time = std::isfinite(seconds) ? std::clamp(seconds, 0.0, duration_) : 0.0;
+    // The frame before the one due (when the time is on a frame's end, rounding may go either
+    // way); GetFrameDue drops it if it is gone.
+    const double last = static_cast<double>(std::max<std::int64_t>(0, frameCount_ - 1));
+    const auto frame = static_cast<std::int64_t>(std::clamp(std::floor(time * frameRate_) - 1.0, 0.0, last));
+    std::lock_guard<std::mutex> lock(sync_.mutex);
+    RestartLocked(frame, time);
 }
 
 void TheoraClip::SetLooping(bool looping)
@@ -68,6 +81,19 @@ bool TheoraClip::IsDone() const
     return done_;
 }
 
+void TheoraClip::SetPrecachedFrames(int count)
+{
+    std::lock_guard<std::mutex> lock(sync_.mutex);
+    precachedFrames_ = std::clamp(count, 1, kMaxPrecachedFrames);
+    sync_.work.notify_all();
+}
+
+int TheoraClip::GetPrecachedFrames() const
+{
+    std::lock_guard<std::mutex> lock(sync_.mutex);
+    return precachedFrames_;
+}
+
 void TheoraClip::Advance(double seconds)
 {
     std::lock_guard<std::mutex> lock(sync_.mutex);
@@ -81,17 +107,26 @@ double TheoraClip::GetTime() const
     return time_;
 }
 
-// Frames decoded before the seek carry the old generation and are dropped when they arrive.
-void TheoraClip::RestartLocked()
+ClipStatistics TheoraClip::GetStatistics() const
+{
+    std::lock_guard<std::mutex> lock(sync_.mutex);
+    return statistics_;
+}
+
+// Frames decoded for the old position carry the old generation and are dropped when they arrive.
+void TheoraClip::RestartLocked(std::int64_t frame, double time)
 {
     ++generation_;
+    seekFrame_ = frame;
     for (Entry& entry : queue_)
         Recycle(std::move(entry.frame));
     queue_.clear();
+    passEndsQueued_ = 0;
     finished_ = false;
     done_ = false;
-    time_ = 0.0;
+    time_ = time;
     shownEnd_ = -1.0;
+    lateNoted_ = false;
     sync_.work.notify_all();
 }
 
@@ -101,31 +136,33 @@ void TheoraClip::Recycle(std::unique_ptr<VideoFrame> frame)
         spare_.push_back(std::move(frame));
 }
 
-const VideoFrame* TheoraClip::GetFrameDue()
+const VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
 {
-    std::unique_lock<std::mutex> lock(sync_.mutex);
+    missing = false;
     if (borrowed_ || done_ || time_ <= shownEnd_)
         return nullptr;
     for (;;) {
         if (queue_.empty()) {
-            sync_.work.notify_all();
-            sync_.ready.wait(lock);
-            continue;
+            missing = true;
+            return nullptr;
         }
         Entry& front = queue_.front();
         if (!front.frame) {
             const bool continues = front.continues;
             const double passEnd = front.passEnd;
             queue_.pop_front();
-            // A pass without frames would wrap the clock forever.
-            if ((!continues && !looping_) || passEnd <= 0.0) {
+            --passEndsQueued_;
+            sync_.work.notify_all();
+            // A pass without frames would wrap the clock forever. Looping switched off after the
+            // workers went on into the next pass still ends the clip here.
+            if (!looping_ || passEnd <= 0.0) {
                 done_ = true;
                 playing_ = false;
                 return nullptr;
             }
-            const double wrapped = std::max(0.0, time_ - passEnd);
+            const double wrapped = std::fmod(std::max(0.0, time_ - passEnd), passEnd);
             if (!continues)
-                RestartLocked();  // looping was switched on after the worker had stopped
+                RestartLocked(0, 0.0);  // looping was switched on after the workers had stopped
             time_ = wrapped;
             shownEnd_ = -1.0;
             continue;
@@ -133,14 +170,51 @@ const VideoFrame* TheoraClip::GetFrameDue()
         std::unique_ptr<VideoFrame> frame = std::move(front.frame);
         queue_.pop_front();
         sync_.work.notify_all();
-        if (frame->endTime < time_) {
+        const bool late = frame->endTime < time_;
+        // A frame whose time went by is dropped when a later one is waiting; the newest one the
+        // workers have made is shown all the same, so that a clip decoded slower than it plays
+        // still moves.
+        if (late && !queue_.empty()) {
+            ++statistics_.dropped;
             Recycle(std::move(frame));
             continue;
         }
+        ++statistics_.shown;
+        if (late)
+            ++statistics_.late;
+        // A gap counts once; a late frame ends the count of the gap it fills.
+        lateNoted_ = late;
         shownEnd_ = frame->endTime;
         borrowed_ = std::move(frame);
         return borrowed_.get();
     }
+}
+
+const VideoFrame* TheoraClip::GetFrameDue()
+{
+    std::lock_guard<std::mutex> lock(sync_.mutex);
+    bool missing = false;
+    const VideoFrame* frame = TakeDueLocked(missing);
+    if (missing && !lateNoted_) {
+        ++statistics_.late;
+        lateNoted_ = true;
+    }
+    return frame;
+}
+
+const VideoFrame* TheoraClip::WaitFrameDue(std::chrono::milliseconds limit)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + limit;
+    std::unique_lock<std::mutex> lock(sync_.mutex);
+    bool missing = false;
+    const VideoFrame* frame = TakeDueLocked(missing);
+    while (!frame && missing && sync_.ready.wait_until(lock, deadline) == std::cv_status::no_timeout)
+        frame = TakeDueLocked(missing);
+    if (!frame && missing)
+        frame = TakeDueLocked(missing);
+    statistics_.waitedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return frame;
 }
 
 void TheoraClip::ReturnFrame(const VideoFrame* frame)
@@ -152,7 +226,7 @@ void TheoraClip::ReturnFrame(const VideoFrame* frame)
 
 bool TheoraClip::WantsWork() const
 {
-    return !busy_ && !finished_ && queue_.size() < kQueueLength;
+    return !busy_ && !finished_ && static_cast<int>(queue_.size()) < precachedFrames_;
 }
 
 TheoraClip::Job TheoraClip::BeginJob()
@@ -166,7 +240,11 @@ TheoraClip::Job TheoraClip::BeginJob()
         spare_.pop_back();
     }
     job.generation = generation_;
+    job.seekFrame = seekFrame_;
     job.looping = looping_;
+    // Once a pass has ended in the queue, the frames decoded belong to the next pass, whose
+    // times start again from 0.
+    job.lateBefore = passEndsQueued_ > 0 ? -std::numeric_limits<double>::infinity() : time_;
     return job;
 }
 
@@ -175,15 +253,35 @@ void TheoraClip::RunJob(Job& job)
     std::string error;
     if (job.generation != decoderGeneration_) {
         decoderGeneration_ = job.generation;
-        if (!decoder_->Restart(error))
+        decoderSeekFrame_ = job.seekFrame;
+        skippedInARow_ = 0;
+        const bool placed = job.seekFrame > 0 ? decoder_->SeekToFrame(job.seekFrame, error) : decoder_->Restart(error);
+        if (!placed)
             return;  // the end, without frames
     }
-    if (decoder_->DecodeNext(*job.frame)) {
+    std::int64_t index = 0;
+    double endTime = 0.0;
+    if (decoder_->DecodePacket(index, endTime)) {
         job.produced = true;
+        job.frame->index = index;
+        job.frame->endTime = endTime;
+        // Catching up: a frame already gone by is decoded (the next ones build on it) but not
+        // converted; every few are converted all the same, so that the picture still moves when
+        // the decoding cannot keep up at all.
+        if (index < decoderSeekFrame_)
+            return;
+        if (endTime >= job.lateBefore || skippedInARow_ >= kMaxSkippedInARow) {
+            decoder_->ConvertPicture(*job.frame);
+            job.converted = true;
+            skippedInARow_ = 0;
+        } else {
+            ++skippedInARow_;
+        }
         return;
     }
     job.passEnd = decoder_->GetLastEndTime();
     job.continues = job.looping && decoder_->Restart(error);
+    decoderSeekFrame_ = 0;
 }
 
 void TheoraClip::FinishJob(Job& job)
@@ -193,15 +291,25 @@ void TheoraClip::FinishJob(Job& job)
         Recycle(std::move(job.frame));
         return;
     }
-    Entry entry;
     if (job.produced) {
+        if (!job.converted) {
+            // The frame before a seek's target only helps to find it.
+            if (job.frame->index > seekFrame_ || seekFrame_ == 0)
+                ++statistics_.dropped;
+            Recycle(std::move(job.frame));
+            return;
+        }
+        Entry entry;
         entry.frame = std::move(job.frame);
-    } else {
-        Recycle(std::move(job.frame));
-        entry.continues = job.continues;
-        entry.passEnd = job.passEnd;
-        finished_ = !job.continues;
+        queue_.push_back(std::move(entry));
+        return;
     }
+    Recycle(std::move(job.frame));
+    Entry entry;
+    entry.continues = job.continues;
+    entry.passEnd = job.passEnd;
+    finished_ = !job.continues;
+    ++passEndsQueued_;
     queue_.push_back(std::move(entry));
 }
 

@@ -8,6 +8,8 @@ namespace platform::video {
 namespace {
 
 constexpr int kReadBlock = 4096;
+// Larger pictures are refused: a frame of this size already takes 64 MB.
+constexpr ogg_uint32_t kMaxPictureSide = 4096;
 
 int Clamp255(int value)
 {
@@ -62,7 +64,8 @@ void TheoraDecoder::Release()
     th_info_init(&info_);
     th_comment_init(&comment_);
     lastEndTime_ = 0.0;
-    lastFedGranule_ = -1;
+    nextIndex_ = 0;
+    awaitKeyframe_ = false;
 }
 
 bool TheoraDecoder::ReadPage(ogg_page& page)
@@ -92,8 +95,6 @@ void TheoraDecoder::FeedPage(ogg_page& page)
     if (!haveStream_ || ogg_page_serialno(&page) != stream_.serialno)
         return;
     ogg_stream_pagein(&stream_, &page);
-    if (ogg_page_granulepos(&page) >= 0)
-        lastFedGranule_ = ogg_page_granulepos(&page);
 }
 
 // Every stream starts with a page of its own before any stream goes on, so the streams are known
@@ -176,7 +177,7 @@ bool TheoraDecoder::Restart(std::string& error)
     Release();
     ogg_sync_reset(&sync_);
     sourceDone_ = false;
-    if (!source_->Rewind()) {
+    if (!source_->Seek(0)) {
         error = "the file can no longer be read";
         return false;
     }
@@ -186,6 +187,19 @@ bool TheoraDecoder::Restart(std::string& error)
     }
     if (!ReadRemainingHeaders(error))
         return false;
+    return CreateDecoder(error);
+}
+
+bool TheoraDecoder::CreateDecoder(std::string& error)
+{
+    // The header alone sizes the decoder's frames and ours: a damaged one must not reserve
+    // gigabytes.
+    if (info_.frame_width > kMaxPictureSide || info_.frame_height > kMaxPictureSide) {
+        error = "the picture is too large";
+        return false;
+    }
+    if (decoder_)
+        th_decode_free(decoder_);
     decoder_ = th_decode_alloc(&info_, setup_);
     if (!decoder_) {
         error = "unsupported Theora stream";
@@ -196,21 +210,146 @@ bool TheoraDecoder::Restart(std::string& error)
     return true;
 }
 
+// Numbers past any real movie's length come from damaged pages: they would overflow the counts
+// and times made of them.
+std::int64_t TheoraDecoder::FrameOfGranule(ogg_int64_t granule) const
+{
+    constexpr std::int64_t kMaxFrame = std::int64_t{1} << 40;
+    const std::int64_t frame = decoder_ ? th_granule_frame(decoder_, granule) : -1;
+    return frame <= kMaxFrame ? frame : -1;
+}
+
+bool TheoraDecoder::FindFramePage(std::int64_t offset, std::int64_t limit, FramePage& found)
+{
+    if (!source_->Seek(offset))
+        return false;
+    ogg_sync_reset(&sync_);
+    sourceDone_ = false;
+    havePendingPage_ = false;
+    std::int64_t position = offset;
+    while (position < limit) {
+        ogg_page page;
+        const long step = ogg_sync_pageseek(&sync_, &page);
+        if (step < 0) {
+            position -= step;  // bytes skipped to reach a page
+            continue;
+        }
+        if (step == 0) {
+            char* buffer = ogg_sync_buffer(&sync_, kReadBlock);
+            const std::size_t read = source_->Read(buffer, kReadBlock);
+            if (read == 0)
+                return false;
+            ogg_sync_wrote(&sync_, static_cast<long>(read));
+            continue;
+        }
+        const std::int64_t start = position;
+        position += step;
+        const ogg_int64_t granule = ogg_page_granulepos(&page);
+        if (ogg_page_serialno(&page) != stream_.serialno || granule < 0)
+            continue;
+        const std::int64_t frame = FrameOfGranule(granule);
+        if (frame < 0)
+            continue;  // a header page
+        found = {start, frame, granule};
+        return true;
+    }
+    return false;
+}
+
+bool TheoraDecoder::LastFramePage(std::int64_t offset, std::int64_t limit, FramePage& found)
+{
+    bool any = false;
+    FramePage page;
+    while (FindFramePage(offset, limit, page)) {
+        found = page;
+        any = true;
+        offset = page.start + 1;
+    }
+    return any;
+}
+
+// Bisection narrows the range to a few blocks; the rest is read page by page.
+bool TheoraDecoder::PageBefore(std::int64_t frame, FramePage& found)
+{
+    constexpr std::int64_t kLinearRange = 4 * kReadBlock;
+    std::int64_t low = 0;
+    std::int64_t high = source_->GetSize();
+    bool any = false;
+    while (high - low > kLinearRange) {
+        const std::int64_t middle = low + (high - low) / 2;
+        FramePage page;
+        if (FindFramePage(middle, high, page) && page.frame < frame) {
+            found = page;
+            any = true;
+            low = page.start + 1;
+        } else {
+            high = middle;
+        }
+    }
+    FramePage page;
+    std::int64_t offset = low;
+    while (FindFramePage(offset, high + kLinearRange, page) && page.frame < frame) {
+        found = page;
+        any = true;
+        offset = page.start + 1;
+    }
+    return any;
+}
+
 bool TheoraDecoder::Measure(std::int64_t& frameCount, double& duration, std::string& error)
 {
-    ogg_int64_t lastGranule = lastFedGranule_;
-    ogg_page page;
-    if (havePendingPage_)
-        FeedPage(pendingPage_);
-    havePendingPage_ = false;
-    lastGranule = std::max(lastGranule, lastFedGranule_);
-    while (ReadPage(page)) {
-        if (ogg_page_serialno(&page) == stream_.serialno && ogg_page_granulepos(&page) >= 0)
-            lastGranule = ogg_page_granulepos(&page);
+    const std::int64_t size = source_->GetSize();
+    FramePage last;
+    bool found = false;
+    // The last frames are near the end; a long stretch of other streams' pages widens the look.
+    for (std::int64_t window = 16 * kReadBlock; !found; window *= 4) {
+        const std::int64_t from = std::max<std::int64_t>(0, size - window);
+        found = LastFramePage(from, size, last);
+        if (from == 0)
+            break;
     }
-    frameCount = lastGranule >= 0 ? th_granule_frame(decoder_, lastGranule) + 1 : 0;
-    duration = lastGranule >= 0 ? th_granule_time(decoder_, lastGranule) : 0.0;
+    frameCount = found ? last.frame + 1 : 0;
+    duration = found ? th_granule_time(decoder_, last.granule) : 0.0;
     return Restart(error);
+}
+
+bool TheoraDecoder::SeekToFrame(std::int64_t target, std::string& error)
+{
+    FramePage before;
+    if (target <= 0 || !PageBefore(target, before))
+        return Restart(error);
+    // The keyframe that the last frame of that page depends on; decoding from it reaches the
+    // target whatever keyframes lie between.
+    const ogg_int64_t mask = (ogg_int64_t{1} << info_.keyframe_granule_shift) - 1;
+    const std::int64_t keyframe = before.frame - static_cast<std::int64_t>(before.granule & mask);
+    FramePage start;
+    if (keyframe <= 0 || !PageBefore(keyframe, start))
+        return Restart(error);
+    // Read from the start of that page: the packets completed on it end at its frame number.
+    if (!source_->Seek(start.start))
+        return Restart(error);
+    ogg_sync_reset(&sync_);
+    sourceDone_ = false;
+    havePendingPage_ = false;
+    ogg_stream_reset(&stream_);
+    if (!CreateDecoder(error))
+        return false;
+    ogg_page page;
+    if (!ReadPage(page))
+        return Restart(error);
+    ogg_stream_state counter;
+    ogg_stream_init(&counter, stream_.serialno);
+    ogg_stream_pagein(&counter, &page);
+    ogg_packet packet;
+    std::int64_t packets = 0;
+    while (ogg_stream_packetout(&counter, &packet) == 1)
+        ++packets;
+    ogg_stream_clear(&counter);
+    FeedPage(page);
+    nextIndex_ = start.frame - packets + 1;
+    awaitKeyframe_ = true;
+    lastEndTime_ = 0.0;
+    return true;
 }
 
 double TheoraDecoder::GetFrameRate() const
@@ -218,15 +357,15 @@ double TheoraDecoder::GetFrameRate() const
     return info_.fps_denominator ? static_cast<double>(info_.fps_numerator) / info_.fps_denominator : 0.0;
 }
 
-bool TheoraDecoder::DecodeNext(VideoFrame& frame)
+bool TheoraDecoder::DecodePacket(std::int64_t& index, double& endTime)
 {
-    if (!decoder_)
+    if (!decoder_ || info_.fps_numerator == 0)
         return false;
     for (;;) {
         ogg_packet packet;
         const int result = ogg_stream_packetout(&stream_, &packet);
         if (result < 0)
-            continue;  // a gap in the stream
+            continue;  // a gap in the stream; the next page that ends a frame puts the count right
         if (result == 0) {
             ogg_page page;
             if (havePendingPage_) {
@@ -239,15 +378,24 @@ bool TheoraDecoder::DecodeNext(VideoFrame& frame)
             }
             continue;
         }
+        // The packet that ends a page carries the number of its frame.
+        std::int64_t number = packet.granulepos >= 0 ? FrameOfGranule(packet.granulepos) : nextIndex_;
+        if (number < 0)
+            number = nextIndex_;  // a damaged granule position
+        nextIndex_ = number + 1;
+        if (awaitKeyframe_) {
+            if (th_packet_iskeyframe(&packet) != 1)
+                continue;
+            awaitKeyframe_ = false;
+        }
         ogg_int64_t granule = -1;
         const int decoded = th_decode_packetin(decoder_, &packet, &granule);
         // A damaged packet is skipped; the frames after it show what the decoder can make of them.
         if (decoded != 0 && decoded != TH_DUPFRAME)
             continue;
-        ConvertPicture(frame);
-        frame.index = th_granule_frame(decoder_, granule);
-        frame.endTime = th_granule_time(decoder_, granule);
-        lastEndTime_ = frame.endTime;
+        index = number;
+        endTime = (static_cast<double>(number) + 1.0) * info_.fps_denominator / info_.fps_numerator;
+        lastEndTime_ = endTime;
         return true;
     }
 }

@@ -13,7 +13,7 @@
 
 namespace platform::video {
 
-// Used by one thread at a time: the opener, then the manager's worker.
+// Used by one thread at a time: the opener, then one of the manager's workers.
 class TheoraDecoder
 {
 public:
@@ -25,11 +25,21 @@ public:
     // Reads the headers from the start of the file and makes a fresh decoder, so the next frame
     // is the first. Of several Theora streams the one with the lowest serial number plays.
     bool Restart(std::string& error);
-    // Reads the file to its end to learn the frame count and the end time of the last frame,
+    // Learns the frame count and the end time of the last frame from the last pages of the file,
     // then restarts.
     bool Measure(std::int64_t& frameCount, double& duration, std::string& error);
-    // The next frame; false at the end of the stream (or of what a truncated file holds).
-    bool DecodeNext(VideoFrame& frame);
+    // Places the reader so that the frames decoded next lead up to frame `target`: the pages are
+    // found by bisection over the file on their granule positions, and decoding starts at the
+    // keyframe before the target. The frames before the target still come out of DecodePacket
+    // (their pictures are needed as references); the caller skips them. Falls back to a restart
+    // when the file gives no usable granule positions.
+    bool SeekToFrame(std::int64_t target, std::string& error);
+
+    // Decodes the next frame of the stream: its 0-based number and the time it stops being due.
+    // False at the end of the stream (or of what a truncated file holds).
+    bool DecodePacket(std::int64_t& index, double& endTime);
+    // The picture of the frame decoded last.
+    void ConvertPicture(VideoFrame& frame);
 
     int GetPictureWidth() const { return static_cast<int>(info_.pic_width); }
     int GetPictureHeight() const { return static_cast<int>(info_.pic_height); }
@@ -38,11 +48,26 @@ public:
     double GetLastEndTime() const { return lastEndTime_; }
 
 private:
+    struct FramePage
+    {
+        std::int64_t start = 0;  // byte offset of the page
+        std::int64_t frame = 0;  // number of the last frame that ends on it
+        ogg_int64_t granule = 0;
+    };
+
     bool ReadPage(ogg_page& page);
     void FeedPage(ogg_page& page);
     bool FindTheoraStream();
     bool ReadRemainingHeaders(std::string& error);
-    void ConvertPicture(VideoFrame& frame);
+    bool CreateDecoder(std::string& error);
+    // The first page of the video stream starting at or after `offset` and before `limit` that
+    // ends a frame. Leaves the sync state positioned after that page.
+    bool FindFramePage(std::int64_t offset, std::int64_t limit, FramePage& found);
+    // The last such page starting in [offset, limit).
+    bool LastFramePage(std::int64_t offset, std::int64_t limit, FramePage& found);
+    // The last page ending a frame numbered below `frame`, by bisection.
+    bool PageBefore(std::int64_t frame, FramePage& found);
+    std::int64_t FrameOfGranule(ogg_int64_t granule) const;
     void Release();
 
     std::unique_ptr<DataSource> source_;
@@ -59,8 +84,10 @@ private:
     th_setup_info* setup_ = nullptr;
     th_dec_ctx* decoder_ = nullptr;
     double lastEndTime_ = 0.0;
-    // The granule position of the last page given to the stream; -1 before one that has it.
-    ogg_int64_t lastFedGranule_ = -1;
+    // The number of the next frame the stream gives; pages that end a frame correct it.
+    std::int64_t nextIndex_ = 0;
+    // After a seek the packets before the next keyframe cannot be decoded.
+    bool awaitKeyframe_ = false;
 };
 
 } // namespace platform::video

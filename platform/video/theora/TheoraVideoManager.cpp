@@ -1,4 +1,5 @@
-// The video manager over Theora clips: opening them, and the worker that keeps their queues full.
+// The video manager over Theora clips: opening them, and the pool of workers that keeps their
+// queues full.
 #include "platform/files/Files.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/theora/TheoraClip.h"
@@ -14,16 +15,21 @@ namespace {
 class TheoraVideoManager : public VideoManager
 {
 public:
-    TheoraVideoManager() : worker_([this] { Work(); }) {}
+    TheoraVideoManager() { SetWorkerCount(kDefaultWorkers); }
 
     ~TheoraVideoManager() override
     {
         {
             std::lock_guard<std::mutex> lock(sync_.mutex);
-            quit_ = true;
+            for (auto& worker : workers_) {
+                worker->stop = true;
+                retired_.push_back(std::move(worker));
+            }
+            workers_.clear();
         }
         sync_.work.notify_all();
-        worker_.join();
+        for (auto& worker : retired_)
+            worker->thread.join();
     }
 
     VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error) override
@@ -48,14 +54,23 @@ public:
         return opened;
     }
 
+    // A clip that a worker is decoding is only set aside; the worker destroys it when its frame
+    // is done.
     void DestroyClip(VideoClip* clip) override
     {
-        std::unique_lock<std::mutex> lock(sync_.mutex);
-        auto found = std::find_if(clips_.begin(), clips_.end(), [clip](const auto& owned) { return owned.get() == clip; });
-        if (found == clips_.end())
-            return;
-        sync_.ready.wait(lock, [&] { return !(*found)->IsBusy(); });
-        clips_.erase(found);
+        std::unique_ptr<TheoraClip> destroyed;
+        {
+            std::lock_guard<std::mutex> lock(sync_.mutex);
+            auto found = std::find_if(clips_.begin(), clips_.end(),
+                                      [clip](const auto& owned) { return owned.get() == clip; });
+            if (found == clips_.end())
+                return;
+            if ((*found)->IsBusy())
+                doomed_.push_back(std::move(*found));
+            else
+                destroyed = std::move(*found);
+            clips_.erase(found);
+        }
     }
 
     int GetClipCount() const override
@@ -64,7 +79,60 @@ public:
         return static_cast<int>(clips_.size());
     }
 
+    void SetWorkerCount(int count) override
+    {
+        count = std::clamp(count, 1, kMaxWorkers);
+        std::vector<std::unique_ptr<Worker>> finished;
+        {
+            std::lock_guard<std::mutex> lock(sync_.mutex);
+            // Workers that have left are joined at once; the others are asked to leave and joined
+            // later, so that this never waits for a frame being decoded.
+            auto gone = std::stable_partition(retired_.begin(), retired_.end(),
+                                              [](const auto& worker) { return !worker->exited; });
+            finished.insert(finished.end(), std::make_move_iterator(gone), std::make_move_iterator(retired_.end()));
+            retired_.erase(gone, retired_.end());
+            while (static_cast<int>(workers_.size()) > count) {
+                workers_.back()->stop = true;
+                retired_.push_back(std::move(workers_.back()));
+                workers_.pop_back();
+            }
+            while (static_cast<int>(workers_.size()) < count) {
+                auto worker = std::make_unique<Worker>();
+                Worker* self = worker.get();
+                worker->thread = std::thread([this, self] { Work(*self); });
+                workers_.push_back(std::move(worker));
+            }
+        }
+        sync_.work.notify_all();
+        for (auto& worker : finished)
+            worker->thread.join();
+    }
+
+    int GetWorkerCount() const override
+    {
+        std::lock_guard<std::mutex> lock(sync_.mutex);
+        return static_cast<int>(workers_.size());
+    }
+
+    void WaitUntilIdle() override
+    {
+        std::unique_lock<std::mutex> lock(sync_.mutex);
+        sync_.ready.wait(lock, [this] {
+            if (!doomed_.empty())
+                return false;
+            return std::none_of(clips_.begin(), clips_.end(),
+                                [](const auto& clip) { return clip->IsBusy() || clip->WantsWork(); });
+        });
+    }
+
 private:
+    struct Worker
+    {
+        std::thread thread;
+        bool stop = false;    // guarded by sync_.mutex
+        bool exited = false;  // guarded by sync_.mutex
+    };
+
     // Clips take turns, one frame each, so a long decode of one does not starve the others.
     TheoraClip* NextJob()
     {
@@ -78,10 +146,10 @@ private:
         return nullptr;
     }
 
-    void Work()
+    void Work(Worker& self)
     {
         std::unique_lock<std::mutex> lock(sync_.mutex);
-        while (!quit_) {
+        while (!self.stop) {
             TheoraClip* clip = NextJob();
             if (!clip) {
                 sync_.work.wait(lock);
@@ -92,15 +160,25 @@ private:
             clip->RunJob(job);
             lock.lock();
             clip->FinishJob(job);
+            auto doomed = std::find_if(doomed_.begin(), doomed_.end(),
+                                       [clip](const auto& owned) { return owned.get() == clip; });
+            if (doomed != doomed_.end())
+                doomed_.erase(doomed);
             sync_.ready.notify_all();
         }
+        self.exited = true;
+        // The others slept past the clip this one last decoded, while it was busy.
+        sync_.work.notify_all();
     }
 
     mutable WorkerSync sync_;
     std::vector<std::unique_ptr<TheoraClip>> clips_;
+    // Destroyed while a worker decoded them; that worker destroys them.
+    std::vector<std::unique_ptr<TheoraClip>> doomed_;
     std::size_t next_ = 0;
-    bool quit_ = false;
-    std::thread worker_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    // Asked to stop; joined once they have left, or by the destructor.
+    std::vector<std::unique_ptr<Worker>> retired_;
 };
 
 } // namespace

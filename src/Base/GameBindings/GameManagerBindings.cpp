@@ -1,6 +1,7 @@
 // The Lua class "CGameManager", its player list "vector_players" and the global "GetGameManager".
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "src/Base/GameManager/GameManager.h"
@@ -8,7 +9,6 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
-#include <stdexcept>
 
 namespace GameBindings {
 
@@ -17,12 +17,9 @@ namespace {
 using PlayerList = CGameManager::PlayerList;
 
 // An index out of range is a script error, not a read past the list.
-Brackwen::SPlayer* PlayerAt(const PlayerList& players, std::size_t index)
+Brackwen::SPlayer* PlayerAt(const PlayerList& players, double index)
 {
-    if (index >= players.size())
-        throw std::out_of_range("index " + std::to_string(index) + " is not below the size " +
-                                std::to_string(players.size()));
-    return players[index].get();
+    return players[ScriptIndex(index, players.size(), "vector_players:get")].get();
 }
 
 std::size_t PlayerCount(const PlayerList& players)

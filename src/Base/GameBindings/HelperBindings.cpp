@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/PathHelpers.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "ZemtaFramework/Effector/AnimationEffector.h"
@@ -23,24 +24,14 @@ using StringList = std::vector<std::string>;
 using ToolList = std::vector<Brackwen::SToolInfo>;
 
 // An index out of range is a script error, not a read past the list.
-template <class List>
-void CheckIndex(const List& list, std::size_t index)
+std::string StringAt(const StringList& list, double index)
 {
-    if (index >= list.size())
-        throw std::out_of_range("index " + std::to_string(index) + " is not below the size " +
-                                std::to_string(list.size()));
+    return list[ScriptIndex(index, list.size(), "vector_string:get")];
 }
 
-std::string StringAt(const StringList& list, std::size_t index)
+void EraseAt(StringList& list, double index)
 {
-    CheckIndex(list, index);
-    return list[index];
-}
-
-void EraseAt(StringList& list, std::size_t index)
-{
-    CheckIndex(list, index);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(ScriptIndex(index, list.size(), "vector_string:erase")));
 }
 
 void PushBack(StringList& list, const std::string& text)
@@ -53,15 +44,23 @@ std::size_t StringCount(const StringList& list)
     return list.size();
 }
 
-Brackwen::SToolInfo ToolAt(const ToolList& list, std::size_t index)
+Brackwen::SToolInfo ToolAt(const ToolList& list, double index)
 {
-    CheckIndex(list, index);
-    return list[index];
+    return list[ScriptIndex(index, list.size(), "vector_tool_info:get")];
 }
 
 std::size_t ToolCount(const ToolList& list)
 {
     return list.size();
+}
+
+// A negative count from a script would wrap to some four billion keys.
+void MakePositionKeysBySplineForScripts(ZemtaFramework::CAnimationEffector* effector, const orbVector& start,
+                                        const orbVector& startControl, const orbVector& end,
+                                        const orbVector& endControl, double count, float timeScale, float timeOffset)
+{
+    const auto keys = static_cast<unsigned>(ScriptInteger(count, 1, kMaxSplineKeyCount, "MakePositionKeysBySpline"));
+    MakePositionKeysBySpline(effector, start, startControl, end, endControl, keys, timeScale, timeOffset);
 }
 
 // Scripts pass the text first and the delimiter characters second.
@@ -118,7 +117,7 @@ void BindHelpers(lua_State* L)
         def("IsDirectory", &IsDirectory),
         def("ParseDirectory", &ParseDirectory),
         def("ExplodeString", &ExplodeStringForScripts),
-        def("MakePositionKeysBySpline", &MakePositionKeysBySpline),
+        def("MakePositionKeysBySpline", &MakePositionKeysBySplineForScripts),
         def("GetString", &GetString),
         def("SetStringTable", &SetStringTable)
     ];

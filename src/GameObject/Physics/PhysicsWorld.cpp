@@ -1,37 +1,82 @@
-// The process-wide physics world of the current level, the world scale and the count of
-// physics objects.
+// The process-wide physics world of the current level, the world scale, the count of physics
+// objects and the watch over the joints of level worlds.
 #include "src/GameObject/Physics/PhysicsWorld.h"
+
+#include "Brackwen/Core/GameLog.h"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Physics {
 namespace {
 
+// Holds one life token per living joint of its world. Dropping a token is what clears every
+// CJointRef to that joint.
+class CJointWatcher : public b2DestructionListener
+{
+public:
+    std::weak_ptr<void> Watch(b2Joint* joint)
+    {
+        auto life = std::make_shared<char>();
+        m_living[joint] = life;
+        return life;
+    }
+
+    void Forget(b2Joint* joint) { m_living.erase(joint); }
+
+    void SayGoodbye(b2Joint* joint) override { Forget(joint); }
+    void SayGoodbye(b2Fixture*) override {}
+
+private:
+    std::unordered_map<b2Joint*, std::shared_ptr<char>> m_living;
+};
+
+// The world and its watcher live and die together. The world is declared last so that it is
+// freed first, while the watcher it reports to still exists; the watcher's tokens go with it.
+struct SLevelWorld
+{
+    SLevelWorld() : world(b2Vec2(0.0f, 300.0f)) { world.SetDestructionListener(&watcher); }
+
+    CJointWatcher watcher;
+    b2World world;
+};
+
 std::weak_ptr<b2World> g_current;
 // Every world made and not yet freed, so that a pointer handed back by a script can be checked.
-std::vector<std::weak_ptr<b2World>> g_worlds;
+std::vector<std::weak_ptr<SLevelWorld>> g_worlds;
 float g_scale = 1.0f;
 int g_objectCount = 0;
 
 void ForgetFreedWorlds()
 {
     g_worlds.erase(std::remove_if(g_worlds.begin(), g_worlds.end(),
-                                  [](const std::weak_ptr<b2World>& w) { return w.expired(); }),
+                                  [](const std::weak_ptr<SLevelWorld>& w) { return w.expired(); }),
                    g_worlds.end());
+}
+
+std::shared_ptr<SLevelWorld> FindLevelWorld(const b2World* world)
+{
+    for (const auto& known : g_worlds)
+        if (auto alive = known.lock(); alive && &alive->world == world)
+            return alive;
+    return nullptr;
 }
 
 } // namespace
 
 std::shared_ptr<b2World> CreateLevelWorld()
 {
-    auto world = std::make_shared<b2World>(b2Vec2(0.0f, 300.0f));
-    world->SetAllowSleeping(true);
-    world->SetAutoClearForces(true);
+    auto level = std::make_shared<SLevelWorld>();
+    level->world.SetAllowSleeping(true);
+    level->world.SetAutoClearForces(true);
     ForgetFreedWorlds();
-    g_worlds.push_back(world);
+    g_worlds.push_back(level);
+    std::shared_ptr<b2World> world(level, &level->world);
     g_current = world;
     g_scale = 1.0f;
     return world;
@@ -53,14 +98,50 @@ bool SetCurrentWorld(b2World* world)
         g_current.reset();
         return true;
     }
-    ForgetFreedWorlds();
-    for (const auto& known : g_worlds) {
-        if (auto alive = known.lock(); alive.get() == world) {
-            g_current = alive;
-            return true;
-        }
+    if (auto level = FindLevelWorld(world)) {
+        g_current = std::shared_ptr<b2World>(level, &level->world);
+        return true;
     }
     return false;
+}
+
+void SetGravity(float x, float y)
+{
+    b2World* world = GetCurrentWorld();
+    if (!world)
+        return;
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        GetGameLog()->Warning("SetGravity: the gravity must be finite; it stays as it was.");
+        return;
+    }
+    world->SetGravity(b2Vec2(x, y));
+}
+
+b2Fixture* CreateEdge(float x1, float y1, float x2, float y2)
+{
+    b2World* world = GetCurrentWorld();
+    if (!world) {
+        GetGameLog()->Warning("CreateEdge: there is no physics world (no level has made one); no edge was made.");
+        return nullptr;
+    }
+    const b2Vec2 from(x1 / g_scale, y1 / g_scale);
+    const b2Vec2 to(x2 / g_scale, y2 / g_scale);
+    // Box2D finds an edge's normal by dividing by its length; a point or an infinity would put
+    // NaNs into every body that touches it.
+    if (!from.IsValid() || !to.IsValid() || (to - from).Length() < b2_linearSlop) {
+        GetGameLog()->Warning("CreateEdge: an edge needs two distinct, finite end points; no edge was made.");
+        return nullptr;
+    }
+    b2BodyDef bodyDef;
+    b2Body* body = world->CreateBody(&bodyDef);
+    b2EdgeShape edge;
+    edge.SetTwoSided(from, to);
+    b2FixtureDef def;
+    def.shape = &edge;
+    def.friction = 0.2f;
+    def.restitution = 0.0f;
+    def.density = 0.0f;
+    return body->CreateFixture(&def);
 }
 
 float GetWorldScale()
@@ -68,9 +149,15 @@ float GetWorldScale()
     return g_scale;
 }
 
-void SetWorldScale(float scale)
+bool SetWorldScale(float scale)
 {
+    if (!std::isfinite(scale) || scale <= 0.0f) {
+        GetGameLog()->Warning("SetWorldScale: the scale must be a positive number; " + std::to_string(scale) +
+                              " was refused and the scale stays " + std::to_string(g_scale) + ".");
+        return false;
+    }
     g_scale = scale;
+    return true;
 }
 
 int GetPhysicsObjectCount()
@@ -86,6 +173,28 @@ void AddPhysicsObjectCount(int delta)
 void StepWorld(b2World& world, float dt)
 {
     world.Step(dt, 6, 20);
+}
+
+CJointRef CreateJoint(b2World& world, const b2JointDef& def)
+{
+    std::shared_ptr<SLevelWorld> level = FindLevelWorld(&world);
+    if (!level)
+        return {};
+    b2Joint* joint = world.CreateJoint(&def);
+    return CJointRef(level->watcher.Watch(joint), joint);
+}
+
+bool DestroyJoint(const CJointRef& joint)
+{
+    b2Joint* alive = joint.Get();
+    if (!alive)
+        return false;
+    // A joint can only be destroyed in the world that holds it, which need not be current.
+    b2World* world = alive->GetBodyA()->GetWorld();
+    std::shared_ptr<SLevelWorld> level = FindLevelWorld(world);
+    level->watcher.Forget(alive);
+    world->DestroyJoint(alive);
+    return true;
 }
 
 } // namespace Physics

@@ -1,10 +1,13 @@
-// The process-wide physics world of the current level, the world scale and the count of
-// physics objects.
+// The process-wide physics world of the current level, the world scale, the count of physics
+// objects and the joints made in level worlds.
 #pragma once
 
 #include <memory>
 
 class b2World;
+class b2Joint;
+class b2Fixture;
+struct b2JointDef;
 
 namespace Physics {
 
@@ -22,9 +25,20 @@ std::shared_ptr<b2World> GetCurrentWorldShared();
 // leaves the current world as it is. Null clears it.
 bool SetCurrentWorld(b2World* world);
 
+// The current world's gravity in physics units per second squared (not scaled); nothing
+// without a current world.
+void SetGravity(float x, float y);
+
+// A static, enabled body at the origin of the current world with one two-sided edge from
+// (x1, y1) to (x2, y2) in pixels; the edge's fixture. Null, with a warning, without a current
+// world or for an edge without length.
+b2Fixture* CreateEdge(float x1, float y1, float x2, float y2);
+
 // Pixels per physics unit.
 float GetWorldScale();
-void SetWorldScale(float scale);
+// Only a positive, finite scale is taken (true); any other would put infinities into every
+// body, so it is refused with a warning and the scale stays.
+bool SetWorldScale(float scale);
 
 // Living physics objects; a level steps its world only while there is one.
 int GetPhysicsObjectCount();
@@ -32,5 +46,40 @@ void AddPhysicsObjectCount(int delta);
 
 // One step of the frame's length with 6 velocity and 20 position iterations.
 void StepWorld(b2World& world, float dt);
+
+// A borrower's handle on a joint. Box2D frees a joint when a script destroys it, when one of its
+// bodies is destroyed and when its world is freed; the handle reads null from then on, so a
+// script or a physics object that still holds it never reaches freed memory.
+class CJointRef
+{
+public:
+    CJointRef() = default;
+
+    b2Joint* Get() const { return m_life.expired() ? nullptr : m_joint; }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    friend CJointRef CreateJoint(b2World& world, const b2JointDef& def);
+    CJointRef(std::weak_ptr<void> life, b2Joint* joint) : m_life(std::move(life)), m_joint(joint) {}
+
+    std::weak_ptr<void> m_life;
+    b2Joint* m_joint = nullptr;
+};
+
+// The same handle for one kind of joint, as scripts see the joint classes.
+template <class TJoint>
+class CJoint : public CJointRef
+{
+public:
+    CJoint() = default;
+    explicit CJoint(CJointRef joint) : CJointRef(std::move(joint)) {}
+
+    TJoint* Get() const { return static_cast<TJoint*>(CJointRef::Get()); }
+};
+
+// Creates the joint in the world, which must be a level world that exists, and watches it.
+CJointRef CreateJoint(b2World& world, const b2JointDef& def);
+// Destroys the joint in its own world; false when it is already gone.
+bool DestroyJoint(const CJointRef& joint);
 
 } // namespace Physics

@@ -2,6 +2,10 @@
 #include "Brackwen/GUI/GameScreen/tests/GameScreenTestSupport.h"
 #include "src/GameObject/Factory.h"
 #include "src/GameObject/GameObject.h"
+#include "src/GameObject/Physics/PhysicsObject.h"
+#include "src/GameObject/Physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
 
 #include <gmock/gmock.h>
 #include <luabind/luabind.hpp>
@@ -18,7 +22,7 @@ class GameObject : public GameScreenFixture
 {
 protected:
     GameObject() { TestApplication().SetFactory(std::make_shared<Brackwen::CFactory>()); }
-    ~GameObject() override { Run("screen = nil; lamp = nil; a = nil"); }
+    ~GameObject() override { Run("screen = nil; lamp = nil; a = nil; first = nil"); }
 };
 
 TEST_F(GameObject, TheFactoryMakesAGameObjectThatOwnsItsAnimation)
@@ -77,6 +81,42 @@ TEST_F(GameObject, ScriptsSeeTheObjectAsACGameObjectWithItsBasesMethods)
     EXPECT_EQ(Number("width"), 8);
     EXPECT_TRUE(Bool("noConstructor"));
     EXPECT_NE(dynamic_cast<CGameObject*>(Entity("lamp")), nullptr);
+}
+
+// Without a level there is no world: the physics calls of game objects do nothing.
+TEST_F(GameObject, ThePhysicsLinkIsMadeOnceInTheCurrentWorldAndEndsWithUnregisterOrTheObject)
+{
+    CGameScreen* screen = NewScreen();
+    SetEntity("screen", screen);
+    Physics::SetCurrentWorld(nullptr);
+    const int start = Physics::GetPhysicsObjectCount();
+    Run("lamp = screen:CreateObject('lamp', CreateEmptyAnimation(8, 4), 1, 2, 0, 0, 1, 1)\n"
+        "SetGravity(0, 1)\nlamp:RegisterPhysicsObject()\nlamp:SetAsBox()\nlamp:SetAsCircle()\nlamp:SetAsGround()\n"
+        "a = lamp:GetPhysicsObject() == nil");
+    EXPECT_TRUE(Bool("a"));
+    EXPECT_THAT(log.Messages("Warning"), ElementsAre(HasSubstr("there is no physics world")));
+    manager.Update(0.0f);
+
+    std::shared_ptr<b2World> world = Physics::CreateLevelWorld();
+    Physics::SetWorldScale(2.0f);
+    Run("SetGravity(3, 4)\nlamp:RegisterPhysicsObject()\nfirst = lamp:GetPhysicsObject()\n"
+        "lamp:RegisterPhysicsObject()\na = lamp:GetPhysicsObject() == first");
+    EXPECT_TRUE(Bool("a"));
+    EXPECT_EQ(world->GetBodyCount(), 1);
+    EXPECT_EQ(world->GetGravity(), b2Vec2(3.0f, 4.0f));
+    EXPECT_EQ(Physics::GetPhysicsObjectCount(), start + 1);
+
+    Run("lamp:UnRegisterPhysicsObject()\na = lamp:GetPhysicsObject() == nil\nlamp:SetAsBox()");
+    EXPECT_TRUE(Bool("a"));
+    EXPECT_EQ(Physics::GetPhysicsObjectCount(), start);
+    Run("lamp:RegisterPhysicsObject()");
+    EXPECT_EQ(world->GetBodyCount(), 2);
+    EXPECT_EQ(Physics::GetPhysicsObjectCount(), start + 1);
+
+    screen->DeleteObject("lamp");
+    manager.Update(0.0f);
+    EXPECT_EQ(Physics::GetPhysicsObjectCount(), start);
+    EXPECT_EQ(world->GetBodyCount(), 2);
 }
 
 } // namespace

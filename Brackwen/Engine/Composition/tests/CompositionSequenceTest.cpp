@@ -341,6 +341,85 @@ TEST_F(CompositionSequenceTest, ParentInformationIsResolvedByNameAtTheNextPlay)
     EXPECT_EQ(sequence->GetElementByName("missing"), nullptr);
 }
 
+TEST_F(CompositionSequenceTest, ARemovedParentElementLeavesItsChildrenFollowingNobody)
+{
+    Run(R"(
+        seq = CreateCompositionSequence()
+        parent = CreateCompositionElement("") parent:SetName("parent")
+        child = CreateCompositionElement("") child:SetName("child")
+        seq:AddElement(parent) seq:AddElement(child)
+        child:SetParentElement(parent)
+        seq:RemoveElement(parent)
+        orphan = child:GetParentElement() == nil
+        seq:SetDuration(1) seq:SetDestroysOnEnd(false)
+        seq:AttachTo(CreateAutoRegisterEntity())
+        seq:Play()
+    )");
+    EXPECT_TRUE(Bool("orphan"));
+    context.AdvanceFrame();
+    manager.Update(0.1f);
+    manager.Render();
+}
+
+// Every walk up the parent chain (the transform, child notices) would never end.
+TEST_F(CompositionSequenceTest, ParentElementCyclesAreRefused)
+{
+    Run(R"(
+        seq = CreateCompositionSequence()
+        a = CreateCompositionElement("") a:SetName("A")
+        b = CreateCompositionElement("") b:SetName("B")
+        c = CreateCompositionElement("") c:SetName("C")
+        seq:AddElement(a) seq:AddElement(b) seq:AddElement(c)
+        ownParent = a:SetParentElement(a)
+        chain = b:SetParentElement(a) and c:SetParentElement(b)
+        closing = a:SetParentElement(c)
+        aFree = a:GetParentElement() == nil
+        seq:RegisterParentInfo("A", "B")
+        seq:RegisterParentInfo("B", "A")
+        seq:Play()
+        byName = a:GetParentElement() == nil and b:GetParentElement() == a
+    )");
+    EXPECT_FALSE(Bool("ownParent"));
+    EXPECT_TRUE(Bool("chain"));
+    EXPECT_FALSE(Bool("closing"));
+    EXPECT_TRUE(Bool("aFree"));
+    EXPECT_TRUE(Bool("byName"));
+    EXPECT_NE(LogText().find("cycle of parent elements"), std::string::npos);
+    context.AdvanceFrame();
+    Entity("seq")->Render();
+    delete Entity("seq");
+}
+
+// The end action of a nested sequence runs inside the enclosing sequence's walk over its
+// elements; the changes it makes to that list wait until the walk is over.
+TEST_F(CompositionSequenceTest, AnEndActionMayChangeTheEnclosingSequence)
+{
+    Run(R"(
+        outer = CreateCompositionSequence()
+        inner = CreateCompositionSequence()
+        inner:SetName("inner")
+        inner:SetDuration(0.5) inner:SetDestroysOnEnd(false)
+        outer:AddElement(CreateCompositionElement(""))
+        outer:AddElement(inner)
+        outer:AddElement(CreateCompositionElement(""))
+        function InnerEnded()
+            outer:RemoveElement(inner)
+            for i = 1, 64 do outer:AddElement(CreateCompositionElement("")) end
+            outer:RemoveElement(outer:GetElementByName(""))
+            ended = true
+        end
+        inner:SetEndAction("InnerEnded")
+        outer:Play() inner:Play()
+    )");
+    auto* outer = static_cast<CCompositionSequence*>(Entity("outer"));
+    for (int frame = 0; frame < 3; ++frame)
+        outer->Update(0.3f);
+    EXPECT_TRUE(Bool("ended"));
+    EXPECT_EQ(outer->GetElementByName("inner"), nullptr);
+    EXPECT_EQ(outer->GetElements().size(), 2u + 64u - 1u);
+    delete outer;
+}
+
 TEST_F(CompositionSequenceTest, VisibleSizeClipsAroundTheScaledScreenPosition)
 {
     auto sequence = MakeSequence(1);

@@ -71,6 +71,20 @@ TEST_F(GameObjectLua, MethodsReachTheObject)
     EXPECT_THAT(warnings[1], HasSubstr("Attempt to access non-existent ParticleSystem"));
 }
 
+// Detached, the emitter no longer tells the object that it is destroyed.
+TEST_F(GameObjectLua, AnEmitterAScriptDetachesAndDestroysIsForgotten)
+{
+    auto* object = new CGameObjectBase("o", PaintedAnimation(8, 8), 0, 0, 0, 0, 1, 1);
+    SetObject("o", object);
+    Run("ps = o:AddParticleSystem('missing.psi', '', true); ps:Detach(); ps:Destroy(); ps = nil");
+    manager.Update(0.0f);
+    manager.Update(0.0f);  // the emitter is deleted
+    Run("gone = o:GetParticleSystem(0) == nil; o:Update(0.1); o:ResetParticleSystem()");
+    EXPECT_TRUE(Bool("gone"));
+    object->Destroy();
+    manager.Update(0.0f);
+}
+
 TEST_F(GameObjectLua, GlobalsConvertAndCompareObjects)
 {
     SetObject("a", new CCountingObject(PaintedAnimation(32, 32)));  // at (100, 100), scaled 2

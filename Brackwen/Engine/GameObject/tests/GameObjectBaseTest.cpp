@@ -108,7 +108,9 @@ TEST_F(GameObjectBase, DeletingAnEntryMovesTheLaterOnesDown)
     const auto warnings = log.Messages("Warning");
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_THAT(warnings[0], HasSubstr("GameObjectBase.cpp("));
-    EXPECT_THAT(warnings[0], HasSubstr(") Brackwen::CParticleSystemEntity* Brackwen::CGameObjectBase::GetParticleSystem(int) const: "
+    // The signature as the compiler spells it: the space before "*" differs between compilers.
+    EXPECT_THAT(warnings[0], HasSubstr(") Brackwen::CParticleSystemEntity"));
+    EXPECT_THAT(warnings[0], HasSubstr("Brackwen::CGameObjectBase::GetParticleSystem(int) const: "
                                        "Attempt to access non-existent ParticleSystem"));
     EXPECT_THAT(warnings[1], HasSubstr("DeleteParticleSystem(int): Attempt to delete non-existent ParticleSystem"));
 

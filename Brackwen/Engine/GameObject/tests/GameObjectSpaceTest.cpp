@@ -128,6 +128,23 @@ TEST_F(Intersection, ObjectsSharingATextureUseOneLock)
     EXPECT_FALSE(IsIntersect(*a, *b, 0));
 }
 
+// Scripts set frame rectangles freely; one reaching past the shared texture's surface must not
+// read past it. Out there the frame is transparent.
+TEST_F(Intersection, AFramePastTheSurfaceOfASharedTextureIsTransparentThere)
+{
+    std::unique_ptr<CAnimation> picture(PaintedAnimation(64, 32));
+    auto* inside = new CAnimation(picture->GetTextureHandle(), 1, 0.0f, 0, 0, 32, 32);
+    // Texels 48..79 x 16..47 of a 64 x 32 surface: only its top-left 16 x 16 are on it.
+    auto* overhanging = new CAnimation(picture->GetTextureHandle(), 1, 0.0f, 48, 16, 32, 32);
+    CGameObjectBase* a = Object(inside, 100, 100);  // covers 100..131
+    CGameObjectBase* b = Object(overhanging, 120, 120);
+    EXPECT_TRUE(IsIntersect(*a, *b, 0));
+    EXPECT_TRUE(IsIntersect(*b, *a, 0));
+    b->SetXY(84, 84);  // only its part off the surface covers a
+    EXPECT_FALSE(IsIntersect(*a, *b, 0));
+    EXPECT_FALSE(IsIntersect(*b, *a, 0));
+}
+
 TEST_F(Intersection, AFlippedObjectIsTestedAsDrawn)
 {
     // b is opaque on its left half only; flipped, that half is drawn on its right.

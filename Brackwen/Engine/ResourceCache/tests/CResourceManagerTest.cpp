@@ -5,6 +5,7 @@
 #include "Brackwen/Engine/Graphics/tests/TextureTestSupport.h"
 #include "engine/Font/orbFont.h"
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -164,3 +165,19 @@ TEST_F(CacheTest, ReloadTexturesRefreshesPixelsInPlaceAndSkipsMisfits)
 }
 
 } // namespace
+
+// Tests make one engine after another in one process: the process-wide cache must not keep the
+// engine that went, nor the textures and fonts it made there.
+TEST(ResourceManagerInstance, GoesWithItsEngineAndTheNextEngineGetsItsOwn)
+{
+    auto first = std::make_unique<RecordingORB>();
+    Brackwen::GetResourceManager();
+    EXPECT_EQ(first->LiveTextures(), 1);  // the system font's page
+    first.reset();
+
+    RecordingORB next;
+    CResourceManager* cache = Brackwen::GetResourceManager();
+    EXPECT_EQ(next.LiveTextures(), 1);
+    ASSERT_NE(cache->GetFont("SystemFont", false).Get(), nullptr);
+    EXPECT_NE(cache->CreateTexture(4, 4).Get(), 0u);
+}

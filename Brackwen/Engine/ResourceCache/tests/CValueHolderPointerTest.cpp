@@ -60,6 +60,24 @@ TEST(CValueHolderPointer, EachHandleCountsOneReference)
     EXPECT_EQ(owner.destroyed, 1);
 }
 
+TEST(CValueHolderPointer, AddRefKeepsTheHolderPastItsLastHandle)
+{
+    SOwner owner;
+    auto* holder = new SOwner::Holder(7);
+    {
+        Handle handle(&owner, holder, &SOwner::OnReleased);
+        handle.AddRef();
+        EXPECT_EQ(holder->Count(), 2);
+        Handle().AddRef();  // nothing for an empty handle
+    }
+    // The added reference outlives every handle; only its taker drops it, as the cache's
+    // ReleaseTexture does.
+    EXPECT_EQ(holder->Count(), 1);
+    EXPECT_EQ(owner.lastReleases, 0);
+    owner.OnReleased(holder);
+    EXPECT_EQ(owner.destroyed, 1);
+}
+
 TEST(CValueHolderPointer, AssigningTheOnlyHandleToItselfKeepsTheValue)
 {
     SOwner owner;

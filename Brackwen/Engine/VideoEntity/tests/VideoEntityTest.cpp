@@ -61,6 +61,9 @@ protected:
     // Steps the manager (which updates the video unless it is paused) and draws one scene.
     const std::vector<DrawRecord>& Frame(float dt)
     {
+        // The decoding workers first catch up, so that what a step shows does not depend on
+        // how fast they are.
+        ZemtaFramework::GetVideoManager().WaitUntilIdle();
         manager.Update(dt);
         EXPECT_TRUE(engine.Gfx_BeginScene());
         engine.Device().ClearRecords();
@@ -105,6 +108,23 @@ protected:
         const ZemtaFramework::CTrack* track = video->GetSoundEntity()->GetTrack();
         return track && track->GetStream() && track->GetStream()->IsPlaying();
     }
+
+    // 150 frames of 48 x 32 carrying their numbers, with a Vorbis tone stored in the file.
+    static std::string WriteMoving()
+    {
+        const std::string moving = sounds::ScratchPath("moving-video.ogv");
+        movies::MovieParams params;
+        params.width = 48;
+        params.height = 32;
+        params.movingFrames = 150;
+        params.keyframeEvery = 16;
+        params.soundSeconds = 6.0;
+        EXPECT_TRUE(movies::WriteMovie(moving, params));
+        return moving;
+    }
+
+    // The number of the frame the picture shows (modulo 32).
+    int ShownNumber(CVideoEntity* video) { return movies::MovingFrameNumber(Texel(video->GetTexture(), 2, 2)); }
 
     const std::string eight = sounds::ScratchPath("eight.ogv");
 };
@@ -258,7 +278,8 @@ TEST_F(VideoEntityTest, StopShowsTheFirstFramePausedAndLastFrameAndSeekJump)
     EXPECT_EQ(Shown(video), 0) << "a stopped video gets no updates";
 
     video->SetOnLastFrame();
-    EXPECT_EQ(Shown(video), 7);
+    Frame(0.0f);
+    EXPECT_EQ(Shown(video), 7) << "found by a worker, shown by the next update";
 
     video->Seek(0.21f);
     video->PlayVideo();
@@ -444,6 +465,8 @@ TEST_F(VideoEntityTest, ScriptsCreateAndDriveVideos)
     Frame(0.0f);
     Frame(0.05f);
     EXPECT_NEAR(stream->GetTimePosition(), 0.14f, 1e-5) << "twice the speed";
+    EXPECT_EQ(ZemtaFramework::GetVideoManager().GetWorkerCount(), 2) << "the shared workers";
+    Run("stream:SetNumWorkerThreads(4)");
 }
 
 TEST(VideoPixels, SoftEdgeAlphaFollowsTheRamps)
@@ -460,6 +483,139 @@ TEST(VideoPixels, SoftEdgeAlphaFollowsTheRamps)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Brackwen::SoftEdgeMaskAlpha(c.x, c.y, 100, 80, 20, 10), c.alpha) << c.x << "," << c.y;
+}
+
+TEST_F(VideoEntityTest, LateFramesAreDroppedAndTheNextUpdateCatchesUp)
+{
+    CVideoEntity* video = Make(WriteMoving());
+    video->SetNumPrecachedFrames(1);  // the workers cannot run ahead: what is late is known
+    video->Seek(0.0f);                // drops what was decoded ahead before
+    video->PlayVideo();
+    EXPECT_EQ(ShownNumber(video), 0);
+    game.device->Advance(0.13);  // the movie's sound is its clock
+    Frame(0.13f);                // frame 3 is due; only frame 1 was decoded
+    EXPECT_EQ(ShownNumber(video), 1) << "the newest frame made, though late";
+    EXPECT_EQ(video->GetStatistics().late, 1);
+    Frame(0.13f);  // the step is not the clock: the sound has not moved
+    EXPECT_EQ(ShownNumber(video), 3) << "frame 2 was dropped to catch up";
+    EXPECT_EQ(video->GetStatistics().shown, 3);
+    EXPECT_EQ(video->GetStatistics().dropped, 1);
+}
+
+TEST_F(VideoEntityTest, SeekWhilePausedShowsTheTargetWhenAWorkerHasFoundIt)
+{
+    CVideoEntity* video = Make(WriteMoving());
+    video->SetHideOnStop(false);
+    video->StopVideo();
+    struct Case
+    {
+        float seconds;
+        int frame;
+    };
+    const Case cases[] = {{4.1f, 102}, {0.7f, 17}, {5.99f, 149}, {2.5f, 62}};
+    for (const Case& c : cases)
+    {
+        video->Seek(c.seconds);
+        Frame(0.1f);
+        EXPECT_EQ(ShownNumber(video), c.frame % 32) << c.seconds;
+        EXPECT_NEAR(video->GetTimePosition(), c.seconds, 1e-5);
+        EXPECT_FALSE(video->IsPlaying());
+    }
+    video->SetOnLastFrame();
+    Frame(0.0f);
+    EXPECT_EQ(ShownNumber(video), 149 % 32);
+}
+
+// The sound's position is the clock: the picture follows the device, not the update's steps.
+TEST_F(VideoEntityTest, SoundInsideTheMovieIsTheClock)
+{
+    CVideoEntity* video = Make(WriteMoving());
+    const platform::audio::OutputStreamPtr sound = video->GetMovieSound();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(video->GetSoundEntity(), nullptr);
+    EXPECT_FALSE(sound->IsPlaying());
+
+    // A jump past the decoded frames shows at the update after the one that found it late.
+    auto show = [this] {
+        Frame(0.0f);
+        Frame(0.0f);
+    };
+    video->PlayVideo();
+    EXPECT_TRUE(sound->IsPlaying());
+    game.device->Advance(0.5);
+    show();
+    EXPECT_EQ(ShownNumber(video), 12) << "0.5 s heard: frame 12";
+    Frame(1.0f);
+    EXPECT_EQ(ShownNumber(video), 12) << "a long step does not run ahead of the sound";
+
+    video->PauseVideo();
+    EXPECT_FALSE(sound->IsPlaying());
+    game.device->Advance(0.5);
+    video->PlayVideo();
+    game.device->Advance(0.2);
+    show();
+    EXPECT_EQ(ShownNumber(video), 17) << "0.7 s heard";
+
+    video->Stop();
+    EXPECT_FALSE(sound->IsPlaying()) << "the entity's pause pauses the sound";
+    video->Go();
+    EXPECT_TRUE(sound->IsPlaying());
+
+    video->Seek(3.0f);
+    EXPECT_NEAR(static_cast<double>(sound->GetPosition()) / 44100.0, 3.0, 0.01);
+    game.device->Advance(0.1);
+    show();
+    EXPECT_EQ(ShownNumber(video), 77 % 32);
+
+    video->DestroyVideo();
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(video->GetMovieSound(), nullptr);
+
+    const std::string wav = sounds::ScratchPath("separate.wav");
+    ASSERT_TRUE(sounds::WriteSine(wav, sounds::SineParams()));
+    CVideoEntity* separate = Make(WriteMoving(), wav);
+    EXPECT_EQ(separate->GetMovieSound(), nullptr) << "a soundtrack of its own replaces the movie's";
+    EXPECT_EQ(Make(eight)->GetMovieSound(), nullptr) << "a movie without sound";
+}
+
+// The picture is padded to a power of two (100 x 60 on 128 x 64): the ramps follow the image.
+TEST_F(VideoEntityTest, SoftEdgesFollowTheImageOnAPaddedSurfaceAndWideBordersAreClamped)
+{
+    movies::MovieParams params;
+    params.width = 100;
+    params.height = 60;
+    params.colours = {0x808080};
+    const std::string padded = sounds::ScratchPath("padded.ogv");
+    ASSERT_TRUE(movies::WriteMovie(padded, params));
+    CVideoEntity* video = Make(padded);
+    EXPECT_EQ(video->GetPictureWidth(), 128);
+    video->SetSoftSizeXY(20, 20);
+    const HTEXTURE mask = video->GetAnimation()->GetMaskTexture();
+    ASSERT_NE(mask, 0u);
+    struct Case
+    {
+        int x, y;
+        std::uint32_t alpha;
+    };
+    const Case edges[] = {{0, 30, 0}, {99, 30, 12}, {90, 30, 127}, {80, 30, 255}, {81, 30, 242}, {50, 59, 12},
+                          {50, 40, 255}, {99, 59, 0}, {90, 50, 63}};
+    for (const Case& c : edges)
+        EXPECT_EQ(Texel(mask, c.x, c.y) >> 24, c.alpha) << c.x << "," << c.y;
+
+    struct Size
+    {
+        int width, height;
+        int softWidth, softHeight;
+    };
+    const Size sizes[] = {{65536, 65536, 16384, 16384}, {2147483647, 5, 16384, 5}, {-2147483647 - 1, 0, 1, 1}};
+    for (const Size& size : sizes)
+    {
+        video->SetSoftSizeXY(size.width, size.height);
+        EXPECT_EQ(video->GetSoftWidth(), size.softWidth);
+        EXPECT_EQ(video->GetSoftHeight(), size.softHeight);
+    }
+    video->SetSoftSizeXY(65536, 65536);
+    EXPECT_EQ(Texel(mask, 50, 30) >> 24, 0u) << "the whole picture is border";
 }
 
 } // namespace

@@ -24,7 +24,8 @@ constexpr int Left = 1;
 constexpr std::uint32_t Opaque = 0xFF204060;
 constexpr std::uint32_t Clear = 0x00FFFFFF;
 
-class CJournalListener : public ZemtaFramework::CButtonListener
+// Controls tell only listeners that are entities.
+class CJournalListener : public ZemtaFramework::CEntity, public ZemtaFramework::CButtonListener
 {
 public:
     void OnButtonDown(const std::string& name) override { calls.push_back("down " + name); }
@@ -226,6 +227,24 @@ TEST_F(Button, AClickTellsTheListenerAndFiresTheActionOnce)
     MouseAt(300, 300);
     Frame();
     EXPECT_EQ(listener.calls.back(), "leave ok");
+}
+
+// A screen listening to its buttons may be deleted before them.
+TEST_F(Button, AListenerDeletedBeforeTheButtonIsToldNothing)
+{
+    auto gone = std::make_unique<CJournalListener>();
+    CJournalListener* told = gone.get();
+    auto* button = new CButtonEntity(up.get(), over.get(), down.get(), "ok", told);
+    button->SetRect(0, 0, 20, 20);
+    button->SetXY(100, 100);
+    button->SetAction("OnPress");
+    Frame();
+    MouseAt(95, 100);
+    Frame();
+    EXPECT_FALSE(told->calls.empty());
+    gone.reset();
+    Click(95, 100);
+    EXPECT_EQ(Actions(), 1);
 }
 
 TEST_F(Button, AReleaseAwayFromTheButtonOrOnADisabledOneFiresNoAction)

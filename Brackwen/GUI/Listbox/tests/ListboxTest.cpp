@@ -19,7 +19,8 @@ using ZemtaFramework::CListboxListener;
 
 namespace {
 
-class CJournalListener : public CListboxListener
+// Controls tell only listeners that are entities.
+class CJournalListener : public ZemtaFramework::CEntity, public CListboxListener
 {
 public:
     explicit CJournalListener(std::vector<std::string>& log) : journal(log) {}
@@ -120,6 +121,18 @@ protected:
     CRecordingFont font{FontFile()};
     CJournalListener listener{journal};
 };
+
+// A screen listening to its list boxes may be deleted before them.
+TEST_F(ListboxTest, AListenerDeletedBeforeTheListBoxIsToldNothing)
+{
+    std::vector<std::string> goneJournal;
+    auto gone = std::make_unique<CJournalListener>(goneJournal);
+    Make({"alpha"}, gone.get());
+    gone.reset();
+    ClickAt(100, 60);
+    EXPECT_THAT(goneJournal, IsEmpty());
+    EXPECT_THAT(journal, IsEmpty());
+}
 
 TEST_F(ListboxTest, LineHeightComesFromTheMainFont)
 {

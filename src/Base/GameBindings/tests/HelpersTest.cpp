@@ -68,11 +68,12 @@ TEST_F(GameApi, StringVectorPushGetErase)
     EXPECT_EQ(String("last"), "d");
 }
 
+// -1 converted straight to the unsigned index would be undefined.
 TEST_F(GameApi, StringVectorIndexesBeyondTheEndAreScriptErrors)
 {
     Run("v = ExplodeString('a b', ' ')");
-    for (const char* script : {"v:get(2)", "v:erase(2)", "v:get(-1)"})
-        EXPECT_NE(RunExpectingError(script), "") << script;
+    for (const char* script : {"v:get(2)", "v:erase(2)", "v:get(-1)", "v:erase(-1)", "v:get(0/0)", "v:get(1e300)"})
+        EXPECT_THAT(RunExpectingError(script), ::testing::HasSubstr("vector_string:")) << script;
     Run("size = v:size()");
     EXPECT_EQ(Number("size"), 2.0);
 }
@@ -112,6 +113,16 @@ TEST_F(GameApi, ToolsDirectoryBothOverloads)
 TEST_F(GameApi, SplineKeysAcceptANilEffector)
 {
     Run("MakePositionKeysBySpline(nil, Vector(0, 0), Vector(1, 1), Vector(2, 2), Vector(3, 3), 4, 1.0, 0.0)");
+}
+
+// A negative count would wrap to some four billion keys, a huge one take as long.
+TEST_F(GameApi, SplineKeyCountsOutOfRangeAreScriptErrors)
+{
+    for (const char* count : {"-1", "0", "1e12", "0/0"})
+        EXPECT_THAT(RunExpectingError(std::string("MakePositionKeysBySpline(nil, Vector(0, 0), Vector(1, 1), "
+                                                  "Vector(2, 2), Vector(3, 3), ") + count + ", 1.0, 0.0)"),
+                    ::testing::HasSubstr("MakePositionKeysBySpline"))
+            << count;
 }
 
 TEST_F(GameApi, PrintEntityHierarchyWritesTheTreeToTheLog)

@@ -106,7 +106,8 @@ TEST_F(GameApi, GameManagerClassAndAnEmptyPlayerList)
     Run("managerClass = CGameManager ~= nil; players = vector_players(); count = players:size()");
     EXPECT_TRUE(Bool("managerClass"));
     EXPECT_EQ(Number("count"), 0.0);
-    EXPECT_NE(RunExpectingError("players:get(0)"), "");
+    for (const char* script : {"players:get(0)", "players:get(-1)"})
+        EXPECT_THAT(RunExpectingError(script), ::testing::HasSubstr("vector_players:get")) << script;
 }
 
 } // namespace
