@@ -46,7 +46,7 @@ local LAYOUT = {
     gravity = 900,
     trigger = "books",
     bodies = { "books", "tin" },
-    push = { books = { 260, -60 }, tin = { 120, -20 } },
+    push = { books = { 240, -220 }, tin = { 200, -160 } },
     edges = {
       { 40, 200, 300, 200 },   -- the shelf
       { 0, 610, 1024, 610 },   -- the floor

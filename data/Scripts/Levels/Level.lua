@@ -8,6 +8,7 @@ local FLIGHT_TIME = 0.9
 local HINT_RECHARGE = 20
 local PANEL_Y = SCENE_H
 local SLOT_X, SLOT_Y = 74, SCENE_H + 64
+local WORLD_SCALE = 50
 
 local function Lerp(a, b, t) return a + (b - a) * t end
 
@@ -110,7 +111,11 @@ end
 -- place where they came to rest is kept.
 function Level:BuildPhysics()
   local physics = self.layout.physics
-  SetGravity(0, physics.gravity)
+  -- Box2D moves a body at most two of its units a step: in units of one pixel a falling book
+  -- would crawl. The world counts in units of WORLD_SCALE pixels; gravity and pushes are given
+  -- in pixels and converted.
+  SetWorldScale(WORLD_SCALE)
+  SetGravity(0, physics.gravity / WORLD_SCALE)
   for _, edge in ipairs(physics.edges) do
     CreateEdge(edge[1], edge[2], edge[3], edge[4])
   end
@@ -130,7 +135,7 @@ function Level:BuildPhysics()
         object:SetAsBox()
       end
       local body = object:GetPhysicsObject()
-      body:SetFriction(0.6)
+      body:SetFriction(0.4)
       body:SetRestitution(0.2)
     end
   end
@@ -144,9 +149,10 @@ function Level:KnockDown()
     local body = object:GetPhysicsObject()
     if body then
       body:SetActive(true)
+      -- A push as a velocity, in pixels per second: the same for light and heavy objects.
       local push = physics.push[name]
       if push then
-        body:ApplyLinearImpulse(push[1], push[2], object:GetX(), object:GetY() - 10)
+        body:SetVelocity(push[1] / WORLD_SCALE, push[2] / WORLD_SCALE)
       end
     end
   end
@@ -162,7 +168,7 @@ function Level:UpdatePhysics(dt)
     return
   end
   self.settleTime = self.settleTime + dt
-  if self.settleTime < 4 then
+  if self.settleTime < 5 then
     return
   end
   for _, name in ipairs(self.layout.physics.bodies) do

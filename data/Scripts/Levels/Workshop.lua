@@ -41,7 +41,7 @@ local LAYOUT = {
     trigger = "crate",
     bodies = { "crate", "cog", "cog2" },
     circles = { cog = true, cog2 = true },
-    push = { crate = { -300, -80 }, cog = { -90, -30 }, cog2 = { -60, -20 } },
+    push = { crate = { -260, -200 }, cog = { -240, -150 }, cog2 = { -200, -120 } },
     edges = {
       { 760, 170, 1010, 170 },  -- the high shelf
       { 80, 376, 944, 376 },    -- the workbench
