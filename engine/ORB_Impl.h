@@ -243,6 +243,7 @@ private:
     // Applies vertical sync on or off after ORB_FPS changed its sign.
     void _ApplyFrameSync();
     void _ApplyWindowTitle();
+    void _ApplyWindowIcon();
 
     // A display mode: its back buffer, and its pixel format numbered 1
     // R5G6B5, 2 X1R5G5B5, 3 A1R5G5B5, 4 X8R8G8B8, 5 A8R8G8B8 (0: the mode is

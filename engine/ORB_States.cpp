@@ -223,9 +223,8 @@ void ORB_Impl::System_SetStateString(orbStringState state, const char* value)
     {
     case ORB_ICON:
         // Kept as given: it may be an integer resource id rather than text.
-        // It names an icon inside the executable, and executables here carry
-        // none, so the window keeps the desktop's icon.
         m_icon = value;
+        _ApplyWindowIcon();
         return;
     case ORB_TITLE:
         _SetTitle(reinterpret_cast<const char16_t*>(value));

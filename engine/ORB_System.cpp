@@ -6,10 +6,12 @@
 
 #include "engine/TextBuffer.h"
 #include "platform/clock/Clock.h"
+#include "platform/image/Image.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/KeyCodes.h"
 
+#include <cstdint>
 #include <ctime>
 
 namespace {
@@ -66,6 +68,7 @@ bool ORB_Impl::System_Initiate()
     m_hwnd = m_window.get();
     if (m_cursor)
         m_window->SetCursor(static_cast<const platform::Cursor*>(m_cursor));
+    _ApplyWindowIcon();
     Random_Seed(0);
     _UpdatePowerStatus();
     _InputInit();
@@ -241,6 +244,25 @@ void ORB_Impl::_CloseRequested()
 bool ORB_Impl::System_Launch(const char* url)
 {
     return url && platform::OpenWithDesktop(url);
+}
+
+// The executable carries no resources here: the icon of integer resource id N is the picture
+// "iconN.png" in the executable's folder. A name that is text, or a missing picture, keeps the
+// desktop's icon.
+void ORB_Impl::_ApplyWindowIcon()
+{
+    const auto id = reinterpret_cast<std::uintptr_t>(m_icon);
+    if (!m_window || id == 0 || id > 0xFFFF)
+        return;
+    platform::image::Image icon;
+    std::string error;
+    const std::string path = _MakePath(("icon" + std::to_string(id) + ".png").c_str());
+    if (!platform::image::DecodeFile(path, icon, error))
+    {
+        System_Log("Window icon: %s", error.c_str());
+        return;
+    }
+    m_window->SetIcon(icon.pixels.data(), icon.width, icon.height);
 }
 
 void ORB_Impl::_ApplyWindowTitle()

@@ -1,10 +1,23 @@
--- The demo game's start-up: the first screen, made current and faded in.
-function StartApplication()
-  local screen = CreateScriptedScreen("data/Scripts/MainMenu.lua", "CMainMenu")
-  GM:SetCurrentScreen(screen)
-  screen:ScreenShow()
+-- The game's start-up: shared helpers, the resources every screen uses, and the first screen.
+dofile("data/Scripts/Common.lua")
+dofile("data/Scripts/Progress.lua")
+dofile("data/Scripts/Commands.lua")
+dofile("data/Scripts/Editor/LevelEditor.lua")
+
+function InitResources()
+  for _, name in ipairs({ "click", "find", "miss", "hint", "fanfare" }) do
+    LoadSound(name, "data/Sound/" .. name .. ".ogg")
+  end
+  LoadMusic("theme", "data/Sound/music.ogg")
+  LoadAmbientSound("room", "data/Sound/ambience.ogg")
 end
 
--- The console calls this once when it is made; the demo adds no commands of its own.
-function RegisterConsoleCommands()
+-- Every start shows the intro; it goes on to the main menu, or to the profiles for a new player.
+function StartApplication()
+  Game.SwitchTo("data/Scripts/Screens/Intro.lua", "CIntro")
+end
+
+-- Messages of the program (for example a refused window-mode switch) as the game's own dialog.
+function DisplayMessage(caption, text)
+  Game.ShowMessage(caption, text)
 end

@@ -59,6 +59,17 @@ bool GetDesktopMode(DisplayMode& mode)
     return true;
 }
 
+bool GetUsableArea(int& width, int& height)
+{
+    SdlVideo video;
+    SDL_Rect usable;
+    if (!video.Ok() || SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return false;
+    width = usable.w;
+    height = usable.h;
+    return true;
+}
+
 std::string GetClipboardText()
 {
     SdlVideo video;

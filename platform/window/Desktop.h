@@ -23,6 +23,9 @@ struct DisplayMode
 std::vector<DisplayMode> ListDisplayModes();
 // The primary display's current mode; false when there is no display.
 bool GetDesktopMode(DisplayMode& mode);
+// The room a maximized window has on the primary display: the desktop without the panels and
+// docks that the window manager keeps for itself. False when there is no display.
+bool GetUsableArea(int& width, int& height);
 
 // The clipboard's text (UTF-8); empty when it holds none.
 std::string GetClipboardText();

@@ -1,4 +1,4 @@
-// CApplication's view of the real display: the desktop as the work area and the display modes.
+// CApplication's view of the real display: the desktop's usable area as the work area, and the display modes.
 #include "Brackwen/Engine/Application/Application.h"
 
 #include "ZemtaFramework/Display/DisplayModes.h"
@@ -7,13 +7,10 @@ namespace Brackwen {
 
 void CApplication::GetWorkArea(int& width, int& height) const
 {
-    // The desktop's size stands for the work area: the display layer cannot tell what the
-    // window manager's panels and the window's frame take from it.
-    platform::DisplayMode desktop;
-    if (!platform::GetDesktopMode(desktop))
-        desktop = platform::DisplayMode();
-    width = desktop.width;
-    height = desktop.height;
+    // The usable area, not the whole desktop: a window as large as the desktop would lie partly
+    // under the panels, so a game screen that only fits the desktop has to run in full screen.
+    if (!platform::GetUsableArea(width, height))
+        width = height = 0;
 }
 
 bool CApplication::DisplayModeExists(int width, int height) const

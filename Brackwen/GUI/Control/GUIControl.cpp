@@ -256,6 +256,11 @@ void CGUIControl::OnRightButton(bool down)
 
 bool CGUIControl::TestPoint(float x, float y)
 {
+    // A rectangle without area (a caption's or a label's, a screen's until it is given one) holds
+    // no point. Holding its corner let a caption, which lies above its button, win the hover at
+    // the button's centre: the button then lost clicks there and was forced out every frame.
+    if (!(m_width > 0.0f && m_height > 0.0f))
+        return false;
     const float right = m_left + m_width;
     const float bottom = m_top + m_height;
     return m_left <= x && x <= right && m_top <= y && y <= bottom;

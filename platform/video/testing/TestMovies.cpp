@@ -119,7 +119,10 @@ bool EncodeVideo(const MovieParams& params, std::vector<Page>& pages)
             const bool lower = params.lowerHalf && y >= params.pictureY + params.height / 2;
             for (int x = 0; x < frameWidth; ++x) {
                 YCbCr colour;
-                if (!params.colours.empty()) {
+                const int px = x - params.pictureX, py = y - params.pictureY;
+                if (params.picture && px >= 0 && py >= 0 && px < params.width && py < params.height) {
+                    colour = ToYCbCr(params.picture(n, px, py));
+                } else if (!params.colours.empty()) {
                     colour = ToYCbCr(lower ? params.lowerHalf : params.colours[n]);
                 } else if (x - params.pictureX < 16 && y - params.pictureY < 16) {
                     const unsigned char level = static_cast<unsigned char>((n * 8) % 256);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct MovieParams
     // picture.
     double soundSeconds = 0.0;
     int soundRate = 44100;
+    // When set, the picture of every frame inside the picture area: 0xRRGGBB of (frame, x, y);
+    // the colours then give only the number of frames.
+    std::function<std::uint32_t(int frame, int x, int y)> picture;
 };
 
 // Writes the movie; false when the file cannot be written or the encoder refuses the params.

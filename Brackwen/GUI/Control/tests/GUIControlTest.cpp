@@ -79,9 +79,9 @@ TEST_F(GUIControl, TestPointHoldsAllFourEdges)
         {10, 20, 30, 40, 9.999f, 30, false},
         {10, 20, 30, 40, 20, 19.999f, false},
         {10, 20, 30, 40, 20, 60.001f, false},
-        {5, 7, 0, 0, 5, 7, true},           // a zero-sized rectangle holds its corner
-        {5, 7, 0, 0, 5.001f, 7, false},
-        {5, 7, 0, 0, 5, 6.999f, false},
+        {5, 7, 0, 0, 5, 7, false},          // a rectangle without area holds no point, not even its corner
+        {5, 7, 3, 0, 6, 7, false},
+        {5, 7, 0, 3, 5, 8, false},
         // The sum is rounded to single precision: 0.1f + 0.2f is 0.3f exactly as a float.
         {0.1f, 0, 0.2f, 1, 0.3f, 0.5f, true},
     };
@@ -236,6 +236,28 @@ TEST_F(GUIControl, AControlUnderAWinnerIsForcedOutInEveryFrameEvenWhenNotHovered
     EXPECT_THAT(Taken(), ElementsAre("below.OnMouseOver(0)", "below.OnMouseOver(0)", "below.OnMouseOver(0)"));
     EXPECT_FALSE(below->IsHovered());
     EXPECT_TRUE(top->IsHovered());
+}
+
+// A button's caption and every text label are controls whose rectangle has no area, placed on a
+// higher z than what lies beneath. Were the point of such a rectangle a hit, the button under it
+// would lose the hover and the click exactly there (at its centre, where a synthetic click lands)
+// and be forced out of the hover in every frame.
+TEST_F(GUIControl, AControlWithoutAreaNeitherTakesThePointNorCoversTheControlBelow)
+{
+    CProbeControl* button = Probe("button", 0, 0, 100, 100);
+    CProbeControl* caption = Probe("caption", 0, 0, 0, 0);
+    caption->SetLayer(2);
+    caption->SetXY(50, 50);
+    caption->OnMove();
+    MouseAt(50, 50);
+    Frames(2);
+    Press(Left);
+    Release(Left);
+    Frames(3);
+    EXPECT_THAT(Taken(), ElementsAre("button.OnMouseOver(1)", "button.OnLeftButton(1)", "button.OnLeftButton(0)"));
+    EXPECT_TRUE(button->IsHovered());
+    EXPECT_FALSE(caption->IsHovered());
+    EXPECT_EQ(Clicks(), 1);
 }
 
 TEST_F(GUIControl, TwoEqualControlsBothTakeAndLoseTheHoverEveryFrameAndBothFireOnARelease)

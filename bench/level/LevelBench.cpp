@@ -1,0 +1,91 @@
+// A level of the demo game played offscreen: the time to load it, and the main thread's CPU time
+// of each frame afterwards while the level's textures load in the background.
+//
+// Usage (from build/bin, with SDL_VIDEODRIVER=offscreen where there is no display):
+//   bench_level [level] [frames]        defaults: Kitchen 300
+// Prints: level=L load_ms=W load_cpu_ms=C frames=N median_ms=M worst_ms=X over4ms=A over20ms=B
+// Goals: a level frame under 4 ms of CPU, no frame above 20 ms.
+#include "Brackwen/Core/ScriptHost.h"
+#include "src/Base/GameApp/GameApp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double WallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Counts the main thread's CPU time from one frame to the next, the whole frame included.
+class CBenchGame : public GameApp
+{
+public:
+    explicit CBenchGame(int frames) : m_frames(frames) {}
+
+    bool Update(float dt) override
+    {
+        const double now = ThreadCpuMs();
+        if (m_last > 0.0)
+            frameMs.push_back(now - m_last);
+        m_last = now;
+        if (static_cast<int>(frameMs.size()) >= m_frames)
+            PerformExit();
+        return GameApp::Update(dt);
+    }
+
+    std::vector<double> frameMs;
+
+private:
+    int m_frames;
+    double m_last = 0.0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string level = argc > 1 ? argv[1] : "Kitchen";
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+    // The bench player's profile stays out of the user's own save folder.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "quendral_bench_level";
+    std::filesystem::create_directories(scratch);
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    setenv("XDG_STATE_HOME", scratch.c_str(), 1);
+
+    CBenchGame game(frames);
+    if (!game.Init())
+        return 1;
+    CScriptHost* host = GetScriptHost();
+    host->DoString("GM:DeletePlayer('Bench') GM:AddPlayer('Bench') GM:SetCurrPlayer('Bench')");
+
+    const double wall = WallMs(), cpu = ThreadCpuMs();
+    host->DoString("for i, l in ipairs(Progress.LEVELS) do if l.name == '" + level +
+                   "' then Progress.Set('Unlocked', i) Progress.StartLevel(i) end end");
+    const double loadMs = WallMs() - wall, loadCpuMs = ThreadCpuMs() - cpu;
+    game.Run();
+
+    std::vector<double> sorted = game.frameMs;
+    if (sorted.empty())
+        return 1;
+    std::sort(sorted.begin(), sorted.end());
+    const auto over = [&](double limit) { return std::count_if(sorted.begin(), sorted.end(), [&](double ms) { return ms > limit; }); };
+    std::printf("level=%s load_ms=%.1f load_cpu_ms=%.1f frames=%zu median_ms=%.2f worst_ms=%.2f over4ms=%ld over20ms=%ld\n",
+                level.c_str(), loadMs, loadCpuMs, sorted.size(), sorted[sorted.size() / 2], sorted.back(),
+                static_cast<long>(over(4.0)), static_cast<long>(over(20.0)));
+    return 0;
+}

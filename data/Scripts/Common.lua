@@ -1,0 +1,133 @@
+-- Shared pieces of the game's screens: pictures, labels, buttons, sounds and screen changes.
+Game = {}
+
+SCENE_H = 640            -- the scene above the panel
+GOLD = "FFF4DC8F"
+INK = "FF3E2512"
+CREAM = "FFFFF4D8"
+
+-- A picture centred on (x, y), drawn by the screen it belongs to.
+function Game.Picture(screen, file, x, y, z)
+  local picture = screen:CreateAnimation(file)
+  picture:SetXY(x, y)
+  picture:SetZ(z or 0)
+  return picture
+end
+
+-- A text from the string table (Game.Label) or as given (Game.Text), centred on x.
+function Game.Text(parent, font, text, x, y, color, alignment)
+  local label = CreateTextEntityWOLocalization(font, text)
+  label:AttachTo(parent)
+  label:SetXY(x, y)
+  label:SetZ(5)
+  label:SetTextAlignment(alignment or 2)
+  label:SetColor(color or CREAM)
+  return label
+end
+
+function Game.Label(parent, font, key, x, y, color, alignment)
+  return Game.Text(parent, font, GetString(key), x, y, color, alignment)
+end
+
+-- A button of the game's look, named for the screen's button callbacks, with a caption from the
+-- string table; the screen is its listener.
+function Game.Button(screen, name, key, x, y)
+  local button = CreateButton("ButtonUp", "ButtonOver", "ButtonDown", name, screen)
+  button:AttachTo(screen)
+  button:SetXY(x, y)
+  button:SetZ(10)
+  button:SetTitle(GetString(key))
+  local caption = button:GetCaption()
+  caption:SetFont(GUI_FONT)
+  caption:SetTextAlignment(2 + 8)
+  caption:SetColor(CREAM)
+  caption:SetHighlightColor("FFFFFFFF")
+  button:SetActionSound("click")
+  return button
+end
+
+-- The mouse in screen coordinates, as the mouse holder follows it every frame.
+function Game.Mouse()
+  return MouseHolder:GetX(), MouseHolder:GetY()
+end
+
+-- The hand shows over whatever can be clicked; a tool taken from the bag is the cursor itself.
+function Game.Hover(over)
+  local held = CurrentLevel and play_field:GetTool() or ""
+  if held ~= "" then
+    App:SetCustomCursor("Cursor" .. held)
+  else
+    App:SetCustomCursor(over and "CursorActive" or "CursorDefault")
+  end
+end
+
+-- Ends what is on screen now: a scene with everything in it, or the current screen.
+function Game.LeaveCurrent(old)
+  if CurrentLevel then
+    CurrentLevel:Leave()
+  elseif old then
+    old:ScreenDestroy()
+  end
+  Game.Hover(false)
+end
+
+-- Leaves the current screen for a new one, which fades in.
+function Game.SwitchTo(file, class)
+  local old = GM:GetCurrentScreen()
+  local screen = CreateScriptedScreen(file, class)
+  screen:SetOpacity(0)
+  GM:SetCurrentScreen(screen)
+  screen:ScreenShow()
+  Game.LeaveCurrent(old)
+  return screen
+end
+
+-- A dialog over the current screen; the screen below waits until the dialog is gone.
+function Game.ShowDialog(file, class)
+  local screen = CreateScriptedScreen(file, class)
+  screen:SetZ(100)
+  screen:SetOpacity(0)
+  GM:SetCurrentScreen(screen)
+  screen:ScreenShow()
+  Game.Hover(false)
+  return screen
+end
+
+-- A question with Yes and No; onYes runs when the player agrees.
+function Game.Confirm(key, onYes)
+  Game.pendingQuestion = { key = key, onYes = onYes }
+  return Game.ShowDialog("data/Scripts/Screens/Confirm.lua", "CConfirm")
+end
+
+-- A message of the program, shown with the same dialog and a single button.
+function Game.ShowMessage(caption, text)
+  Game.pendingQuestion = { text = text, caption = caption }
+  return Game.ShowDialog("data/Scripts/Screens/Confirm.lua", "CConfirm")
+end
+
+function Game.PlayMusic()
+  if GetCurrentMusicTrackName() ~= "theme" then
+    PlayMusic("theme", true)
+  end
+end
+
+-- A Lua class whose objects the screens' constructor functions return.
+function Game.Class()
+  local class = {}
+  class.__index = class
+  -- The callbacks a screen receives and most screens ignore.
+  function class:OnDefaultUpdate(dt) end
+  function class:OnDefaultGainFocus() end
+  function class:OnDefaultLostFocus() end
+  function class:OnDefaultButtonPress(name) end
+  function class:OnDefaultButtonDepress(name) end
+  function class:OnDefaultButtonMouseEnter(name) Game.Hover(true) end
+  function class:OnDefaultButtonMouseLeave(name) Game.Hover(false) end
+  function class:OnDefaultObjectMouseEnter(object) end
+  function class:OnDefaultObjectMouseLeave(object) end
+  function class:OnObjectMouseDown(object) end
+  function class:OnDefaultObjectMouseUp(object) end
+  function class:OnListboxClicked(name, text) end
+  function class:OnDefaultBeforeDestroy() end
+  return class
+end

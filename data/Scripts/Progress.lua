@@ -1,0 +1,110 @@
+-- The player's progress, kept as values of the current player's game state and written with the
+-- profiles (the state file with its check value).
+Progress = {}
+
+Progress.LEVELS = {
+  { name = "Kitchen", script = "data/Scripts/Levels/Kitchen.lua", title = "LEVEL_KITCHEN" },
+  { name = "Workshop", script = "data/Scripts/Levels/Workshop.lua", title = "LEVEL_WORKSHOP" },
+}
+
+function Progress.State()
+  local player = GM:GetCurrPlayer()
+  return player and player.gameState
+end
+
+function Progress.Get(name, default)
+  local state = Progress.State()
+  if state and state:HasState(name) then
+    return state:GetState(name):Get(0)
+  end
+  return default
+end
+
+function Progress.GetNumber(name, default)
+  return tonumber(Progress.Get(name, nil)) or default
+end
+
+function Progress.Set(name, value)
+  local state = Progress.State()
+  if state then
+    state:RemoveState(name)
+    state:AddState(name, tostring(value))
+  end
+end
+
+-- Names kept as a list under one state (the objects found in a level).
+function Progress.Add(name, value)
+  local state = Progress.State()
+  if state and not Progress.Has(name, value) then
+    state:AddState(name, value)
+  end
+end
+
+function Progress.Has(name, value)
+  local state = Progress.State()
+  return state ~= nil and state:HasState(name) and state:GetState(name):HasValue(value)
+end
+
+function Progress.Clear(name)
+  local state = Progress.State()
+  if state then
+    state:RemoveState(name)
+  end
+end
+
+function Progress.Save()
+  GM:SavePlayers()
+end
+
+-- Levels open one after the other; the first is always open.
+function Progress.Unlocked()
+  return Progress.GetNumber("Unlocked", 1)
+end
+
+function Progress.CurrentLevel()
+  local level = Progress.GetNumber("CurrentLevel", 1)
+  if level < 1 or level > #Progress.LEVELS then
+    return 1
+  end
+  return level
+end
+
+function Progress.StartLevel(index)
+  local level = Progress.LEVELS[index]
+  if not level or index > Progress.Unlocked() then
+    return false
+  end
+  Progress.Set("CurrentLevel", index)
+  Progress.Save()
+  local old = GM:GetCurrentScreen()
+  Game.LeaveCurrent(old)
+  load_level(level.name, level.script)
+  return true
+end
+
+-- A finished level opens the next one and starts over the next time it is played.
+function Progress.FinishLevel(name)
+  for index, level in ipairs(Progress.LEVELS) do
+    if level.name == name then
+      Progress.Set("Unlocked", math.max(Progress.Unlocked(), math.min(index + 1, #Progress.LEVELS)))
+      Progress.Set("Completed." .. name, 1)
+      Progress.Set("CurrentLevel", math.min(index + 1, #Progress.LEVELS))
+    end
+  end
+  Progress.Save()
+end
+
+function Progress.LevelIndex(name)
+  for index, level in ipairs(Progress.LEVELS) do
+    if level.name == name then
+      return index
+    end
+  end
+  return nil
+end
+
+-- The folder of a level's pictures, kept loaded while the level runs.
+function GetLevelResourcePath(levelName)
+  local index = Progress.LevelIndex(levelName) or 1
+  return "data/Texture/Level" .. index
+end

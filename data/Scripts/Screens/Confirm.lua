@@ -1,0 +1,39 @@
+-- A question over the current screen with Yes and No, or a message with one button.
+CConfirmScreen = Game.Class()
+
+function CConfirm(name, screen)
+  local question = Game.pendingQuestion or {}
+  Game.pendingQuestion = nil
+  local self = setmetatable({ screen = screen, onYes = question.onYes }, CConfirmScreen)
+  local shade = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCR_H / 2, 0)
+  shade:SetScaleX(SCR_W / 64)
+  shade:SetScaleY(SCR_H / 64)
+  Game.Picture(screen, "data/Texture/Gui/dialog.png", SCR_W / 2, SCR_H / 2, 1)
+  local text = question.text or GetString(question.key or "")
+  local label = Game.Text(screen, GUI_FONT, text, SCR_W / 2, SCR_H / 2 - 50, INK, 2 + 8)
+  label:SetBorderSize(460, 150)
+  if question.onYes then
+    Game.Button(screen, "Yes", "YES", SCR_W / 2 - 130, SCR_H / 2 + 100)
+    Game.Button(screen, "No", "NO", SCR_W / 2 + 130, SCR_H / 2 + 100)
+  else
+    Game.Button(screen, "No", "OPTIONS_DONE", SCR_W / 2, SCR_H / 2 + 100)
+  end
+  return self
+end
+
+function CConfirmScreen:Close()
+  if not self.closing then
+    self.closing = true
+    self.screen:ScreenDestroy()
+  end
+end
+
+function CConfirmScreen:OnDefaultButtonDepress(name)
+  if self.closing then
+    return
+  end
+  self:Close()
+  if name == "Yes" and self.onYes then
+    self.onYes()
+  end
+end

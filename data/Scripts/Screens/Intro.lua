@@ -1,0 +1,44 @@
+-- The intro movie with its soundtrack; a click or a key skips it.
+CIntroScreen = Game.Class()
+
+function CIntro(name, screen)
+  local self = setmetatable({ screen = screen, time = 0 }, CIntroScreen)
+  self.movie = CreateMovieEntity()
+  self.movie:AttachTo(screen)
+  self.movie:SetXY(SCR_W / 2, SCR_H / 2 - 40)
+  self.movie:SetScale(1.6)
+  self.movie:SetDestroyOnEnd(false)
+  self.started = self.movie:PlayMovie("data/Video/intro.ogv", "data/Sound/intro.ogg") == 1
+  self.title = Game.Label(screen, NOTE_FONT, "GAME_NAME", SCR_W / 2, 610, GOLD)
+  self.subtitle = Game.Label(screen, GUI_FONT, "GAME_SUBTITLE", SCR_W / 2, 680, CREAM)
+  self.skip = Game.Label(screen, GUI_LIGHT_FONT, "INTRO_SKIP", SCR_W - 110, SCR_H - 36, "FF9FB8B0")
+  -- A button without pictures over the whole screen takes the click that skips.
+  local skip = CreateButton("", "", "", "Skip", screen)
+  skip:AttachTo(screen)
+  skip:SetRect(0, 0, SCR_W, SCR_H)
+  skip:UseRectTestpointOnly(true)
+  return self
+end
+
+function CIntroScreen:OnDefaultButtonDepress(name)
+  self.skipped = self.time > 0.3
+end
+
+-- No hand over the whole screen.
+function CIntroScreen:OnDefaultButtonMouseEnter(name) end
+
+function CIntroScreen:OnDefaultUpdate(dt)
+  if self.done then
+    return
+  end
+  self.time = self.time + dt
+  if self.skipped or not self.started or (self.time > 1 and not self.movie:IsPlaying()) then
+    self.done = true
+    self.movie:StopMovie()
+    if GM:GetCurrPlayer() then
+      Game.SwitchTo("data/Scripts/Screens/MainMenu.lua", "CMainMenu")
+    else
+      Game.SwitchTo("data/Scripts/Screens/Profiles.lua", "CProfiles")
+    end
+  end
+end

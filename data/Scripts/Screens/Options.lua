@@ -1,0 +1,78 @@
+-- Options over the current screen: music and sound volume, window modes, the custom cursor.
+COptionsScreen = Game.Class()
+
+local function Slider(screen, value, y, action)
+  local slider = CreateSlider()
+  slider:AttachTo(screen)
+  slider:SetZ(5)
+  slider:SetRect(SCR_W / 2 - 20, y - 12, 240, 24)
+  slider:SetBackgroundTexture("data/Texture/Gui/slider_back.png")
+  slider:SetFillTexture("data/Texture/Gui/slider_fill.png")
+  slider:SetKnobTexture("data/Texture/Gui/slider_knob.png")
+  slider:SetKnobSize(32)
+  slider:SetValue(value)
+  slider:SetContinuous(true)
+  slider:SetAction(action)
+  return slider
+end
+
+local function CheckBox(screen, on, y, action)
+  local box = CreateCheckBox()
+  box:AttachTo(screen)
+  box:SetZ(5)
+  box:SetRect(SCR_W / 2 + 80, y - 18, 36, 36)
+  box:SetOnTexture("data/Texture/Gui/check_on.png")
+  box:SetOffTexture("data/Texture/Gui/check_off.png")
+  box:SetState(on and 1 or 0)
+  box:SetAction(action)
+  return box
+end
+
+function COptions(name, screen)
+  local self = setmetatable({ screen = screen }, COptionsScreen)
+  local shade = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCR_H / 2, 0)
+  shade:SetScaleX(SCR_W / 64)
+  shade:SetScaleY(SCR_H / 64)
+  local frame = Game.Picture(screen, "data/Texture/Gui/dialog.png", SCR_W / 2, SCR_H / 2, 1)
+  frame:SetScaleY(1.45)
+  Game.Label(screen, GUI_FONT, "OPTIONS_TITLE", SCR_W / 2, 150, INK)
+  local labelX = SCR_W / 2 - 60
+  local rows = { "OPTIONS_MUSIC", "OPTIONS_SOUND", "OPTIONS_FULLSCREEN", "OPTIONS_WIDESCREEN", "OPTIONS_CURSOR" }
+  for i, key in ipairs(rows) do
+    Game.Label(screen, PLAYER_LIST_FONT, key, labelX, 200 + i * 60 - 12, INK, 1)
+  end
+  self.music = Slider(screen, GM:GetMusicVolume(), 260, "OptionsMusicChanged")
+  self.sound = Slider(screen, GM:GetSoundVolume(), 320, "OptionsSoundChanged")
+  self.fullscreen = CheckBox(screen, GM:GetFullScreen(), 380, "OptionsFullScreenChanged")
+  self.widescreen = CheckBox(screen, GM:GetWidescreen(), 440, "OptionsWidescreenChanged")
+  if not GM:IsWidescreenModeSupported() then
+    self.widescreen:SetEnabled(false)
+  end
+  self.cursor = CheckBox(screen, GM:GetShowCustomCursor(), 500, "OptionsCursorChanged")
+  Game.Button(screen, "Done", "OPTIONS_DONE", SCR_W / 2, 590)
+  CurrentOptions = self
+  return self
+end
+
+function OptionsMusicChanged() GM:SetMusicVolume(CurrentOptions.music:GetValue()) end
+function OptionsSoundChanged()
+  GM:SetSoundVolume(CurrentOptions.sound:GetValue())
+  PlaySound("click")
+end
+function OptionsFullScreenChanged() GM:SetFullScreen(CurrentOptions.fullscreen:GetState() ~= 0) end
+function OptionsWidescreenChanged() GM:SetWidescreen(CurrentOptions.widescreen:GetState() ~= 0) end
+function OptionsCursorChanged() GM:SetShowCustomCursor(CurrentOptions.cursor:GetState() ~= 0) end
+
+function COptionsScreen:OnDefaultButtonDepress(name)
+  if name == "Done" and not self.closing then
+    self.closing = true
+    GM:SavePlayers()
+    self.screen:ScreenDestroy()
+  end
+end
+
+function COptionsScreen:OnDefaultBeforeDestroy()
+  if CurrentOptions == self then
+    CurrentOptions = nil
+  end
+end

@@ -1,0 +1,240 @@
+// The demo game played from start to finish by a scripted player: the real game application on
+// the demo data, drawn by OpenGL offscreen, with mouse clicks that arrive as window events.
+// Every run of the game is a child process of this test (a restart is a new process), started
+// from this same program with "--play PHASE"; the test then reads what the game left behind.
+#include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/XMLDocument.h"
+#include "Brackwen/Saving/GameState/GameState.h"
+#include "ZemtaFramework/Engine/Engine.h"
+#include "engine/ORB_Impl.h"
+#include "platform/image/Image.h"
+#include "src/Base/GameApp/GameApp.h"
+#include "src/Base/GameManager/GameManager.h"
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <luabind/luabind.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The child: the game with a scripted player ----
+
+// A window event as the display server would send it, at a point of the game's 1024 x 768 screen.
+void PushMouse(const std::string& kind, float x, float y)
+{
+    if (auto* orb = dynamic_cast<ORB_Impl*>(GetEngine()->GetORB()))
+        orb->Input_VirtualToScreen(&x, &y);
+    SDL_Event event{};
+    if (kind == "move") {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = static_cast<int>(x);
+        event.motion.y = static_cast<int>(y);
+    } else {
+        event.type = kind == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = kind == "down" ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = static_cast<int>(x);
+        event.button.y = static_cast<int>(y);
+    }
+    SDL_PushEvent(&event);
+}
+
+void Snapshot(const std::string& path)
+{
+    GetEngine()->GetORB()->System_Snapshot(path.c_str());
+}
+
+// The player takes one step every frame, before the game's own update.
+class CPlayedGame : public GameApp
+{
+public:
+    bool Update(float dt) override
+    {
+        GetScriptHost()->CallFunction("PlayerStep");
+        return GameApp::Update(dt);
+    }
+};
+
+int PlayPhase(const std::string& phase)
+{
+    CPlayedGame game;
+    luabind::module(GetScriptHost()->GetState())[
+        luabind::def("TestMouse", &PushMouse),
+        luabind::def("TestSnapshot", &Snapshot)
+    ];
+    if (!game.Init())
+        return 1;
+    GetScriptHost()->DoFile(std::string(PLAYTHROUGH_SCRIPTS) + "/Player.lua");
+    GetScriptHost()->DoFile(std::string(PLAYTHROUGH_SCRIPTS) + "/" + phase + ".lua");
+    game.Run();
+    return 0;
+}
+
+// ---- The test: runs the phases and reads their results ----
+
+// key=value lines that the player writes at its end.
+std::map<std::string, std::string> ReadResults(const std::string& path)
+{
+    std::map<std::string, std::string> results;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos)
+            results[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return results;
+}
+
+int RunPhase(const std::string& phase)
+{
+    const std::string self = fs::read_symlink("/proc/self/exe");
+    const std::string flag = "--play";
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(flag.c_str()),
+                    const_cast<char*>(phase.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+fs::path FindStateFile(const std::string& player)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(std::getenv("HOME")))
+        if (entry.path().filename() == player + "_state.xml")
+            return entry.path();
+    return {};
+}
+
+platform::image::Image Load(const fs::path& path)
+{
+    platform::image::Image image;
+    std::string error;
+    EXPECT_TRUE(platform::image::DecodeFile(path.string(), image, error)) << path << ": " << error;
+    return image;
+}
+
+int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
+
+// The share of the probe points at which the two pictures agree within the tolerance.
+double Agreement(const platform::image::Image& shot, const platform::image::Image& expected,
+                 const std::vector<std::pair<int, int>>& probes, int tolerance)
+{
+    int agreeing = 0;
+    for (auto [x, y] : probes) {
+        const std::uint32_t a = shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
+        const std::uint32_t b = expected.pixels[static_cast<std::size_t>(y) * expected.width + x];
+        bool near = true;
+        for (int shift : {0, 8, 16})
+            near = near && std::abs(Channel(a, shift) - Channel(b, shift)) <= tolerance;
+        agreeing += near;
+    }
+    return static_cast<double>(agreeing) / static_cast<double>(probes.size());
+}
+
+class DemoPlaythrough : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A first start: no save folder, no players.
+        fs::remove_all(fs::path(std::getenv("XDG_DATA_HOME")));
+        // The working folder is laid out as the installation: the demo data beside the program.
+        fs::remove_all("data");
+        fs::create_directory_symlink(DEMO_DATA, "data");
+        fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
+        for (const char* left : {"first.txt", "second.txt", "kitchen.bmp", "kitchen_again.bmp"})
+            fs::remove(left);
+    }
+};
+
+TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinues)
+{
+    // First run: a new profile, the whole kitchen, then two finds in the workshop and quit.
+    ASSERT_EQ(RunPhase("First"), 0);
+    auto first = ReadResults("first.txt");
+    ASSERT_EQ(first["error"], "") << "the player stopped early";
+    EXPECT_EQ(first["profile_screen"], "1");
+    EXPECT_EQ(first["all_items_found"], "1");
+    EXPECT_EQ(first["found"], "14");
+    EXPECT_EQ(first["tool_used"], "1");
+    EXPECT_EQ(first["knocked_down"], "1");
+    EXPECT_EQ(first["score_shown"], "1");
+    EXPECT_EQ(first["workshop_finds"], "2");
+
+    // The state file passes its check, and says what the player did.
+    const fs::path statePath = FindStateFile("Tester");
+    ASSERT_FALSE(statePath.empty());
+    Brackwen::XMLDocument document("");
+    document.Load(statePath.string());
+    EXPECT_TRUE(CGameManager::VerifyChecksum(document, "Data"));
+    Brackwen::CGameState state(statePath.string());
+    ASSERT_TRUE(state.HasState("Unlocked"));
+    EXPECT_EQ(state.GetState("Unlocked").Get(0), "2");
+    EXPECT_TRUE(state.HasState("Kitchen.Completed"));
+    ASSERT_TRUE(state.HasState("Workshop.Found"));
+    EXPECT_EQ(state.GetState("Workshop.Found").GetSize(), 2u);
+
+    // One changed letter in the saved progress fails the check.
+    std::string text;
+    {
+        std::ifstream in(statePath);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto at = text.find("Workshop.Found");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 13] = 't';
+    const fs::path copy = statePath.parent_path() / "tampered.xml";
+    std::ofstream(copy) << text;
+    Brackwen::XMLDocument tampered("");
+    tampered.Load(copy.string());
+    EXPECT_FALSE(CGameManager::VerifyChecksum(tampered, "Data"));
+    fs::remove(copy);
+
+    // The kitchen as drawn, against the build's own picture of its room where nothing stands.
+    const auto shot = Load("kitchen.bmp");
+    const auto room = Load(std::string(DEMO_DATA) + "/Texture/Level1/back.png");
+    ASSERT_EQ(shot.width, 1024);
+    std::vector<std::pair<int, int>> wall;
+    for (int x = 420; x < 600; x += 9)
+        for (int y = 80; y < 160; y += 7)
+            wall.emplace_back(x, y);  // the window and the wall round it
+    for (int x = 20; x < 1000; x += 31)
+        wall.emplace_back(x, 30);     // the top of the wall
+    EXPECT_GT(Agreement(shot, room, wall, 24), 0.95);
+
+    // Second run: the same player continues in the workshop with its two finds kept.
+    ASSERT_EQ(RunPhase("Second"), 0);
+    auto second = ReadResults("second.txt");
+    ASSERT_EQ(second["error"], "");
+    EXPECT_EQ(second["profile_screen"], "0");
+    EXPECT_EQ(second["level"], "Workshop");
+    EXPECT_EQ(second["already_found"], "2");
+    EXPECT_EQ(second["sought"], "11");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--play")
+        return PlayPhase(argv[2]);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
