@@ -8,6 +8,9 @@
 #include "engine/Font/orbFont.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace Brackwen {
 
@@ -198,24 +201,36 @@ CResourceManager* instance = nullptr;
 
 // The cache holds the engine and its textures: it goes with that engine, and the next engine
 // gets a new one.
+// The engine runs this holding its own lock. So that the two locks are always taken in that
+// order, nothing here calls into the engine while holding instanceMutex.
 void DropResourceManager()
 {
-    std::lock_guard<std::mutex> lock(instanceMutex);
-    delete instance;
-    instance = nullptr;
+    CResourceManager* dropped = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex);
+        std::swap(dropped, instance);
+    }
+    delete dropped;
 }
 
 } // namespace
 
 CResourceManager* GetResourceManager()
 {
-    std::lock_guard<std::mutex> lock(instanceMutex);
+    std::unique_lock<std::mutex> lock(instanceMutex);
+    if (instance)
+        return instance;
+    lock.unlock();
+    // Takes an engine reference and registers with the engine: both outside instanceMutex.
+    // Two threads racing here may both register; dropping twice does nothing the second time.
+    auto made = std::make_unique<CResourceManager>();
+    orbAtEngineDestroy(&DropResourceManager);
+    lock.lock();
     if (!instance)
-    {
-        instance = new CResourceManager();
-        orbAtEngineDestroy(&DropResourceManager);
-    }
-    return instance;
+        instance = made.release();
+    CResourceManager* result = instance;
+    lock.unlock();
+    return result;
 }
 
 } // namespace Brackwen
