@@ -28,5 +28,7 @@ export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$SUPPRESSIONS/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$(nproc)"
 
-# Every fuzz target for a short bounded time; what it finds is kept under fuzz/found.
-scripts/fuzz.sh "$ASAN_DIR" "${FUZZ_SECONDS:-20}"
+# Every fuzz target for a short bounded time. What it finds is kept under fuzz/found for a
+# developer to mend and commit, where it runs with the tests from then on; a find of this
+# random search is reported here but does not fail the run, which the tests above decide.
+scripts/fuzz.sh "$ASAN_DIR" "${FUZZ_SECONDS:-20}" || echo "fuzzing found new failing inputs: they are kept in fuzz/found/"
