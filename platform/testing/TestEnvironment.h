@@ -2,6 +2,8 @@
 // stand-ins for the programs the game starts.
 #pragma once
 
+#include "platform/files/Files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +61,14 @@ inline void WriteFakeProgram(const std::string& folder, const std::string& name,
     std::ofstream(path) << "#!/bin/sh\nprintf '%s|' \"${0##*/}\" \"$@\" >> '" << journal << "'\necho >> '" << journal
                         << "'\n" << last << "\n";
     ::chmod(path.c_str(), 0755);
+}
+
+// The whole text of a file a fake program wrote; empty when there is none.
+inline std::string Journal(const std::string& path)
+{
+    std::string text;
+    ReadWholeFile(path, text);
+    return text;
 }
 
 } // namespace platform::testenv

@@ -7,20 +7,10 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using platform::testenv::Journal;
 using platform::testenv::ScopedEnv;
 using platform::testenv::TestFolder;
 using platform::testenv::WriteFakeProgram;
-
-namespace {
-
-std::string Journal(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path, text);
-    return text;
-}
-
-} // namespace
 
 TEST(platform_desktop_Wallpaper, FileUriEscapesEverythingButPlainCharactersAndSlashes)
 {

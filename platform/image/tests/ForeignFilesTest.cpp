@@ -17,20 +17,10 @@
 
 using namespace platform::image;
 using fixtures::Bytes;
+using fixtures::Put16;
+using fixtures::Put32;
 
 namespace {
-
-void Put16(Bytes& out, uint32_t v)
-{
-    out.push_back(v & 0xFF);
-    out.push_back(v >> 8 & 0xFF);
-}
-
-void Put32(Bytes& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // The source picture of the committed files (see files/README.md).
 constexpr int kWidth = 9, kHeight = 7;

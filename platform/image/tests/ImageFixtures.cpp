@@ -8,7 +8,6 @@
 #include <png.h>
 
 namespace fixtures {
-namespace {
 
 void Put16(Bytes& out, uint32_t v)
 {
@@ -21,8 +20,6 @@ void Put32(Bytes& out, uint32_t v)
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
-
-} // namespace
 
 Bytes MakePng(const std::vector<uint32_t>& pixels, int width, int height)
 {

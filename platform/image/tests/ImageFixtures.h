@@ -9,6 +9,10 @@ namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
 
+// Little-endian fields, as the picture formats store them.
+void Put16(Bytes& out, uint32_t v);
+void Put32(Bytes& out, uint32_t v);
+
 // A 3 x 2 picture with distinct, partly translucent pixels (0xAARRGGBB).
 inline std::vector<uint32_t> SamplePixels()
 {
