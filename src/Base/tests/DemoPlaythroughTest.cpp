@@ -58,12 +58,15 @@ void Snapshot(const std::string& path)
     GetEngine()->GetORB()->System_Snapshot(path.c_str());
 }
 
-// The player takes one step every frame, before the game's own update.
+// The player takes one step every frame, before the game's own update, told the frame's game
+// time so that its waits last as long in the game on any machine.
 class CPlayedGame : public GameApp
 {
 public:
     bool Update(float dt) override
     {
+        lua_State* state = GetScriptHost()->GetState();
+        luabind::globals(state)["PlayerFrameTime"] = dt;
         GetScriptHost()->CallFunction("PlayerStep");
         return GameApp::Update(dt);
     }

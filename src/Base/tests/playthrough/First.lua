@@ -1,6 +1,6 @@
 -- First start: a new player, the whole kitchen, the score, two finds in the workshop, quit.
 Player.Start("first.txt", function()
-  Player.Wait(20)
+  Player.Wait(0.5)
   Player.Click(512, 384)  -- skips the intro
   Player.WaitForScreen("CProfiles")
   Player.results.profile_screen = 1
@@ -12,7 +12,7 @@ Player.Start("first.txt", function()
   Player.Click(512, 330)  -- Play
   Player.WaitForScreen("Kitchen")
   PlayerHookLevel()
-  Player.Wait(60)
+  Player.Wait(1.5)
   TestSnapshot("kitchen.bmp")
 
   -- The books fall off the shelf and settle.
@@ -43,7 +43,7 @@ Player.Start("first.txt", function()
   Player.results.score_shown = 1
   Player.Click(382, 520)  -- Next scene
   Player.WaitForScreen("Workshop")
-  Player.Wait(30)
+  Player.Wait(1)
   Player.Find("hammer")
   Player.Find("saw")
   Player.results.workshop_finds = Player.Count("Workshop.Found")

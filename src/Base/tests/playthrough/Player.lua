@@ -1,18 +1,31 @@
 -- A scripted player: a coroutine that takes one step a frame, clicks through window events and
--- writes what it saw to a results file at the end. Waits count frames, never seconds.
-Player = { results = { error = "" }, frame = 0, MAX_FRAMES = 30000 }
+-- writes what it saw to a results file at the end. Waits count the game's own time, which is
+-- what the scenes count too, so a fast machine that draws many frames a second waits as long
+-- in the game as a slow one.
+Player = { results = { error = "" }, frame = 0, time = 0, WAIT_LIMIT = 60 }
 
-function Player.Wait(frames)
-  for _ = 1, frames do
+-- Whole frames, for events that are read at the start of the next frame.
+function Player.Frames(count)
+  for _ = 1, count do
     coroutine.yield()
   end
 end
 
-function Player.WaitFor(what, test)
-  local start = Player.frame
+function Player.Wait(seconds)
+  local finish = Player.time + seconds
+  while Player.time < finish do
+    coroutine.yield()
+  end
+end
+
+-- Waits until the test holds, for at most `limit` seconds of game time (WAIT_LIMIT by default).
+function Player.WaitFor(what, test, limit)
+  limit = limit or Player.WAIT_LIMIT
+  local startTime, startFrame = Player.time, Player.frame
   while not test() do
-    if Player.frame - start > 3000 then
-      error("waited too long for " .. what)
+    if Player.time - startTime > limit then
+      error(string.format("waited %.1f s of game time (%d frames) for %s", Player.time - startTime,
+        Player.frame - startFrame, what))
     end
     coroutine.yield()
   end
@@ -25,7 +38,7 @@ end
 
 function Player.WaitForScreen(name)
   Player.WaitFor("the screen " .. name, function() return Player.ScreenName() == name end)
-  Player.Wait(40)  -- the fade-in
+  Player.Wait(1.2)  -- the fade-in
 end
 
 -- A click as a display server with synthetic input sends it: the pointer jumps there and the
@@ -34,20 +47,20 @@ function Player.Click(x, y)
   TestMouse("move", x, y)
   TestMouse("down", x, y)
   TestMouse("up", x, y)
-  Player.Wait(3)
+  Player.Frames(3)
 end
 
 function Player.Drag(x0, y0, x1, y1)
   TestMouse("move", x0, y0)
-  Player.Wait(2)
+  Player.Frames(2)
   TestMouse("down", x0, y0)
-  Player.Wait(2)
+  Player.Frames(2)
   for i = 1, 10 do
     TestMouse("move", x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10)
-    Player.Wait(1)
+    Player.Frames(1)
   end
   TestMouse("up", x1, y1)
-  Player.Wait(3)
+  Player.Frames(3)
 end
 
 function Player.Hits(name, x, y)
@@ -104,15 +117,17 @@ function Player.Finish()
   App:Exit()
 end
 
--- Called by the test's game every frame.
+-- Called by the test's game every frame; PlayerFrameTime is the frame's game time in seconds.
 function PlayerStep()
+  local dt = PlayerFrameTime or 0
   if not Player.routine or coroutine.status(Player.routine) == "dead" then
     return
   end
   Player.frame = Player.frame + 1
+  Player.time = Player.time + dt
   local ok, message = coroutine.resume(Player.routine)
-  if not ok or Player.frame > Player.MAX_FRAMES then
-    Player.results.error = tostring(message or "out of frames")
+  if not ok then
+    Player.results.error = tostring(message)
     Player.routine = nil
     Player.Finish()
   elseif coroutine.status(Player.routine) == "dead" then
