@@ -26,7 +26,8 @@ CCreditsText* CreateCreditsText()
 bool BindCreditsText()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CCreditsText>("CreditsText")
+        // An entity to scripts, so that a screen can take the credits along when it goes.
+        luabind::class_<CCreditsText, Brackwen::CAutoRegisterEntity>("CreditsText")
             .def("SetRect", &CCreditsText::SetRect),
         luabind::def("CreateCreditsText", &CreateCreditsText)
     ];

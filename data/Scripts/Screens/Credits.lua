@@ -5,18 +5,16 @@ function CCredits(name, screen)
   local self = setmetatable({ screen = screen }, CCreditsScreen)
   Game.Picture(screen, "data/Texture/Gui/menu.png", SCR_W / 2, SCR_H / 2, -10)
   Game.Label(screen, NOTE_FONT, "GAME_NAME", SCR_W / 2, 70, GOLD)
-  -- The scroller lives as long as the program; it is shown again here and hidden on leaving.
-  if not CreditsRoll then
-    CreditsRoll = CreateCreditsText()
-  end
-  CreditsRoll:SetRect(SCR_W / 2 - 300, 230, 600, 400)
+  -- The scroller belongs to this screen and goes with it, by whatever road the screen is left.
+  self.roll = CreateCreditsText()
+  self.roll:AttachTo(screen)
+  self.roll:SetRect(SCR_W / 2 - 300, 230, 600, 400)
   Game.Button(screen, "Back", "CREDITS_BACK", SCR_W / 2, 690)
   return self
 end
 
 function CCreditsScreen:OnDefaultButtonDepress(name)
   if name == "Back" then
-    CreditsRoll:SetRect(0, 0, 0, 0)
     Game.SwitchTo("data/Scripts/Screens/MainMenu.lua", "CMainMenu")
   end
 end

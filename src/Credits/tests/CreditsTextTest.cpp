@@ -257,4 +257,19 @@ TEST_F(CreditsTextTest, ScriptsCreateAndPlaceTheCredits)
     EXPECT_TRUE(credits->IsClipping());
 }
 
+// The credits screen attaches the scroller to itself: destroying the screen destroys the credits.
+TEST_F(CreditsTextTest, CreditsAttachedToAScreenGoWithIt)
+{
+    Run("screen = CreateAutoRegisterEntity()\n"
+        "credits = CreateCreditsText()\n"
+        "credits:SetRect(0, 100, 200, 50)\n"
+        "credits:AttachTo(screen)\n"
+        "screen:Destroy()\n"
+        "screen, credits = nil, nil\n"
+        "collectgarbage()");
+    manager.Update(0.0f);
+    manager.Update(0.0f);
+    EXPECT_TRUE(manager.GetEntities().empty());
+}
+
 } // namespace
