@@ -11,7 +11,9 @@ local LAYOUT = {
     { name = "chair", x = 250, y = 496, z = 25 },
     { name = "cat", x = 690, y = 586, z = 40 },
     { name = "teapot", x = 420, y = 318, z = 30 },
-    { name = "bananas", x = 610, y = 330, z = 31 },
+    -- Nothing in the room looks like a sought object but that object: a bunch of bananas beside
+    -- the listed banana, or a mug beside the listed mug, would make a fair click a miss.
+    { name = "grapes", x = 610, y = 330, z = 31 },
   },
   items = {
     { name = "apple", key = "ITEM_APPLE", x = 790, y = 142, z = 10 },
@@ -45,8 +47,8 @@ local LAYOUT = {
   physics = {
     gravity = 900,
     trigger = "books",
-    bodies = { "books", "tin" },
-    push = { books = { 240, -220 }, tin = { 200, -160 } },
+    bodies = { "books", "carton" },
+    push = { books = { 240, -220 }, carton = { 200, -160 } },
     edges = {
       { 40, 200, 300, 200 },   -- the shelf
       { 0, 610, 1024, 610 },   -- the floor
@@ -55,9 +57,9 @@ local LAYOUT = {
   },
 }
 
--- The books and the tin are scene objects of their own, in front of the magnifier.
+-- The books and the milk carton are scene objects of their own, in front of the magnifier.
 table.insert(LAYOUT.decor, { name = "books", x = 150, y = 146, z = 12 })
-table.insert(LAYOUT.decor, { name = "tin", x = 250, y = 170, z = 12 })
+table.insert(LAYOUT.decor, { name = "carton", x = 250, y = 170, z = 12 })
 
 function Kitchen(levelName)
   return Level.New(levelName, LAYOUT)
