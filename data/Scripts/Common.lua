@@ -5,6 +5,7 @@ SCENE_H = 640            -- the scene above the panel
 GOLD = "FFF4DC8F"
 INK = "FF3E2512"
 CREAM = "FFFFF4D8"
+BUTTON_TEXT_W = 190       -- the room for a caption on a button
 
 -- A picture centred on (x, y), drawn by the screen it belongs to.
 function Game.Picture(screen, file, x, y, z)
@@ -42,8 +43,28 @@ function Game.Button(screen, name, key, x, y)
   caption:SetTextAlignment(2 + 8)
   caption:SetColor(CREAM)
   caption:SetHighlightColor("FFFFFFFF")
+  -- A long caption shrinks to keep clear of the button's rounded ends.
+  local width = caption:GetWidth(GetString(key))
+  if width > BUTTON_TEXT_W then
+    caption:SetScale(BUTTON_TEXT_W / width)
+  end
   button:SetActionSound("click")
   return button
+end
+
+VK_ESCAPE = 27
+
+-- The Escape key runs onEscape while the screen is running (a screen covered by a dialog is
+-- paused and leaves Escape to the dialog). A button without pictures, out of the mouse's reach,
+-- carries the key.
+function Game.OnEscape(screen, onEscape)
+  local key = CreateButton("", "", "", "Escape", screen)
+  key:AttachTo(screen)
+  key:SetRect(-10, -10, 0, 0)
+  key:UseRectTestpointOnly(true)
+  key:SetKeyEquivalent(VK_ESCAPE)
+  key:SetAction("Escape", onEscape)
+  return key
 end
 
 -- The mouse in screen coordinates, as the mouse holder follows it every frame.

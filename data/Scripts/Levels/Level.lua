@@ -6,6 +6,9 @@ Level.__index = Level
 
 local FLIGHT_TIME = 0.9
 local HINT_RECHARGE = 20
+local HINT_TIME = 3
+-- Misses in quick succession (MISS_BURST within MISS_WINDOW seconds) rest the clicks a while.
+local MISS_BURST, MISS_WINDOW, MISS_REST = 4, 2, 3
 local PANEL_Y = SCENE_H
 local SLOT_X, SLOT_Y = 74, SCENE_H + 64
 local WORLD_SCALE = 50
@@ -20,6 +23,8 @@ function Level.New(levelName, layout)
     flights = {},
     items = {},          -- the search list, in panel order: { name, key }
     hintCharge = 1,
+    recentMisses = {},   -- the times of the last misses, oldest first
+    rest = 0,            -- seconds left in which clicks on the scene do nothing
   }, Level)
   CurrentLevel = self
   self.key = function(what) return levelName .. "." .. what end
@@ -315,16 +320,61 @@ function Level:IsSought(name)
   return self.screen:IsTaskObject(name) and self.screen:GetTask(name):HasObject(name)
 end
 
+-- A click on the scene's own picture: counted, heard and seen where it landed; too many in a
+-- row rest the clicks for a moment.
 function Level:Miss()
+  local x, y = Game.Mouse()
   self.misses = self.misses + 1
   PlaySound("miss")
-  if self:Panel() then
-    self:Panel():ShowCounters()
+  local recent = self.recentMisses
+  recent[#recent + 1] = self.time
+  while recent[1] and recent[1] < self.time - MISS_WINDOW do
+    table.remove(recent, 1)
+  end
+  if #recent >= MISS_BURST then
+    self.recentMisses = {}
+    self.rest = MISS_REST
+  end
+  local panel = self:Panel()
+  if panel then
+    panel:ShowCounters()
+    panel:ShowMiss(x, y)
+    if self.rest > 0 then
+      panel:ShowRest(self.rest)
+    end
   end
 end
 
+-- Clicks that neither find nor miss: while the clicks rest, or on one of the panel's buttons
+-- that lie over the scene (asked of the buttons' own shapes, since the button may take this
+-- press only later in the frame).
+function Level:IgnoresClick()
+  local panel = self:Panel()
+  return self.rest > 0 or (panel ~= nil and panel:IsOnButton(Game.Mouse()))
+end
+
+-- Objects of the search list, the tool, and whatever is on its way to the panel or the bag: a
+-- click on them is never a miss (a double click's second click lands on the flying object).
+function Level:IsListed(object)
+  local name = object:GetName()
+  if name == self.layout.tool.name then
+    return true
+  end
+  for _, item in ipairs(self.items) do
+    if item.name == name then
+      return true
+    end
+  end
+  for _, flight in ipairs(self.flights) do
+    if flight.object:GetName() == name then
+      return true
+    end
+  end
+  return false
+end
+
 function Level:OnObjectMouseDown(object, button)
-  if button ~= 1 or self.finished then
+  if button ~= 1 or self.finished or self:IgnoresClick() then
     return
   end
   local name = object:GetName()
@@ -336,7 +386,7 @@ function Level:OnObjectMouseDown(object, button)
     self:KnockDown()
   elseif self:IsToolTarget(name) and self.toolState ~= "used" then
     self:Tip(self.layout.tool.tip)
-  else
+  elseif not self:IsListed(object) then
     self:Miss()
   end
 end
@@ -350,8 +400,7 @@ function Level:OnDefaultToolApply(tool, object)
   if tool == "" then
     if play_field:GetTool() ~= "" then
       self:DropTool()
-    elseif select(2, Game.Mouse()) < SCENE_H and not self.finished
-        and not (self:Panel() and self:Panel():IsMouseOnButton()) then
+    elseif select(2, Game.Mouse()) < SCENE_H and not self.finished and not self:IgnoresClick() then
       self:Miss()
     end
     return
@@ -470,6 +519,13 @@ function Level:Hint()
   end
   local object = play_field:GetObject(name)
   object:AddParticleSystem("data/Particles/hint.psi", "Sparkle", false)
+  -- The glow stands on the panel's screen, above the scene, so that what covers the object
+  -- cannot hide it.
+  if self:Panel() then
+    local animation = object:GetAnimation()
+    self:Panel():ShowHint(object:GetScrX(), object:GetScrY(),
+      math.max(animation:GetWidth(), animation:GetHeight()), HINT_TIME)
+  end
   self.hinted = object
   self.hints = self.hints + 1
   self.hintCharge = 0
@@ -480,6 +536,9 @@ end
 function Level:StopHint(object)
   if self.hinted and object:GetName() == self.hinted:GetName() then
     self.hinted = nil
+    if self:Panel() then
+      self:Panel():ShowHint(0, 0, 0, 0)
+    end
   end
 end
 
@@ -513,6 +572,9 @@ end
 function Level:OnDefaultUpdate(dt)
   if not self.finished then
     self.time = self.time + dt
+  end
+  if self.rest > 0 then
+    self.rest = math.max(0, self.rest - dt)
   end
   if self.hintCharge < 1 then
     self.hintCharge = math.min(1, self.hintCharge + dt / HINT_RECHARGE)

@@ -9,15 +9,17 @@ function CConfirm(name, screen)
   shade:SetScaleX(SCR_W / 64)
   shade:SetScaleY(SCR_H / 64)
   Game.Picture(screen, "data/Texture/Gui/dialog.png", SCR_W / 2, SCR_H / 2, 1)
+  -- The text in the middle of the paper above the buttons, which keep clear of the frame.
   local text = question.text or GetString(question.key or "")
-  local label = Game.Text(screen, GUI_FONT, text, SCR_W / 2, SCR_H / 2 - 50, INK, 2 + 8)
-  label:SetBorderSize(460, 150)
+  local label = Game.Text(screen, GUI_FONT, text, SCR_W / 2, SCR_H / 2 - 140, INK, 2 + 8)
+  label:SetBorderSize(460, 190)
   if question.onYes then
-    Game.Button(screen, "Yes", "YES", SCR_W / 2 - 130, SCR_H / 2 + 100)
-    Game.Button(screen, "No", "NO", SCR_W / 2 + 130, SCR_H / 2 + 100)
+    Game.Button(screen, "Yes", "YES", SCR_W / 2 - 120, SCR_H / 2 + 110):SetScale(0.8)
+    Game.Button(screen, "No", "NO", SCR_W / 2 + 120, SCR_H / 2 + 110):SetScale(0.8)
   else
-    Game.Button(screen, "No", "OPTIONS_DONE", SCR_W / 2, SCR_H / 2 + 100)
+    Game.Button(screen, "No", "OPTIONS_DONE", SCR_W / 2, SCR_H / 2 + 110):SetScale(0.8)
   end
+  Game.OnEscape(screen, function() self:OnDefaultButtonDepress("No") end)
   return self
 end
 

@@ -13,7 +13,6 @@ function CMainMenu(name, screen)
   Game.Button(screen, "Play", started and "MENU_CONTINUE" or "MENU_PLAY", SCR_W / 2, 330)
   for index, level in ipairs(Progress.LEVELS) do
     local button = Game.Button(screen, "Level" .. index, level.title, SCR_W / 2 + (index - 1.5) * 300, 410)
-    button:GetCaption():SetScale(0.72)
     if index > Progress.Unlocked() then
       button:SetEnabled(false)
     end

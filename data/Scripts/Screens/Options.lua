@@ -50,6 +50,7 @@ function COptions(name, screen)
   end
   self.cursor = CheckBox(screen, GM:GetShowCustomCursor(), 500, "OptionsCursorChanged")
   Game.Button(screen, "Done", "OPTIONS_DONE", SCR_W / 2, 590)
+  Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Done") end)
   CurrentOptions = self
   return self
 end

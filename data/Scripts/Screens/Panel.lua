@@ -29,6 +29,14 @@ function CPanel(name, screen)
   self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H - 52, CREAM)
   self.tip:SetZ(96)
   self.tipTime = 0
+  -- The signs drawn over the scene: where a click missed, and the glow round a hinted object.
+  self.missMark = Game.Picture(screen, "data/Texture/Gui/miss.png", 0, 0, 97)
+  self.missMark:Hide()
+  self.missTime = 0
+  self.glow = Game.Picture(screen, "data/Texture/Gui/hint_glow.png", 0, 0, 94)
+  self.glow:Hide()
+  self.glowTime = 0
+  Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Menu") end)
   return self
 end
 
@@ -53,8 +61,34 @@ function CPanelScreen:OnSceneStart()
 end
 
 -- The panel's buttons lie partly over the scene; a click on them is no miss.
-function CPanelScreen:IsMouseOnButton()
-  return self.menu:IsMouseOver() or self.hint:IsMouseOver()
+function CPanelScreen:IsOnButton(x, y)
+  return self.menu:TestPoint(x, y) or self.hint:TestPoint(x, y)
+end
+
+local MISS_SIGN_TIME = 0.6
+
+function CPanelScreen:ShowMiss(x, y)
+  self.missMark:SetXY(x, y)
+  self.missMark:SetOpacity(1)
+  self.missMark:Show()
+  self.missTime = MISS_SIGN_TIME
+end
+
+-- Clicks rest after a burst of misses: the tip says so for as long as they rest.
+function CPanelScreen:ShowRest(seconds)
+  self:Tip("TIP_REST", seconds)
+end
+
+-- A glow round (x, y) for the given time, big enough for an object of that size; no time ends it.
+function CPanelScreen:ShowHint(x, y, size, seconds)
+  self.glowTime = seconds
+  self.glowSize = size
+  self.glow:SetXY(x, y)
+  if seconds > 0 then
+    self.glow:Show()
+  else
+    self.glow:Hide()
+  end
 end
 
 function CPanelScreen:SlotOf(name)
@@ -87,10 +121,30 @@ function CPanelScreen:ShowCounters()
     GetString("PANEL_MISSES") .. level.misses)
 end
 
-function CPanelScreen:Tip(key)
+function CPanelScreen:Tip(key, seconds)
   self.tip:SetText(GetString(key))
   self.tipBand:Show()
-  self.tipTime = 4
+  self.tipTime = seconds or 4
+end
+
+-- The hint's glow pulses while it lasts and fades out in its last half second.
+function CPanelScreen:UpdateSigns(dt)
+  if self.missTime > 0 then
+    self.missTime = self.missTime - dt
+    self.missMark:SetOpacity(math.max(0, self.missTime / MISS_SIGN_TIME))
+    if self.missTime <= 0 then
+      self.missMark:Hide()
+    end
+  end
+  if self.glowTime > 0 then
+    self.glowTime = self.glowTime - dt
+    local pulse = 1 + 0.12 * math.sin(self.glowTime * 2 * math.pi * 1.5)
+    self.glow:SetScale(pulse * math.max(0.8, (self.glowSize + 60) / 128))
+    self.glow:SetOpacity(math.min(1, math.max(0, self.glowTime) * 2))
+    if self.glowTime <= 0 then
+      self.glow:Hide()
+    end
+  end
 end
 
 function CPanelScreen:OnDefaultUpdate(dt)
@@ -99,6 +153,7 @@ function CPanelScreen:OnDefaultUpdate(dt)
     self.charge:SetScaleX(0.3 * level.hintCharge)
     self.hint:SetEnabled(level.hintCharge >= 1)
   end
+  self:UpdateSigns(dt)
   if self.tipTime > 0 then
     self.tipTime = self.tipTime - dt
     if self.tipTime <= 0 then

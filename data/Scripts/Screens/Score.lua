@@ -1,4 +1,4 @@
--- The short score screen after a scene: time, misclicks, hints and points; then the next scene.
+-- The short score screen after a scene: time, misses, hints and points; then the next scene.
 CScoreScreen = Game.Class()
 
 function CScore(name, screen)
