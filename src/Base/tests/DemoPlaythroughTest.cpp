@@ -6,10 +6,12 @@
 #include "Brackwen/Core/XMLDocument.h"
 #include "Brackwen/Saving/GameState/GameState.h"
 #include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/ORB_Impl.h"
 #include "platform/image/Image.h"
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/GameManager/GameManager.h"
+#include "src/Credits/CreditsText.h"
 
 #include <SDL.h>
 #include <gmock/gmock.h>
@@ -53,6 +55,28 @@ void PushMouse(const std::string& kind, float x, float y)
     SDL_PushEvent(&event);
 }
 
+// A key pressed and released, as the display server sends it; the name as SDL names keys.
+void PushKey(const std::string& name)
+{
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+        event.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
+        SDL_PushEvent(&event);
+    }
+}
+
+// How many credits scrollers the entity manager holds.
+int CountCredits()
+{
+    int count = 0;
+    for (const auto& entity : GetEngine()->GetEntityManager()->GetEntities())
+        count += dynamic_cast<const CCreditsText*>(entity.get()) != nullptr;
+    return count;
+}
+
 void Snapshot(const std::string& path)
 {
     GetEngine()->GetORB()->System_Snapshot(path.c_str());
@@ -77,6 +101,8 @@ int PlayPhase(const std::string& phase)
     CPlayedGame game;
     luabind::module(GetScriptHost()->GetState())[
         luabind::def("TestMouse", &PushMouse),
+        luabind::def("TestKey", &PushKey),
+        luabind::def("TestCountCredits", &CountCredits),
         luabind::def("TestSnapshot", &Snapshot)
     ];
     if (!game.Init())
@@ -174,6 +200,16 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     auto first = ReadResults("first.txt");
     ASSERT_EQ(first["error"], "") << "the player stopped early";
     EXPECT_EQ(first["profile_screen"], "1");
+    EXPECT_EQ(first["credits_shown"], "1");
+    // Clicks on the Menu button, Escape and a double click's second click are no misses.
+    EXPECT_EQ(first["escape"], "1");
+    EXPECT_EQ(first["unfair_misses"], "0");
+    // Four misses, each seen, rest the clicks: the pear clicked meanwhile is neither found nor missed.
+    EXPECT_EQ(first["misses"], "4");
+    EXPECT_EQ(first["miss_sign"], "1");
+    EXPECT_EQ(first["resting"], "1");
+    EXPECT_EQ(first["found_while_resting"], "0");
+    EXPECT_EQ(first["misses_while_resting"], "0");
     EXPECT_EQ(first["all_items_found"], "1");
     EXPECT_EQ(first["found"], "14");
     EXPECT_EQ(first["tool_used"], "1");

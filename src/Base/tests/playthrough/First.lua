@@ -9,11 +9,60 @@ Player.Start("first.txt", function()
   Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
   Player.Click(512, 590)  -- Play
   Player.WaitForScreen("CMainMenu")
+
+  -- The credits come with their screen and go with it.
+  Player.Click(512, 560)  -- Credits
+  Player.WaitForScreen("CCredits")
+  Player.results.credits_shown = TestCountCredits()
+  Player.Click(512, 690)  -- Back
+  Player.WaitForScreen("CMainMenu")
+  Player.WaitFor("the credits to go with their screen", function() return TestCountCredits() == 0 end, 5)
+
   Player.Click(512, 330)  -- Play
   Player.WaitForScreen("Kitchen")
   PlayerHookLevel()
   Player.Wait(1.5)
   TestSnapshot("kitchen.bmp")
+  local misses = CurrentLevel.misses
+
+  -- The Menu button over the scene, pointed at and pressed in one frame, and Escape: the
+  -- scene's menu opens, and No or Escape close it, without a miss.
+  Player.Click(CurrentPanel.menu:GetScrX(), CurrentPanel.menu:GetScrY())
+  Player.WaitForScreen("CConfirm")
+  Player.Click(SCR_W / 2 + 120, SCR_H / 2 + 110)  -- No
+  Player.WaitForScreen("Kitchen")
+  TestKey("Escape")
+  Player.WaitForScreen("CConfirm")
+  TestKey("Escape")
+  Player.WaitForScreen("Kitchen")
+  Player.results.escape = 1
+
+  -- A double click on a sought object: the second click lands on it on its way to the panel.
+  local x, y = Player.PixelOf("apple")
+  Player.Click(x, y)
+  local apple = play_field:GetObject("apple")
+  Player.Click(apple:GetScrX(), apple:GetScrY())
+  Player.WaitFor("the flight of the apple", function() return CurrentLevel:IsFound("apple") end)
+  Player.results.unfair_misses = CurrentLevel.misses - misses
+
+  -- A click on the empty room is a miss, seen where it landed; four in a row rest the clicks,
+  -- and a sought object clicked meanwhile is neither found nor missed.
+  x, y = Player.EmptyPoint()
+  Player.Press(x, y)
+  Player.WaitFor("a miss", function() return CurrentLevel.misses > misses end)
+  Player.results.miss_sign = CurrentPanel.missMark:IsVisible() and 1 or 0
+  for _ = 1, 3 do
+    Player.Press(x, y)
+    Player.Frames(1)
+  end
+  Player.WaitFor("four misses", function() return CurrentLevel.misses >= misses + 4 end)
+  Player.results.misses = CurrentLevel.misses - misses
+  Player.results.resting = CurrentLevel.rest > 0 and 1 or 0
+  Player.ClickObject("pear")
+  Player.Frames(3)
+  Player.results.found_while_resting = CurrentLevel:IsSought("pear") and 0 or 1
+  Player.results.misses_while_resting = CurrentLevel.misses - misses - 4
+  Player.WaitFor("the clicks to rest no more", function() return CurrentLevel.rest == 0 end, 5)
 
   -- The books fall off the shelf and settle.
   Player.ClickObject("books")
@@ -23,7 +72,7 @@ Player.Start("first.txt", function()
   Player.results.knocked_down = 1
 
   for _, item in ipairs(CurrentLevel.items) do
-    if item.name ~= CurrentLevel.layout.tool.reveals then
+    if item.name ~= CurrentLevel.layout.tool.reveals and not CurrentLevel:IsFound(item.name) then
       Player.Find(item.name)
     end
   end

@@ -43,10 +43,14 @@ end
 
 -- A click as a display server with synthetic input sends it: the pointer jumps there and the
 -- button goes down and up before the next frame.
-function Player.Click(x, y)
+function Player.Press(x, y)
   TestMouse("move", x, y)
   TestMouse("down", x, y)
   TestMouse("up", x, y)
+end
+
+function Player.Click(x, y)
+  Player.Press(x, y)
   Player.Frames(3)
 end
 
@@ -87,6 +91,18 @@ function Player.PixelOf(name)
     end
   end
   error("no pixel of " .. name .. " can be clicked")
+end
+
+-- A point of the scene where a click finds nothing: no object and none of the panel's buttons.
+function Player.EmptyPoint()
+  for y = 60, SCENE_H - 80, 20 do
+    for x = 40, SCR_W - 40, 20 do
+      if not play_field:FindObjectByPos(Vector(x, y)) and not CurrentPanel:IsOnButton(x, y) then
+        return x, y
+      end
+    end
+  end
+  error("the scene has no empty point")
 end
 
 function Player.ClickObject(name)
