@@ -36,7 +36,11 @@ bool BindListbox()
             .def("GetLineHeight", &CListboxEntity::GetLineHeight)
             .def("SetDisplaySelectionUnderText", &CListboxEntityEx::SetDisplaySelectionUnderText)
             .def("SetColor", &CListboxEntityEx::SetColor)
-            .def("SetTextOffsetY", &CListboxEntityEx::SetTextOffsetY),
+            .def("SetTextOffsetY", &CListboxEntityEx::SetTextOffsetY)
+            .def("ScrollBy", &CListboxEntity::ScrollBy)
+            .def("GetFirstRow", &CListboxEntity::GetFirstRow)
+            .def("GetShownRows", &CListboxEntity::GetShownRows)
+            .def("GetItemCount", &CListboxEntity::GetItemCount),
         luabind::def("CreateListBoxEntityEx", &CreateListBoxEntityEx)
     ];
     return true;

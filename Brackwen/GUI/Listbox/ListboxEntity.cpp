@@ -4,10 +4,12 @@
 #include "Brackwen/GUI/Listbox/ListboxListener.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/Font/orbFont.h"
+#include "engine/ORB.h"
 #include "engine/Resource/ResDesc.h"
 #include "engine/Resource/orbResourceManager.h"
 #include "engine/Sprite/orbSprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +57,10 @@ orbFont* CListboxEntity::FindResourceFont(const std::string& fontName)
 void CListboxEntity::Update(float)
 {
     HandleMouse();
+    CEngine* engine = GetEngine();
+    ORB* orb = engine ? engine->GetORB() : nullptr;
+    if (hover && orb)
+        ScrollBy(-orb->Input_GetMouseWheel());
 }
 
 void CListboxEntity::SetFont(const std::string& newFontName)
@@ -75,6 +81,7 @@ void CListboxEntity::RemoveAllItems()
 {
     items.clear();
     selected = -1;
+    firstRow = 0;
 }
 
 void CListboxEntity::RemoveItem(int index)
@@ -84,12 +91,40 @@ void CListboxEntity::RemoveItem(int index)
     items.erase(items.begin() + index);
     if (selected == index)
         selected = -1;
+    ScrollTo(firstRow);
 }
 
 void CListboxEntity::SetSelectedPos(int index)
 {
-    if (index >= 0 && index < GetItemCount())
-        selected = index;
+    if (index < 0 || index >= GetItemCount())
+        return;
+    selected = index;
+    const int shown = GetShownRows();
+    if (index < firstRow)
+        ScrollTo(index);
+    else if (shown > 0 && index >= firstRow + shown)
+        ScrollTo(index - shown + 1);
+}
+
+int CListboxEntity::GetShownRows() const
+{
+    // Row r is shown while r + 1 < rows, so ceil(rows) - 1 of them.
+    const float rows = (rect.y2 - rect.y1) / (lineHeight * GetScale());
+    if (!std::isfinite(rows) || rows <= 1.0f)
+        return 0;
+    if (rows > static_cast<float>(GetItemCount()) + 1.0f)
+        return GetItemCount();
+    return static_cast<int>(std::ceil(rows)) - 1;
+}
+
+void CListboxEntity::ScrollTo(int row)
+{
+    firstRow = std::max(0, std::min(row, GetItemCount() - GetShownRows()));
+}
+
+void CListboxEntity::ScrollBy(int rows)
+{
+    ScrollTo(firstRow + rows);
 }
 
 int CListboxEntity::FindItemByName(const std::string& itemName) const
@@ -150,7 +185,7 @@ void CListboxEntity::OnLeftButton(bool down)
     CEngine* engine = GetEngine();
     int row = -1;
     if (engine && RowAt(engine->GetMouseY(), row))
-        SetSelectedPos(row);
+        SetSelectedPos(firstRow + row);
     if (CListboxListener* told = listener.Get())
         told->OnListboxSelect(GetName(), kSelectText);
 }
@@ -168,17 +203,18 @@ void CListboxEntity::Render()
     orbFont* font = FindResourceFont(fontName);
     if (font)
         font->SetColor(WithOpacity(kWhite, opacity));
-    for (int r = 0; r < GetItemCount() && static_cast<float>(r + 1) < height / lineHeight; ++r)
+    for (int r = 0; firstRow + r < GetItemCount() && static_cast<float>(r + 1) < height / lineHeight; ++r)
     {
         const float top = y - height / 2.0f;
-        if (r == selected)
+        const SListboxItem& item = items[firstRow + r];
+        if (firstRow + r == selected)
         {
             selectionSprite->SetColor(WithOpacity(selectionColor, opacity));
             selectionSprite->RenderStretch(x - width / 2.0f, top + static_cast<float>(r) * lineHeight, x + width / 2.0f,
                                            top + static_cast<float>(r + 1) * lineHeight);
         }
         if (font)
-            font->Render(x, top - 7.0f + static_cast<float>(r) * lineHeight + 3.0f, ORBTEXT_CENTER, items[r].name);
+            font->Render(x, top - 7.0f + static_cast<float>(r) * lineHeight + 3.0f, ORBTEXT_CENTER, item.name);
     }
     if (font)
         font->SetColor(kWhite);

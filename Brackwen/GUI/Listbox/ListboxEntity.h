@@ -22,8 +22,9 @@ struct SListboxItem
 };
 
 // Owned by the entity manager like every entity. It borrows its listener, which must outlive
-// it (the screen that holds it); without one, clicks select but tell nobody. The rows always
-// start with the first item: nothing scrolls the list. Main thread only.
+// it (the screen that holds it); without one, clicks select but tell nobody. A list longer than
+// its rows scrolls: by the mouse wheel over it, by scripts, and to keep the selection in view.
+// Main thread only.
 class CListboxEntity : public CGUIEntity
 {
 public:
@@ -31,7 +32,7 @@ public:
     CListboxEntity(const std::string& name, CListboxListener* listener);
     ~CListboxEntity() override;
 
-    // The GUI entity's mouse tracking only.
+    // The GUI entity's mouse tracking; the wheel scrolls the list while the mouse is over it.
     void Update(float dt) override;
     void Render() override;
     // A press selects the row under the mouse (when there is an item) and tells the listener.
@@ -44,9 +45,16 @@ public:
     void RemoveAllItems();
     // Out of range: nothing. Removing the selected item clears the selection.
     void RemoveItem(int index);
-    // Out of range (-1 included): the selection stays.
+    // Out of range (-1 included): the selection stays. The selected row is scrolled into view.
     void SetSelectedPos(int index);
     int GetSelectedPos() const { return selected; }
+
+    // The item in the top row, and how many rows the rectangle shows (a row is shown while its
+    // bottom stays above the rectangle's bottom).
+    int GetFirstRow() const { return firstRow; }
+    int GetShownRows() const;
+    // The top row moves by that many items, never past the first or beyond the last row's place.
+    void ScrollBy(int rows);
 
     // The first index with that name or id; -1 when none (and for an empty name).
     int FindItemByName(const std::string& itemName) const;
@@ -72,12 +80,14 @@ protected:
     static orbFont* FindResourceFont(const std::string& fontName);
     // The row index under the mouse's y; false when the value leaves the range of an int.
     bool RowAt(float mouseY, int& row) const;
+    void ScrollTo(int row);
 
     // Borrowed: the listener (a screen) may go first.
     CEntityRef<CListboxListener> listener;
     std::vector<SListboxItem> items;
     float lineHeight;
     int selected = -1;
+    int firstRow = 0;
     std::unique_ptr<orbSprite> selectionSprite;
     std::string fontName = "Main";
     std::uint32_t selectionColor = 0x64646464;

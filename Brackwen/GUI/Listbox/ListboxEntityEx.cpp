@@ -96,13 +96,14 @@ void CListboxEntityEx::Render()
     const float rowHeight = lineHeight * scale;
 
     CFontSettings mainSettings(*mainFont, WithAlphaTimes(color, opacity), scale);
-    for (int r = 0; r < GetItemCount() && static_cast<float>(r + 1) < height / rowHeight; ++r)
+    for (int r = 0; firstRow + r < GetItemCount() && static_cast<float>(r + 1) < height / rowHeight; ++r)
     {
         const float rowTop = top + static_cast<float>(r) * rowHeight;
         const float textY = rowTop + scale * textOffsetY;
-        if (r != selected)
+        const std::string& name = items[firstRow + r].name;
+        if (firstRow + r != selected)
         {
-            mainFont->Render(x, textY, ORBTEXT_CENTER, items[r].name);
+            mainFont->Render(x, textY, ORBTEXT_CENTER, name);
             continue;
         }
         CResourceManager::FontPointer selectHandle =
@@ -112,14 +113,14 @@ void CListboxEntityEx::Render()
             continue;
         CFontSettings selectSettings(*selectFont, WithAlphaTimes(0xFFFFFFFF, opacity), scale);
         if (!selectionUnderText)
-            selectFont->Render(x, textY, ORBTEXT_CENTER, items[r].name);
+            selectFont->Render(x, textY, ORBTEXT_CENTER, name);
         if (selectSprite)
         {
             selectSprite->SetColor(WithAlphaTimes(selectionColor, opacity));
             selectSprite->RenderEx(x, top + (static_cast<float>(r) + 0.5f) * rowHeight, 0.0f, 1.0f, scale);
         }
         if (selectionUnderText)
-            selectFont->Render(x, textY, ORBTEXT_CENTER, items[r].name);
+            selectFont->Render(x, textY, ORBTEXT_CENTER, name);
     }
 }
 

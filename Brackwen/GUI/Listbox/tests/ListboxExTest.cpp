@@ -163,6 +163,51 @@ TEST_F(ListboxExTest, DrawsNothingWithoutItemsOrWithAFontTheCacheCannotLoad)
     EXPECT_THAT(Draw(*listbox), IsEmpty());
 }
 
+// Six names in rows 50 high of a list 200 high: three rows show. The selection scrolls into view,
+// the wheel over the list scrolls it between its ends, and a click picks the item of the row
+// drawn under the mouse.
+TEST_F(ListboxExTest, AListLongerThanItsRowsScrolls)
+{
+    CListboxEntityEx* listbox = Make({"a", "b", "c", "d", "e", "f"});
+    listbox->SetLineHeight(50.0f);
+    EXPECT_EQ(listbox->GetShownRows(), 3);
+    EXPECT_EQ(Draw(*listbox).size(), 3u);
+
+    listbox->SetSelectedPos(4);
+    EXPECT_EQ(listbox->GetFirstRow(), 2) << "the selection in the bottom row";
+    listbox->SetSelectedPos(1);
+    EXPECT_EQ(listbox->GetFirstRow(), 1) << "the selection in the top row";
+
+    MoveMouse(300, 300);
+    orb.Window().PushWheel(-5, 300, 300);  // towards the player: down, as far as the last row
+    Frame();
+    EXPECT_EQ(listbox->GetFirstRow(), 3);
+    orb.Window().PushWheel(1, 300, 300);
+    Frame();
+    EXPECT_EQ(listbox->GetFirstRow(), 2);
+    EXPECT_EQ(Draw(*listbox).size(), 3u);
+
+    MoveMouse(300, 210);  // the top row
+    Frame();
+    Press(1);
+    Frame();
+    Release(1);
+    Frame();
+    EXPECT_EQ(listbox->GetSelectedName(), "c");
+    EXPECT_EQ(listbox->GetFirstRow(), 2);
+
+    MoveMouse(600, 600);  // off the list: the wheel is not the list's
+    orb.Window().PushWheel(3, 600, 600);
+    Frame();
+    EXPECT_EQ(listbox->GetFirstRow(), 2);
+
+    listbox->RemoveItem(5);
+    listbox->RemoveItem(4);
+    EXPECT_EQ(listbox->GetFirstRow(), 1) << "no empty rows below the last item";
+    listbox->RemoveAllItems();
+    EXPECT_EQ(listbox->GetFirstRow(), 0);
+}
+
 TEST_F(ListboxExTest, ScriptsMakeAndDriveTheListBox)
 {
     Run("lb = CreateListBoxEntityEx('choices', nil)\n"
@@ -179,11 +224,18 @@ TEST_F(ListboxExTest, ScriptsMakeAndDriveTheListBox)
         "lb:SetColor('80FF0000')\n"
         "lb:SetDisplaySelectionUnderText(true)\n"
         "lb:SetTextOffsetY(3)\n"
+        "lb:ScrollBy(1)\n"
+        "scroll = { lb:GetFirstRow(), lb:GetShownRows(), lb:GetItemCount() }\n"
         "lb:RemoveAllItems()\n"
         "cleared = lb:GetSelectedName()");
     EXPECT_EQ(String("selected"), "two");
     EXPECT_EQ(Number("height"), 30.0);
     EXPECT_EQ(String("cleared"), "");
+    // 100 / 30 has room for three rows: the two items show and do not scroll.
+    Run("first, shown, count = unpack(scroll)");
+    EXPECT_EQ(Number("first"), 0.0);
+    EXPECT_EQ(Number("shown"), 2.0);
+    EXPECT_EQ(Number("count"), 2.0);
 
     manager.Update(0.0f);
     ASSERT_EQ(manager.GetEntities().size(), 1u);
