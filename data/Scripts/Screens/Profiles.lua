@@ -1,6 +1,8 @@
 -- Who is playing: a name typed into the field, the players listed; add, delete and select.
 CProfilesScreen = Game.Class()
 
+NAME_LENGTH = 16
+
 function CProfiles(name, screen)
   local self = setmetatable({ screen = screen }, CProfilesScreen)
   Game.Picture(screen, "data/Texture/Gui/menu.png", SCR_W / 2, SCR_H / 2, 0)
@@ -15,7 +17,7 @@ function CProfiles(name, screen)
   self.field:SetZ(3)
   self.field:SetRect(175, 320, 310, 40)
   self.field:SetAttribute("Font name", PLAYER_LIST_FONT)
-  self.field:SetMaxLength(16)
+  self.field:SetMaxLength(NAME_LENGTH)
   self.field:SetEditable(true)
   self.field:SetAction("AddTypedProfile")
 
@@ -30,6 +32,12 @@ function CProfiles(name, screen)
   self.list:SetLineHeight(30)
   self.list:SetColor(INK)
 
+  -- Arrows over the list's right edge scroll it when it holds more players than it shows.
+  self.up = self:Arrow("ListUp", 826, 310, 0)
+  self.down = self:Arrow("ListDown", 826, 450, math.pi)
+  -- The length of the name, told while it is typed.
+  self.length = Game.Text(screen, GUI_LIGHT_FONT, "", 330, 462, INK)
+
   self.message = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, 485, "FF8E2C28")
   Game.Button(screen, "Add", "PROFILE_ADD", 330, 410)
   Game.Button(screen, "Delete", "PROFILE_DELETE", 690, 510)
@@ -37,6 +45,33 @@ function CProfiles(name, screen)
   CurrentProfiles = self
   self:Refresh()
   return self
+end
+
+function CProfilesScreen:Arrow(name, x, y, angle)
+  local arrow = CreateButton("ListArrow", "ListArrow", "ListArrow", name, self.screen)
+  arrow:AttachTo(self.screen)
+  arrow:SetXY(x, y)
+  arrow:SetAngle(angle)
+  arrow:SetZ(10)
+  arrow:SetActionSound("click")
+  return arrow
+end
+
+function CProfilesScreen:OnDefaultUpdate(dt)
+  local first, shown = self.list:GetFirstRow(), self.list:GetShownRows()
+  self:ShowArrow(self.up, first > 0)
+  self:ShowArrow(self.down, first + shown < self.list:GetItemCount())
+  local length = #self.field:GetText()
+  self.length:SetText(string.format(GetString("PROFILE_LENGTH"), length, NAME_LENGTH))
+  self.length:SetColor(length >= NAME_LENGTH and "FF8E2C28" or INK)
+end
+
+function CProfilesScreen:ShowArrow(arrow, shown)
+  if shown then
+    arrow:Show()
+  else
+    arrow:Hide()
+  end
 end
 
 function CProfilesScreen:Refresh()
@@ -88,7 +123,9 @@ function CProfilesScreen:OnListboxClicked(name, text)
 end
 
 function CProfilesScreen:OnDefaultButtonDepress(name)
-  if name == "Add" then
+  if name == "ListUp" or name == "ListDown" then
+    self.list:ScrollBy(name == "ListUp" and -1 or 1)
+  elseif name == "Add" then
     self:AddTyped()
   elseif name == "Delete" then
     local selected = self.list:GetSelectedName()
@@ -109,6 +146,8 @@ function CProfilesScreen:OnDefaultButtonDepress(name)
     if GM:GetCurrPlayer() then
       GM:SavePlayers()
       Game.SwitchTo("data/Scripts/Screens/MainMenu.lua", "CMainMenu")
+    elseif GM:GetPlayers():size() > 0 then
+      self:Say("PROFILE_PICK")
     else
       self:Say("PROFILE_NONE")
     end
