@@ -69,6 +69,13 @@ function Progress.CurrentLevel()
   return level
 end
 
+-- The game is over when the scene to continue is itself complete: continuing would only start
+-- it over.
+function Progress.IsFinished()
+  local level = Progress.LEVELS[Progress.CurrentLevel()]
+  return Progress.Get(level.name .. ".Completed", nil) ~= nil
+end
+
 function Progress.StartLevel(index)
   local level = Progress.LEVELS[index]
   if not level or index > Progress.Unlocked() then

@@ -10,7 +10,12 @@ function CMainMenu(name, screen)
   Game.Text(screen, GUI_LIGHT_FONT, GetString("MENU_WELCOME") .. (player and player.name or ""), SCR_W / 2, 240, "FFBFD8D0")
 
   local started = Progress.Get("Started", nil) ~= nil
-  Game.Button(screen, "Play", started and "MENU_CONTINUE" or "MENU_PLAY", SCR_W / 2, 330)
+  if Progress.IsFinished() then
+    -- Nothing is left to continue; the scenes below can be played again.
+    Game.Label(screen, GUI_FONT, "MENU_FINISHED", SCR_W / 2, 330, GOLD)
+  else
+    Game.Button(screen, "Play", started and "MENU_CONTINUE" or "MENU_PLAY", SCR_W / 2, 330)
+  end
   for index, level in ipairs(Progress.LEVELS) do
     local button = Game.Button(screen, "Level" .. index, level.title, SCR_W / 2 + (index - 1.5) * 300, 410)
     if index > Progress.Unlocked() then
