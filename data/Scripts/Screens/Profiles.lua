@@ -2,46 +2,57 @@
 CProfilesScreen = Game.Class()
 
 NAME_LENGTH = 16
+-- The list's font inked dark, for the light name field (the field draws in its font's colours).
+FIELD_FONT = "data/Font/field.fnt"
 
 function CProfiles(name, screen)
   local self = setmetatable({ screen = screen }, CProfilesScreen)
   Game.Picture(screen, "data/Texture/Gui/menu.png", SCR_W / 2, SCR_H / 2, 0)
   Game.Picture(screen, "data/Texture/Gui/dialog.png", SCR_W / 2, 430, 1):SetScale(1.25)
   Game.Label(screen, NOTE_FONT, "GAME_NAME", SCR_W / 2, 70, GOLD)
-  Game.Label(screen, GUI_FONT, "PROFILE_TITLE", SCR_W / 2, 232, INK)
+  Game.Label(screen, GUI_FONT, "PROFILE_TITLE", SCR_W / 2, 255, INK)
 
-  Game.Label(screen, PLAYER_LIST_FONT, "PROFILE_NAME", 330, 290, INK)
-  Game.Picture(screen, "data/Texture/Gui/field.png", 330, 340, 2)
+  -- Two columns inside the paper: the name field with its button on the left, the players'
+  -- list with its button on the right; the messages and Play below both.
+  local left, right = 345, 676
+  Game.Label(screen, PLAYER_LIST_FONT, "PROFILE_NAME", left, 300, INK)
+  Game.Picture(screen, "data/Texture/Gui/field.png", left, 345, 2):SetScaleX(0.9)
   self.field = CreateTextField()
   self.field:AttachTo(screen)
   self.field:SetZ(3)
-  self.field:SetRect(175, 320, 310, 40)
-  self.field:SetAttribute("Font name", PLAYER_LIST_FONT)
+  self.field:SetRect(left - 136, 325, 272, 40)
+  self.field:SetAttribute("Font name", FIELD_FONT)
   self.field:SetMaxLength(NAME_LENGTH)
   self.field:SetEditable(true)
   self.field:SetAction("AddTypedProfile")
 
-  Game.Picture(screen, "data/Texture/Gui/list.png", 690, 380, 2)
+  Game.Picture(screen, "data/Texture/Gui/list.png", right, 380, 2):SetScale(0.9)
   self.list = CreateListBoxEntityEx("Players", screen)
   self.list:AttachTo(screen)
   self.list:SetZ(3)
-  self.list:SetXY(690, 380)
-  self.list:SetRectSize(300, 160)
+  self.list:SetXY(right, 380)
+  self.list:SetRectSize(276, 152)
   self.list:SetFont(PLAYER_LIST_FONT)
   self.list:SetSelectFont(PLAYER_LIST_FONT)
   self.list:SetLineHeight(30)
   self.list:SetColor(INK)
+  -- The selected name, drawn in white, stands on a dark bar.
+  self.list:SetSelectSprite(CreateAnimationByTextureName("data/Texture/Gui/select.png"))
+  self.list:SetDisplaySelectionUnderText(true)
 
   -- Arrows over the list's right edge scroll it when it holds more players than it shows.
-  self.up = self:Arrow("ListUp", 826, 310, 0)
-  self.down = self:Arrow("ListDown", 826, 450, math.pi)
+  self.up = self:Arrow("ListUp", right + 124, 317, 0)
+  self.down = self:Arrow("ListDown", right + 124, 443, math.pi)
   -- The length of the name, told while it is typed.
-  self.length = Game.Text(screen, GUI_LIGHT_FONT, "", 330, 462, INK)
+  self.length = Game.Text(screen, GUI_LIGHT_FONT, "", left, 385, INK)
+  self.length:SetScale(0.85)
 
-  self.message = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, 485, "FF8E2C28")
-  Game.Button(screen, "Add", "PROFILE_ADD", 330, 410)
-  Game.Button(screen, "Delete", "PROFILE_DELETE", 690, 510)
-  self.play = Game.Button(screen, "Select", "PROFILE_SELECT", SCR_W / 2, 590)
+  Game.Button(screen, "Add", "PROFILE_ADD", left, 435)
+  Game.Button(screen, "Delete", "PROFILE_DELETE", right, 500)
+  -- Above the buttons, in a row of its own, so that no button hides it.
+  self.message = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, 550, "FF8E2C28")
+  self.message:SetZ(20)
+  self.play = Game.Button(screen, "Select", "PROFILE_SELECT", SCR_W / 2, 603)
   CurrentProfiles = self
   self:Refresh()
   return self

@@ -5,9 +5,9 @@ Player.Start("first.txt", function()
   Player.WaitForScreen("CProfiles")
   Player.results.profile_screen = 1
   CurrentProfiles.field:SetText("Tester")
-  Player.Click(330, 410)  -- Add
+  Player.Click(345, 435)  -- Add
   Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
-  Player.Click(512, 590)  -- Play
+  Player.Click(512, 603)  -- Play
   Player.WaitForScreen("CMainMenu")
 
   -- The credits come with their screen and go with it.
@@ -90,7 +90,7 @@ Player.Start("first.txt", function()
   Player.results.found = Player.Count("Kitchen.Found")
   Player.WaitForScreen("CScore")
   Player.results.score_shown = 1
-  Player.Click(382, 520)  -- Next scene
+  Player.Click(392, 520)  -- Next scene
   Player.WaitForScreen("Workshop")
   Player.Wait(1)
   Player.Find("hammer")
