@@ -35,7 +35,7 @@ function COptions(name, screen)
   shade:SetScaleY(SCR_H / 64)
   local frame = Game.Picture(screen, "data/Texture/Gui/dialog.png", SCR_W / 2, SCR_H / 2, 1)
   frame:SetScaleY(1.45)
-  Game.Label(screen, GUI_FONT, "OPTIONS_TITLE", SCR_W / 2, 150, INK)
+  Game.Label(screen, GUI_FONT, "OPTIONS_TITLE", SCR_W / 2, 172, INK)
   local labelX = SCR_W / 2 - 60
   local rows = { "OPTIONS_MUSIC", "OPTIONS_SOUND", "OPTIONS_FULLSCREEN", "OPTIONS_WIDESCREEN", "OPTIONS_CURSOR" }
   for i, key in ipairs(rows) do

@@ -9,7 +9,7 @@ function CScore(name, screen)
   shade:SetScaleY(SCR_H / 64)
   local frame = Game.Picture(screen, "data/Texture/Gui/dialog.png", SCR_W / 2, SCR_H / 2, 1)
   frame:SetScaleY(1.2)
-  Game.Label(screen, GUI_FONT, "SCORE_TITLE", SCR_W / 2, 190, INK)
+  Game.Label(screen, GUI_FONT, "SCORE_TITLE", SCR_W / 2, 218, INK)
   local time = string.format("%d:%02d", math.floor(score.time / 60), math.floor(score.time) % 60)
   local lines = {
     GetString("SCORE_TIME") .. time,
