@@ -26,7 +26,8 @@ local LAYOUT = {
     { name = "mug", key = "ITEM_MUG", x = 388, y = 262, z = 10 },
     { name = "pretzel", key = "ITEM_PRETZEL", x = 330, y = 604, z = 15 },
     { name = "corn", key = "ITEM_CORN", x = 90, y = 600, z = 15, angle = 20 },
-    { name = "onion", key = "ITEM_ONION", x = 676, y = 560, z = 35 },
+    -- In front of the sleeping cat: its outline crossing the onion would take the click.
+    { name = "onion", key = "ITEM_ONION", x = 676, y = 560, z = 41 },
     { name = "scissors", key = "ITEM_SCISSORS", x = 330, y = 340, z = 10, angle = 10 },
     { name = "magnifier", key = "ITEM_MAGNIFIER", x = 118, y = 166, z = 5, angle = -25 },
     { name = "cake", key = "ITEM_CAKE", x = 880, y = 508, z = 44 },
