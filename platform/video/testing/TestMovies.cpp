@@ -92,7 +92,7 @@ bool EncodeVideo(const MovieParams& params, std::vector<Page>& pages)
     }
 
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, params.serial);
     th_comment comment;
     th_comment_init(&comment);
     ogg_packet packet;
@@ -177,7 +177,7 @@ bool EncodeSound(const MovieParams& params, std::vector<Page>& pages)
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 2);
+    ogg_stream_init(&stream, params.serial + 1);
     ogg_packet headers[3];
     vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
     ogg_stream_packetin(&stream, &headers[0]);

@@ -35,6 +35,9 @@ struct MovieParams
     // picture.
     double soundSeconds = 0.0;
     int soundRate = 44100;
+    // The serial number of the picture's Ogg stream; the sound's is the next. Movies chained one
+    // after the other need numbers of their own.
+    int serial = 1;
     // When set, the picture of every frame inside the picture area: 0xRRGGBB of (frame, x, y);
     // the colours then give only the number of frames.
     std::function<std::uint32_t(int frame, int x, int y)> picture;

@@ -5,10 +5,13 @@
 #include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
+#include "platform/video/theora/TheoraDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 using namespace platform::video;
 using platform::audio::testing::ScratchPath;
@@ -367,6 +370,110 @@ TEST_F(MovingClipTest, SeekPausedKeepsTheClockAndSeekAtTheEndEnds)
     EXPECT_EQ(Look(*clip), -1);
     EXPECT_TRUE(clip->IsDone());
     EXPECT_FALSE(clip->IsPlaying());
+}
+
+// Two movies one after the other in one file (a chained Ogg file, each movie with a picture and
+// a sound stream of its own) play in turn as one clip: 32 frames, then 40 whose numbers run on.
+class ChainedClipTest : public MovingClipTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        movies::MovieParams first;
+        first.width = 48;
+        first.height = 32;
+        first.movingFrames = 32;
+        first.keyframeEvery = 16;
+        first.soundSeconds = 1.28;
+        movies::MovieParams second = first;
+        second.movingFrames = 40;
+        second.soundSeconds = 1.6;
+        second.serial = 3;
+        movies::MovieParams other = second;
+        other.width = 64;
+        const std::string one = ScratchPath("chain-1.ogv");
+        const std::string two = ScratchPath("chain-2.ogv");
+        const std::string wide = ScratchPath("chain-wide.ogv");
+        ASSERT_TRUE(movies::WriteMovie(one, first));
+        ASSERT_TRUE(movies::WriteMovie(two, second));
+        ASSERT_TRUE(movies::WriteMovie(wide, other));
+        Concatenate({one, two}, ScratchPath("chained.ogv"));
+        Concatenate({one, wide}, ScratchPath("chained-wide.ogv"));
+    }
+
+    static void Concatenate(const std::vector<std::string>& parts, const std::string& path)
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& part : parts)
+            out << std::ifstream(part, std::ios::binary).rdbuf();
+    }
+
+    const std::string chained = ScratchPath("chained.ogv");
+};
+
+TEST_F(ChainedClipTest, ChainedMoviesPlayInTurnAndSeekIntoEither)
+{
+    for (DataSourceMode mode : {DataSourceMode::Streaming, DataSourceMode::InMemory}) {
+        VideoClip* clip = Open(chained, mode);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetFrameCount(), 72);
+        EXPECT_NEAR(clip->GetDuration(), 72 / 25.0, 1e-9);
+
+        // Every frame in order, across the join (looked at in the middle of its time).
+        clip->Play();
+        EXPECT_EQ(Look(*clip), 0);
+        clip->Advance(0.02);
+        for (std::int64_t next = 1; next < 72; ++next) {
+            clip->Advance(0.04);
+            ASSERT_EQ(Look(*clip), next % 32) << next;
+            ASSERT_EQ(lastIndex, next);
+        }
+        clip->Advance(0.04);
+        EXPECT_EQ(Look(*clip), -1);
+        EXPECT_TRUE(clip->IsDone());
+
+        // Seeks into the second movie, back into the first, onto the join and to the end.
+        const std::pair<double, std::int64_t> cases[] = {{2.5, 62}, {0.5, 12}, {1.3, 32}, {1.27, 31},
+                                                         {1.94, 48}, {2.87, 71}, {0.1, 2}};
+        for (const auto& [seconds, frame] : cases) {
+            clip->Seek(seconds);
+            EXPECT_EQ(Look(*clip), frame % 32) << "seek to " << seconds;
+            EXPECT_EQ(lastIndex, frame) << "seek to " << seconds;
+        }
+
+        // Looping goes from the second movie's last frame to the first movie's first.
+        clip->Seek(2.85);
+        clip->SetLooping(true);
+        clip->Play();
+        EXPECT_EQ(Look(*clip), 71 % 32);
+        clip->Advance(0.05);
+        EXPECT_EQ(Look(*clip), 0);
+        EXPECT_EQ(lastIndex, 0);
+        manager->DestroyClip(clip);
+    }
+}
+
+// A following movie whose picture has another size cannot share the clip's picture: the clip
+// ends with the first, and the decoder says that more was there.
+TEST_F(ChainedClipTest, FollowingMovieOfAnotherSizeIsNamedNotPlayed)
+{
+    TheoraDecoder decoder(OpenDataSource(ScratchPath("chained-wide.ogv"), DataSourceMode::Streaming));
+    std::string error;
+    std::int64_t frames = 0;
+    double duration = 0.0;
+    ASSERT_TRUE(decoder.Restart(error) && decoder.Measure(frames, duration, error)) << error;
+    EXPECT_EQ(frames, 32);
+    EXPECT_NE(decoder.GetNotice().find("not played"), std::string::npos) << decoder.GetNotice();
+    std::int64_t index = 0;
+    double endTime = 0.0;
+    std::int64_t decoded = 0;
+    while (decoder.DecodePacket(index, endTime))
+        ++decoded;
+    EXPECT_EQ(decoded, 32);
+
+    VideoClip* clip = Open(ScratchPath("chained-wide.ogv"));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetFrameCount(), 32);
 }
 
 // With one frame precached the workers cannot run ahead, so what is late is known exactly.
