@@ -471,9 +471,13 @@ TEST_F(ChainedClipTest, FollowingMovieOfAnotherSizeIsNamedNotPlayed)
         ++decoded;
     EXPECT_EQ(decoded, 32);
 
-    VideoClip* clip = Open(ScratchPath("chained-wide.ogv"));
+    // The manager hands the notice on.
+    VideoClip* clip = manager->OpenClip(ScratchPath("chained-wide.ogv"), DataSourceMode::Streaming, error);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetFrameCount(), 32);
+    EXPECT_EQ(error, decoder.GetNotice());
+    ASSERT_NE(manager->OpenClip(chained, DataSourceMode::Streaming, error), nullptr);
+    EXPECT_EQ(error, "") << "every movie of this chain plays";
 }
 
 // With one frame precached the workers cannot run ahead, so what is late is known exactly.
