@@ -198,13 +198,16 @@ bool TheoraDecoder::OpenLinkAt(std::int64_t offset, std::string& error)
         error = "the file can no longer be read";
         return false;
     }
+    return ReadLinkHeaders(error);
+}
+
+bool TheoraDecoder::ReadLinkHeaders(std::string& error)
+{
     if (!FindTheoraStream()) {
         error = sawAnyPage_ ? "no Theora stream in the file" : "not an Ogg file";
         return false;
     }
-    if (!ReadRemainingHeaders(error))
-        return false;
-    return CreateDecoder(error);
+    return ReadRemainingHeaders(error) && CreateDecoder(error);
 }
 
 bool TheoraDecoder::StartLink(std::size_t link, std::string& error)
@@ -214,10 +217,7 @@ bool TheoraDecoder::StartLink(std::size_t link, std::string& error)
     if (!OpenLinkAt(where.start, error))
         return false;
     link_ = link;
-    linkStart_ = where.start;
-    linkEnd_ = where.end;
-    linkFirstFrame_ = where.firstFrame;
-    linkStartTime_ = where.startTime;
+    current_ = where;
     return true;
 }
 
@@ -227,7 +227,14 @@ bool TheoraDecoder::Restart(std::string& error)
         return false;
     pictureWidth_ = GetPictureWidth();
     pictureHeight_ = GetPictureHeight();
+    frameRate_ = GetFrameRate();
     return true;
+}
+
+// The clip has one picture size and one frame rate (its seeks turn times into frame numbers).
+bool TheoraDecoder::FitsTheClip() const
+{
+    return GetPictureWidth() == pictureWidth_ && GetPictureHeight() == pictureHeight_ && GetFrameRate() == frameRate_;
 }
 
 // Before measuring, the numbers run on from the movie before; once measured, the next movie is
@@ -237,22 +244,18 @@ bool TheoraDecoder::EnterNextLink(ogg_page& page)
     const std::size_t next = link_ + 1;
     if (!links_.empty() && next >= links_.size())
         return false;
+    // Unmeasured, its place in the file is unknown: a seek starts from the first movie anyway.
     const Link where = links_.empty()
-                           ? Link{-1, source_->GetSize(), linkFirstFrame_ + nextIndex_, lastEndTime_}
+                           ? Link{0, source_->GetSize(), current_.firstFrame + nextIndex_, lastEndTime_}
                            : links_[next];
-    const double frameRate = GetFrameRate();
     ReleaseStream();
     pendingPage_ = page;
     havePendingPage_ = true;
     std::string error;
-    if (!FindTheoraStream() || !ReadRemainingHeaders(error) || !CreateDecoder(error) ||
-        GetPictureWidth() != pictureWidth_ || GetPictureHeight() != pictureHeight_ || GetFrameRate() != frameRate)
+    if (!ReadLinkHeaders(error) || !FitsTheClip())
         return false;
     link_ = next;
-    linkStart_ = where.start;
-    linkEnd_ = where.end;
-    linkFirstFrame_ = where.firstFrame;
-    linkStartTime_ = where.startTime;
+    current_ = where;
     return true;
 }
 
@@ -389,8 +392,8 @@ bool TheoraDecoder::LastFramePage(std::int64_t offset, std::int64_t limit, Frame
 // page by page.
 bool TheoraDecoder::PageBefore(std::int64_t frame, FramePage& found)
 {
-    std::int64_t low = linkStart_;
-    std::int64_t high = linkEnd_;
+    std::int64_t low = current_.start;
+    std::int64_t high = current_.end;
     bool any = false;
     while (high - low > kLinearRange) {
         const std::int64_t middle = low + (high - low) / 2;
@@ -405,7 +408,7 @@ bool TheoraDecoder::PageBefore(std::int64_t frame, FramePage& found)
     }
     FramePage page;
     std::int64_t offset = low;
-    while (FindFramePage(offset, std::min(high + kLinearRange, linkEnd_), page) && page.frame < frame) {
+    while (FindFramePage(offset, std::min(high + kLinearRange, current_.end), page) && page.frame < frame) {
         found = page;
         any = true;
         offset = page.start + 1;
@@ -420,7 +423,6 @@ bool TheoraDecoder::Measure(std::int64_t& frameCount, double& duration, std::str
     if (!Restart(error))
         return false;
     const std::int64_t size = source_->GetSize();
-    const double frameRate = GetFrameRate();
     std::vector<Link> links;
     Link link;
     for (;;) {
@@ -443,10 +445,11 @@ bool TheoraDecoder::Measure(std::int64_t& frameCount, double& duration, std::str
         link.start = link.end;
         std::string why;
         if (!OpenLinkAt(link.start, why)) {
-            notice_ = "more follows the first " + std::to_string(links.size()) + " movie(s) in the file and is not played: " + why;
+            notice_ = "more follows the first " + std::to_string(links.size()) +
+                      " movie(s) in the file and is not played: " + why;
             break;
         }
-        if (GetPictureWidth() != pictureWidth_ || GetPictureHeight() != pictureHeight_ || GetFrameRate() != frameRate) {
+        if (!FitsTheClip()) {
             notice_ = "a movie of another picture size or frame rate follows the first " +
                       std::to_string(links.size()) + " in the file and is not played";
             break;
@@ -465,7 +468,7 @@ bool TheoraDecoder::SeekToFrame(std::int64_t target, std::string& error)
         ++link;
     if ((link != link_ || !decoder_) && !StartLink(link, error))
         return false;
-    target -= linkFirstFrame_;
+    target -= current_.firstFrame;
     FramePage before;
     if (target <= 0 || !PageBefore(target, before))
         return StartLink(link, error);
@@ -545,8 +548,9 @@ bool TheoraDecoder::DecodePacket(std::int64_t& index, double& endTime)
         // A damaged packet is skipped; the frames after it show what the decoder can make of them.
         if (decoded != 0 && decoded != TH_DUPFRAME)
             continue;
-        index = linkFirstFrame_ + number;
-        endTime = linkStartTime_ + (static_cast<double>(number) + 1.0) * info_.fps_denominator / info_.fps_numerator;
+        index = current_.firstFrame + number;
+        endTime = current_.startTime +
+                  (static_cast<double>(number) + 1.0) * info_.fps_denominator / info_.fps_numerator;
         lastEndTime_ = endTime;
         return true;
     }

@@ -80,6 +80,8 @@ private:
     bool CreateDecoder(std::string& error);
     // Reads the headers of the movie whose pages begin at `offset` and makes its decoder.
     bool OpenLinkAt(std::int64_t offset, std::string& error);
+    // Reads a movie's headers from its first start page on, and makes its decoder.
+    bool ReadLinkHeaders(std::string& error);
     // The movie `link` of the measured ones, positioned at its first frame.
     bool StartLink(std::size_t link, std::string& error);
     // Goes on into the movie that the start page `page` begins, as the one measured next.
@@ -89,6 +91,7 @@ private:
     // The offset past the last page of the movie that starts at `start`.
     std::int64_t LinkEnd(std::int64_t start);
     bool InLink(int serial) const;
+    bool FitsTheClip() const;
     void ReleaseStream();
     template <typename Visit>
     bool ScanPages(std::int64_t offset, std::int64_t limit, Visit visit);
@@ -110,12 +113,11 @@ private:
     // The serial numbers of the streams that the current movie starts with.
     std::vector<int> linkSerials_;
     // The current movie's byte range, frame number and time offsets.
-    std::int64_t linkStart_ = 0;
-    std::int64_t linkEnd_ = 0;
-    std::int64_t linkFirstFrame_ = 0;
-    double linkStartTime_ = 0.0;
-    int pictureWidth_ = 0;  // of the first movie: the clip's size
+    Link current_;
+    // Of the first movie: the clip's.
+    int pictureWidth_ = 0;
     int pictureHeight_ = 0;
+    double frameRate_ = 0.0;
     std::string notice_;
     ogg_sync_state sync_;
     ogg_stream_state stream_;

@@ -132,7 +132,14 @@ TEST(ZipReader, ReadsAesEntriesWithoutACrc)
         for (std::size_t at = 0; (at = wrongCrc.find(record, at)) != std::string::npos; at += 4)
             wrongCrc.replace(at + crcAt, 4, "\x78\x56\x34\x12");
 
-    struct Case { const char* name; std::string bytes; std::string password; bool reads; const char* error; } cases[] = {
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string password;
+        bool reads;
+        const char* error;
+    } cases[] = {
         {"right.zip", original, "secret", true, ""},
         {"wrong.zip", original, "Secret", false, "wrong password"},
         {"damaged.zip", damaged, "secret", false, "the entry's data do not match their authentication code"},
