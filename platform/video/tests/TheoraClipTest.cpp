@@ -573,4 +573,33 @@ TEST_F(MovingClipTest, SoundInsideTheMovieIsReadOnItsOwn)
     EXPECT_EQ(OpenMovieSound(ScratchPath("missing.ogv")), nullptr);
 }
 
+// A movie's six-channel sound comes out on the sides the Vorbis order gives its channels.
+TEST_F(TheoraClipTest, SurroundSoundInsideTheMovieKeepsItsSides)
+{
+    struct Case { int channel; bool left; bool right; } cases[] = {
+        {0, true, false}, {1, true, true}, {2, false, true}, {5, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        movies::MovieParams params = EightColours();
+        params.soundSeconds = 0.3;
+        params.soundChannels = 6;
+        params.soundOnlyChannel = c.channel;
+        const std::string path = ScratchPath("surround-" + std::to_string(c.channel) + ".ogv");
+        ASSERT_TRUE(movies::WriteMovie(path, params));
+        std::unique_ptr<platform::audio::SampleSource> sound = OpenMovieSound(path);
+        ASSERT_NE(sound, nullptr);
+        ASSERT_EQ(sound->GetChannelCount(), 2);
+        std::vector<float> samples(2 * 8000);
+        ASSERT_EQ(sound->Read(samples.data(), 8000), 8000);
+        float left = 0.0f;
+        float right = 0.0f;
+        for (std::size_t i = 2000; i < 8000; ++i) {
+            left = std::max(left, std::abs(samples[2 * i]));
+            right = std::max(right, std::abs(samples[2 * i + 1]));
+        }
+        EXPECT_EQ(left > 0.05f, c.left) << left;
+        EXPECT_EQ(right > 0.05f, c.right) << right;
+    }
+}
+
 } // namespace
