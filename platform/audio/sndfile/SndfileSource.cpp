@@ -201,7 +201,8 @@ std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::str
     }
     // libsndfile takes a FLAC file with an ID3v2 tag in front as seekable, yet
     // every seek in it fails: such a file is read again from its start instead.
-    const bool seekable = info.seekable && sf_seek(file, 0, SEEK_SET) == 0;
+    const bool seekFailed = info.seekable && sf_seek(file, 0, SEEK_SET) != 0;
+    const bool seekable = info.seekable && !seekFailed;
     // Ogg files with several metadata pages and FLAC files without a length
     // in their header come with none, and a FLAC file cut short keeps the
     // length its header promised: the frames are then counted by decoding the
@@ -214,7 +215,7 @@ std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::str
     if (usable && (unknown || cut))
         info.frames = CountFrames(file, info.channels);
     // A file read to its end, or one whose seek failed, is opened afresh.
-    if (usable && (!seekable || unknown || cut))
+    if (usable && (seekFailed || unknown || cut))
         usable = Reopen(resolved, file, info);
     if (!usable)
     {
