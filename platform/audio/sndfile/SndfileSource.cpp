@@ -126,6 +126,8 @@ public:
             const std::int64_t from = lossy ? std::max<std::int64_t>(frame - kPrimingFrames, 0) : frame;
             if (sf_seek(m_file, from, SEEK_SET) == from)
                 return Skip(frame - from);
+            if (frame > m_info.frames)
+                return false;  // past the end: not worth decoding the whole file to learn it
         }
         // A file libsndfile cannot seek in (some WAV codecs, FLAC behind an
         // ID3 tag), or whose seek failed and left the decoder unusable, is
