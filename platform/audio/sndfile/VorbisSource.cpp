@@ -79,6 +79,11 @@ public:
                 NextLink();
                 continue;
             }
+            if (link.rate == m_rate)
+            {
+                CopyStretch(link, samples, frames, done);
+                continue;
+            }
             // The output frame falls between input frames `at` and `at + 1`.
             const std::int64_t scaled = m_outInLink * link.rate;
             const std::int64_t at = scaled / m_rate;
@@ -126,6 +131,26 @@ public:
 
 private:
     std::int64_t Buffered() const { return std::int64_t(m_input.size()) / m_channels; }
+
+    // A link at the source's rate is copied a decoded block at a time.
+    void CopyStretch(const Link& link, float* samples, int frames, int& done)
+    {
+        while (m_inputFirst + Buffered() <= m_outInLink && Decode())
+        {
+        }
+        const std::int64_t available = m_inputFirst + Buffered() - m_outInLink;
+        if (available <= 0)
+        {
+            NextLink();  // the link's data end before its length: the next one follows at once
+            return;
+        }
+        const std::int64_t count = std::min({available, std::int64_t(frames - done), link.outFrames - m_outInLink});
+        std::copy_n(m_input.begin() + std::ptrdiff_t((m_outInLink - m_inputFirst) * m_channels),
+                    std::size_t(count) * m_channels, samples + std::size_t(done) * m_channels);
+        done += int(count);
+        m_outInLink += count;
+        DropBefore(m_outInLink);
+    }
 
     // Decodes the next block of the current link into the input; false at the link's end.
     bool Decode()
