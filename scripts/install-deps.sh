@@ -10,7 +10,7 @@ PACKAGES=(
   liblua5.2-dev libluabind-dev
   libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-system-dev
   # data formats
-  libtinyxml-dev libutfcpp-dev libminizip-dev libzip-dev zlib1g-dev libpng-dev libjpeg-dev libstb-dev
+  libtinyxml-dev libutfcpp-dev libminizip-dev libzip-dev nettle-dev zlib1g-dev libpng-dev libjpeg-dev libstb-dev
   libfreetype-dev fonts-dejavu-core
   # window, graphics, audio, video
   libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri

@@ -60,6 +60,8 @@ int CMovieEntity::PlayMovie(const std::string& movie, const std::string& sound)
                               movie);
         return 0;
     }
+    if (!error.empty())
+        GetGameLog()->Warning("Movie file " + movie + ": " + error);
     movieFile = movie;
     soundFile = sound;
     CreatePicture();

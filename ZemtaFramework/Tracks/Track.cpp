@@ -74,10 +74,11 @@ bool CTrack::OpenStream()
     if (m_openFailed)
         return false;
     m_openFailed = true;
-    std::unique_ptr<platform::audio::SampleSource> source = platform::audio::OpenSampleSource(m_file_path);
+    std::string reason;
+    std::unique_ptr<platform::audio::SampleSource> source = platform::audio::OpenSampleSource(m_file_path, &reason);
     if (!source)
     {
-        GetGameLog()->Warning("Can't load sound. m_file_path = " + m_file_path);
+        GetGameLog()->Warning("Can't load sound. m_file_path = " + m_file_path + ": " + reason);
         return false;
     }
     platform::audio::AudioDevicePtr device = m_manager ? m_manager->GetDevice() : nullptr;

@@ -12,7 +12,8 @@ class SampleSource
 public:
     virtual ~SampleSource() = default;
 
-    // 1 or 2: files with more channels are read as their first two.
+    // 1 or 2: files with more channels give their front pair (Ogg Vorbis files
+    // a mix of every channel).
     virtual int GetChannelCount() const = 0;
     virtual int GetSampleRate() const = 0;
     // In frames, as the file states it.
@@ -28,7 +29,9 @@ public:
 
 // Opens a sound file (WAV, Ogg Vorbis or FLAC, told apart by their contents).
 // The name may use "\" and any letter case, as the game's data writes it.
-// Null when the file is missing, unreadable or not a sound.
-std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path);
+// Null when the file is missing, unreadable, damaged or not a sound that can
+// be decoded; `error`, when given, then says why, naming the file's format
+// when it is one that is not supported.
+std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path, std::string* error = nullptr);
 
 } // namespace platform::audio

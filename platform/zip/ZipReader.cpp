@@ -1,11 +1,16 @@
 // Zip reading over libzip, which reads zip64 records and decrypts entries
-// protected with the traditional PKWARE cipher.
+// protected with the traditional PKWARE cipher; entries encrypted with AES are
+// decrypted here.
 #include "platform/zip/ZipReader.h"
+#include "platform/zip/WinzipAes.h"
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -46,6 +51,88 @@ std::string SizeMisfit(const zip_stat_t& stat, std::uint64_t archiveSize)
     if (!fits)
         return "its size of " + std::to_string(stat.size) + " bytes can't come from " +
                std::to_string(stat.comp_size) + " stored bytes";
+    return {};
+}
+
+bool IsAes(const zip_stat_t& stat)
+{
+    return stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
+           stat.encryption_method == ZIP_EM_AES_256;
+}
+
+// Inflates raw deflate data into exactly `size` bytes; false when they do not make exactly that.
+bool Inflate(std::vector<unsigned char>& in, unsigned char* out, std::uint64_t size)
+{
+    if (in.size() > 0xFFFFFFFFu || size > 0xFFFFFFFFu)
+        return false;  // more than one call of zlib takes
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = in.data();
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(size);
+    unsigned char spare;
+    int result = inflate(&stream, Z_FINISH);
+    if (result == Z_BUF_ERROR && stream.avail_out == 0)
+    {
+        // The output is full: the data must end here, not go on.
+        stream.next_out = &spare;
+        stream.avail_out = 1;
+        result = inflate(&stream, Z_FINISH);
+    }
+    const bool exact = result == Z_STREAM_END && stream.total_out == size;
+    inflateEnd(&stream);
+    return exact;
+}
+
+// libzip (before 1.8) checks the CRC of AES entries written as AE-2, whose CRC
+// field the format leaves 0 (the authentication code stands for it), so every
+// such entry of 20 bytes or more failed with the right password. AES entries
+// are therefore read raw and decrypted and checked here: the authentication
+// code always, the CRC when the entry has one (libzip keeps the AES record's
+// version to itself; a real CRC of 0 goes unchecked, the code still holds).
+std::string ReadAes(zip_t* archive, std::uint64_t index, const zip_stat_t& stat, const std::string& password,
+                    unsigned char* dest)
+{
+    const int strength = stat.encryption_method - ZIP_EM_AES_128 + 1;
+    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_ENCRYPTED);
+    if (!file)
+    {
+        zip_error_clear(archive);
+        return "the entry cannot be opened";
+    }
+    // Exactly the stored bytes: reading on to their end would run libzip's
+    // CRC check on a stored entry.
+    std::vector<unsigned char> stored(stat.comp_size);
+    std::uint64_t total = 0;
+    zip_int64_t count = 0;
+    while (total < stored.size() && (count = zip_fread(file, stored.data() + total, stored.size() - total)) > 0)
+        total += static_cast<std::uint64_t>(count);
+    zip_fclose(file);
+    if (total != stored.size())
+        return "the entry's data are cut short or damaged";
+
+    std::vector<unsigned char> data;
+    switch (DecryptWinzipAes(stored, strength, password, data))
+    {
+    case AesOutcome::WrongPassword: return "wrong password";
+    case AesOutcome::Damaged: return "the entry's data do not match their authentication code";
+    case AesOutcome::Decrypted: break;
+    }
+    if (stat.comp_method == kMethodStored)
+    {
+        if (data.size() != stat.size)
+            return "the entry's data are cut short or damaged";
+        if (!data.empty())
+            std::memcpy(dest, data.data(), data.size());
+    }
+    else if (!Inflate(data, dest, stat.size))
+    {
+        return "the entry's data are damaged";
+    }
+    if (stat.crc != 0 && crc32_z(0, dest, stat.size) != stat.crc)
+        return "the entry's data do not match their CRC";
     return {};
 }
 
@@ -137,6 +224,13 @@ bool ZipReader::ReadCurrent(const std::string& password, void* dest, std::string
     {
         SetError(error, "the entry is encrypted and no password was given");
         return false;
+    }
+    if (IsAes(stat))
+    {
+        const std::string failure = ReadAes(archive, m_current, stat, password, static_cast<unsigned char*>(dest));
+        if (!failure.empty())
+            SetError(error, failure);
+        return failure.empty();
     }
     zip_file_t* file = zip_fopen_index_encrypted(archive, m_current, 0, encrypted ? password.c_str() : nullptr);
     if (!file)

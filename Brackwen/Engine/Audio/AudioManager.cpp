@@ -101,10 +101,11 @@ CAudioManager::~CAudioManager()
 platform::audio::OutputStreamPtr CAudioManager::OpenFile(const std::string& file, const std::string& failure,
                                                          int& sampleRate) const
 {
-    std::unique_ptr<platform::audio::SampleSource> source = platform::audio::OpenSampleSource(file);
+    std::string reason;
+    std::unique_ptr<platform::audio::SampleSource> source = platform::audio::OpenSampleSource(file, &reason);
     if (!source)
     {
-        GetGameLog()->Warning(failure + ". file = " + file);
+        GetGameLog()->Warning(failure + ". file = " + file + ": " + reason);
         return nullptr;
     }
     sampleRate = source->GetSampleRate();

@@ -41,6 +41,10 @@ CVideoEntity::CVideoEntity(const std::string& file, const std::string& sound_, b
     {
         GetGameLog()->Warning("(CVideoEntity) Can't play video file " + fileName + ": " + error);
     }
+    else if (!error.empty())
+    {
+        GetGameLog()->Warning("(CVideoEntity) Video file " + fileName + ": " + error);
+    }
     else
     {
         const int width = alphaInRightHalf ? clip->GetWidth() / 2 : clip->GetWidth();

@@ -1,15 +1,26 @@
 // Ogg Vorbis sample sources through libvorbisfile: exact lengths from the
 // stream's last granule, sample-exact seeks, and a clean refusal of damaged
 // streams (libsndfile's Vorbis reader leaks its decoder state on those).
+// A chained file, whose links may differ in rate and channels, plays as one
+// sound: every link is mixed to the channels and resampled to the rate of the
+// widest links.
 #include "platform/audio/sndfile/VorbisSource.h"
+#include "platform/audio/sndfile/VorbisDownmix.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace platform::audio {
 namespace {
+
+// Rates and lengths past these come from damaged headers; they also keep the
+// products and sums of the length conversions far from overflowing.
+constexpr long kMaxRate = 768000;
+constexpr ogg_int64_t kMaxLinkFrames = ogg_int64_t(1) << 36;
+constexpr std::int64_t kMaxFrames = std::int64_t(1) << 40;
 
 size_t ReadFile(void* out, size_t size, size_t count, void* file)
 {
@@ -31,57 +42,227 @@ long TellFile(void* file)
     return static_cast<long>(ftello(static_cast<std::FILE*>(file)));
 }
 
+struct Link
+{
+    int rate = 0;
+    int channels = 0;
+    std::int64_t frames = 0;      // in its own rate
+    std::int64_t fileStart = 0;   // vorbisfile's position of its first frame: the frames of the links before
+    std::int64_t outStart = 0;    // in the source's rate
+    std::int64_t outFrames = 0;   // in the source's rate
+    std::vector<float> weights;   // its channels into the source's
+};
+
 class VorbisSource : public SampleSource
 {
 public:
-    VorbisSource(std::unique_ptr<OggVorbis_File> file, int channels, int rate, std::int64_t length)
-        : m_file(std::move(file)), m_channels(channels), m_rate(rate), m_length(length)
+    VorbisSource(std::unique_ptr<OggVorbis_File> file, std::vector<Link> links, int channels, int rate)
+        : m_file(std::move(file)), m_links(std::move(links)), m_channels(channels), m_rate(rate)
     {
     }
 
     ~VorbisSource() override { ov_clear(m_file.get()); }
 
-    int GetChannelCount() const override { return std::min(m_channels, 2); }
+    int GetChannelCount() const override { return m_channels; }
     int GetSampleRate() const override { return m_rate; }
-    std::int64_t GetLength() const override { return m_length; }
+    std::int64_t GetLength() const override { return m_links.back().outStart + m_links.back().outFrames; }
     bool IsSeekable() const override { return true; }
 
     int Read(float* samples, int frames) override
     {
         int done = 0;
-        while (done < frames)
+        while (done < frames && m_link < m_links.size())
         {
-            float** pcm = nullptr;
-            int section = 0;
-            const long read = ov_read_float(m_file.get(), &pcm, frames - done, &section);
-            if (read == OV_HOLE)
-                continue;  // a gap in the data: decoding goes on after it
-            if (read <= 0)
-                break;
-            // A chained stream whose next link has other channels ends here.
-            const vorbis_info* info = ov_info(m_file.get(), section);
-            if (!info || info->channels != m_channels)
-                break;
-            const int kept = GetChannelCount();
-            for (long i = 0; i < read; ++i)
-                for (int c = 0; c < kept; ++c)
-                    samples[(done + i) * kept + c] = pcm[c][i];
-            done += static_cast<int>(read);
+            const Link& link = m_links[m_link];
+            if (m_outInLink >= link.outFrames)
+            {
+                NextLink();
+                continue;
+            }
+            if (link.rate == m_rate)
+            {
+                CopyStretch(link, samples, frames, done);
+                continue;
+            }
+            // The output frame falls between input frames `at` and `at + 1`.
+            const std::int64_t scaled = m_outInLink * link.rate;
+            const std::int64_t at = scaled / m_rate;
+            const float part = float(scaled % m_rate) / float(m_rate);
+            const std::int64_t last = std::min(at + (part > 0.0f ? 1 : 0), link.frames - 1);
+            while (m_inputFirst + Buffered() <= last && Decode())
+            {
+            }
+            if (m_inputFirst + Buffered() <= at)
+            {
+                NextLink();  // the link's data end before its length: the next one follows at once
+                continue;
+            }
+            const float* a = &m_input[std::size_t(at - m_inputFirst) * m_channels];
+            const float* b = m_inputFirst + Buffered() > at + 1 ? a + m_channels : a;
+            for (int c = 0; c < m_channels; ++c)
+                samples[std::size_t(done) * m_channels + c] = a[c] + (b[c] - a[c]) * part;
+            ++done;
+            ++m_outInLink;
+            DropBefore(at);
         }
         return done;
     }
 
     bool SetPosition(std::int64_t frame) override
     {
-        return frame >= 0 && frame <= m_length && ov_pcm_seek(m_file.get(), frame) == 0;
+        if (frame < 0 || frame > GetLength())
+            return false;
+        std::size_t index = 0;
+        while (index + 1 < m_links.size() && frame >= m_links[index].outStart + m_links[index].outFrames)
+            ++index;
+        const Link& link = m_links[index];
+        const std::int64_t inLink = frame - link.outStart;
+        const std::int64_t input = std::min(inLink * link.rate / m_rate, link.frames);
+        if (ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
+            return false;
+        m_link = index;
+        m_outInLink = inLink;
+        m_input.clear();
+        m_inputFirst = input;
+        m_inputDone = false;
+        m_next.clear();
+        return true;
     }
 
 private:
+    std::int64_t Buffered() const { return std::int64_t(m_input.size()) / m_channels; }
+
+    // A link at the source's rate is copied a decoded block at a time.
+    void CopyStretch(const Link& link, float* samples, int frames, int& done)
+    {
+        while (m_inputFirst + Buffered() <= m_outInLink && Decode())
+        {
+        }
+        const std::int64_t available = m_inputFirst + Buffered() - m_outInLink;
+        if (available <= 0)
+        {
+            NextLink();  // the link's data end before its length: the next one follows at once
+            return;
+        }
+        const std::int64_t count = std::min({available, std::int64_t(frames - done), link.outFrames - m_outInLink});
+        std::copy_n(m_input.begin() + std::ptrdiff_t((m_outInLink - m_inputFirst) * m_channels),
+                    std::size_t(count) * m_channels, samples + std::size_t(done) * m_channels);
+        done += int(count);
+        m_outInLink += count;
+        DropBefore(m_outInLink);
+    }
+
+    // Decodes the next block of the current link into the input; false at the link's end.
+    bool Decode()
+    {
+        if (m_inputDone)
+            return false;
+        for (;;)
+        {
+            float** pcm = nullptr;
+            int section = 0;
+            const long read = ov_read_float(m_file.get(), &pcm, 4096, &section);
+            if (read == OV_HOLE)
+                continue;  // a gap in the data: decoding goes on after it
+            if (read <= 0 || section < 0 || std::size_t(section) >= m_links.size())
+            {
+                m_inputDone = true;
+                return false;
+            }
+            const Link& link = m_links[std::size_t(section)];
+            const vorbis_info* info = ov_info(m_file.get(), section);
+            if (!info || info->channels != link.channels)
+            {
+                m_inputDone = true;
+                return false;
+            }
+            std::vector<float>& into = std::size_t(section) == m_link ? m_input : m_next;
+            const std::size_t from = into.size();
+            into.resize(from + std::size_t(read) * m_channels);
+            Downmix(pcm, link.channels, read, link.weights, m_channels, into.data() + from);
+            if (std::size_t(section) == m_link)
+                return true;
+            // The next link's first block: the current link has ended.
+            m_nextLink = std::size_t(section);
+            m_inputDone = true;
+            return false;
+        }
+    }
+
+    void NextLink()
+    {
+        const bool haveNext = !m_next.empty();
+        m_link = haveNext ? m_nextLink : m_link + 1;
+        m_outInLink = 0;
+        m_input.swap(m_next);
+        m_next.clear();
+        m_inputFirst = 0;
+        m_inputDone = false;
+        // A link that ended early leaves the file inside it: the next link is sought.
+        if (!haveNext && m_link < m_links.size() && ov_pcm_seek(m_file.get(), m_links[m_link].fileStart) != 0)
+            m_link = m_links.size();
+    }
+
+    // Input frames before `frame` are no longer needed; they are dropped a block at a time.
+    void DropBefore(std::int64_t frame)
+    {
+        const std::int64_t unused = frame - m_inputFirst;
+        if (unused < 4096)
+            return;
+        m_input.erase(m_input.begin(), m_input.begin() + std::ptrdiff_t(unused * m_channels));
+        m_inputFirst = frame;
+    }
+
     std::unique_ptr<OggVorbis_File> m_file;
+    std::vector<Link> m_links;
     int m_channels;
     int m_rate;
-    std::int64_t m_length;
+    std::size_t m_link = 0;
+    std::int64_t m_outInLink = 0;
+    // Decoded frames of the current link, mixed to the source's channels, from frame m_inputFirst on.
+    std::vector<float> m_input;
+    std::int64_t m_inputFirst = 0;
+    bool m_inputDone = false;
+    // The first block of the link that follows, decoded while the current one ended.
+    std::vector<float> m_next;
+    std::size_t m_nextLink = 0;
 };
+
+// Every link, with its place in the file and in the source's rate. Empty when a link is damaged.
+std::vector<Link> ReadLinks(OggVorbis_File& file, int& channels, int& rate)
+{
+    std::vector<Link> links(std::size_t(std::max(0L, ov_streams(&file))));
+    channels = 1;
+    rate = 0;
+    std::int64_t fileStart = 0;
+    for (std::size_t i = 0; i < links.size(); ++i)
+    {
+        const vorbis_info* info = ov_info(&file, int(i));
+        const ogg_int64_t frames = ov_pcm_total(&file, int(i));
+        if (!info || info->channels < 1 || info->channels > 255 || info->rate <= 0 || info->rate > kMaxRate ||
+            frames < 0 || frames > kMaxLinkFrames)
+            return {};
+        links[i].rate = int(info->rate);
+        links[i].channels = info->channels;
+        links[i].frames = frames;
+        links[i].fileStart = fileStart;
+        fileStart += frames;
+        channels = std::max(channels, std::min(info->channels, 2));
+        rate = std::max(rate, int(info->rate));
+    }
+    std::int64_t outStart = 0;
+    for (Link& link : links)
+    {
+        link.outStart = outStart;
+        // Output frame n plays input position n * rate / outRate; the link's last input frame ends it.
+        link.outFrames = (link.frames * rate + link.rate - 1) / link.rate;
+        link.weights = VorbisDownmixWeights(link.channels, channels);
+        outStart += link.outFrames;
+        if (outStart > kMaxFrames)
+            return {};
+    }
+    return links;
+}
 
 } // namespace
 
@@ -98,16 +279,15 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
         std::fclose(handle);
         return nullptr;
     }
-    const vorbis_info* info = ov_info(file.get(), -1);
-    const ogg_int64_t length = ov_pcm_total(file.get(), -1);
-    if (!ov_seekable(file.get()) || !info || info->channels < 1 || info->channels > 255 || info->rate <= 0 ||
-        length < 0)
+    int channels = 0;
+    int rate = 0;
+    std::vector<Link> links = ov_seekable(file.get()) ? ReadLinks(*file, channels, rate) : std::vector<Link>{};
+    if (links.empty())
     {
         ov_clear(file.get());
         return nullptr;
     }
-    return std::make_unique<VorbisSource>(std::move(file), info->channels, static_cast<int>(info->rate),
-                                          static_cast<std::int64_t>(length));
+    return std::make_unique<VorbisSource>(std::move(file), std::move(links), channels, rate);
 }
 
 } // namespace platform::audio

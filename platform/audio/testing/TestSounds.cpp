@@ -10,6 +10,15 @@
 #include <vector>
 
 namespace platform::audio::testing {
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
 
 bool WriteSine(const std::string& path, const SineParams& params)
 {
@@ -22,6 +31,7 @@ bool WriteSine(const std::string& path, const SineParams& params)
     case SoundFormat::Ogg: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
     case SoundFormat::Flac: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
     case SoundFormat::WavG721: info.format = SF_FORMAT_WAV | SF_FORMAT_G721_32; break;
+    case SoundFormat::FlacBehindId3: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
     }
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file)
@@ -30,9 +40,37 @@ bool WriteSine(const std::string& path, const SineParams& params)
     const double step = 2.0 * M_PI * params.frequency / params.sampleRate;
     for (int i = 0; i < params.frames; ++i)
         for (int c = 0; c < params.channels; ++c)
-            samples[std::size_t(i) * params.channels + c] = float(params.amplitude * std::sin(step * i));
+            if (params.onlyChannel < 0 || params.onlyChannel == c)
+                samples[std::size_t(i) * params.channels + c] = float(params.amplitude * std::sin(step * i));
     const bool written = sf_writef_float(file, samples.data(), params.frames) == params.frames;
-    return sf_close(file) == 0 && written;
+    if (sf_close(file) != 0 || !written)
+        return false;
+    if (params.format != SoundFormat::FlacBehindId3)
+        return true;
+    // An ID3v2.3 tag of 100 bytes of padding (its size in 7-bit groups).
+    std::string bytes = ReadBytes(path);
+    std::string tag("ID3\x03\x00\x00\x00\x00\x00\x64", 10);
+    tag.append(100, '\0');
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << tag << bytes;
+    return bool(out);
+}
+
+bool WriteChainedOgg(const std::string& path, const std::vector<SineParams>& links)
+{
+    std::string chain;
+    for (std::size_t i = 0; i < links.size(); ++i)
+    {
+        const std::string link = path + ".link" + std::to_string(i);
+        SineParams params = links[i];
+        params.format = SoundFormat::Ogg;
+        if (!WriteSine(link, params))
+            return false;
+        chain += ReadBytes(link);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << chain;
+    return bool(out);
 }
 
 bool WriteTruncatedCopy(const std::string& from, const std::string& to, std::size_t bytes)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform::audio::testing {
 
@@ -12,6 +13,7 @@ enum class SoundFormat
     Ogg,   // Vorbis
     Flac,  // 16-bit
     WavG721,  // G.721 ADPCM, which libsndfile cannot seek in
+    FlacBehindId3,  // 16-bit FLAC with an ID3v2 tag in front, as some taggers write it
 };
 
 struct SineParams
@@ -22,10 +24,15 @@ struct SineParams
     float frequency = 440.0f;
     float amplitude = 0.5f;
     SoundFormat format = SoundFormat::Wav;
+    // The one channel that holds the sine, the others silent; -1: every channel.
+    int onlyChannel = -1;
 };
 
 // Writes a sine wave; false when the file cannot be written.
 bool WriteSine(const std::string& path, const SineParams& params);
+
+// Writes a chained Ogg file: each link an Ogg Vorbis sine of its own rate and channels.
+bool WriteChainedOgg(const std::string& path, const std::vector<SineParams>& links);
 
 // Copies the first `bytes` bytes of a file, as a download cut short would.
 bool WriteTruncatedCopy(const std::string& from, const std::string& to, std::size_t bytes);

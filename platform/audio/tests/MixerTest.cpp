@@ -83,10 +83,14 @@ TEST(Mixer, StreamPlaysToItsEndThenStopsRewound)
 
 TEST(Mixer, RepeatingStreamStartsOverWithoutAGap)
 {
-    const std::string path = Sine("tenth.wav", {44100, 1, 4410});
+    // libsndfile cannot seek back in a FLAC file with an ID3 tag in front once it has read it to
+    // its end: it must repeat all the same.
+    const std::string paths[] = {Sine("tenth.wav", {44100, 1, 4410}),
+                                 Sine("tenth.flac", {44100, 1, 4410, 440.0f, 0.5f, SoundFormat::FlacBehindId3})};
+    for (const std::string& path : paths)
     for (bool streaming : kModes)
     {
-        SCOPED_TRACE(ModeName(streaming));
+        SCOPED_TRACE(path + " " + ModeName(streaming));
         NullAudioDevice device(44100);
         OutputStreamPtr stream = Open(device, path, streaming);
         stream->SetRepeat(true);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,11 +16,11 @@ using namespace platform::audio::testing;
 
 namespace {
 
-std::int64_t ReadAll(SampleSource& source)
+std::int64_t ReadAll(SampleSource& source, int blockFrames = 1000)
 {
-    std::vector<float> block(2 * 1000);
+    std::vector<float> block(2 * std::size_t(blockFrames));
     std::int64_t total = 0;
-    while (const int read = source.Read(block.data(), 1000))
+    while (const int read = source.Read(block.data(), blockFrames))
         total += read;
     return total;
 }
@@ -56,6 +57,119 @@ TEST(SampleSource, FindsNamesWrittenWithBackslashesInAnyCase)
     EXPECT_TRUE(OpenSampleSource(ScratchPath("data\\SOUNDS\\click.WAV")));
 }
 
+// Root mean square of one channel of interleaved stereo frames [from, to).
+double Level(const std::vector<float>& samples, int channel, std::size_t from, std::size_t to)
+{
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
+    return std::sqrt(sum / double(to - from));
+}
+
+std::vector<float> ReadStereo(SampleSource& source)
+{
+    std::vector<float> all, block(2 * 1000);
+    while (const int read = source.Read(block.data(), 1000))
+        all.insert(all.end(), block.begin(), block.begin() + 2 * read);
+    return all;
+}
+
+// Each channel of a six-channel file in turn holds a sine: it must come out
+// on the side its place in the format's channel order gives it.
+TEST(SampleSource, SurroundChannelsComeOutOnTheirSide)
+{
+    enum Side { LeftOnly, RightOnly, Both, Neither };
+    struct Case { SoundFormat format; int channel; Side side; } cases[] = {
+        // Vorbis: left, centre, right, rear left, rear right, low frequencies.
+        {SoundFormat::Ogg, 0, LeftOnly}, {SoundFormat::Ogg, 1, Both}, {SoundFormat::Ogg, 2, RightOnly},
+        {SoundFormat::Ogg, 3, LeftOnly}, {SoundFormat::Ogg, 4, RightOnly}, {SoundFormat::Ogg, 5, Neither},
+        // WAV and FLAC: left, right first.
+        {SoundFormat::Wav, 0, LeftOnly}, {SoundFormat::Wav, 1, RightOnly},
+        {SoundFormat::Flac, 0, LeftOnly}, {SoundFormat::Flac, 1, RightOnly},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("format " + std::to_string(int(c.format)) + " channel " + std::to_string(c.channel));
+        const std::string path = ScratchPath("surround-" + std::to_string(int(c.format)) + "-" +
+                                             std::to_string(c.channel));
+        ASSERT_TRUE(WriteSine(path, {44100, 6, 8820, 440.0f, 0.5f, c.format, c.channel}));
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        ASSERT_EQ(source->GetChannelCount(), 2);
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(samples.size(), 2u * 8820);
+        const double left = Level(samples, 0, 1000, 8000);
+        const double right = Level(samples, 1, 1000, 8000);
+        EXPECT_EQ(left > 0.05, c.side == LeftOnly || c.side == Both) << left;
+        EXPECT_EQ(right > 0.05, c.side == RightOnly || c.side == Both) << right;
+        EXPECT_LT(std::max(left, right), 0.36);  // a full sine's level: nothing louder than the source
+        if (c.side == Both)
+            EXPECT_NEAR(left, right, 0.01);
+    }
+}
+
+// Sign changes of the left channel in frames [from, to): twice the frequency times the seconds.
+int Crossings(const std::vector<float>& samples, std::size_t from, std::size_t to)
+{
+    int count = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        count += (samples[2 * i - 2] < 0.0f) != (samples[2 * i] < 0.0f);
+    return count;
+}
+
+// A chained file whose second link has another rate and fewer channels plays
+// whole, at the first link's pitch and rate, with its length and seeks right.
+TEST(SampleSource, ChainedVorbisLinksOfOtherRatesAndChannelsPlayAsOne)
+{
+    const std::string path = ScratchPath("chained.ogg");
+    ASSERT_TRUE(WriteChainedOgg(path, {{44100, 2, 2 * 44100, 440.0f}, {22050, 1, 33075, 440.0f}}));
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetSampleRate(), 44100);
+    EXPECT_EQ(source->GetChannelCount(), 2);
+    EXPECT_EQ(source->GetLength(), 2 * 44100 + 66150);  // 3.5 s
+    const std::vector<float> samples = ReadStereo(*source);
+    ASSERT_EQ(samples.size(), 2u * (2 * 44100 + 66150));
+    // 440 Hz in both links: about 440 sign changes in each half second.
+    EXPECT_NEAR(Crossings(samples, 44100, 66150), 440, 3);
+    EXPECT_NEAR(Crossings(samples, 100000, 122050), 440, 3);
+    // The mono link plays on both sides.
+    EXPECT_NEAR(Level(samples, 0, 100000, 150000), 0.35, 0.02);
+    EXPECT_NEAR(Level(samples, 1, 100000, 150000), 0.35, 0.02);
+
+    std::vector<float> frame(2);
+    for (std::int64_t at : {std::int64_t(1000), std::int64_t(44100 * 2 - 1), std::int64_t(44100 * 2),
+                            std::int64_t(44100 * 3 + 1), std::int64_t(44100 * 2 + 66149)})
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        ASSERT_EQ(source->Read(frame.data(), 1), 1);
+        EXPECT_NEAR(frame[0], samples[std::size_t(2 * at)], 1e-4);
+        EXPECT_NEAR(frame[1], samples[std::size_t(2 * at + 1)], 1e-4);
+        EXPECT_EQ(ReadAll(*source), source->GetLength() - at - 1);
+    }
+}
+
+// A FLAC file with an ID3v2 tag in front: once libsndfile has read it to the
+// end (in blocks as the mixer reads, which do not divide its length) it
+// cannot seek in it, so it is read again from its start to repeat.
+TEST(SampleSource, FlacBehindAnId3TagRewinds)
+{
+    const std::string path = ScratchPath("tagged.flac");
+    ASSERT_TRUE(WriteSine(path, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::FlacBehindId3}));
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetLength(), 8000);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(ReadAll(*source, 4096), 8000);
+        ASSERT_TRUE(source->SetPosition(0));
+    }
+    ASSERT_TRUE(source->SetPosition(6000));
+    EXPECT_EQ(ReadAll(*source, 4096), 2000);
+}
+
 TEST(SampleSource, RefusesWhatIsNoSound)
 {
     const std::string good = ScratchPath("good.wav");
@@ -84,6 +198,77 @@ TEST(SampleSource, RefusesWhatIsNoSound)
     }
 }
 
+// An Ogg page holding one packet: the first page of a stream.
+std::string OggFirstPage(const std::string& packet)
+{
+    std::string page("OggS\0\x02", 6);
+    page.append(8, '\0');              // granule position
+    page.append("\x01\0\0\0", 4);     // serial number
+    page.append(4, '\0');              // page number
+    page.append(4, '\0');              // checksum, below
+    page += char(1);
+    page += char(packet.size());
+    page += packet;
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page)
+    {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        page[22 + i] = char(crc >> (8 * i));
+    return page;
+}
+
+std::string Le(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+// A file that cannot be played says which format it holds, and whether that
+// format is not supported or the file is damaged.
+TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
+{
+    std::string speex("Speex   1.2.1", 13);
+    speex.resize(80, '\0');
+    std::string oggFlac("\x7f" "FLAC\x01\x00\x00\x01" "fLaC", 13);
+    oggFlac.resize(51, '\0');
+    const std::string fmt = Le(0x0161, 2) + Le(2, 2) + Le(44100, 4) + Le(176400, 4) + Le(4, 2) + Le(16, 2);
+    const std::string wma = "RIFF" + Le(36 + 8, 4) + "WAVE" + "fmt " + Le(16, 4) + fmt + "data" + Le(8, 4) +
+                            std::string(8, '\0');
+    const std::string midi = "MThd" + std::string("\0\0\0\x06\0\0\0\x01\0\x60", 10) + "MTrk" + Le(0, 4);
+    struct Case { const char* name; std::string bytes; const char* says; } cases[] = {
+        {"speex.spx", OggFirstPage(speex), "Ogg Speex is not supported"},
+        {"flac.oga", OggFirstPage(oggFlac), "Ogg FLAC is not supported"},
+        {"wma.wav", wma, "WAV with format tag 0x0161 is not supported"},
+        {"tune.mid", midi, "MIDI is not supported"},
+        {"cut.wav", {}, "damaged WAV"},
+        {"cut.ogg", {}, "damaged Ogg Vorbis file"},
+        {"noise.wav", {}, "not a sound file"},
+        {"missing.wav", {}, "missing"},
+    };
+    const std::string wav = ScratchPath("whole.wav");
+    const std::string ogg = ScratchPath("whole.ogg");
+    ASSERT_TRUE(WriteSine(wav, {}));
+    ASSERT_TRUE(WriteSine(ogg, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Ogg}));
+    ASSERT_TRUE(WriteTruncatedCopy(wav, ScratchPath("cut.wav"), 30));
+    ASSERT_TRUE(WriteTruncatedCopy(ogg, ScratchPath("cut.ogg"), 200));
+    ASSERT_TRUE(WriteGarbage(ScratchPath("noise.wav"), 3000));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty())
+            std::ofstream(ScratchPath(c.name), std::ios::binary) << c.bytes;
+        std::string error;
+        EXPECT_FALSE(OpenSampleSource(ScratchPath(c.name), &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
 TEST(SampleSource, FileCutShortReadsWhatIsThere)
 {
     struct Case { const char* name; SoundFormat format; } cases[] = {
@@ -98,9 +283,14 @@ TEST(SampleSource, FileCutShortReadsWhatIsThere)
         std::unique_ptr<SampleSource> source = OpenSampleSource(cut);
         if (!source)
             continue;  // refusing it is as good as reading what is there
+        const std::int64_t length = source->GetLength();
         const std::int64_t read = ReadAll(*source);
         EXPECT_GT(read, 0);
         EXPECT_LT(read, 44100);
+        // The length is what is there, not what the header promised.
+        EXPECT_EQ(length, read);
+        ASSERT_TRUE(source->SetPosition(read / 2));
+        EXPECT_EQ(ReadAll(*source), read - read / 2);
     }
 }
 

@@ -92,7 +92,7 @@ bool EncodeVideo(const MovieParams& params, std::vector<Page>& pages)
     }
 
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, params.serial);
     th_comment comment;
     th_comment_init(&comment);
     ogg_packet packet;
@@ -166,7 +166,7 @@ bool EncodeSound(const MovieParams& params, std::vector<Page>& pages)
 {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, params.soundRate, 0.3f) != 0) {
+    if (vorbis_encode_init_vbr(&info, params.soundChannels, params.soundRate, 0.3f) != 0) {
         vorbis_info_clear(&info);
         return false;
     }
@@ -177,7 +177,7 @@ bool EncodeSound(const MovieParams& params, std::vector<Page>& pages)
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 2);
+    ogg_stream_init(&stream, params.serial + 1);
     ogg_packet headers[3];
     vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
     ogg_stream_packetin(&stream, &headers[0]);
@@ -197,8 +197,8 @@ bool EncodeSound(const MovieParams& params, std::vector<Page>& pages)
             float** buffer = vorbis_analysis_buffer(&dsp, chunk);
             for (long i = 0; i < count; ++i) {
                 const float value = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * (written + i) / params.soundRate));
-                buffer[0][i] = value;
-                buffer[1][i] = value;
+                for (int c = 0; c < params.soundChannels; ++c)
+                    buffer[c][i] = params.soundOnlyChannel < 0 || params.soundOnlyChannel == c ? value : 0.0f;
             }
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));
             written += count;

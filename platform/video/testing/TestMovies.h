@@ -35,6 +35,13 @@ struct MovieParams
     // picture.
     double soundSeconds = 0.0;
     int soundRate = 44100;
+    // The tone's channels, in the Vorbis order (left, centre, right, ... for more than two), and
+    // the one channel that holds it, -1 for all.
+    int soundChannels = 2;
+    int soundOnlyChannel = -1;
+    // The serial number of the picture's Ogg stream; the sound's is the next. Movies chained one
+    // after the other need numbers of their own.
+    int serial = 1;
     // When set, the picture of every frame inside the picture area: 0xRRGGBB of (frame, x, y);
     // the colours then give only the number of frames.
     std::function<std::uint32_t(int frame, int x, int y)> picture;

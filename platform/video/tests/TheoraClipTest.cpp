@@ -5,10 +5,13 @@
 #include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
+#include "platform/video/theora/TheoraDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 using namespace platform::video;
 using platform::audio::testing::ScratchPath;
@@ -369,6 +372,114 @@ TEST_F(MovingClipTest, SeekPausedKeepsTheClockAndSeekAtTheEndEnds)
     EXPECT_FALSE(clip->IsPlaying());
 }
 
+// Two movies one after the other in one file (a chained Ogg file, each movie with a picture and
+// a sound stream of its own) play in turn as one clip: 32 frames, then 40 whose numbers run on.
+class ChainedClipTest : public MovingClipTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        movies::MovieParams first;
+        first.width = 48;
+        first.height = 32;
+        first.movingFrames = 32;
+        first.keyframeEvery = 16;
+        first.soundSeconds = 1.28;
+        movies::MovieParams second = first;
+        second.movingFrames = 40;
+        second.soundSeconds = 1.6;
+        second.serial = 3;
+        movies::MovieParams other = second;
+        other.width = 64;
+        const std::string one = ScratchPath("chain-1.ogv");
+        const std::string two = ScratchPath("chain-2.ogv");
+        const std::string wide = ScratchPath("chain-wide.ogv");
+        ASSERT_TRUE(movies::WriteMovie(one, first));
+        ASSERT_TRUE(movies::WriteMovie(two, second));
+        ASSERT_TRUE(movies::WriteMovie(wide, other));
+        Concatenate({one, two}, ScratchPath("chained.ogv"));
+        Concatenate({one, wide}, ScratchPath("chained-wide.ogv"));
+    }
+
+    static void Concatenate(const std::vector<std::string>& parts, const std::string& path)
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& part : parts)
+            out << std::ifstream(part, std::ios::binary).rdbuf();
+    }
+
+    const std::string chained = ScratchPath("chained.ogv");
+};
+
+TEST_F(ChainedClipTest, ChainedMoviesPlayInTurnAndSeekIntoEither)
+{
+    for (DataSourceMode mode : {DataSourceMode::Streaming, DataSourceMode::InMemory}) {
+        VideoClip* clip = Open(chained, mode);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetFrameCount(), 72);
+        EXPECT_NEAR(clip->GetDuration(), 72 / 25.0, 1e-9);
+
+        // Every frame in order, across the join (looked at in the middle of its time).
+        clip->Play();
+        EXPECT_EQ(Look(*clip), 0);
+        clip->Advance(0.02);
+        for (std::int64_t next = 1; next < 72; ++next) {
+            clip->Advance(0.04);
+            ASSERT_EQ(Look(*clip), next % 32) << next;
+            ASSERT_EQ(lastIndex, next);
+        }
+        clip->Advance(0.04);
+        EXPECT_EQ(Look(*clip), -1);
+        EXPECT_TRUE(clip->IsDone());
+
+        // Seeks into the second movie, back into the first, onto the join and to the end.
+        const std::pair<double, std::int64_t> cases[] = {{2.5, 62}, {0.5, 12}, {1.3, 32}, {1.27, 31},
+                                                         {1.94, 48}, {2.87, 71}, {0.1, 2}};
+        for (const auto& [seconds, frame] : cases) {
+            clip->Seek(seconds);
+            EXPECT_EQ(Look(*clip), frame % 32) << "seek to " << seconds;
+            EXPECT_EQ(lastIndex, frame) << "seek to " << seconds;
+        }
+
+        // Looping goes from the second movie's last frame to the first movie's first.
+        clip->Seek(2.85);
+        clip->SetLooping(true);
+        clip->Play();
+        EXPECT_EQ(Look(*clip), 71 % 32);
+        clip->Advance(0.05);
+        EXPECT_EQ(Look(*clip), 0);
+        EXPECT_EQ(lastIndex, 0);
+        manager->DestroyClip(clip);
+    }
+}
+
+// A following movie whose picture has another size cannot share the clip's picture: the clip
+// ends with the first, and the decoder says that more was there.
+TEST_F(ChainedClipTest, FollowingMovieOfAnotherSizeIsNamedNotPlayed)
+{
+    TheoraDecoder decoder(OpenDataSource(ScratchPath("chained-wide.ogv"), DataSourceMode::Streaming));
+    std::string error;
+    std::int64_t frames = 0;
+    double duration = 0.0;
+    ASSERT_TRUE(decoder.Restart(error) && decoder.Measure(frames, duration, error)) << error;
+    EXPECT_EQ(frames, 32);
+    EXPECT_NE(decoder.GetNotice().find("not played"), std::string::npos) << decoder.GetNotice();
+    std::int64_t index = 0;
+    double endTime = 0.0;
+    std::int64_t decoded = 0;
+    while (decoder.DecodePacket(index, endTime))
+        ++decoded;
+    EXPECT_EQ(decoded, 32);
+
+    // The manager hands the notice on.
+    VideoClip* clip = manager->OpenClip(ScratchPath("chained-wide.ogv"), DataSourceMode::Streaming, error);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetFrameCount(), 32);
+    EXPECT_EQ(error, decoder.GetNotice());
+    ASSERT_NE(manager->OpenClip(chained, DataSourceMode::Streaming, error), nullptr);
+    EXPECT_EQ(error, "") << "every movie of this chain plays";
+}
+
 // With one frame precached the workers cannot run ahead, so what is late is known exactly.
 TEST_F(MovingClipTest, LateFramesAreDroppedAndTheCountsSayWhatBecameOfThem)
 {
@@ -460,6 +571,35 @@ TEST_F(MovingClipTest, SoundInsideTheMovieIsReadOnItsOwn)
 
     EXPECT_EQ(OpenMovieSound(eight), nullptr) << "a movie without sound";
     EXPECT_EQ(OpenMovieSound(ScratchPath("missing.ogv")), nullptr);
+}
+
+// A movie's six-channel sound comes out on the sides the Vorbis order gives its channels.
+TEST_F(TheoraClipTest, SurroundSoundInsideTheMovieKeepsItsSides)
+{
+    struct Case { int channel; bool left; bool right; } cases[] = {
+        {0, true, false}, {1, true, true}, {2, false, true}, {5, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        movies::MovieParams params = EightColours();
+        params.soundSeconds = 0.3;
+        params.soundChannels = 6;
+        params.soundOnlyChannel = c.channel;
+        const std::string path = ScratchPath("surround-" + std::to_string(c.channel) + ".ogv");
+        ASSERT_TRUE(movies::WriteMovie(path, params));
+        std::unique_ptr<platform::audio::SampleSource> sound = OpenMovieSound(path);
+        ASSERT_NE(sound, nullptr);
+        ASSERT_EQ(sound->GetChannelCount(), 2);
+        std::vector<float> samples(2 * 8000);
+        ASSERT_EQ(sound->Read(samples.data(), 8000), 8000);
+        float left = 0.0f;
+        float right = 0.0f;
+        for (std::size_t i = 2000; i < 8000; ++i) {
+            left = std::max(left, std::abs(samples[2 * i]));
+            right = std::max(right, std::abs(samples[2 * i + 1]));
+        }
+        EXPECT_EQ(left > 0.05f, c.left) << left;
+        EXPECT_EQ(right > 0.05f, c.right) << right;
+    }
 }
 
 } // namespace

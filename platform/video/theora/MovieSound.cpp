@@ -1,6 +1,7 @@
 // The Vorbis stream of an Ogg movie through libvorbisfile, which skips the pages of other streams.
 #include "platform/video/MovieSound.h"
 
+#include "platform/audio/sndfile/VorbisDownmix.h"
 #include "platform/files/Files.h"
 #include "platform/video/theora/DataSource.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace platform::video {
 
@@ -122,9 +124,12 @@ public:
             return false;
         open_ = true;
         const vorbis_info* info = ov_info(&file_, -1);
-        if (!info || info->channels < 1 || info->rate <= 0)
+        if (!info || info->channels < 1 || info->channels > 255 || info->rate <= 0)
             return false;
+        fileChannels_ = info->channels;
         channels_ = std::min(info->channels, 2);
+        // More channels are mixed to two by their places in the Vorbis order.
+        weights_ = audio::VorbisDownmixWeights(fileChannels_, channels_);
         rate_ = static_cast<int>(info->rate);
         const ogg_int64_t total = ov_seekable(&file_) ? ov_pcm_total(&file_, -1) : 0;
         length_ = std::max<ogg_int64_t>(0, total);
@@ -154,10 +159,10 @@ public:
                 continue;  // damaged pages are skipped
             if (read <= 0)
                 break;
-            // Files with more channels give their first two.
-            for (long i = 0; i < read; ++i)
-                for (int c = 0; c < channels_; ++c)
-                    samples[(done + i) * channels_ + c] = pcm[c][i];
+            const vorbis_info* info = ov_info(&file_, -1);
+            if (!info || info->channels != fileChannels_)
+                break;
+            audio::Downmix(pcm, fileChannels_, read, weights_, channels_, samples + std::size_t(done) * channels_);
             done += static_cast<int>(read);
         }
         return done;
@@ -172,7 +177,9 @@ private:
     std::unique_ptr<Reader> reader_;
     OggVorbis_File file_{};
     bool open_ = false;
+    int fileChannels_ = 0;
     int channels_ = 0;
+    std::vector<float> weights_;
     int rate_ = 0;
     std::int64_t length_ = 0;
 };

@@ -8,6 +8,10 @@ namespace platform::video {
 namespace {
 
 constexpr int kReadBlock = 4096;
+// Bisection narrows a range to a few blocks; the rest is read page by page.
+constexpr std::int64_t kLinearRange = 4 * kReadBlock;
+// More chained movies than any real file has come from damaged or made-up data.
+constexpr std::size_t kMaxLinks = 256;
 // Larger pictures are refused: a frame of this size already takes 64 MB.
 constexpr ogg_uint32_t kMaxPictureSide = 4096;
 
@@ -48,6 +52,13 @@ TheoraDecoder::~TheoraDecoder()
 
 void TheoraDecoder::Release()
 {
+    ReleaseStream();
+    sawAnyPage_ = false;
+    lastEndTime_ = 0.0;
+}
+
+void TheoraDecoder::ReleaseStream()
+{
     if (decoder_)
         th_decode_free(decoder_);
     decoder_ = nullptr;
@@ -58,12 +69,11 @@ void TheoraDecoder::Release()
         ogg_stream_clear(&stream_);
     haveStream_ = false;
     havePendingPage_ = false;
-    sawAnyPage_ = false;
+    linkSerials_.clear();
     th_info_clear(&info_);
     th_comment_clear(&comment_);
     th_info_init(&info_);
     th_comment_init(&comment_);
-    lastEndTime_ = 0.0;
     nextIndex_ = 0;
     awaitKeyframe_ = false;
 }
@@ -89,6 +99,15 @@ bool TheoraDecoder::ReadPage(ogg_page& page)
     }
 }
 
+bool TheoraDecoder::NextPage(ogg_page& page)
+{
+    if (!havePendingPage_)
+        return ReadPage(page);
+    havePendingPage_ = false;
+    page = pendingPage_;
+    return true;
+}
+
 // Pages of the other streams (sound, other videos) are dropped.
 void TheoraDecoder::FeedPage(ogg_page& page)
 {
@@ -102,12 +121,13 @@ void TheoraDecoder::FeedPage(ogg_page& page)
 bool TheoraDecoder::FindTheoraStream()
 {
     ogg_page page;
-    while (ReadPage(page)) {
+    while (NextPage(page)) {
         if (!ogg_page_bos(&page)) {
             pendingPage_ = page;
             havePendingPage_ = true;
             break;
         }
+        linkSerials_.push_back(ogg_page_serialno(&page));
         ogg_stream_state candidate;
         ogg_stream_init(&candidate, ogg_page_serialno(&page));
         ogg_stream_pagein(&candidate, &page);
@@ -158,10 +178,7 @@ bool TheoraDecoder::ReadRemainingHeaders(std::string& error)
             continue;
         }
         ogg_page page;
-        if (havePendingPage_) {
-            havePendingPage_ = false;
-            FeedPage(pendingPage_);
-        } else if (ReadPage(page)) {
+        if (NextPage(page)) {
             FeedPage(page);
         } else if (setup_) {
             return true;  // complete headers and no frame at all
@@ -172,22 +189,74 @@ bool TheoraDecoder::ReadRemainingHeaders(std::string& error)
     }
 }
 
-bool TheoraDecoder::Restart(std::string& error)
+bool TheoraDecoder::OpenLinkAt(std::int64_t offset, std::string& error)
 {
-    Release();
+    ReleaseStream();
     ogg_sync_reset(&sync_);
     sourceDone_ = false;
-    if (!source_->Seek(0)) {
+    if (!source_->Seek(offset)) {
         error = "the file can no longer be read";
         return false;
     }
+    return ReadLinkHeaders(error);
+}
+
+bool TheoraDecoder::ReadLinkHeaders(std::string& error)
+{
     if (!FindTheoraStream()) {
         error = sawAnyPage_ ? "no Theora stream in the file" : "not an Ogg file";
         return false;
     }
-    if (!ReadRemainingHeaders(error))
+    return ReadRemainingHeaders(error) && CreateDecoder(error);
+}
+
+bool TheoraDecoder::StartLink(std::size_t link, std::string& error)
+{
+    const Link where = link < links_.size() ? links_[link] : Link{0, source_->GetSize(), 0, 0.0};
+    Release();
+    if (!OpenLinkAt(where.start, error))
         return false;
-    return CreateDecoder(error);
+    link_ = link;
+    current_ = where;
+    return true;
+}
+
+bool TheoraDecoder::Restart(std::string& error)
+{
+    if (!StartLink(0, error))
+        return false;
+    pictureWidth_ = GetPictureWidth();
+    pictureHeight_ = GetPictureHeight();
+    frameRate_ = GetFrameRate();
+    return true;
+}
+
+// The clip has one picture size and one frame rate (its seeks turn times into frame numbers).
+bool TheoraDecoder::FitsTheClip() const
+{
+    return GetPictureWidth() == pictureWidth_ && GetPictureHeight() == pictureHeight_ && GetFrameRate() == frameRate_;
+}
+
+// Before measuring, the numbers run on from the movie before; once measured, the next movie is
+// taken only when it was found playable.
+bool TheoraDecoder::EnterNextLink(ogg_page& page)
+{
+    const std::size_t next = link_ + 1;
+    if (!links_.empty() && next >= links_.size())
+        return false;
+    // Unmeasured, its place in the file is unknown: a seek starts from the first movie anyway.
+    const Link where = links_.empty()
+                           ? Link{0, source_->GetSize(), current_.firstFrame + nextIndex_, lastEndTime_}
+                           : links_[next];
+    ReleaseStream();
+    pendingPage_ = page;
+    havePendingPage_ = true;
+    std::string error;
+    if (!ReadLinkHeaders(error) || !FitsTheClip())
+        return false;
+    link_ = next;
+    current_ = where;
+    return true;
 }
 
 bool TheoraDecoder::CreateDecoder(std::string& error)
@@ -219,7 +288,10 @@ std::int64_t TheoraDecoder::FrameOfGranule(ogg_int64_t granule) const
     return frame <= kMaxFrame ? frame : -1;
 }
 
-bool TheoraDecoder::FindFramePage(std::int64_t offset, std::int64_t limit, FramePage& found)
+// Calls `visit` (page, its offset) on each page starting at or after `offset` and before `limit`
+// until it returns true. Leaves the sync state positioned after that page.
+template <typename Visit>
+bool TheoraDecoder::ScanPages(std::int64_t offset, std::int64_t limit, Visit visit)
 {
     if (!source_->Seek(offset))
         return false;
@@ -244,16 +316,64 @@ bool TheoraDecoder::FindFramePage(std::int64_t offset, std::int64_t limit, Frame
         }
         const std::int64_t start = position;
         position += step;
-        const ogg_int64_t granule = ogg_page_granulepos(&page);
-        if (ogg_page_serialno(&page) != stream_.serialno || granule < 0)
-            continue;
-        const std::int64_t frame = FrameOfGranule(granule);
-        if (frame < 0)
-            continue;  // a header page
-        found = {start, frame, granule};
-        return true;
+        if (visit(page, start))
+            return true;
     }
     return false;
+}
+
+bool TheoraDecoder::FindFramePage(std::int64_t offset, std::int64_t limit, FramePage& found)
+{
+    return ScanPages(offset, limit, [&](ogg_page& page, std::int64_t start) {
+        const ogg_int64_t granule = ogg_page_granulepos(&page);
+        if (ogg_page_serialno(&page) != stream_.serialno || granule < 0)
+            return false;
+        const std::int64_t frame = FrameOfGranule(granule);
+        if (frame < 0)
+            return false;  // a header page
+        found = {start, frame, granule};
+        return true;
+    });
+}
+
+bool TheoraDecoder::FindPage(std::int64_t offset, std::int64_t limit, std::int64_t& start, int& serial)
+{
+    return ScanPages(offset, limit, [&](ogg_page& page, std::int64_t at) {
+        start = at;
+        serial = ogg_page_serialno(&page);
+        return true;
+    });
+}
+
+bool TheoraDecoder::InLink(int serial) const
+{
+    return std::find(linkSerials_.begin(), linkSerials_.end(), serial) != linkSerials_.end();
+}
+
+// The pages of one chained movie all come before those of the next, so the first page of
+// another serial number is found by bisection.
+std::int64_t TheoraDecoder::LinkEnd(std::int64_t start)
+{
+    const std::int64_t size = source_->GetSize();
+    std::int64_t low = start;
+    std::int64_t high = size;
+    while (high - low > kLinearRange) {
+        const std::int64_t middle = low + (high - low) / 2;
+        std::int64_t at = 0;
+        int serial = 0;
+        if (!FindPage(middle, high, at, serial))
+            high = middle;
+        else if (InLink(serial))
+            low = at + 1;
+        else
+            high = at;
+    }
+    std::int64_t at = 0;
+    int serial = 0;
+    for (std::int64_t from = low; FindPage(from, size, at, serial); from = at + 1)
+        if (!InLink(serial))
+            return at;
+    return size;
 }
 
 bool TheoraDecoder::LastFramePage(std::int64_t offset, std::int64_t limit, FramePage& found)
@@ -268,12 +388,12 @@ bool TheoraDecoder::LastFramePage(std::int64_t offset, std::int64_t limit, Frame
     return any;
 }
 
-// Bisection narrows the range to a few blocks; the rest is read page by page.
+// Bisection over the current movie's pages narrows the range to a few blocks; the rest is read
+// page by page.
 bool TheoraDecoder::PageBefore(std::int64_t frame, FramePage& found)
 {
-    constexpr std::int64_t kLinearRange = 4 * kReadBlock;
-    std::int64_t low = 0;
-    std::int64_t high = source_->GetSize();
+    std::int64_t low = current_.start;
+    std::int64_t high = current_.end;
     bool any = false;
     while (high - low > kLinearRange) {
         const std::int64_t middle = low + (high - low) / 2;
@@ -288,7 +408,7 @@ bool TheoraDecoder::PageBefore(std::int64_t frame, FramePage& found)
     }
     FramePage page;
     std::int64_t offset = low;
-    while (FindFramePage(offset, high + kLinearRange, page) && page.frame < frame) {
+    while (FindFramePage(offset, std::min(high + kLinearRange, current_.end), page) && page.frame < frame) {
         found = page;
         any = true;
         offset = page.start + 1;
@@ -298,36 +418,70 @@ bool TheoraDecoder::PageBefore(std::int64_t frame, FramePage& found)
 
 bool TheoraDecoder::Measure(std::int64_t& frameCount, double& duration, std::string& error)
 {
+    links_.clear();
+    notice_.clear();
+    if (!Restart(error))
+        return false;
     const std::int64_t size = source_->GetSize();
-    FramePage last;
-    bool found = false;
-    // The last frames are near the end; a long stretch of other streams' pages widens the look.
-    for (std::int64_t window = 16 * kReadBlock; !found; window *= 4) {
-        const std::int64_t from = std::max<std::int64_t>(0, size - window);
-        found = LastFramePage(from, size, last);
-        if (from == 0)
+    std::vector<Link> links;
+    Link link;
+    for (;;) {
+        link.end = LinkEnd(link.start);
+        FramePage last;
+        bool found = false;
+        // The last frames are near the movie's end; a long stretch of other streams' pages
+        // widens the look.
+        for (std::int64_t window = 16 * kReadBlock; !found; window *= 4) {
+            const std::int64_t from = std::max(link.start, link.end - window);
+            found = LastFramePage(from, link.end, last);
+            if (from == link.start)
+                break;
+        }
+        links.push_back(link);
+        link.firstFrame += found ? last.frame + 1 : 0;
+        link.startTime += found ? th_granule_time(decoder_, last.granule) : 0.0;
+        if (link.end <= link.start || link.end >= size || links.size() >= kMaxLinks)
             break;
+        link.start = link.end;
+        std::string why;
+        if (!OpenLinkAt(link.start, why)) {
+            notice_ = "more follows the first " + std::to_string(links.size()) +
+                      " movie(s) in the file and is not played: " + why;
+            break;
+        }
+        if (!FitsTheClip()) {
+            notice_ = "a movie of another picture size or frame rate follows the first " +
+                      std::to_string(links.size()) + " in the file and is not played";
+            break;
+        }
     }
-    frameCount = found ? last.frame + 1 : 0;
-    duration = found ? th_granule_time(decoder_, last.granule) : 0.0;
+    frameCount = link.firstFrame;
+    duration = link.startTime;
+    links_ = std::move(links);
     return Restart(error);
 }
 
 bool TheoraDecoder::SeekToFrame(std::int64_t target, std::string& error)
 {
+    std::size_t link = 0;
+    while (link + 1 < links_.size() && target >= links_[link + 1].firstFrame)
+        ++link;
+    if ((link != link_ || !decoder_) && !StartLink(link, error))
+        return false;
+    target -= current_.firstFrame;
     FramePage before;
     if (target <= 0 || !PageBefore(target, before))
-        return Restart(error);
+        return StartLink(link, error);
     // The keyframe that the last frame of that page depends on; decoding from it reaches the
     // target whatever keyframes lie between.
     const ogg_int64_t mask = (ogg_int64_t{1} << info_.keyframe_granule_shift) - 1;
     const std::int64_t keyframe = before.frame - static_cast<std::int64_t>(before.granule & mask);
     FramePage start;
     if (keyframe <= 0 || !PageBefore(keyframe, start))
-        return Restart(error);
+        return StartLink(link, error);
     // Read from the start of that page: the packets completed on it end at its frame number.
     if (!source_->Seek(start.start))
-        return Restart(error);
+        return StartLink(link, error);
     ogg_sync_reset(&sync_);
     sourceDone_ = false;
     havePendingPage_ = false;
@@ -336,7 +490,7 @@ bool TheoraDecoder::SeekToFrame(std::int64_t target, std::string& error)
         return false;
     ogg_page page;
     if (!ReadPage(page))
-        return Restart(error);
+        return StartLink(link, error);
     ogg_stream_state counter;
     ogg_stream_init(&counter, stream_.serialno);
     ogg_stream_pagein(&counter, &page);
@@ -368,14 +522,15 @@ bool TheoraDecoder::DecodePacket(std::int64_t& index, double& endTime)
             continue;  // a gap in the stream; the next page that ends a frame puts the count right
         if (result == 0) {
             ogg_page page;
-            if (havePendingPage_) {
-                havePendingPage_ = false;
-                FeedPage(pendingPage_);
-            } else if (ReadPage(page)) {
-                FeedPage(page);
-            } else {
+            if (!NextPage(page))
                 return false;
+            // A start page after the frames: the next chained movie begins.
+            if (ogg_page_bos(&page) && ogg_page_serialno(&page) != stream_.serialno) {
+                if (!EnterNextLink(page))
+                    return false;
+                continue;
             }
+            FeedPage(page);
             continue;
         }
         // The packet that ends a page carries the number of its frame.
@@ -393,8 +548,9 @@ bool TheoraDecoder::DecodePacket(std::int64_t& index, double& endTime)
         // A damaged packet is skipped; the frames after it show what the decoder can make of them.
         if (decoded != 0 && decoded != TH_DUPFRAME)
             continue;
-        index = number;
-        endTime = (static_cast<double>(number) + 1.0) * info_.fps_denominator / info_.fps_numerator;
+        index = current_.firstFrame + number;
+        endTime = current_.startTime +
+                  (static_cast<double>(number) + 1.0) * info_.fps_denominator / info_.fps_numerator;
         lastEndTime_ = endTime;
         return true;
     }

@@ -44,6 +44,7 @@ public:
         double duration = 0.0;
         if (!decoder->Restart(error) || !decoder->Measure(frameCount, duration, error))
             return nullptr;
+        error = decoder->GetNotice();
         auto clip = std::make_unique<TheoraClip>(sync_, std::move(decoder), frameCount, duration);
         TheoraClip* opened = clip.get();
         {

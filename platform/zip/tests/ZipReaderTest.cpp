@@ -104,6 +104,69 @@ TEST(ZipReader, DecryptsAnEntryWrittenByAnotherZipProgram)
     EXPECT_EQ(error, "wrong password");
 }
 
+// AES-256 entries written by a common archiver as AE-2, whose CRC field is 0:
+// read with the right password, refused with a wrong one, and refused when a
+// byte of their data changed (the authentication code) or when they carry a
+// CRC that does not match.
+TEST(ZipReader, ReadsAesEntriesWithoutACrc)
+{
+    const std::string original = zipfixture::ReadFile(std::string(ZIP_TEST_FILES) + "/aes256.zip");
+    ASSERT_FALSE(original.empty());
+    std::string text;
+    for (int i = 0; i < 4; ++i)
+        text += "AES-256 entry written by 7z, deflated.\n";
+    const std::string stored = "AES-256 entry written by 7z, stored.\n";
+    const std::string folder = zipfixture::ScratchFolder("aes");
+
+    // A byte of each entry's encrypted data flipped (past the 16-byte salt and the 2-byte check).
+    std::string damaged = original;
+    for (std::size_t at = 0; (at = damaged.find("PK\3\4", at)) != std::string::npos; at += 4)
+    {
+        const std::size_t name = std::uint8_t(damaged[at + 26]) | std::uint8_t(damaged[at + 27]) << 8;
+        const std::size_t extra = std::uint8_t(damaged[at + 28]) | std::uint8_t(damaged[at + 29]) << 8;
+        damaged[at + 30 + name + extra + 20] ^= 0x01;
+    }
+    // A CRC written into the local and central records.
+    std::string wrongCrc = original;
+    for (const auto& [record, crcAt] : {std::pair{"PK\3\4", 14}, std::pair{"PK\1\2", 16}})
+        for (std::size_t at = 0; (at = wrongCrc.find(record, at)) != std::string::npos; at += 4)
+            wrongCrc.replace(at + crcAt, 4, "\x78\x56\x34\x12");
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string password;
+        bool reads;
+        const char* error;
+    } cases[] = {
+        {"right.zip", original, "secret", true, ""},
+        {"wrong.zip", original, "Secret", false, "wrong password"},
+        {"damaged.zip", damaged, "secret", false, "the entry's data do not match their authentication code"},
+        {"crc.zip", wrongCrc, "secret", false, "the entry's data do not match their CRC"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        zipfixture::WriteFile(path, c.bytes);
+        std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+        ASSERT_TRUE(zip);
+        EXPECT_TRUE(zip->CheckDirectory());
+        for (const auto& [name, contents] : {std::pair{"text.txt", text}, std::pair{"stored.txt", stored}})
+        {
+            SCOPED_TRACE(name);
+            std::string error;
+            const std::optional<std::string> read = ReadEntry(*zip, name, c.password, &error);
+            if (c.reads)
+                EXPECT_EQ(read, contents) << error;
+            else
+                EXPECT_EQ(error, c.error);
+            EXPECT_EQ(read.has_value(), c.reads);
+        }
+    }
+}
+
 TEST(ZipReader, GarbageAndMissingFilesAreNotArchives)
 {
     std::string folder = zipfixture::ScratchFolder("garbage");

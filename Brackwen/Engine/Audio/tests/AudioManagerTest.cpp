@@ -137,6 +137,9 @@ TEST_F(AudioManager, BadFilesFailWithALogLineWhileOthersPlayOn)
             EXPECT_FALSE(c.load(file));
             EXPECT_TRUE(LogHas(c.warning + file));
         }
+        // The line says why.
+        EXPECT_TRUE(LogHas(c.warning + garbage + ": not a sound file"));
+        EXPECT_TRUE(LogHas(c.warning + missing + ": the file is missing"));
     }
     EXPECT_FALSE(manager.HasSound("x") || manager.HasMusic("x") || manager.HasAmbient("x") || manager.HasVoice("x"));
     Frames(2);
