@@ -1,6 +1,7 @@
 // Every form of BMP header and pixel layout read by our own reader, and
 // damaged headers refused with their reason.
 #include "platform/image/Image.h"
+#include "platform/image/tests/DecodeExpectations.h"
 #include "platform/image/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 using namespace platform::image;
 using fixtures::BmpLayout;
 using fixtures::Bytes;
+using fixtures::DecodeError;
+using fixtures::MustDecode;
 using fixtures::MakeBmp;
 
 namespace {
@@ -48,15 +51,6 @@ Bytes Values32(std::initializer_list<uint32_t> values)
 // The bottom row first, as BMP stores it unless the height is negative.
 const Bytes kBgrBottomUp = Rows({{0xFF, 0, 0, 0xFF, 0xFF, 0xFF}, {0, 0, 0xFF, 0, 0xFF, 0}});
 const Bytes kIndex8BottomUp = Rows({{2, 3}, {0, 1}});
-
-std::string DecodeError(const Bytes& bytes)
-{
-    Image image;
-    std::string error;
-    EXPECT_FALSE(Decode(bytes.data(), bytes.size(), image, error));
-    EXPECT_TRUE(image.pixels.empty());
-    return error;
-}
 
 } // namespace
 
@@ -121,9 +115,7 @@ TEST(platform_image_BmpForms, EveryHeaderAndPixelLayoutReadsItsPixels)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Image image;
-        std::string error;
-        ASSERT_TRUE(Decode(c.file.data(), c.file.size(), image, error)) << error;
+        const Image image = MustDecode(c.file);
         EXPECT_EQ(image.fileFormat, FileFormat::Bmp);
         EXPECT_EQ(image.width, 2);
         EXPECT_EQ(image.height, 2);

@@ -2,6 +2,7 @@
 // YCCK JPEG, run-length and short-palette BMP, 16-bit TGA, the DDS layouts),
 // and damaged headers that must be refused before any pixels are reserved.
 #include "platform/image/Image.h"
+#include "platform/image/tests/DecodeExpectations.h"
 #include "platform/image/tests/ImageFixtures.h"
 
 #include "platform/files/Files.h"
@@ -17,6 +18,8 @@
 
 using namespace platform::image;
 using fixtures::Bytes;
+using fixtures::DecodeError;
+using fixtures::MustDecode;
 using fixtures::Put16;
 using fixtures::Put32;
 
@@ -37,23 +40,6 @@ int ChannelDistance(uint32_t a, uint32_t b)
     for (int shift = 0; shift < 32; shift += 8)
         worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
     return worst;
-}
-
-Image MustDecode(const Bytes& bytes)
-{
-    Image image;
-    std::string error;
-    EXPECT_TRUE(Decode(bytes.data(), bytes.size(), image, error)) << error;
-    return image;
-}
-
-std::string DecodeError(const Bytes& bytes)
-{
-    Image image;
-    std::string error;
-    EXPECT_FALSE(Decode(bytes.data(), bytes.size(), image, error));
-    EXPECT_TRUE(image.pixels.empty());
-    return error;
 }
 
 // A BMP with a 40-byte header and `palette` (0xRRGGBB entries) before `pixels`.
