@@ -28,8 +28,9 @@ bool IsFoldedSpace(char c)
 }
 
 // &, <, >, " and control characters become character references, so that
-// whatever a value holds reads back the same. In an element's text a space
-// is written as it is only between two characters it cannot be folded with.
+// whatever a value holds reads back the same. In an element's text only a
+// space with another character on either side, the one before it not a
+// space, is written as it is; the others are references.
 std::string Escape(const std::string& text, bool elementText)
 {
     static const char digits[] = "0123456789ABCDEF";
