@@ -9,6 +9,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -19,14 +20,27 @@ namespace {
 // parser descends one call per level and a crafted file would exhaust the stack.
 const int kMaxDepth = 1000;
 
-std::string Escape(const std::string& text)
+// The parser drops the spaces at either end of an element's text and folds
+// a run of them into one; a character reference is kept as it is.
+bool IsFoldedSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// &, <, >, " and control characters become character references, so that
+// whatever a value holds reads back the same. In an element's text only a
+// space with another character on either side, the one before it not a
+// space, is written as it is; the others are references.
+std::string Escape(const std::string& text, bool elementText)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string result;
     result.reserve(text.size());
-    for (char c : text)
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        unsigned char byte = static_cast<unsigned char>(c);
+        const char c = text[i];
+        const unsigned char byte = static_cast<unsigned char>(c);
+        const bool keptSpace = c == ' ' && (!elementText || (i > 0 && i + 1 < text.size() && text[i - 1] != ' '));
         switch (c)
         {
         case '&': result += "&amp;"; break;
@@ -34,7 +48,7 @@ std::string Escape(const std::string& text)
         case '>': result += "&gt;"; break;
         case '"': result += "&quot;"; break;
         default:
-            if (byte < 0x20 || byte == 0x7F)
+            if (byte < 0x20 || byte == 0x7F || (c == ' ' && !keptSpace))
             {
                 result += "&#x";
                 if (byte >= 0x10)
@@ -49,11 +63,22 @@ std::string Escape(const std::string& text)
     return result;
 }
 
-// How deep the elements of a text nest, counted from its tags. Comments,
-// character data, declarations and processing instructions are skipped
-// whole, and a closing tag never takes the count below zero, so that no
-// markup can lower the count ahead of the elements that nest (an unmatched
-// closing tag only errs on the safe side).
+// An element's text as written. The parser drops a text that is only
+// spaces, whether written or referenced; character data keeps it.
+std::string WriteText(const std::string& text)
+{
+    if (std::all_of(text.begin(), text.end(), IsFoldedSpace))
+        return "<![CDATA[" + text + "]]>";
+    return Escape(text, true);
+}
+
+// How deep the elements of a text nest, counted from its tags. Comments and
+// character data are skipped whole; declarations and processing
+// instructions only to their first '>', where the parser ends them too
+// (skipping to "?>" would hide the elements the parser reads after it). A
+// closing tag never takes the count below zero, so that no markup can lower
+// the count ahead of the elements that nest (an unmatched closing tag only
+// errs on the safe side).
 bool NestsTooDeep(const std::string& text)
 {
     auto skipPast = [&](size_t from, const char* end) {
@@ -76,12 +101,7 @@ bool NestsTooDeep(const std::string& text)
             continue;
         }
         const char next = text[i + 1];
-        if (next == '?')
-        {
-            i = skipPast(i + 2, "?>") - 1;
-            continue;
-        }
-        if (next == '/' || next == '!')
+        if (next == '/' || next == '!' || next == '?')
         {
             if (next == '/' && depth > 0)
                 --depth;
@@ -158,7 +178,7 @@ XMLDocument::XMLAttribute::XMLAttribute(std::string name, std::string value)
 
 std::string XMLDocument::XMLAttribute::GetString() const
 {
-    return m_name + "=\"" + Escape(m_value) + "\"";
+    return m_name + "=\"" + Escape(m_value, false) + "\"";
 }
 
 XMLDocument::XMLElement::XMLElement(std::string name)
@@ -251,7 +271,7 @@ void XMLDocument::XMLElement::AppendString(std::string& text, size_t indentLengt
         return;
     }
     text += ">";
-    text += m_text.empty() ? std::string("\n") : Escape(m_text);
+    text += m_text.empty() ? std::string("\n") : WriteText(m_text);
     for (const std::shared_ptr<XMLElement>& child : m_children)
     {
         child->AppendString(text, indentLength + 4, indent);

@@ -11,8 +11,12 @@ namespace Brackwen {
 // The written text form is stored data: the save files' check values are
 // computed over XMLElement::GetString (""). Texts and attribute values are
 // written with &, <, >, " and control characters as character references,
-// so that whatever they hold reads back the same; a tree without such
-// characters is written exactly as the form always was.
+// and so are the spaces of a text that reading would drop or fold (at its
+// ends, or a second in a row); a text of nothing but spaces is written as
+// character data. So whatever they hold reads back the same (but for a
+// carriage return in a text of nothing but spaces, which reads as a line
+// feed, as in any file), and a tree without such characters is written
+// exactly as the form always was.
 class XMLDocument
 {
 public:

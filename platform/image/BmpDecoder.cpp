@@ -1,125 +1,41 @@
-// BMP/DIB files: palette pictures (1, 4 and 8 bits, plain or run-length
-// coded) decoded here; 16, 24 and 32-bit ones through stb_image, after our
-// own check that the file holds all the pixels its header promises
-// (stb_image fills a short file with zeros instead of failing).
+// BMP/DIB pixels: palette pictures of 1, 2, 4 and 8 bits, plain or
+// run-length coded; 16, 24 and 32-bit pixels in the fixed layouts or the
+// file's own bit masks; OS/2's 24-bit run-length coding.
 #include "platform/image/Image.h"
 
+#include "platform/image/BmpHeader.h"
 #include "platform/image/DecoderSupport.h"
 
 #include <algorithm>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_BMP
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
-
 namespace platform::image {
 namespace {
 
-constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
-
-// A run-length pair covers at most 255 pixels with two bytes; twice that
-// leaves room for the escapes that skip ahead.
-constexpr unsigned long long kRlePixelsPerByte = 256;
-
 // Pixels with an index past the file's palette, which may be shorter than
-// its indices reach, get this colour.
+// its indices reach, get this colour; so do pixels a 24-bit run-length
+// picture skips.
 constexpr uint32_t kMissingPaletteColor = 0xFF000000;
-
-uint32_t Read16(const uint8_t* p) { return p[0] | p[1] << 8; }
-uint32_t Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
-struct BmpHeader
-{
-    uint32_t pixelOffset = 0;
-    uint32_t headerSize = 0;
-    long long width = 0;
-    long long height = 0; // positive; topDown says the row order
-    bool topDown = false;
-    uint32_t bits = 0;
-    uint32_t compression = kRgb;
-    uint32_t colorsUsed = 0;
-};
-
-bool ReadHeader(const uint8_t* data, size_t size, BmpHeader& header, std::string& error)
-{
-    if (size < 26)
-    {
-        error = "BMP: truncated header";
-        return false;
-    }
-    header.pixelOffset = Read32(data + 10);
-    header.headerSize = Read32(data + 14);
-    if (header.headerSize == 12)
-    {
-        header.width = Read16(data + 18);
-        header.height = Read16(data + 20);
-        header.bits = Read16(data + 24);
-    }
-    else
-    {
-        if (header.headerSize < 40 || size < 14 + 40)
-        {
-            error = "BMP: truncated or unknown header";
-            return false;
-        }
-        header.width = static_cast<int32_t>(Read32(data + 18));
-        header.height = static_cast<int32_t>(Read32(data + 22));
-        header.bits = Read16(data + 28);
-        header.compression = Read32(data + 30);
-        header.colorsUsed = Read32(data + 46);
-    }
-    if (header.height < 0)
-    {
-        header.height = -header.height;
-        header.topDown = true;
-    }
-    if (!CheckImageSize("BMP", header.width, header.height, error))
-        return false;
-    const uint32_t c = header.compression;
-    const bool known = (c == kRgb && (header.bits == 1 || header.bits == 4 || header.bits == 8 || header.bits == 16 ||
-                                      header.bits == 24 || header.bits == 32)) ||
-                       (c == kRle8 && header.bits == 8) || (c == kRle4 && header.bits == 4) ||
-                       ((c == kBitFields || c == kAlphaBitFields) && (header.bits == 16 || header.bits == 32));
-    if (!known)
-    {
-        error = "BMP: unsupported compression " + std::to_string(c) + " with " + std::to_string(header.bits) + " bits";
-        return false;
-    }
-    if (header.pixelOffset >= size)
-    {
-        error = "BMP: truncated file";
-        return false;
-    }
-    const size_t pixelBytes = size - header.pixelOffset;
-    if (c == kRle8 || c == kRle4)
-        return CheckPixelsFitData("BMP", header.width, header.height, pixelBytes, kRlePixelsPerByte, error);
-    const unsigned long long stride = (static_cast<unsigned long long>(header.width) * header.bits + 31) / 32 * 4;
-    if (stride * header.height > pixelBytes)
-    {
-        error = "BMP: truncated file";
-        return false;
-    }
-    return true;
-}
 
 // The palette as far as the file holds it: never more entries than fit
 // between the header and the pixels.
 std::vector<uint32_t> ReadPalette(const uint8_t* data, const BmpHeader& header)
 {
-    const size_t entryBytes = header.headerSize == 12 ? 3 : 4;
-    const size_t start = 14 + static_cast<size_t>(header.headerSize);
-    const size_t room = header.pixelOffset > start ? (header.pixelOffset - start) / entryBytes : 0;
+    const size_t room = (header.pixelOffset - header.paletteOffset) / header.paletteEntryBytes;
     size_t count = header.colorsUsed != 0 ? header.colorsUsed : size_t(1) << header.bits;
     count = std::min({count, room, size_t(1) << header.bits});
     std::vector<uint32_t> palette(count);
     for (size_t i = 0; i < count; ++i)
     {
-        const uint8_t* p = data + start + i * entryBytes;
+        const uint8_t* p = data + header.paletteOffset + i * header.paletteEntryBytes;
         palette[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
     palette.resize(size_t(1) << header.bits, kMissingPaletteColor);
     return palette;
+}
+
+size_t Stride(const BmpHeader& header)
+{
+    return (static_cast<size_t>(header.width) * header.bits + 31) / 32 * 4;
 }
 
 // Row `fileRow` as stored (the first is the bottom one unless top-down).
@@ -129,9 +45,9 @@ uint32_t* RowPointer(Image& image, const BmpHeader& header, long long fileRow)
     return image.pixels.data() + static_cast<size_t>(y) * image.width;
 }
 
-void DecodePlain(const uint8_t* pixels, const BmpHeader& header, const std::vector<uint32_t>& palette, Image& image)
+void DecodeIndexed(const uint8_t* pixels, const BmpHeader& header, const std::vector<uint32_t>& palette, Image& image)
 {
-    const size_t stride = (static_cast<size_t>(header.width) * header.bits + 31) / 32 * 4;
+    const size_t stride = Stride(header);
     const unsigned perByte = 8 / header.bits, mask = (1u << header.bits) - 1;
     for (long long row = 0; row < header.height; ++row)
     {
@@ -145,90 +61,104 @@ void DecodePlain(const uint8_t* pixels, const BmpHeader& header, const std::vect
     }
 }
 
-// Run-length pairs and escapes. Pixels the data skip (end of line, delta,
-// end of picture) keep palette entry 0.
+void DecodeMasked(const uint8_t* pixels, const BmpHeader& header, Image& image)
+{
+    const size_t stride = Stride(header), bytesPerPixel = header.bits / 8;
+    const uint32_t* masks = header.masks;
+    bool anyAlpha = false;
+    for (long long row = 0; row < header.height; ++row)
+    {
+        const uint8_t* in = pixels + static_cast<size_t>(row) * stride;
+        uint32_t* out = RowPointer(image, header, row);
+        for (long long x = 0; x < header.width; ++x, in += bytesPerPixel)
+        {
+            uint32_t v = 0;
+            for (size_t b = 0; b < bytesPerPixel; ++b)
+                v |= uint32_t(in[b]) << (8 * b);
+            const uint32_t alpha = MaskChannel(v, masks[3], 0xFF);
+            anyAlpha = anyAlpha || alpha != 0;
+            out[x] = alpha << 24 | MaskChannel(v, masks[0], 0) << 16 | MaskChannel(v, masks[1], 0) << 8 |
+                     MaskChannel(v, masks[2], 0);
+        }
+    }
+    // Writers that do not use the alpha channel leave it zero: a picture
+    // whose every pixel would be transparent is taken as opaque.
+    if (!anyAlpha)
+        for (uint32_t& p : image.pixels)
+            p |= 0xFF000000u;
+}
+
+// Run-length pairs and escapes, of palette indices or of 24-bit colours.
+// Pixels the data skip (end of line, delta, end of picture) keep palette
+// entry 0.
 bool DecodeRunLength(const uint8_t* in, size_t size, const BmpHeader& header, const std::vector<uint32_t>& palette,
                      Image& image, std::string& error)
 {
-    std::fill(image.pixels.begin(), image.pixels.end(), palette[0]);
-    const bool four = header.compression == kRle4;
+    const BmpCoding coding = header.coding;
+    std::fill(image.pixels.begin(), image.pixels.end(), palette.empty() ? kMissingPaletteColor : palette[0]);
+    // The colour of the i-th pixel of the values at p.
+    const auto colorAt = [&](const uint8_t* p, unsigned i) -> uint32_t {
+        switch (coding)
+        {
+        case BmpCoding::RunLength4: return palette[i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 15];
+        case BmpCoding::RunLength24: return 0xFF000000u | uint32_t(p[3 * i + 2]) << 16 | p[3 * i + 1] << 8 | p[3 * i];
+        default: return palette[p[i]];
+        }
+    };
+    const size_t valueBytes = coding == BmpCoding::RunLength24 ? 3 : 1;
     long long x = 0, row = 0;
     size_t at = 0;
-    auto put = [&](unsigned index) {
+    const auto put = [&](uint32_t color) {
         if (x < header.width && row < header.height)
-            RowPointer(image, header, row)[x] = palette[index];
+            RowPointer(image, header, row)[x] = color;
         ++x;
+    };
+    const auto truncated = [&] {
+        error = "BMP: truncated run-length data";
+        return false;
     };
     while (row < header.height)
     {
         if (size - at < 2)
+            return truncated();
+        const unsigned count = in[at];
+        if (count > 0) // a run: four-bit pixels alternate between the value's two halves
         {
-            error = "BMP: truncated run-length data";
-            return false;
-        }
-        const unsigned count = in[at], value = in[at + 1];
-        at += 2;
-        if (count > 0)
-        {
+            if (size - at < 1 + valueBytes)
+                return truncated();
+            const uint8_t* value = in + at + 1;
+            at += 1 + valueBytes;
             for (unsigned i = 0; i < count; ++i)
-                put(four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+                put(colorAt(value, coding == BmpCoding::RunLength4 ? i % 2 : 0));
             continue;
         }
-        if (value == 0) // end of line
+        const unsigned escape = in[at + 1];
+        at += 2;
+        if (escape == 0) // end of line
         {
             x = 0;
             ++row;
         }
-        else if (value == 1) // end of picture
+        else if (escape == 1) // end of picture
             break;
-        else if (value == 2) // delta
+        else if (escape == 2) // delta
         {
             if (size - at < 2)
-            {
-                error = "BMP: truncated run-length data";
-                return false;
-            }
+                return truncated();
             x += in[at];
             row += in[at + 1];
             at += 2;
         }
-        else // a literal run of `value` pixels, padded to an even byte count
+        else // a literal run of `escape` pixels, padded to an even byte count
         {
-            const size_t bytes = four ? (value + 1) / 2 : value;
+            const size_t bytes = coding == BmpCoding::RunLength4 ? (escape + 1) / 2 : escape * valueBytes;
             if (size - at < bytes)
-            {
-                error = "BMP: truncated run-length data";
-                return false;
-            }
-            for (unsigned i = 0; i < value; ++i)
-                put(four ? (i % 2 == 0 ? in[at + i / 2] >> 4 : in[at + i / 2] & 15) : in[at + i]);
-            at += bytes + (bytes & 1);
-            at = std::min(at, size);
+                return truncated();
+            for (unsigned i = 0; i < escape; ++i)
+                put(colorAt(in + at, i));
+            at = std::min(at + bytes + (bytes & 1), size);
         }
     }
-    return true;
-}
-
-bool DecodeWithStb(const uint8_t* data, size_t size, Image& image, std::string& error)
-{
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
-    if (rgba == nullptr)
-    {
-        error = std::string("BMP: ") + stbi_failure_reason();
-        return false;
-    }
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-    {
-        const stbi_uc* p = rgba + i * 4;
-        image.pixels[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    stbi_image_free(rgba);
     return true;
 }
 
@@ -237,22 +167,26 @@ bool DecodeWithStb(const uint8_t* data, size_t size, Image& image, std::string& 
 bool DecodeBmp(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
     BmpHeader header;
-    if (!ReadHeader(data, size, header, error))
+    if (!ReadBmpHeader(data, size, header, error))
         return false;
     image.fileFormat = FileFormat::Bmp;
-    if (header.bits > 8)
-        return DecodeWithStb(data, size, image, error);
     image.width = static_cast<int>(header.width);
     image.height = static_cast<int>(header.height);
     image.pixels.resize(static_cast<size_t>(header.width) * header.height);
-    const std::vector<uint32_t> palette = ReadPalette(data, header);
     const uint8_t* pixels = data + header.pixelOffset;
-    if (header.compression == kRgb)
+    switch (header.coding)
     {
-        DecodePlain(pixels, header, palette, image);
+    case BmpCoding::Indexed:
+        DecodeIndexed(pixels, header, ReadPalette(data, header), image);
         return true;
+    case BmpCoding::Masked:
+        DecodeMasked(pixels, header, image);
+        return true;
+    case BmpCoding::RunLength24:
+        return DecodeRunLength(pixels, size - header.pixelOffset, header, {}, image, error);
+    default:
+        return DecodeRunLength(pixels, size - header.pixelOffset, header, ReadPalette(data, header), image, error);
     }
-    return DecodeRunLength(pixels, size - header.pixelOffset, header, palette, image, error);
 }
 
 } // namespace platform::image

@@ -12,8 +12,6 @@ constexpr size_t kHeaderSize = 128; // "DDS " and the 124-byte header
 constexpr uint32_t kFourCcFlag = 0x4;
 constexpr uint32_t kRgbFlag = 0x40;
 
-uint32_t Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
 uint32_t FourCc(const char* text) { return Read32(reinterpret_cast<const uint8_t*>(text)); }
 
 uint32_t Expand565(uint16_t c)
@@ -112,19 +110,6 @@ void DecodeBlocks(const uint8_t* data, PixelFormat format, Image& image)
         }
 }
 
-// One channel picked out by its mask and scaled to 8 bits; a zero mask
-// reads as `absent`.
-uint32_t Channel(uint32_t value, uint32_t mask, uint32_t absent)
-{
-    if (mask == 0)
-        return absent;
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0)
-        ++shift;
-    const uint32_t top = mask >> shift;
-    return static_cast<uint32_t>((static_cast<uint64_t>((value & mask) >> shift) * 255 + top / 2) / top);
-}
-
 // Masks of the uncompressed layouts; luminance files keep the grey level in
 // the red mask.
 struct Masks
@@ -144,6 +129,22 @@ enum : uint32_t
     kDxgiBgra8 = 87, kDxgiBgrx8 = 88, kDxgiBgra8Srgb = 91, kDxgiBgrx8Srgb = 93,
 };
 
+// Some writers put the mask of a pixel narrower than 32 bits at the top of
+// the 32-bit field (0xFF000000 for an 8-bit luminance): it is moved down to
+// the pixel's own bits. A mask that then does not fit is refused.
+bool FitMaskToPixel(uint32_t& mask, uint32_t bits, std::string& error)
+{
+    const auto pastPixel = [&] { return bits < 32 && (mask >> bits) != 0; };
+    if (pastPixel() && (mask & ((1u << (32 - bits)) - 1)) == 0)
+        mask >>= 32 - bits;
+    if (pastPixel() || !IsContiguousMask(mask))
+    {
+        error = "DDS: bad colour mask " + HexText(mask) + " for " + std::to_string(bits) + "-bit pixels";
+        return false;
+    }
+    return true;
+}
+
 bool DecodeUncompressed(const uint8_t* pixels, size_t available, uint32_t bytesPerPixel, const Masks& masks,
                         Image& image, std::string& error)
 {
@@ -160,12 +161,12 @@ bool DecodeUncompressed(const uint8_t* pixels, size_t available, uint32_t bytesP
         uint32_t v = 0;
         for (uint32_t b = 0; b < bytesPerPixel; ++b)
             v |= uint32_t(p[b]) << (8 * b);
-        const uint32_t a = Channel(v, masks.alpha, 0xFF);
+        const uint32_t a = MaskChannel(v, masks.alpha, 0xFF);
         if (masks.luminance)
-            image.pixels[i] = a << 24 | Channel(v, masks.red, 0) * 0x010101u;
+            image.pixels[i] = a << 24 | MaskChannel(v, masks.red, 0) * 0x010101u;
         else
-            image.pixels[i] = a << 24 | Channel(v, masks.red, 0) << 16 | Channel(v, masks.green, 0) << 8 |
-                              Channel(v, masks.blue, 0);
+            image.pixels[i] = a << 24 | MaskChannel(v, masks.red, 0) << 16 | MaskChannel(v, masks.green, 0) << 8 |
+                              MaskChannel(v, masks.blue, 0);
     }
     return true;
 }
@@ -256,8 +257,11 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& image, std::string& erro
         error = "DDS: unsupported pixel format (only DXT1/3/5, BC1-3 and 8 to 32-bit RGB or luminance)";
         return false;
     }
-    const Masks masks{Read32(data + 92), Read32(data + 96), Read32(data + 100),
-                      (flags & kAlphaPixelsFlag) ? Read32(data + 104) : 0, luminance};
+    Masks masks{Read32(data + 92), luminance ? 0 : Read32(data + 96), luminance ? 0 : Read32(data + 100),
+                (flags & kAlphaPixelsFlag) ? Read32(data + 104) : 0, luminance};
+    for (uint32_t* mask : {&masks.red, &masks.green, &masks.blue, &masks.alpha})
+        if (!FitMaskToPixel(*mask, bits, error))
+            return false;
     return DecodeUncompressed(pixels, available, bits / 8, masks, image, error);
 }
 

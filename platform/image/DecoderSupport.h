@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform::image {
@@ -34,6 +36,41 @@ inline bool CheckPixelsFitData(const char* format, long long width, long long he
         return false;
     }
     return true;
+}
+
+// Little-endian fields, as every format read here stores them.
+inline uint32_t Read16(const uint8_t* p) { return p[0] | p[1] << 8; }
+inline uint32_t Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+// One channel of a pixel picked out by its bit mask and scaled to 8 bits;
+// a zero mask reads as `absent`. The mask's bits must be contiguous.
+inline uint32_t MaskChannel(uint32_t value, uint32_t mask, uint32_t absent)
+{
+    if (mask == 0)
+        return absent;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    const uint32_t top = mask >> shift;
+    return static_cast<uint32_t>((static_cast<uint64_t>((value & mask) >> shift) * 255 + top / 2) / top);
+}
+
+// "0x" and the value in upper-case hexadecimal, for masks in error texts.
+inline std::string HexText(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+    return text;
+}
+
+// True when the mask's set bits form one run (a zero mask counts as one).
+inline bool IsContiguousMask(uint32_t mask)
+{
+    if (mask == 0)
+        return true;
+    while ((mask & 1) == 0)
+        mask >>= 1;
+    return (mask & (mask + 1)) == 0;
 }
 
 } // namespace platform::image

@@ -9,8 +9,6 @@
 namespace platform::image {
 namespace {
 
-uint32_t Read16(const uint8_t* p) { return p[0] | p[1] << 8; }
-
 // Colour-map indices past the map get this colour.
 constexpr uint32_t kMissingMapColor = 0xFF000000;
 

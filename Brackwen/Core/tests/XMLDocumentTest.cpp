@@ -74,6 +74,10 @@ TEST_F(XMLDocumentTest, WritesTheFixedTextForm)
         {root, "", "<Users>\n    <A/>\n    <B>text</B>\n</Users>"},
         {nested, "  ", "  <Data>\n      <Preferences>\n          <MusicVolume>0.8</MusicVolume>\n      </Preferences>\n  </Data>"},
         {mixed, "", "<Mixed>lead    <C/>\n</Mixed>"},
+        // Spaces that reading would drop or fold are references; a text of
+        // nothing but spaces is character data.
+        {Make("T", " a  b "), "", "<T>&#x20;a &#x20;b&#x20;</T>"},
+        {Make("T", " \n"), "", "<T><![CDATA[ \n]]></T>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.element->GetString(c.indent), c.text);
@@ -83,7 +87,7 @@ TEST_F(XMLDocumentTest, AnyValueSurvivesASaveAndALoad)
 {
     const std::string values[] = {
         "Tom & Jerry", "<script>", "say \"hi\"", "it's", "a > b", "tab\there", "line\nbreak", "cr\rlf",
-        "\x01\x1f\x7f", "&amp; already", "Zoë 山", "",
+        "\x01\x1f\x7f", "&amp; already", "Zoë 山", "", " lead", "trail ", "two  spaces", " ", "\n", " \t\n ",
     };
     XMLDocument document("Users");
     for (const std::string& value : values)
@@ -107,6 +111,30 @@ TEST_F(XMLDocumentTest, AnyValueSurvivesASaveAndALoad)
         EXPECT_EQ(players[i]->GetText(), values[i]) << i;
     }
     EXPECT_EQ(loaded.GetRootElement()->GetString(""), document.GetRootElement()->GetString(""));
+}
+
+// Documents the fuzz target found reading back different once saved:
+// character data holding runs of spaces, and a text whose last space the
+// parser took into a byte that is not UTF-8.
+TEST_F(XMLDocumentTest, WhatLoadsReadsBackTheSameAfterASave)
+{
+    const std::string documents[] = {
+        "<?xml version=\"1.0\"?>\n<Root>\n  <![CDATA[raw d>text &lt;here&gt;</Child>\n"
+        "  <Emptext &lt;[CDATA[raw <da|a>]]>\n</Root>\n",
+        "<?xml version=\"1.0\"?>\n<Root n\xe4me=\"1\" \xc3\xa9t\xe9=\"2\">x\xc3 </Root>\n",
+        "<Root><![CDATA[   ]]><Child> </Child></Root>",
+    };
+    for (const std::string& bytes : documents)
+    {
+        SCOPED_TRACE(bytes);
+        ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/found.xml", bytes));
+        XMLDocument first("x");
+        ASSERT_TRUE(first.Load(Scratch() + "/found.xml"));
+        ASSERT_TRUE(first.Save(Scratch() + "/copy.xml"));
+        XMLDocument again("x");
+        ASSERT_TRUE(again.Load(Scratch() + "/copy.xml"));
+        EXPECT_EQ(again.GetRootElement()->GetString(""), first.GetRootElement()->GetString(""));
+    }
 }
 
 TEST_F(XMLDocumentTest, LoadingCopiesElementsAttributesAndTheLeadingText)
@@ -228,6 +256,8 @@ TEST_F(XMLDocumentTest, NoMarkupLetsNestingPastTheDepthLimit)
         "<r><![CDATA[" + closers + "]]>" + opened,
         "<!DOCTYPE r [ " + closers + " ]>" + opened,
         "<?pi " + closers + " ?>" + opened,
+        "<r><?pi >" + opened, // the parser ends the instruction at its first '>'
+        "<r><?xml version='1'>" + opened,
         closers + opened,
     };
     for (const std::string& text : cases)

@@ -14,8 +14,30 @@ namespace Brackwen {
 
 const char* const DEFAULT_TAG_NAME = "Default";
 
+namespace {
+
+// The state file is XML, which cannot hold a NUL: a value with one would be
+// written cut or damaged, and the file would then fail its own check at the
+// next start, setting the player's progress aside. So nothing holding one is
+// stored, whoever calls (scripts get the exception as a Lua error).
+void RefuseNul(const std::string& text, const char* what)
+{
+    if (text.find('\0') != std::string::npos)
+        throw std::invalid_argument(std::string("a game state ") + what + " cannot hold a NUL character");
+}
+
+void RefuseUnsavable(const std::string& name, const std::string& value, const std::string& tag)
+{
+    RefuseNul(name, "state name");
+    RefuseNul(value, "value");
+    RefuseNul(tag, "tag name");
+}
+
+} // namespace
+
 void CGameState::CGameStateRecord::AddValue(const std::string& value)
 {
+    RefuseNul(value, "value");
     m_values.push_back(value);
 }
 
@@ -72,6 +94,7 @@ void CGameState::CopyFrom(const CGameState& other)
 
 void CGameState::AddState(const std::string& name, const std::string& value, const std::string& tag)
 {
+    RefuseUnsavable(name, value, tag);
     std::shared_ptr<CGameStateRecord>& record = m_states[tag][name];
     if (!record)
         record = std::make_shared<CGameStateRecord>();
@@ -80,6 +103,7 @@ void CGameState::AddState(const std::string& name, const std::string& value, con
 
 void CGameState::SetState(const std::string& name, const std::string& value, const std::string& tag)
 {
+    RefuseUnsavable(name, value, tag);
     if (!HasState(name, tag))
     {
         AddState(name, value, tag);
@@ -121,8 +145,10 @@ std::shared_ptr<CGameState::CGameStateRecord> CGameState::GetSharedState(const s
     throw std::out_of_range("game state has no state \"" + name + "\" under the tag \"" + tag + "\"");
 }
 
+// A missing tag is created empty, so the tag must be one the file can hold.
 void CGameState::RemoveState(const std::string& name, const std::string& tag)
 {
+    RefuseNul(tag, "tag name");
     m_states[tag].erase(name);
 }
 
@@ -139,7 +165,10 @@ void CGameState::Clear(const std::string& tag)
     if (tag.empty())
         m_states.clear();
     else
+    {
+        RefuseNul(tag, "tag name");
         m_states[tag].clear();
+    }
 }
 
 void CGameState::WriteToElement(XMLDocument::XMLElement& element) const
@@ -211,47 +240,21 @@ namespace {
 
 using Record = CGameState::CGameStateRecord;
 
-// The state file is XML, which cannot hold a NUL: a value with one would be
-// written cut or damaged, and the file would then fail its own check at the
-// next start. Scripts get an error where they set it instead (the binding
-// library turns the exception into a Lua error).
-void RefuseNul(const std::string& text, const char* what)
-{
-    if (text.find('\0') != std::string::npos)
-        throw std::invalid_argument(std::string("a game state ") + what + " cannot hold a NUL character");
-}
-
-void CheckSavable(const std::string& name, const std::string& value, const std::string& tag)
-{
-    RefuseNul(name, "state name");
-    RefuseNul(value, "value");
-    RefuseNul(tag, "tag name");
-}
-
 void AddStateDefault(CGameState& self, const std::string& name, const std::string& value)
 {
-    CheckSavable(name, value, DEFAULT_TAG_NAME);
     self.AddState(name, value);
 }
 void AddStateTagged(CGameState& self, const std::string& name, const std::string& value, const std::string& tag)
 {
-    CheckSavable(name, value, tag);
     self.AddState(name, value, tag);
 }
 void SetStateDefault(CGameState& self, const std::string& name, const std::string& value)
 {
-    CheckSavable(name, value, DEFAULT_TAG_NAME);
     self.SetState(name, value);
 }
 void SetStateTagged(CGameState& self, const std::string& name, const std::string& value, const std::string& tag)
 {
-    CheckSavable(name, value, tag);
     self.SetState(name, value, tag);
-}
-void RecordAddValue(Record& self, const std::string& value)
-{
-    RefuseNul(value, "value");
-    self.AddValue(value);
 }
 bool HasStateDefault(const CGameState& self, const std::string& name)
 {
@@ -305,7 +308,7 @@ bool BindGameState()
     luabind::module(L)[
         luabind::class_<Record, std::shared_ptr<Record>>("CGameStateRecord")
             .def(luabind::constructor<>())
-            .def("AddValue", &RecordAddValue)
+            .def("AddValue", &Record::AddValue)
             .def("HasValue", &Record::HasValue)
             .def("GetSize", &Record::GetSize)
             .def("Get", &Record::Get),

@@ -20,6 +20,8 @@ public:
     class CGameStateRecord
     {
     public:
+        // Throws std::invalid_argument for a value holding a NUL, which the
+        // state file cannot hold.
         void AddValue(const std::string& value);
         bool HasValue(const std::string& value) const;
         unsigned GetSize() const { return static_cast<unsigned>(m_values.size()); }
@@ -36,6 +38,8 @@ public:
     CGameState(const CGameState& other);
     CGameState& operator=(const CGameState& other);
 
+    // The setters (and RemoveState and Clear, which create a missing tag) throw
+    // std::invalid_argument for a name, value or tag holding a NUL, and store nothing.
     void AddState(const std::string& name, const std::string& value, const std::string& tag = DEFAULT_TAG_NAME);
     void SetState(const std::string& name, const std::string& value, const std::string& tag = DEFAULT_TAG_NAME);
     bool HasState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME) const;

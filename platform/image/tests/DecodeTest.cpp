@@ -1,5 +1,6 @@
 // Decoding every supported image format, and refusing damaged files cleanly.
 #include "platform/image/Image.h"
+#include "platform/image/tests/DecodeExpectations.h"
 #include "platform/image/tests/ImageFixtures.h"
 
 #include "platform/files/Files.h"
@@ -12,26 +13,10 @@
 
 using namespace platform::image;
 using fixtures::Bytes;
+using fixtures::DecodeError;
+using fixtures::MustDecode;
 
 namespace {
-
-Image MustDecode(const Bytes& bytes)
-{
-    Image image;
-    std::string error;
-    EXPECT_TRUE(Decode(bytes.data(), bytes.size(), image, error)) << error;
-    return image;
-}
-
-std::string DecodeError(const Bytes& bytes)
-{
-    Image image;
-    std::string error;
-    EXPECT_FALSE(Decode(bytes.data(), bytes.size(), image, error));
-    EXPECT_TRUE(image.pixels.empty());
-    EXPECT_EQ(image.width, 0);
-    return error;
-}
 
 struct Sample
 {

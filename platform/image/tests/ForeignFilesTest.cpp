@@ -2,6 +2,7 @@
 // YCCK JPEG, run-length and short-palette BMP, 16-bit TGA, the DDS layouts),
 // and damaged headers that must be refused before any pixels are reserved.
 #include "platform/image/Image.h"
+#include "platform/image/tests/DecodeExpectations.h"
 #include "platform/image/tests/ImageFixtures.h"
 
 #include "platform/files/Files.h"
@@ -17,6 +18,8 @@
 
 using namespace platform::image;
 using fixtures::Bytes;
+using fixtures::DecodeError;
+using fixtures::MustDecode;
 using fixtures::Put16;
 using fixtures::Put32;
 
@@ -39,47 +42,11 @@ int ChannelDistance(uint32_t a, uint32_t b)
     return worst;
 }
 
-Image MustDecode(const Bytes& bytes)
-{
-    Image image;
-    std::string error;
-    EXPECT_TRUE(Decode(bytes.data(), bytes.size(), image, error)) << error;
-    return image;
-}
-
-std::string DecodeError(const Bytes& bytes)
-{
-    Image image;
-    std::string error;
-    EXPECT_FALSE(Decode(bytes.data(), bytes.size(), image, error));
-    EXPECT_TRUE(image.pixels.empty());
-    return error;
-}
-
 // A BMP with a 40-byte header and `palette` (0xRRGGBB entries) before `pixels`.
 Bytes MakeBmp(int width, int height, int bits, uint32_t compression, const std::vector<uint32_t>& palette,
               const Bytes& pixels)
 {
-    const uint32_t offset = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
-    Bytes out{'B', 'M'};
-    Put32(out, offset + static_cast<uint32_t>(pixels.size()));
-    Put32(out, 0);
-    Put32(out, offset);
-    Put32(out, 40);
-    Put32(out, width);
-    Put32(out, height);
-    Put16(out, 1);
-    Put16(out, bits);
-    Put32(out, compression);
-    Put32(out, static_cast<uint32_t>(pixels.size()));
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, static_cast<uint32_t>(palette.size()));
-    Put32(out, 0);
-    for (uint32_t c : palette)
-        Put32(out, c);
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
+    return fixtures::MakeBmp({40, width, height, bits, compression, palette}, pixels);
 }
 
 // A TGA header; `descriptor` holds the alpha bits and the origin corner.
@@ -307,6 +274,9 @@ TEST(platform_image_ForeignFiles, DdsLayoutsBeyondDxtAnd32Bits)
     Put16(argb4444, 0x8F08);
     Bytes luminance = DdsHeader(2, 1, 0x20000, "\0\0\0\0", 8, {0xFF});
     luminance.insert(luminance.end(), {0x00, 0x80});
+    // As an image library writes an 8-bit luminance file: the mask in the field's top byte.
+    Bytes luminanceTop = DdsHeader(2, 1, 0x20000, "\0\0\0\0", 8, {0xFF000000});
+    luminanceTop.insert(luminanceTop.end(), {0x00, 0x80});
     Bytes luminanceAlpha = DdsHeader(1, 1, 0x20001, "\0\0\0\0", 16, {0x00FF, 0, 0, 0xFF00});
     luminanceAlpha.insert(luminanceAlpha.end(), {0x40, 0x80});
     const Bytes bc1Block = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0}; // all colour 0, red
@@ -315,6 +285,7 @@ TEST(platform_image_ForeignFiles, DdsLayoutsBeyondDxtAnd32Bits)
         {"A1R5G5B5", argb1555, {0xFF0000FF, 0x00FF0000}},
         {"A4R4G4B4", argb4444, {0x88FF0088}},
         {"L8", luminance, {0xFF000000, 0xFF808080}},
+        {"L8, the mask in the top byte", luminanceTop, {0xFF000000, 0xFF808080}},
         {"A8L8", luminanceAlpha, {0x80404040}},
         {"DX10 BC1", DdsDx10(1, 1, 71, bc1Block), {0xFFFF0000}},
         {"DX10 RGBA8", DdsDx10(1, 1, 28, {0x10, 0x20, 0x30, 0x40}), {0x40102030}},
@@ -328,6 +299,14 @@ TEST(platform_image_ForeignFiles, DdsLayoutsBeyondDxtAnd32Bits)
     EXPECT_EQ(MustDecode(DdsDx10(1, 1, 71, bc1Block)).pixelFormat, PixelFormat::Dxt1);
     EXPECT_NE(DecodeError(DdsDx10(1, 1, 98, Bytes(16, 0))).find("DXGI format 98"), std::string::npos);
     EXPECT_NE(DecodeError(DdsDx10(4, 4, 28, Bytes(63, 0))).find("truncated"), std::string::npos);
+
+    // Masks that fit neither the pixel nor the top of the field, or have holes.
+    Bytes wideMask = DdsHeader(1, 1, 0x40, "\0\0\0\0", 16, {0xF800, 0x07E0, 0x18000});
+    Put16(wideMask, 0);
+    EXPECT_EQ(DecodeError(wideMask), "DDS: bad colour mask 0x18000 for 16-bit pixels");
+    Bytes holedMask = DdsHeader(1, 1, 0x20000, "\0\0\0\0", 8, {0xA5});
+    holedMask.push_back(0);
+    EXPECT_EQ(DecodeError(holedMask), "DDS: bad colour mask 0xA5 for 8-bit pixels");
 }
 
 // Headers that promise far more pixels than their files hold: each is refused

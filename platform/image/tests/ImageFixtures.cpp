@@ -21,6 +21,58 @@ void Put32(Bytes& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
+Bytes MakeBmp(const BmpLayout& layout, const Bytes& pixels)
+{
+    Bytes header;
+    if (layout.headerSize == 12)
+    {
+        Put32(header, 12);
+        Put16(header, layout.width);
+        Put16(header, layout.height);
+        Put16(header, 1);
+        Put16(header, layout.bits);
+    }
+    else
+    {
+        Put32(header, layout.headerSize);
+        Put32(header, layout.width);
+        Put32(header, layout.height);
+        Put16(header, 1);
+        Put16(header, layout.bits);
+        Put32(header, layout.compression);
+        Put32(header, static_cast<uint32_t>(pixels.size()));
+        Put32(header, 2835);
+        Put32(header, 2835);
+        Put32(header, static_cast<uint32_t>(layout.palette.size()));
+        Put32(header, 0);
+        for (uint32_t mask : layout.masks)
+            Put32(header, mask);
+        if (header.size() < layout.headerSize)
+            header.resize(layout.headerSize, 0);
+        else if (layout.headerSize < 40)
+            header.resize(layout.headerSize);
+    }
+    Bytes palette;
+    for (uint32_t color : layout.palette)
+    {
+        palette.push_back(color & 0xFF);
+        palette.push_back(color >> 8 & 0xFF);
+        palette.push_back(color >> 16 & 0xFF);
+        if (layout.headerSize != 12)
+            palette.push_back(0);
+    }
+    const uint32_t offset = static_cast<uint32_t>(14 + header.size() + palette.size() + layout.gap);
+    Bytes out{'B', 'M'};
+    Put32(out, offset + static_cast<uint32_t>(pixels.size()));
+    Put32(out, 0);
+    Put32(out, offset);
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), palette.begin(), palette.end());
+    out.resize(out.size() + layout.gap, 0xEE);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
 Bytes MakePng(const std::vector<uint32_t>& pixels, int width, int height)
 {
     png_image png{};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixtures {
@@ -19,6 +20,31 @@ inline std::vector<uint32_t> SamplePixels()
     return {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF123456, 0xFFFFFFFF, 0x40808080};
 }
 
+// A BMP file: the file header; a picture header of `headerSize` bytes (12:
+// the oldest OS/2 form with 16-bit sizes; otherwise the 40 bytes of fields
+// and then the masks, cut or padded with zeros to that size, where masks
+// that do not fit follow the header); the palette (0xRRGGBB entries, three
+// bytes each after a 12-byte header, and as many colours used); `gap`
+// bytes; the pixels.
+struct BmpLayout
+{
+    BmpLayout(uint32_t headerSize, int width, int height, int bits, uint32_t compression = 0,
+              std::vector<uint32_t> palette = {}, std::vector<uint32_t> masks = {}, uint32_t gap = 0)
+        : headerSize(headerSize), width(width), height(height), bits(bits), compression(compression),
+          palette(std::move(palette)), masks(std::move(masks)), gap(gap)
+    {
+    }
+    uint32_t headerSize;
+    int width;
+    int height;
+    int bits;
+    uint32_t compression;
+    std::vector<uint32_t> palette;
+    std::vector<uint32_t> masks;
+    uint32_t gap;
+};
+
+Bytes MakeBmp(const BmpLayout& layout, const Bytes& pixels);
 Bytes MakePng(const std::vector<uint32_t>& pixels, int width, int height);
 Bytes MakeJpeg(uint32_t color, int width, int height);
 Bytes MakeTga(const std::vector<uint32_t>& pixels, int width, int height, bool runLength);

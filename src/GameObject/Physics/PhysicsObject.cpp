@@ -90,7 +90,7 @@ const std::map<CPhysicsObject*, b2Body*>& CPhysicsObject::GetRegistry()
 void CPhysicsObject::Update()
 {
     const float s = Scale();
-    if (m_body->IsEnabled() && m_body->IsAwake() && !m_ignore) {
+    if (m_body->IsEnabled() && IsAwake() && !m_ignore) {
         const b2Vec2& position = m_body->GetPosition();
         m_owner.SetScrXY(position.x * s, position.y * s);
         m_owner.SetAngle(m_body->GetAngle());
@@ -169,13 +169,21 @@ bool CPhysicsObject::IsActive() const
     return m_body->IsEnabled();
 }
 
+bool CPhysicsObject::IsAwake() const
+{
+    return m_body->GetType() == b2_staticBody ? m_staticAwake : m_body->IsAwake();
+}
+
 void CPhysicsObject::SetAwake(bool awake)
 {
+    m_staticAwake = awake;
     m_body->SetAwake(awake);
 }
 
 void CPhysicsObject::SetSleepingAllowed(bool allowed)
 {
+    if (!allowed)
+        m_staticAwake = true;
     m_body->SetSleepingAllowed(allowed);
 }
 
@@ -278,7 +286,10 @@ void CPhysicsObject::SetType(int type)
                             " is none of 0 (static), 1 (kinematic) and 2 (dynamic); the type stays.");
         return;
     }
+    if (m_body->GetType() == static_cast<b2BodyType>(type))
+        return;
     m_body->SetType(static_cast<b2BodyType>(type));
+    m_staticAwake = true;  // a change of type wakes the body
 }
 
 void CPhysicsObject::SetX(float x)

@@ -101,6 +101,10 @@ private:
     // The other object's body when it can be joined to this one, or null after a warning.
     b2Body* JoinPartner(const char* operation, CGameObject* other) const;
     void AddBoxFixture(const char* operation);
+    // Whether the body is awake to drive its owner. Box2D never keeps a static body awake, so a
+    // static body's waking and sleeping are kept here: it is created awake, and only SetAwake
+    // puts it to sleep, as a body the scripts move must carry its object.
+    bool IsAwake() const;
 
     CGameObject& m_owner;
     std::shared_ptr<b2World> m_world;
@@ -108,4 +112,5 @@ private:
     b2Fixture* m_fixture = nullptr;
     Physics::CJointRef m_dragJoint;
     bool m_ignore = false;
+    bool m_staticAwake = true;
 };

@@ -239,6 +239,8 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
     for (const auto& flight : m_inFlight)
         if (flight->object.Get() == object)
             return;  // found twice before its flight ended
+    if (task->HasObject(name))
+        m_allItemsFoundReported = false;  // progress: its tasks can be completed (again)
     task->OnObjectFound(name);
 
     luabind::object logic = GetAdditionalLogic();

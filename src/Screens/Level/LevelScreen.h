@@ -92,7 +92,9 @@ private:
     std::map<std::string, CTask*> m_taskByObject;
     std::vector<std::shared_ptr<SFlight>> m_inFlight;
     std::unique_ptr<luabind::object> m_luaObject;
-    // "OnDefaultAllItemsFound" comes once, after the flight that completes the tasks.
+    // "OnDefaultAllItemsFound" comes once per completion: after the last flight that completes
+    // the tasks, and again only after an object still left to find (of a task list the scripts
+    // add later) has been found. A found object that was no longer left completes nothing.
     bool m_allItemsFoundReported = false;
 };
 

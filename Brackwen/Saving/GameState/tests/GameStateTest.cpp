@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 using Brackwen::CGameState;
 
@@ -217,4 +220,34 @@ TEST(GameStateValues, ACopyIsIndependentOfTheOriginal)
     copy.GetState("a").AddValue("2");
     EXPECT_EQ(original.GetState("a").GetSize(), 1u);
     EXPECT_EQ(copy.GetPath(), "first.xml");
+}
+
+// The state file cannot hold a NUL, so no caller can store one: the file
+// written afterwards is the one written before.
+TEST(GameStateValues, NothingHoldingANulIsStoredWhoeverCalls)
+{
+    const std::string nul("a\0b", 3);
+    CGameState state("");
+    state.AddState("kept", "1", "Tools");
+    const std::string path = TempPath("nul_state.xml");
+    ASSERT_TRUE(state.Save(path));
+    const std::string before = ReadFile(path);
+
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"AddState name", [&] { state.AddState(nul, "v"); }},
+        {"AddState value", [&] { state.AddState("kept", nul, "Tools"); }},
+        {"AddState tag", [&] { state.AddState("a", "v", nul); }},
+        {"SetState name", [&] { state.SetState(nul, "v"); }},
+        {"SetState value", [&] { state.SetState("kept", nul, "Tools"); }},
+        {"SetState tag", [&] { state.SetState("a", "v", nul); }},
+        {"record AddValue", [&] { state.GetState("kept", "Tools").AddValue(nul); }},
+        {"RemoveState tag", [&] { state.RemoveState("a", nul); }},
+        {"Clear tag", [&] { state.Clear(nul); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        EXPECT_THROW(call(), std::invalid_argument) << name;
+        ASSERT_TRUE(state.Save(path));
+        EXPECT_EQ(ReadFile(path), before) << name;
+    }
 }

@@ -270,6 +270,34 @@ TEST_F(PhysicsObjects, AnIgnoredOrSleepingBodyFollowsItsObjectsLocalPlace)
     EXPECT_GT(crate->GetY(), 6.0f);
 }
 
+// Box2D never keeps a static body awake; the body still counts as awake until the script puts
+// it to sleep, so moving a static, active body moves its object.
+TEST_F(PhysicsObjects, AStaticActiveBodyMovedByTheScriptCarriesItsObject)
+{
+    CGameObject* shelf = NewBody("shelf", 10, 20);
+    Run("shelf:SetAsGround()\npo = shelf:GetPhysicsObject()\npo:SetActive(true)\npo:SetXY(100, 50)");
+    Tick(2);
+    EXPECT_EQ(Body(shelf)->GetType(), b2_staticBody);
+    EXPECT_EQ(shelf->GetScrX(), 100.0f);
+    EXPECT_EQ(shelf->GetScrY(), 50.0f);
+
+    Run("po:SetAwake(false)");
+    shelf->SetXY(5, 6);
+    Tick(2);
+    EXPECT_EQ(Body(shelf)->GetPosition(), b2Vec2(5.0f, 6.0f));
+
+    for (const char* wake : {"po:SetAwake(true)", "po:SetAwake(false) po:SetSleepingAllowed(false)",
+                             "po:SetAwake(false) po:SetType(2) po:SetType(0)"}) {
+        SCOPED_TRACE(wake);
+        Run(std::string(wake) + "\npo:SetTransform(30, 40, 0.5)");
+        Tick(2);
+        EXPECT_EQ(shelf->GetScrX(), 30.0f);
+        EXPECT_EQ(shelf->GetAngle(), 0.5f);
+        Run("po:SetTransform(0, 0, 0)");
+        Tick(1);
+    }
+}
+
 TEST_F(PhysicsObjects, ADraggedBodyFollowsTheMouseUntilDropped)
 {
     Physics::SetWorldScale(2.0f);

@@ -418,13 +418,10 @@ void CLevelEditor::OnButtonDown(const std::string& buttonName)
     CGameObject* selected = GetSelected();
     if (!selected)
         return;
+    // Saving does nothing further: it neither keeps the changes from a later reset nor ends the
+    // open undo step.
     if (buttonName == SaveButton)
-    {
-        // What has been done so far stays when the designer resets later.
-        m_resetMark = m_undo.size();
-        m_undoStepOpen = false;
         return;
-    }
     if (buttonName == ResetButton)
     {
         Reset();
@@ -449,14 +446,13 @@ void CLevelEditor::Undo()
         return;
     const SUndoRecord record = m_undo.back();
     m_undo.pop_back();
-    m_resetMark = std::min(m_resetMark, m_undo.size());
     Restore(record);
     Refresh();
 }
 
 void CLevelEditor::Reset()
 {
-    while (m_undo.size() > m_resetMark)
+    while (!m_undo.empty())
     {
         const SUndoRecord record = m_undo.back();
         m_undo.pop_back();
@@ -481,11 +477,7 @@ void CLevelEditor::OpenUndoStep()
     m_undo.push_back({selected, selected->GetScrX(), selected->GetScrY(), selected->GetScrScaleX(),
                       selected->GetScrScaleY(), selected->GetScrAngle(), selected->GetZ()});
     if (m_undo.size() > MaxUndoRecords)
-    {
         m_undo.pop_front();
-        if (m_resetMark > 0)
-            --m_resetMark;
-    }
     m_undoStepOpen = true;
     m_changedNames.insert(selected->GetName());
 }

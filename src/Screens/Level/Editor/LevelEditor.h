@@ -65,13 +65,13 @@ public:
     void OnMouseUp();
     // Restores the newest record; nothing while a drag runs or without records.
     void Undo();
-    // Restores every record above the reset mark, newest first.
+    // Restores every record, newest first: nothing marks a point to reset to, as saving does
+    // nothing further.
     void Reset();
 
     CGameObject* GetSelected() const { return m_selected.Get(); }
     EDragMode GetDragMode() const { return m_dragMode; }
     std::size_t GetUndoDepth() const { return m_undo.size(); }
-    std::size_t GetResetMark() const { return m_resetMark; }
     // The names of the objects that any change of the editor touched.
     const std::set<std::string>& GetChangedNames() const { return m_changedNames; }
 
@@ -95,7 +95,7 @@ private:
     void CreateField(const std::string& name, float dx, float dy, float z, float widthScale,
                      ZemtaFramework::CEntityRef<Brackwen::CTextEntity>& text);
     void Select(CGameObject* object);
-    // The first change after a selection (or an undo, reset or save) records the selected object.
+    // The first change after a selection (or an undo or a reset) records the selected object.
     void OpenUndoStep();
     void Restore(const SUndoRecord& record);
     // After every change: the handles around the selected object and the fields.
@@ -129,7 +129,6 @@ private:
     float m_pressAngle = 0.0f;
 
     std::deque<SUndoRecord> m_undo;
-    std::size_t m_resetMark = 0;
     bool m_undoStepOpen = false;
     std::set<std::string> m_changedNames;
 };

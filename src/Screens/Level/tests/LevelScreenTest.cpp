@@ -195,6 +195,30 @@ TEST_F(LevelScreenTest, FoundObjectsFlyToThePanelAndAllFoundComesOnceAfterTheLas
     EXPECT_THAT(Calls(), IsEmpty());
 }
 
+// A second task list added after the first is completed is reported again after its last
+// flight; finding an object that was already found completes nothing.
+TEST_F(LevelScreenTest, AllFoundComesAgainForASecondTaskListButNeverTwiceForOneCompletion)
+{
+    Load();
+    ClickAt(100, 105);
+    ClickAt(300, 95);
+    Frames(40);
+    EXPECT_EQ(Calls().back(), "all-found");
+
+    ClickAt(100, 105);  // the cup again
+    Frames(40);
+    EXPECT_THAT(Calls(), ElementsAre("fly cup parent=true", "last cup", "found cup", "reach cup", "default-reach cup"));
+
+    Run("local t = CTask('TASK_MORE') t:AddObject('vase') level:AddTask(t)");
+    ClickAt(500, 100);
+    Frames(40);
+    EXPECT_THAT(Calls(), ElementsAre("fly vase parent=true", "last vase", "found vase", "reach vase",
+                                     "default-reach vase", "all-found"));
+    ClickAt(500, 100);
+    Frames(40);
+    EXPECT_EQ(Calls().back(), "default-reach vase");
+}
+
 TEST_F(LevelScreenTest, AFlightOfZeroEndsAtTheNextStepAndAFailingFlyAnimStillEndsIt)
 {
     const struct

@@ -415,20 +415,22 @@ TEST_F(LevelEditor, OneRecordPerStepAndEveryChangeAfterAnUndoIsRecordedAgain)
     EXPECT_THAT(editor->GetChangedNames(), ElementsAre("vase"));
 }
 
-TEST_F(LevelEditor, ResetGoesBackToTheLastSave)
+// Saving does nothing further: a reset still goes back past the changes made before it, and
+// the change after it belongs to the same undo step.
+TEST_F(LevelEditor, ResetUndoesEveryChangeAndSavingDoesNothingFurther)
 {
     CLevelEditor* editor = Open();
     ClickAt(300, 200);
     ClickOn("ed_bttn_right");
     ClickOn("ed_bttn_save");
-    EXPECT_EQ(editor->GetResetMark(), 1u);
-
     ClickOn("ed_bttn_right");
+    EXPECT_EQ(editor->GetUndoDepth(), 1u);
+    EXPECT_AT(vase, 302.0f, 200.0f);
     ClickAt(500, 300);
     ClickOn("ed_bttn_down");
     ClickAt(302, 200);
     ClickOn("ed_bttn_up");
-    EXPECT_EQ(editor->GetUndoDepth(), 4u);
+    EXPECT_EQ(editor->GetUndoDepth(), 3u);
     EXPECT_THAT(editor->GetChangedNames(), ElementsAre("lamp", "vase"));
 
     const struct
@@ -440,23 +442,23 @@ TEST_F(LevelEditor, ResetGoesBackToTheLastSave)
     {
         SCOPED_TRACE(way.how);
         way.reset();
-        EXPECT_EQ(editor->GetUndoDepth(), 1u);
-        EXPECT_AT(vase, 301.0f, 200.0f);
+        EXPECT_EQ(editor->GetUndoDepth(), 0u);
+        EXPECT_AT(vase, 300.0f, 200.0f);
         EXPECT_AT(lamp, 500.0f, 300.0f);
         // Changed again for the second way.
         ClickOn("ed_bttn_up");
+        ClickOn("ed_bttn_save");
         ClickAt(500, 300);
         ClickOn("ed_bttn_left");
-        ClickAt(301, 200);
+        ClickAt(300, 199);
     }
 }
 
-TEST_F(LevelEditor, TheStackKeepsTheNewest200RecordsAndTheResetMarkFollows)
+TEST_F(LevelEditor, TheStackKeepsTheNewest200Records)
 {
     CLevelEditor* editor = Open();
     ClickAt(300, 200);
     ClickOn("ed_bttn_right");
-    ClickOn("ed_bttn_save");
     for (int i = 0; i < 250; ++i)
     {
         CGameObject* target = i % 2 ? vase : lamp;
@@ -465,11 +467,10 @@ TEST_F(LevelEditor, TheStackKeepsTheNewest200RecordsAndTheResetMarkFollows)
         editor->OnButtonDown("ed_bttn_down");
     }
     EXPECT_EQ(editor->GetUndoDepth(), CLevelEditor::MaxUndoRecords);
-    EXPECT_EQ(editor->GetResetMark(), 0u) << "the saved record was dropped";
 
     editor->Reset();
     EXPECT_EQ(editor->GetUndoDepth(), 0u);
-    // The oldest 51 records (the saved one among them) are lost, and with them 25 steps of each.
+    // The oldest 51 records (the first step among them) are lost, and with them 25 steps of each.
     EXPECT_AT(vase, 301.0f, 225.0f);
     EXPECT_AT(lamp, 500.0f, 325.0f);
 }
