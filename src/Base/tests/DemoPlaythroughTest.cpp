@@ -8,6 +8,7 @@
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/ORB_Impl.h"
 #include "platform/image/Image.h"
+#include "platform/window/SdlWindow.h"
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/GameManager/GameManager.h"
 
@@ -32,11 +33,9 @@ namespace fs = std::filesystem;
 
 // ---- The child: the game with a scripted player ----
 
-// A window event as the display server would send it, at a point of the game's 1024 x 768 screen.
-void PushMouse(const std::string& kind, float x, float y)
+// A mouse event as the display server would send it, at a point of the window.
+void PushWindowMouse(const std::string& kind, float x, float y)
 {
-    if (auto* orb = dynamic_cast<ORB_Impl*>(GetEngine()->GetORB()))
-        orb->Input_VirtualToScreen(&x, &y);
     SDL_Event event{};
     if (kind == "move") {
         event.type = SDL_MOUSEMOTION;
@@ -51,6 +50,22 @@ void PushMouse(const std::string& kind, float x, float y)
         event.button.y = static_cast<int>(y);
     }
     SDL_PushEvent(&event);
+}
+
+// The same at a point of the game's 1024 x 768 screen, where the engine shows it.
+void PushMouse(const std::string& kind, float x, float y)
+{
+    if (auto* orb = dynamic_cast<ORB_Impl*>(GetEngine()->GetORB()))
+        orb->Input_VirtualToScreen(&x, &y);
+    PushWindowMouse(kind, x, y);
+}
+
+// The window gets another size, as a player dragging its corner gives it.
+void ResizeWindow(int width, int height)
+{
+    auto* window = static_cast<platform::Window*>(GetEngine()->GetORB()->System_GetStateHwnd(ORB_HWND));
+    if (auto* sdl = dynamic_cast<platform::SdlWindow*>(window))
+        SDL_SetWindowSize(sdl->Handle(), width, height);
 }
 
 void Snapshot(const std::string& path)
@@ -77,6 +92,8 @@ int PlayPhase(const std::string& phase)
     CPlayedGame game;
     luabind::module(GetScriptHost()->GetState())[
         luabind::def("TestMouse", &PushMouse),
+        luabind::def("TestWindowMouse", &PushWindowMouse),
+        luabind::def("TestResizeWindow", &ResizeWindow),
         luabind::def("TestSnapshot", &Snapshot)
     ];
     if (!game.Init())
@@ -162,7 +179,7 @@ protected:
         fs::remove_all("data");
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
-        for (const char* left : {"first.txt", "second.txt", "kitchen.bmp", "kitchen_again.bmp"})
+        for (const char* left : {"first.txt", "second.txt", "kitchen.bmp", "kitchen_again.bmp", "resized.bmp"})
             fs::remove(left);
     }
 };
@@ -230,6 +247,23 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     EXPECT_EQ(second["level"], "Workshop");
     EXPECT_EQ(second["already_found"], "2");
     EXPECT_EQ(second["sought"], "11");
+
+    // In a wider window the picture keeps its shape between black bars, and a click where an
+    // object is drawn there finds it. The offscreen display keeps its drawing surface at the
+    // window's first size, so only the left bar and the picture left of x 1024 can be read back.
+    EXPECT_EQ(second["found_after_resize"], "1");
+    const auto resized = Load("resized.bmp");
+    ASSERT_EQ(resized.width, 1280);
+    ASSERT_EQ(resized.height, 720);
+    int barPixels = 0, lit = 0;
+    for (int y = 0; y < 720; y += 16)
+        for (int x : {5, 80, 155})
+            barPixels += (resized.pixels[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF) == 0;
+    for (int y = 8; y < 712; y += 16)
+        for (int x = 170; x < 1024; x += 50)
+            lit += (resized.pixels[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF) != 0;
+    EXPECT_EQ(barPixels, 3 * 45);
+    EXPECT_GT(lit, 45 * 18 * 9 / 10);
 }
 
 } // namespace
