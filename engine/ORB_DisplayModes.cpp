@@ -1,6 +1,6 @@
 // The three display modes (windowed, full screen, widescreen full screen):
-// which are available, which is current, switching between them, and where
-// the logical screen lies on the current back buffer.
+// which are available, which is current, switching between them, the back
+// buffer the window's size gives, and where the logical screen lies on it.
 #include "engine/ORB_Impl.h"
 
 #include <string>
@@ -43,13 +43,17 @@ bool ORB_Impl::_PrepareDisplayModes()
         if (m_windowed)
             return false;
     }
+    // Frames follow the display's refresh; one that does not say paces as the common 60 Hz.
+    m_displayPacer.SetRefreshRate(desktopFormat != 0 && desktop.refreshRate > 0 ? desktop.refreshRate : 60);
     m_modeWindowed.present = {m_screenWidth, m_screenHeight, m_fps == -1, m_zBuffer};
     m_modeWindowed.format = desktopFormat;
 
     // Asked once: every question to the display costs a round of its start-up.
     const std::vector<platform::DisplayMode> offered = _DisplayModes();
-    bool fullScreen = _SetPresentParameters(m_modeFullScreen, offered, m_screenWidth, m_screenHeight, 1);
-    bool widescreen = _SetPresentParameters(m_modeWidescreen, offered, m_desktopWidth, m_desktopHeight, 2);
+    const platform::DisplayMode* ownMode = desktopFormat != 0 ? &desktop : nullptr;
+    bool fullScreen = _SetPresentParameters(m_modeFullScreen, offered, m_screenWidth, m_screenHeight, 1, ownMode);
+    bool widescreen = _SetPresentParameters(m_modeWidescreen, offered, m_desktopWidth, m_desktopHeight, 2, ownMode);
+    m_modeWidescreen.onDesktop = true;
     if (!fullScreen && !widescreen)
     {
         _PostError("Can't find appropriate full screen video mode");
@@ -73,7 +77,7 @@ bool ORB_Impl::_PrepareDisplayModes()
 }
 
 bool ORB_Impl::_SetPresentParameters(SDisplayMode& mode, const std::vector<platform::DisplayMode>& offered, int width,
-                                     int height, int recordNumber)
+                                     int height, int recordNumber, const platform::DisplayMode* desktop)
 {
     mode = SDisplayMode();
     // The deepest format the display offers at that size; a 16-bit screen takes 16-bit formats only.
@@ -84,6 +88,15 @@ bool ORB_Impl::_SetPresentParameters(SDisplayMode& mode, const std::vector<platf
             continue;
         if (format > mode.format)
             mode.format = format;
+    }
+    if (mode.format == 0 && desktop)
+    {
+        // No mode of that size: full screen keeps the desktop's own mode, and
+        // the picture is scaled to it as to any other back buffer.
+        mode.format = FormatNumber(desktop->bitsPerPixel);
+        mode.onDesktop = true;
+        width = desktop->width;
+        height = desktop->height;
     }
     if (mode.format == 0)
     {
@@ -101,17 +114,50 @@ ORB_Impl::SDisplayMode& ORB_Impl::_CurrentMode()
     return m_windowed ? m_modeWindowed : m_widescreen ? m_modeWidescreen : m_modeFullScreen;
 }
 
-platform::WindowMode ORB_Impl::_CurrentWindowMode() const
+platform::WindowMode ORB_Impl::_CurrentWindowMode()
 {
-    return m_windowed     ? platform::WindowMode::Windowed
-           : m_widescreen ? platform::WindowMode::Widescreen
-                          : platform::WindowMode::FullScreen;
+    if (m_windowed)
+        return platform::WindowMode::Windowed;
+    return _CurrentMode().onDesktop ? platform::WindowMode::Widescreen : platform::WindowMode::FullScreen;
 }
 
 SScreenMapping ORB_Impl::_ScreenMapping() const
 {
-    return SScreenMapping::Make(!m_windowed && m_widescreen, m_screenWidth, m_screenHeight, m_desktopWidth,
-                                m_desktopHeight, m_safeWidth, m_safeHeight);
+    return SScreenMapping::Make(!m_windowed && m_widescreen, m_screenWidth, m_screenHeight, m_backWidth,
+                                m_backHeight, m_safeWidth, m_safeHeight);
+}
+
+platform::graphics::PresentParameters ORB_Impl::_BackBufferParameters()
+{
+    platform::graphics::PresentParameters parameters = _CurrentMode().present;
+    parameters.width = m_backWidth;
+    parameters.height = m_backHeight;
+    return parameters;
+}
+
+bool ORB_Impl::_ReadBackBufferSize()
+{
+    int width = 0, height = 0;
+    m_window->GetClientSize(width, height);
+    // A minimised window has no area; the picture keeps the size it had.
+    if (width <= 0 || height <= 0 || (width == m_backWidth && height == m_backHeight))
+        return false;
+    m_backWidth = width;
+    m_backHeight = height;
+    return true;
+}
+
+void ORB_Impl::_Resize()
+{
+    if (!_ReadBackBufferSize() || !m_device)
+        return;
+    // Nothing on the device is lost: only the back buffer's size changes,
+    // and with it the projection and the clip rectangles made for the old one.
+    m_device->Reset(_BackBufferParameters());
+    m_clipped = false;
+    m_device->SetClipRect(nullptr);
+    m_viewTarget = 0;
+    _SetProjectionMatrix();
 }
 
 bool ORB_Impl::Gfx_IsModeAvailable(bool windowed, bool widescreen)
@@ -131,6 +177,7 @@ bool ORB_Impl::_ApplyDisplayMode()
         mode.format = 0;
         return false;
     }
+    _ReadBackBufferSize();
     return _GfxRestore();
 }
 

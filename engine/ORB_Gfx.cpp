@@ -23,7 +23,7 @@ bool ORB_Impl::_GfxInit()
 {
     std::string error;
     const SDisplayMode& mode = _CurrentMode();
-    m_device = platform::graphics::CreateDevice(*m_window, mode.present, error);
+    m_device = platform::graphics::CreateDevice(*m_window, _BackBufferParameters(), error);
     if (!m_device)
     {
         System_Log("%s", error.c_str());
@@ -133,7 +133,7 @@ bool ORB_Impl::_GfxRestore()
     m_target = 0;
     _ReleaseTargets();
     SDisplayMode& mode = _CurrentMode();
-    if (!m_device->Reset(mode.present))
+    if (!m_device->Reset(_BackBufferParameters()))
     {
         _PostRestoreWarning("failure _GfxRestore - pD3DDevice->Reset");
         mode.format = 0;

@@ -2,6 +2,8 @@
 // operations live in one source file per area (ORB_*.cpp).
 #pragma once
 
+#include "engine/DisplayPacer.h"
+#include "engine/FocusClickFilter.h"
 #include "engine/FramePacer.h"
 #include "engine/FrameTimer.h"
 #include "engine/ORB.h"
@@ -245,27 +247,40 @@ private:
     void _ApplyWindowTitle();
     void _ApplyWindowIcon();
 
-    // A display mode: its back buffer, and its pixel format numbered 1
-    // R5G6B5, 2 X1R5G5B5, 3 A1R5G5B5, 4 X8R8G8B8, 5 A8R8G8B8 (0: the mode is
-    // not available).
+    // A display mode: the size it asks of the display, and its pixel format
+    // numbered 1 R5G6B5, 2 X1R5G5B5, 3 A1R5G5B5, 4 X8R8G8B8, 5 A8R8G8B8 (0:
+    // the mode is not available). A full-screen mode that keeps the desktop's
+    // own display mode (widescreen, or no mode of the game's size) switches none.
     struct SDisplayMode
     {
         platform::graphics::PresentParameters present;
         int format = 0;
+        bool onDesktop = false;
     };
 
     // ORB_DisplayModes.cpp
     bool _PrepareDisplayModes();
     bool _SetPresentParameters(SDisplayMode& mode, const std::vector<platform::DisplayMode>& offered, int width,
-                               int height, int recordNumber);
+                               int height, int recordNumber, const platform::DisplayMode* desktop);
     SDisplayMode& _CurrentMode();
-    platform::WindowMode _CurrentWindowMode() const;
+    platform::WindowMode _CurrentWindowMode();
     SScreenMapping _ScreenMapping() const;
+    // The back buffer is the window's drawable area, whatever size the window
+    // has: the current mode's parameters at that size.
+    platform::graphics::PresentParameters _BackBufferParameters();
+    // Takes the window's drawable size as the back buffer's; true when it changed.
+    bool _ReadBackBufferSize();
+    // The window got another size: the device draws at the new size and the
+    // picture is fitted to it.
+    void _Resize();
 
     // ORB_System.cpp
     bool _DispatchMessages();
     void _HandleEvent(const platform::WindowEvent& event);
     bool _RunFrame(std::uint32_t dt);
+    // Display pacing (ORB_FPS -1): whether the next frame has to wait, and
+    // waiting for it.
+    bool _WaitForDisplay();
     void _FocusChange(bool active);
     void _CloseRequested();
 
@@ -357,6 +372,7 @@ private:
     int m_fixedFrameMs = 0;
     int m_pacingDelayMs = 0;
     CFramePacer m_pacer;
+    CDisplayPacer m_displayPacer;
 
     // The window and the frame loop. m_window, m_device and the textures are
     // declared in the order that lets each outlive what depends on it.
@@ -370,6 +386,8 @@ private:
     SDisplayMode m_modeWindowed;
     SDisplayMode m_modeFullScreen;
     SDisplayMode m_modeWidescreen;
+    int m_backWidth = 0;   // the window's drawable size, 0 before the window exists
+    int m_backHeight = 0;
 
     // The scene and the batch being collected.
     bool m_sceneOpen = false;
@@ -424,6 +442,7 @@ private:
     bool m_mouseOver = false;
     bool m_captured = false;
     bool m_cursorHidden = false;
+    CFocusClickFilter m_focusClicks;
     HCURSOR m_cursor = nullptr;  // null: the system arrow
 
     // Ini file, opened when ORB_INIFILE is set.

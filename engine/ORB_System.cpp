@@ -66,6 +66,10 @@ bool ORB_Impl::System_Initiate()
         return false;
     }
     m_hwnd = m_window.get();
+    // The window's own size, once it shows one; the mode's until then.
+    m_backWidth = mode.present.width;
+    m_backHeight = mode.present.height;
+    _ReadBackBufferSize();
     if (m_cursor)
         m_window->SetCursor(static_cast<const platform::Cursor*>(m_cursor));
     _ApplyWindowIcon();
@@ -128,6 +132,8 @@ bool ORB_Impl::System_Start()
             m_clock->Sleep(0);
             dt = m_timer.SinceLastFrame(m_clock->Milliseconds());
         }
+        if (_WaitForDisplay())
+            continue;
         if (dt >= static_cast<std::uint32_t>(m_fixedFrameMs + m_pacingDelayMs))
         {
             if (_RunFrame(dt) || m_hwndParent)
@@ -146,16 +152,33 @@ bool ORB_Impl::System_Start()
 
 bool ORB_Impl::_RunFrame(std::uint32_t dt)
 {
-    if (m_timer.Step(dt, m_fixedFrameMs, m_clock->Milliseconds()))
+    const std::uint32_t start = m_clock->Milliseconds();
+    if (m_timer.Step(dt, m_fixedFrameMs, start))
         _UpdatePowerStatus();
+    m_displayPacer.FrameStarted(start);
+    m_focusClicks.FrameRan();
     if (!m_frameFunc || m_frameFunc())
         return true;
     if (m_renderFunc)
         m_renderFunc();
+    m_displayPacer.FrameEnded(m_clock->Milliseconds());
     if (m_framePacing)
         m_pacingDelayMs = m_pacer.Next(m_timer.SinceLastFrame(m_clock->Milliseconds()), m_fixedFrameMs);
     _ClearQueue();
     return false;
+}
+
+bool ORB_Impl::_WaitForDisplay()
+{
+    // Only ORB_FPS -1 asks for the display's pace; benchmarks run at 0, as fast as they go.
+    if (m_fps != -1)
+        return false;
+    const std::uint32_t wait = m_displayPacer.Wait(m_clock->Milliseconds());
+    if (wait == 0)
+        return false;
+    // Asleep, not spinning: a paced game leaves the processor to others meanwhile.
+    m_clock->Sleep(wait);
+    return true;
 }
 
 bool ORB_Impl::_DispatchMessages()
@@ -175,8 +198,17 @@ void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
     case Type::Deactivate:
     {
         bool active = event.type == Type::Activate;
-        if (active != m_active)
-            _FocusChange(active);
+        if (active)
+            m_focusClicks.Activated();
+        else
+            m_focusClicks.Deactivated();
+        if (active == m_active)
+            return;
+        _FocusChange(active);
+        // The loop stands still while the window is inactive: the picture
+        // left on screen is drawn once more now, showing that it does.
+        if (!active && m_device && m_renderFunc)
+            m_renderFunc();
         return;
     }
     case Type::Close:
@@ -187,6 +219,7 @@ void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
             m_renderFunc();
         return;
     case Type::Resize:
+        _Resize();
         return;
     case Type::KeyDown:
         // The Windows keys belong to the desktop; Alt+F4 is the close command.
@@ -213,11 +246,13 @@ void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
         _BuildEvent(INPUT_MOUSEMOVE, 0, 0, static_cast<float>(event.x), static_cast<float>(event.y));
         return;
     case Type::ButtonDown:
-        _BuildEvent(INPUT_MBUTTONDOWN, event.key, event.repeat ? ORBINP_REPEAT : 0, static_cast<float>(event.x),
-                    static_cast<float>(event.y));
+        if (m_focusClicks.PassPress(event.key))
+            _BuildEvent(INPUT_MBUTTONDOWN, event.key, event.repeat ? ORBINP_REPEAT : 0, static_cast<float>(event.x),
+                        static_cast<float>(event.y));
         return;
     case Type::ButtonUp:
-        _BuildEvent(INPUT_MBUTTONUP, event.key, 0, static_cast<float>(event.x), static_cast<float>(event.y));
+        if (m_focusClicks.PassRelease(event.key))
+            _BuildEvent(INPUT_MBUTTONUP, event.key, 0, static_cast<float>(event.x), static_cast<float>(event.y));
         return;
     case Type::Wheel:
         _BuildEvent(INPUT_MOUSEWHEEL, event.wheel, 0, static_cast<float>(event.x), static_cast<float>(event.y));

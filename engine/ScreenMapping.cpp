@@ -1,4 +1,5 @@
-// The widescreen scale, offsets and margins, and rectangles cut to the visible area.
+// The scale, offsets and margins of the picture on the back buffer, and rectangles cut to the
+// visible area.
 #include "engine/ScreenMapping.h"
 
 #include <algorithm>
@@ -32,18 +33,21 @@ void Cut(int& start, int& length, int low, int size)
 
 } // namespace
 
-SScreenMapping SScreenMapping::Make(bool widescreenFullScreen, int screenWidth, int screenHeight, int desktopWidth,
-                                    int desktopHeight, int safeWidth, int safeHeight)
+SScreenMapping SScreenMapping::Make(bool widescreenFullScreen, int screenWidth, int screenHeight, int backWidth,
+                                    int backHeight, int safeWidth, int safeHeight)
 {
     SScreenMapping mapping;
     mapping.screenWidth = screenWidth;
     mapping.screenHeight = screenHeight;
-    if (!widescreenFullScreen || screenWidth <= 0 || screenHeight <= 0)
+    // A window shrunk to nothing (minimised) keeps the picture where it was last seen.
+    if (screenWidth <= 0 || screenHeight <= 0 || backWidth <= 0 || backHeight <= 0)
         return mapping;
-    float s = std::min(static_cast<float>(desktopWidth) / screenWidth, static_cast<float>(desktopHeight) / screenHeight);
+    float s = std::min(static_cast<float>(backWidth) / screenWidth, static_cast<float>(backHeight) / screenHeight);
     mapping.scale = s;
-    mapping.offsetX = Trunc((desktopWidth - s * screenWidth) * 0.5f);
-    mapping.offsetY = Trunc((desktopHeight - s * screenHeight) * -0.5f);
+    mapping.offsetX = Trunc((backWidth - s * screenWidth) * 0.5f);
+    mapping.offsetY = Trunc((backHeight - s * screenHeight) * -0.5f);
+    if (!widescreenFullScreen)
+        safeWidth = screenWidth, safeHeight = screenHeight;
     // A safe size above the screen size lets the picture reach into the bars, never past the back buffer.
     mapping.marginX = std::max(Trunc(s * (screenWidth - safeWidth) * 0.5f), -mapping.offsetX);
     mapping.marginY = std::max(Trunc(s * (screenHeight - safeHeight) * 0.5f), mapping.offsetY);

@@ -1,5 +1,6 @@
-// Where the logical screen lies on the back buffer: 1:1, or in widescreen full
-// screen scaled to fit and centred, with a visible area set by the safe size.
+// Where the logical screen lies on the back buffer: scaled to fit it whole,
+// keeping its shape, and centred between bars; in widescreen full screen with
+// a visible area set by the safe size.
 #pragma once
 
 #include "platform/graphics/Texture.h"
@@ -14,10 +15,11 @@ struct SScreenMapping
     int marginX = 0;     // back-buffer pixels cut off (or, negative, added) on each side of the visible area
     int marginY = 0;
 
-    // Outside widescreen full screen the mapping is 1:1 without margins.
-    // The safe size is the part of the screen that must stay visible.
-    static SScreenMapping Make(bool widescreenFullScreen, int screenWidth, int screenHeight, int desktopWidth,
-                               int desktopHeight, int safeWidth, int safeHeight);
+    // The back buffer is what the window shows, in pixels: the game's own
+    // size gives 1:1. The safe size is the part of the screen that must stay
+    // visible; it crops (or widens) the visible area only in widescreen full screen.
+    static SScreenMapping Make(bool widescreenFullScreen, int screenWidth, int screenHeight, int backWidth,
+                               int backHeight, int safeWidth, int safeHeight);
 
     void ToVirtual(float& x, float& y) const;
     void ToScreen(float& x, float& y) const;

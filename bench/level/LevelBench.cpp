@@ -35,7 +35,8 @@ double WallMs()
 class CBenchGame : public GameApp
 {
 public:
-    explicit CBenchGame(int frames) : m_frames(frames) {}
+    // Unpaced: the frames are measured, not shown.
+    explicit CBenchGame(int frames) : m_frames(frames) { m_framesPacedByDisplay = false; }
 
     bool Update(float dt) override
     {

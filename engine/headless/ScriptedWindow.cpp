@@ -65,6 +65,17 @@ void CScriptedWindow::PushClose()
     Push(event);
 }
 
+void CScriptedWindow::Resize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    platform::WindowEvent event;
+    event.type = platform::WindowEventType::Resize;
+    event.x = width;
+    event.y = height;
+    Push(event);
+}
+
 bool CScriptedWindow::PollEvent(platform::WindowEvent& event)
 {
     if (beforePoll)

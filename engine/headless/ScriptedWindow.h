@@ -24,6 +24,8 @@ public:
     void PushWheel(int steps, int x, int y);
     void PushActive(bool active);
     void PushClose();
+    // The window gets another client size, as the player or the window manager gives it.
+    void Resize(int width, int height);
     std::size_t Pending() const { return m_events.size(); }
     // Runs at every poll before the queue is read: tests queue events that
     // arrive later from here.

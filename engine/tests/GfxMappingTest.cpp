@@ -1,7 +1,9 @@
-// The logical screen on the back buffer: the widescreen mapping, clipping
-// from logical rectangles, clears, the view transform and render targets.
+// The logical screen on the back buffer: fitted to the window's size or in
+// widescreen, clipping from logical rectangles, clears, the view transform
+// and render targets.
 #include "engine/ScreenMapping.h"
 #include "engine/tests/HeadlessTestSupport.h"
+#include "platform/window/PointScale.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,24 @@ Rect ClipOf(CHeadlessEngine& engine, int x, int y, int w, int h)
 {
     engine.Gfx_SetClipping(x, y, w, h);
     return engine.Device().State().clip;
+}
+
+// Draws the whole 1024 x 768 screen and checks that it lands from the top to the bottom of the
+// back buffer, between left and right.
+void ExpectTheScreenFillsTheBackBuffer(CHeadlessEngine& engine, int backWidth, int backHeight, float left,
+                                       float right)
+{
+    ASSERT_TRUE(engine.Gfx_BeginScene());
+    orbQuad screen = MakeQuad(0, 0, 1024, 768);
+    engine.Gfx_RenderQuad(&screen);
+    engine.Gfx_EndScene();
+    const auto& draw = engine.Device().Draws().back();
+    SPoint topLeft = Landing(draw, draw.vertices[0], backWidth, backHeight);
+    SPoint bottomRight = Landing(draw, draw.vertices[2], backWidth, backHeight);
+    EXPECT_NEAR(topLeft.x, left, 0.01);
+    EXPECT_NEAR(topLeft.y, 0, 0.01);
+    EXPECT_NEAR(bottomRight.x, right, 0.01);
+    EXPECT_NEAR(bottomRight.y, backHeight, 0.01);
 }
 
 } // namespace
@@ -43,10 +63,78 @@ TEST(GfxMapping, WidescreenScaleOffsetsAndMargins)
         EXPECT_EQ(m.marginX, c.marginX) << c.safeWidth;
         EXPECT_EQ(m.marginY, c.marginY) << c.safeWidth;
     }
-    // Outside widescreen full screen nothing moves.
+    // Outside widescreen full screen the safe size crops nothing.
     SScreenMapping windowed = SScreenMapping::Make(false, 1024, 768, 1920, 1080, 900, 700);
-    EXPECT_EQ(windowed.scale, 1.0f);
-    EXPECT_EQ(windowed.offsetX + windowed.offsetY + windowed.marginX + windowed.marginY, 0);
+    EXPECT_EQ(windowed.marginX + windowed.marginY, 0);
+}
+
+TEST(GfxMapping, AWindowOfAnySizeShowsTheWholePictureAndClicksMapBackThroughTheSameFit)
+{
+    // The mouse arrives in the window's points, the picture is drawn in its
+    // drawable pixels (twice as many each way on a high-density display).
+    struct Case
+    {
+        int pointsWide, pointsHigh, pixelsWide, pixelsHigh;
+        float scale;
+        int offsetX, offsetY;  // the left bar's width, minus the top bar's height
+        int clickX, clickY;    // in points
+        float x, y;            // the logical point clicked
+    } cases[] = {
+        {1024, 768, 1024, 768, 1.0f, 0, 0, 100, 200, 100, 200},
+        {1280, 720, 1280, 720, 0.9375f, 160, 0, 640, 360, 512, 384},  // bars left and right
+        {1280, 720, 1280, 720, 0.9375f, 160, 0, 100, 50, 0, 50 / 0.9375f},  // in the left bar: on the edge
+        {800, 700, 800, 700, 0.78125f, 0, -50, 400, 350, 512, 384},   // bars above and below
+        {800, 700, 800, 700, 0.78125f, 0, -50, 400, 690, 512, 767},   // in the bottom bar
+        {1366, 768, 1366, 768, 1.0f, 171, 0, 181, 5, 10, 5},
+        {1024, 768, 2048, 1536, 2.0f, 0, 0, 100, 200, 100, 200},       // high density
+        {1280, 720, 2560, 1440, 1.875f, 320, 0, 640, 360, 512, 384},
+        {512, 384, 512, 384, 0.5f, 0, 0, 511, 383, 1022, 766},        // smaller than the game
+    };
+    for (const Case& c : cases)
+    {
+        const std::string which = std::to_string(c.pointsWide) + " x " + std::to_string(c.pointsHigh) + " (" +
+                                  std::to_string(c.pixelsWide) + " x " + std::to_string(c.pixelsHigh) + "), " +
+                                  std::to_string(c.clickX) + ", " + std::to_string(c.clickY);
+        SScreenMapping m = SScreenMapping::Make(false, 1024, 768, c.pixelsWide, c.pixelsHigh, 1024, 768);
+        EXPECT_FLOAT_EQ(m.scale, c.scale) << which;
+        EXPECT_EQ(m.offsetX, c.offsetX) << which;
+        EXPECT_EQ(m.offsetY, c.offsetY) << which;
+        float x = static_cast<float>(platform::PointsToPixels(c.clickX, c.pointsWide, c.pixelsWide));
+        float y = static_cast<float>(platform::PointsToPixels(c.clickY, c.pointsHigh, c.pixelsHigh));
+        m.ToVirtual(x, y);
+        m.ClampToVisible(x, y);
+        EXPECT_FLOAT_EQ(x, c.x) << which;
+        EXPECT_FLOAT_EQ(y, c.y) << which;
+    }
+}
+
+TEST(GfxMapping, AResizedWindowDrawsAndReadsClicksThroughOneFit)
+{
+    CHeadlessEngine engine;
+    StartEngine(engine, false);
+    engine.Window().Resize(1280, 720);
+    orbInputEvent click{};
+    engine.RunFrame([] {});
+    // The device draws at the window's new size, the picture between bars.
+    EXPECT_EQ(engine.Device().Parameters().width, 1280);
+    EXPECT_EQ(engine.Device().Parameters().height, 720);
+    ASSERT_TRUE(engine.Gfx_BeginScene());
+    engine.Gfx_Clear(0);
+    EXPECT_EQ(engine.Device().State().clip, (Rect{160, 0, 960, 720}));
+    engine.Gfx_EndScene();
+    ExpectTheScreenFillsTheBackBuffer(engine, 1280, 720, 160, 1120);
+
+    // A click where logical (320, 400) was drawn reads as that point.
+    engine.Window().PushMouse(platform::WindowEventType::ButtonDown, 160 + 300, 375, ORBK_LBUTTON);
+    engine.RunFrame([&] { engine.Input_GetEvent(&click); });
+    EXPECT_EQ(click.type, INPUT_MBUTTONDOWN);
+    EXPECT_FLOAT_EQ(click.x, 320.0f);
+    EXPECT_FLOAT_EQ(click.y, 400.0f);
+
+    // A minimised window (no area) keeps the last fit.
+    engine.Window().Resize(0, 0);
+    engine.RunFrame([] {});
+    EXPECT_EQ(engine.Device().Parameters().width, 1280);
 }
 
 TEST(GfxMapping, WindowAndLogicalCoordinatesMapBothWays)
@@ -71,17 +159,7 @@ TEST(GfxMapping, QuadsLandScaledAndCentredInWidescreen)
     StartEngine(engine, true);
     EXPECT_EQ(engine.Device().Parameters().width, 1920);
     EXPECT_EQ(engine.Window().Mode(), platform::WindowMode::Widescreen);
-    ASSERT_TRUE(engine.Gfx_BeginScene());
-    orbQuad screen = MakeQuad(0, 0, 1024, 768);
-    engine.Gfx_RenderQuad(&screen);
-    engine.Gfx_EndScene();
-    const auto& draw = engine.Device().Draws().at(0);
-    SPoint topLeft = Landing(draw, draw.vertices[0], 1920, 1080);
-    SPoint bottomRight = Landing(draw, draw.vertices[2], 1920, 1080);
-    EXPECT_NEAR(topLeft.x, 240, 0.01);
-    EXPECT_NEAR(topLeft.y, 0, 0.01);
-    EXPECT_NEAR(bottomRight.x, 1680, 0.01);
-    EXPECT_NEAR(bottomRight.y, 1080, 0.01);
+    ExpectTheScreenFillsTheBackBuffer(engine, 1920, 1080, 240, 1680);
 }
 
 TEST(GfxMapping, QuadsLandOneToOneInAWindow)

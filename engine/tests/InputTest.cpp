@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using platform::WindowEventType;
@@ -146,6 +147,36 @@ TEST_F(Input, ADoubleClickIsAPressAgain)
     EXPECT_EQ(events[3].y, 20.0f);
     EXPECT_TRUE(down && up && captured);
     EXPECT_EQ(key, ORBK_LBUTTON);
+}
+
+TEST_F(Input, ClicksWhileInactiveAndTheClickThatActivatesReachNobody)
+{
+    // Frames go on while inactive, so that each step is one frame.
+    engine.System_SetStateBool(ORB_DONTSUSPEND, true);
+    Start();
+    auto buttons = [&](std::initializer_list<platform::WindowEvent> arriving) {
+        for (const platform::WindowEvent& event : arriving)
+            Window().Push(event);
+        std::vector<std::string> seen;
+        for (const orbInputEvent& event : Frame())
+            if (event.type == INPUT_MBUTTONDOWN || event.type == INPUT_MBUTTONUP)
+                seen.push_back((event.type == INPUT_MBUTTONDOWN ? "down " : "up ") + std::to_string(event.key));
+        return seen;
+    };
+    using Event = platform::WindowEvent;
+    const Event down{WindowEventType::ButtonDown, ORBK_LBUTTON}, up{WindowEventType::ButtonUp, ORBK_LBUTTON};
+    const Event rightDown{WindowEventType::ButtonDown, ORBK_RBUTTON}, rightUp{WindowEventType::ButtonUp, ORBK_RBUTTON};
+    const Event inactive{WindowEventType::Deactivate}, active{WindowEventType::Activate};
+
+    // A press that began in the game ends in the game, even out of focus.
+    EXPECT_EQ(buttons({rightDown, inactive, rightUp}), (std::vector<std::string>{"down 2", "up 2"}));
+    EXPECT_EQ(buttons({down, up}), std::vector<std::string>{});
+    // The click that brings the window back, the focus reported after it or before it.
+    EXPECT_EQ(buttons({down, active, up}), std::vector<std::string>{});
+    EXPECT_EQ(buttons({inactive}), std::vector<std::string>{});
+    EXPECT_EQ(buttons({active, down, up}), std::vector<std::string>{});
+    // From the next frame on, clicks are the player's again.
+    EXPECT_EQ(buttons({down, up}), (std::vector<std::string>{"down 1", "up 1"}));
 }
 
 TEST_F(Input, ReleasingOutsideTheWindowPutsTheCursorBack)

@@ -333,32 +333,40 @@ TEST_F(System, TogglingFullScreenAsksFirstAndTellsAfter)
     EXPECT_EQ(engine.Device().Parameters().width, 1024);
 }
 
-TEST_F(System, ModesTheDisplayLacksAreNotOffered)
+TEST_F(System, FullScreenWithoutAModeOfTheGamesSizeKeepsTheDesktopsModeAndScalesToIt)
 {
-    // No 1024 x 768 mode: plain full screen is out, widescreen is in.
     engine.displayModes = {{1920, 1080, 32, 60}, {1280, 720, 16, 60}};
+    LogCapture log(engine, "system-desktop-full-screen");
     Start();
-    EXPECT_TRUE(engine.Gfx_IsModeAvailable(true, false));
-    EXPECT_FALSE(engine.Gfx_IsModeAvailable(false, false));
-    EXPECT_TRUE(engine.Gfx_IsModeAvailable(false, true));
-    // The toggle still asks and tells, but the window stays.
+    EXPECT_TRUE(engine.Gfx_IsModeAvailable(false, false));
     EXPECT_TRUE(engine.System_ToggleFullscreen());
-    EXPECT_TRUE(engine.System_GetStateBool(ORB_WINDOWED));
-    EXPECT_EQ(seen.calls.back(), "full screen changed");
+    EXPECT_FALSE(engine.System_GetStateBool(ORB_WINDOWED));
+    EXPECT_FALSE(engine.System_GetStateBool(ORB_WIDESCREEN));
+    // No display mode is switched: the window takes the desktop as it is.
+    EXPECT_EQ(engine.Window().Mode(), platform::WindowMode::Widescreen);
+    EXPECT_EQ(engine.Device().Parameters().width, 1920);
+    EXPECT_EQ(engine.Device().Parameters().height, 1080);
+    float x = 0, y = 0;
+    engine.Input_VirtualToScreen(&x, &y);
+    EXPECT_FLOAT_EQ(x, 240.0f);
+    EXPECT_FALSE(log.Contains("SetPresentParametrs"));
+    EXPECT_STREQ(engine.System_GetErrorMessage(), "");
 }
 
-TEST_F(System, AFullScreenStartFallsBackToWhatTheDisplayHas)
+TEST_F(System, AFullScreenStartTakesTheDesktopsModeWhenTheDisplayHasNoneOfTheSize)
 {
     struct Case
     {
         std::vector<platform::DisplayMode> modes;
         bool widescreenAsked;
-        bool windowed, widescreen;
-        const char* error;
+        bool widescreen;
+        platform::WindowMode window;
     } cases[] = {
-        {{{1920, 1080, 32, 60}}, false, false, true, "----WARNING: failure SetPresentParametrs( ppValue 1, width 1024, height 768, Windowed 0 )"},
-        {{{1024, 768, 32, 60}}, true, false, false, "----WARNING: failure SetPresentParametrs( ppValue 2, width 1920, height 1080, Windowed 0 )"},
-        {{{640, 480, 32, 60}}, false, true, false, "Can't find appropriate full screen video mode"},
+        {{{1920, 1080, 32, 60}}, false, false, platform::WindowMode::Widescreen},
+        {{{1024, 768, 32, 60}}, false, false, platform::WindowMode::FullScreen},
+        {{{1024, 768, 32, 60}}, true, true, platform::WindowMode::Widescreen},
+        {{{640, 480, 32, 60}}, false, false, platform::WindowMode::Widescreen},
+        {{}, true, true, platform::WindowMode::Widescreen},
     };
     for (const Case& c : cases)
     {
@@ -371,9 +379,12 @@ TEST_F(System, AFullScreenStartFallsBackToWhatTheDisplayHas)
         engine.System_SetStateBool(ORB_WINDOWED, false);
         engine.System_SetStateBool(ORB_WIDESCREEN, c.widescreenAsked);
         ASSERT_TRUE(engine.Start());
-        EXPECT_EQ(engine.System_GetStateBool(ORB_WINDOWED), c.windowed) << c.error;
-        EXPECT_EQ(engine.System_GetStateBool(ORB_WIDESCREEN), c.widescreen) << c.error;
-        EXPECT_STREQ(engine.System_GetErrorMessage(), c.error);
+        const std::string which = std::to_string(c.modes.size()) + " modes, widescreen " +
+                                  std::to_string(c.widescreenAsked);
+        EXPECT_FALSE(engine.System_GetStateBool(ORB_WINDOWED)) << which;
+        EXPECT_EQ(engine.System_GetStateBool(ORB_WIDESCREEN), c.widescreen) << which;
+        EXPECT_EQ(engine.Window().Mode(), c.window) << which;
+        EXPECT_STREQ(engine.System_GetErrorMessage(), "") << which;
     }
 
     // Without a readable desktop a window cannot be had; the start-up ends

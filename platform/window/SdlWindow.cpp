@@ -3,6 +3,7 @@
 
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
+#include "platform/window/PointScale.h"
 
 namespace platform {
 namespace {
@@ -88,8 +89,12 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* handle = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    // The player (or the window manager) may give the window any size, and a
+    // high-density display its full number of pixels: the engine fits its
+    // picture to whatever drawable area the window has.
+    SDL_Window* handle =
+        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (handle == nullptr)
     {
         error = std::string("can't create window: ") + SDL_GetError();
@@ -158,9 +163,9 @@ bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
         case SDL_WINDOWEVENT_CLOSE: event.type = WindowEventType::Close; return true;
         case SDL_WINDOWEVENT_EXPOSED: event.type = WindowEventType::Paint; return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // SDL tells the size in points; the engine draws in pixels.
             event.type = WindowEventType::Resize;
-            event.x = sdl.window.data1;
-            event.y = sdl.window.data2;
+            GetClientSize(event.x, event.y);
             return true;
         default: return false;
         }
@@ -199,8 +204,7 @@ bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
         return true;
     case SDL_MOUSEMOTION:
         event.type = WindowEventType::MouseMove;
-        event.x = sdl.motion.x;
-        event.y = sdl.motion.y;
+        ToPixels(sdl.motion.x, sdl.motion.y, event);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -210,16 +214,14 @@ bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
         event.type = sdl.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::ButtonDown : WindowEventType::ButtonUp;
         // The second click of each pair is the double click; a third starts anew.
         event.repeat = sdl.type == SDL_MOUSEBUTTONDOWN && sdl.button.clicks >= 2 && sdl.button.clicks % 2 == 0;
-        event.x = sdl.button.x;
-        event.y = sdl.button.y;
+        ToPixels(sdl.button.x, sdl.button.y, event);
         return true;
     case SDL_MOUSEWHEEL:
         event.wheel = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdl.wheel.y : sdl.wheel.y;
         if (event.wheel == 0)
             return false;
         event.type = WindowEventType::Wheel;
-        event.x = sdl.wheel.mouseX;
-        event.y = sdl.wheel.mouseY;
+        ToPixels(sdl.wheel.mouseX, sdl.wheel.mouseY, event);
         return true;
     default:
         return false;
@@ -267,6 +269,20 @@ void SdlWindow::GetClientSize(int& width, int& height) const
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
+void SdlWindow::GetSizes(Sizes& sizes) const
+{
+    SDL_GetWindowSize(window_, &sizes.pointsWide, &sizes.pointsHigh);
+    GetClientSize(sizes.pixelsWide, sizes.pixelsHigh);
+}
+
+void SdlWindow::ToPixels(int x, int y, WindowEvent& event) const
+{
+    Sizes sizes;
+    GetSizes(sizes);
+    event.x = PointsToPixels(x, sizes.pointsWide, sizes.pixelsWide);
+    event.y = PointsToPixels(y, sizes.pointsHigh, sizes.pixelsHigh);
+}
+
 void SdlWindow::SetTitle(const std::string& utf8Title)
 {
     SDL_SetWindowTitle(window_, utf8Title.c_str());
@@ -302,13 +318,18 @@ void SdlWindow::GetMousePosition(int& x, int& y) const
     int windowX = 0, windowY = 0;
     SDL_GetGlobalMouseState(&x, &y);
     SDL_GetWindowPosition(window_, &windowX, &windowY);
-    x -= windowX;
-    y -= windowY;
+    WindowEvent position;
+    ToPixels(x - windowX, y - windowY, position);
+    x = position.x;
+    y = position.y;
 }
 
 void SdlWindow::WarpMouse(int x, int y)
 {
-    SDL_WarpMouseInWindow(window_, x, y);
+    Sizes sizes;
+    GetSizes(sizes);
+    SDL_WarpMouseInWindow(window_, PixelsToPoints(x, sizes.pointsWide, sizes.pixelsWide),
+                          PixelsToPoints(y, sizes.pointsHigh, sizes.pixelsHigh));
 }
 
 void SdlWindow::CaptureMouse(bool capture)

@@ -57,6 +57,14 @@ private:
     // Turns one SDL event into the window's events; false when it means nothing here.
     bool Translate(const SDL_Event& sdl, WindowEvent& event);
     bool UpdateActive(WindowEvent& event);
+    // The window's size in points, as SDL reports the mouse, and in pixels, as it is drawn.
+    struct Sizes
+    {
+        int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
+    };
+    void GetSizes(Sizes& sizes) const;
+    // A position in the window's points into the event, in drawable pixels.
+    void ToPixels(int x, int y, WindowEvent& event) const;
 
     SdlVideo video_;
     SDL_Window* window_;

@@ -18,7 +18,7 @@ enum class WindowEventType
     Activate,   // the window became the active one (focused and not minimised)
     Deactivate, // it stopped being so
     Close,      // the user or the system asks the window to close
-    Resize,     // x, y: the new client size
+    Resize,     // x, y: the new client size (the drawable area, in pixels)
     Paint,      // the window's picture was damaged
     KeyDown,    // key: a virtual-key code; repeat: auto-repeated
     KeyUp,
@@ -39,7 +39,9 @@ struct WindowEvent
     // A key-up carries the character its key typed when it went down (0 if none).
     char32_t character = 0;
     // Client pixels of the mouse for mouse events (outside the client area
-    // while the mouse is captured), the client size for Resize.
+    // while the mouse is captured), the client size for Resize. Client
+    // pixels are the drawable area's, which a high-density display makes
+    // more than the window's size in points.
     int x = 0;
     int y = 0;
     int wheel = 0;
@@ -79,7 +81,9 @@ public:
     // mode keeps the window's position for the way back.
     virtual bool SetMode(WindowMode mode, int width, int height) = 0;
     virtual WindowMode Mode() const = 0;
-    // The drawable area in pixels.
+    // The drawable area in pixels. The window may get another size than the
+    // one asked for (the player, a tiling window manager, a desktop scale);
+    // a Resize event follows every change.
     virtual void GetClientSize(int& width, int& height) const = 0;
     virtual void SetTitle(const std::string& utf8Title) = 0;
     // 0xAARRGGBB pixels, rows from the top.
@@ -90,8 +94,9 @@ public:
 
     // The mouse is over the client area and no other window covers it there.
     virtual bool IsMouseOver() const = 0;
+    // In client pixels, as the mouse events.
     virtual void GetMousePosition(int& x, int& y) const = 0;
-    // Moves the system cursor to a point of the client area.
+    // Moves the system cursor to a point of the client area (client pixels).
     virtual void WarpMouse(int x, int y) = 0;
     // While captured, mouse events arrive also from outside the window.
     virtual void CaptureMouse(bool capture) = 0;

@@ -19,7 +19,8 @@ using Clock = std::chrono::steady_clock;
 class CStartupTimedGame : public GameApp
 {
 public:
-    explicit CStartupTimedGame(Clock::time_point start) : m_start(start) {}
+    // Unpaced: the first frame is presented without waiting for the display.
+    explicit CStartupTimedGame(Clock::time_point start) : m_start(start) { m_framesPacedByDisplay = false; }
 
     bool Render() override
     {

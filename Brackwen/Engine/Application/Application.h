@@ -82,6 +82,10 @@ public:
     static bool AfterWindowModeChangeThunk();
 
 protected:
+    // Frames paced by the display: vertical sync where the driver offers it, otherwise no more
+    // frames than the display refreshes. Programs that measure raw speed turn it off before Init.
+    bool m_framesPacedByDisplay = true;
+
     // The display as the checks see it; tests script it. The work area is the size a maximized
     // window's client area can have; 0 x 0 when the display cannot be asked.
     virtual void GetWorkArea(int& width, int& height) const;
@@ -102,6 +106,8 @@ private:
     void ShowLocalizedMessage(const std::string& captionKey, const std::string& textKey);
 
     void ApplyCursorMode();
+    // The picture dimmed, with the word, while the game stands still out of focus.
+    void RenderPauseSign();
     void UpdateCursorOutsideWindow();
     void UpdateCursorOverFrame();
     void SetCursorHandle(HCURSOR cursor);

@@ -1,7 +1,8 @@
-// CApplication's frame work: the cursor modes, the cursor outside the window, Alt+Enter and
-// drawing the custom cursor.
+// CApplication's frame work: the cursor modes, the cursor outside the window, Alt+Enter, the
+// console key and drawing the custom cursor or, out of focus, the pause sign.
 #include "Brackwen/Engine/Application/Application.h"
 
+#include "Brackwen/GUI/Console/Console.h"
 #include "engine/ORB_Impl.h"
 #include "engine/RenderContext.h"
 
@@ -22,6 +23,7 @@ bool CApplication::Update(float dt)
         UpdateCursorOutsideWindow();
     if (m_orb->Input_GetKeyState(kAltKey) && m_orb->Input_KeyDown(kEnterKey))
         m_orb->System_ToggleFullscreen();
+    CConsole::ToggleOnKey(*m_orb);
     return false;
 }
 
@@ -31,6 +33,8 @@ bool CApplication::Render()
         m_renderContext->AdvanceFrame();
     if (m_cursor && m_hasFocus)
         RenderCursor(m_cursorMode, *m_cursor, m_mouseX, m_mouseY);
+    if (!m_hasFocus)
+        RenderPauseSign();
     return false;
 }
 

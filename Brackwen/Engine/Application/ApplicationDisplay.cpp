@@ -66,7 +66,8 @@ bool CApplication::Init()
     CRenderContext::SetCurrent(m_renderContext.get());
 
     m_orb->System_SetStateBool(ORB_ZBUFFER, false);
-    m_orb->System_SetStateInt(ORB_FPS, 0);
+    // A menu needs no more frames than the display shows: unpaced, it keeps cores busy for nothing.
+    m_orb->System_SetStateInt(ORB_FPS, m_framesPacedByDisplay ? -1 : 0);
 
     m_preloader = GetResourcePreloadManager();
     return true;

@@ -103,6 +103,22 @@ CConsole::~CConsole()
     SaveHistory();
 }
 
+void CConsole::ToggleOnKey(ORB& orb)
+{
+    if (!Instance || !orb.Input_KeyDown(KeyGrave) || orb.Ini_GetInt("System", "CheatsEnabled", 0) == 0)
+        return;
+    if (Instance->IsVisible())
+    {
+        // Back as the game keeps it: out of sight, reading no keys.
+        Instance->Hide();
+        Instance->SetVisible(false);
+        Instance->Stop();
+        return;
+    }
+    Instance->CEntity::Show();
+    Instance->Show();
+}
+
 void CConsole::AddLine(const std::string& text)
 {
     m_lines.push_front(text);

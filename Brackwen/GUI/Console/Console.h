@@ -11,6 +11,7 @@
 #include <vector>
 
 struct orbInputEvent;
+class ORB;
 
 namespace Brackwen {
 
@@ -33,6 +34,12 @@ public:
 
     // Saves the history, detaches from the console sink.
     ~CConsole() override;
+
+    // With cheats on ([System] "CheatsEnabled" of the settings file) the grave-accent key shows
+    // the console, the hidden flag the game set at start-up included, and hides it again; with
+    // cheats off the key does nothing. Called once a frame; nothing happens before the console
+    // exists.
+    static void ToggleOnKey(ORB& orb);
 
     // Reads every pending input event while the console is visible.
     void Update(float dt) override;

@@ -102,7 +102,8 @@ TEST_F(WindowTest, ActivationIsReportedOnlyWhenItChanges)
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); // already inactive
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);   // not focused: stays inactive
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480);
+    // The player drags the window larger; the event tells the drawable size.
+    SDL_SetWindowSize(static_cast<SdlWindow&>(*window).Handle(), 640, 480);
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     const auto events = Take();
     ASSERT_EQ(events.size(), 5u);

@@ -88,6 +88,7 @@ public:
     void SetMusicVolume(float volume);
     void SetSoundVolume(float volume);
     void SetVoiceVolume(float volume);
+    // The window's real mode while there is an application; the wish is what SetFullScreen stores.
     bool GetFullScreen() const;
     void SetFullScreen(bool fullScreen);
     bool GetWidescreen() const;

@@ -63,7 +63,11 @@ void CGameManager::SetVoiceVolume(float volume)
 
 bool CGameManager::GetFullScreen() const
 {
-    return m_currentPlayer ? m_currentPlayer->preferences.fullscreen : true;
+    if (!m_currentPlayer)
+        return true;
+    // What the options show is the window as it is: a switch the application refused keeps the
+    // wish in the preferences, for the next start, but not on screen.
+    return m_application ? m_application->IsFullScreen() : m_currentPlayer->preferences.fullscreen;
 }
 
 // The wish is stored even when the application refuses the switch.

@@ -9,6 +9,7 @@
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/ORB_Impl.h"
 #include "platform/image/Image.h"
+#include "platform/window/SdlWindow.h"
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "src/Credits/CreditsText.h"
@@ -34,11 +35,9 @@ namespace fs = std::filesystem;
 
 // ---- The child: the game with a scripted player ----
 
-// A window event as the display server would send it, at a point of the game's 1024 x 768 screen.
-void PushMouse(const std::string& kind, float x, float y)
+// A mouse event as the display server would send it, at a point of the window.
+void PushWindowMouse(const std::string& kind, float x, float y)
 {
-    if (auto* orb = dynamic_cast<ORB_Impl*>(GetEngine()->GetORB()))
-        orb->Input_VirtualToScreen(&x, &y);
     SDL_Event event{};
     if (kind == "move") {
         event.type = SDL_MOUSEMOTION;
@@ -53,6 +52,22 @@ void PushMouse(const std::string& kind, float x, float y)
         event.button.y = static_cast<int>(y);
     }
     SDL_PushEvent(&event);
+}
+
+// The same at a point of the game's 1024 x 768 screen, where the engine shows it.
+void PushMouse(const std::string& kind, float x, float y)
+{
+    if (auto* orb = dynamic_cast<ORB_Impl*>(GetEngine()->GetORB()))
+        orb->Input_VirtualToScreen(&x, &y);
+    PushWindowMouse(kind, x, y);
+}
+
+// The window gets another size, as a player dragging its corner gives it.
+void ResizeWindow(int width, int height)
+{
+    auto* window = static_cast<platform::Window*>(GetEngine()->GetORB()->System_GetStateHwnd(ORB_HWND));
+    if (auto* sdl = dynamic_cast<platform::SdlWindow*>(window))
+        SDL_SetWindowSize(sdl->Handle(), width, height);
 }
 
 // A key pressed and released, as the display server sends it; the name as SDL names keys.
@@ -103,6 +118,8 @@ int PlayPhase(const std::string& phase)
         luabind::def("TestMouse", &PushMouse),
         luabind::def("TestKey", &PushKey),
         luabind::def("TestCountCredits", &CountCredits),
+        luabind::def("TestWindowMouse", &PushWindowMouse),
+        luabind::def("TestResizeWindow", &ResizeWindow),
         luabind::def("TestSnapshot", &Snapshot)
     ];
     if (!game.Init())
@@ -188,7 +205,7 @@ protected:
         fs::remove_all("data");
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
-        for (const char* left : {"first.txt", "second.txt", "kitchen.bmp", "kitchen_again.bmp"})
+        for (const char* left : {"first.txt", "second.txt", "kitchen.bmp", "kitchen_again.bmp", "resized.bmp"})
             fs::remove(left);
     }
 };
@@ -266,6 +283,23 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     EXPECT_EQ(second["level"], "Workshop");
     EXPECT_EQ(second["already_found"], "2");
     EXPECT_EQ(second["sought"], "11");
+
+    // In a wider window the picture keeps its shape between black bars, and a click where an
+    // object is drawn there finds it. The offscreen display keeps its drawing surface at the
+    // window's first size, so only the left bar and the picture left of x 1024 can be read back.
+    EXPECT_EQ(second["found_after_resize"], "1");
+    const auto resized = Load("resized.bmp");
+    ASSERT_EQ(resized.width, 1280);
+    ASSERT_EQ(resized.height, 720);
+    int barPixels = 0, lit = 0;
+    for (int y = 0; y < 720; y += 16)
+        for (int x : {5, 80, 155})
+            barPixels += (resized.pixels[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF) == 0;
+    for (int y = 8; y < 712; y += 16)
+        for (int x = 170; x < 1024; x += 50)
+            lit += (resized.pixels[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF) != 0;
+    EXPECT_EQ(barPixels, 3 * 45);
+    EXPECT_GT(lit, 45 * 18 * 9 / 10);
 }
 
 } // namespace

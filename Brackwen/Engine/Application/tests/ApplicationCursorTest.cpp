@@ -3,6 +3,7 @@
 #include "Brackwen/Engine/Application/tests/ShellTestSupport.h"
 #include "engine/Animation/orbAnimation.h"
 
+#include <algorithm>
 #include <memory>
 
 using Brackwen::CCursor;
@@ -99,11 +100,17 @@ TEST_F(ApplicationCursor, NothingIsDrawnWithoutFocusOrWithoutACursor)
     EXPECT_TRUE(orb.quads.empty()) << "no cursor object";
 
     application->SetCursor(cursor);
+    application->Render();
+    ASSERT_EQ(1u, orb.quads.size());
+    const HTEXTURE drawn = orb.quads[0].tex;
+    orb.quads.clear();
     application->FocusLost();
     application->Render();
-    EXPECT_TRUE(orb.quads.empty()) << "out of focus";
+    // Out of focus the pause sign is drawn, the cursor is not.
+    EXPECT_TRUE(std::none_of(orb.quads.begin(), orb.quads.end(), [&](const orbQuad& q) { return q.tex == drawn; }));
 
     application->FocusGain();
+    orb.quads.clear();
     application->Render();
     EXPECT_EQ(1u, orb.quads.size());
 }

@@ -1,5 +1,6 @@
 // Focus loss and gain: movie entities in running trees and the current music pause while the
-// window is out of focus and resume after, and what the game had paused itself stays paused.
+// window is out of focus and resume after, and what the game had paused itself stays paused;
+// meanwhile the picture shows the pause sign.
 #include "Brackwen/Engine/Application/tests/ShellTestSupport.h"
 #include "ZemtaFramework/MovieEntity/MovieEntity.h"
 #include "ZemtaFramework/Tracks/MusicTrack.h"
@@ -128,4 +129,28 @@ TEST_F(ApplicationMedia, MusicThatTheGamePausedStaysPaused)
     application->FocusLost();
     application->FocusGain();
     EXPECT_FALSE(audio.GetCurrentMusic()->IsPaused());
+}
+
+TEST_F(ApplicationMedia, OutOfFocusThePictureIsDimmedUnderThePauseSign)
+{
+    application->Render();
+    EXPECT_TRUE(orb.quads.empty());
+
+    application->FocusLost();
+    application->Render();
+    ASSERT_FALSE(orb.quads.empty());
+    // The whole screen shaded, the word over it.
+    const orbQuad& shade = orb.quads.front();
+    EXPECT_EQ(shade.v[0].x, 0.0f);
+    EXPECT_EQ(shade.v[0].y, 0.0f);
+    EXPECT_EQ(shade.v[2].x, 1024.0f);
+    EXPECT_EQ(shade.v[2].y, 768.0f);
+    for (const orbVertex& corner : shade.v)
+        EXPECT_EQ(corner.col, 0xA0000000u);
+    EXPECT_GT(orb.quads.size(), 1u) << "the word";
+
+    application->FocusGain();
+    orb.quads.clear();
+    application->Render();
+    EXPECT_TRUE(orb.quads.empty());
 }

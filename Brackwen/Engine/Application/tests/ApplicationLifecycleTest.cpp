@@ -63,7 +63,7 @@ TEST(ApplicationLifecycle, StartsRunsAndTearsDownInOrder)
 
     ASSERT_TRUE(application->Init());
     EXPECT_FALSE(orb.System_GetStateBool(ORB_ZBUFFER));
-    EXPECT_EQ(0, orb.System_GetStateInt(ORB_FPS));
+    EXPECT_EQ(-1, orb.System_GetStateInt(ORB_FPS)) << "frames paced by the display";
     ASSERT_NE(nullptr, Brackwen::CRenderContext::GetCurrent());
     const std::vector<std::string> debug = log.Messages("Debug");
     EXPECT_NE(debug.end(), std::find(debug.begin(), debug.end(), "mDeviceWidth = 1366"));

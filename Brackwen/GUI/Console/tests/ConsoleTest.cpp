@@ -119,6 +119,39 @@ TEST_F(Console, StartsHiddenAndPausedAndReadsNoKeysUntilShown)
     EXPECT_EQ(console->GetInputLine(), "");
 }
 
+TEST_F(Console, TheGraveKeyShowsAndHidesItWhenCheatsAreOn)
+{
+    CConsole* console = CConsole::GetInstance();
+    ASSERT_NE(console, nullptr);
+    console->Hide();  // as the game keeps it from its start
+    // The key as a frame of the game reads it: the entities first, then the application.
+    auto pressGrave = [&] {
+        orb.Window().PushKey(true, 192, false, U'`');
+        orb.RunFrame([&] {
+            engine.FrameFunc();
+            manager.Update(0.02f);
+            CConsole::ToggleOnKey(orb);
+        });
+    };
+    const std::string settings = std::filesystem::absolute("console-cheats.ini").string();
+    orb.System_SetStateString(ORB_INIFILE, settings.c_str());
+    for (bool cheats : {false, true})
+    {
+        orb.Ini_SetInt("System", "CheatsEnabled", cheats ? 1 : 0);
+        pressGrave();
+        EXPECT_EQ(console->IsVisible(), cheats) << "cheats " << cheats;
+        Type("editor");
+        EXPECT_EQ(console->GetInputLine(), cheats ? "editor" : "") << "cheats " << cheats;
+        pressGrave();
+        EXPECT_FALSE(console->IsVisible()) << "cheats " << cheats;
+        EXPECT_EQ(console->GetInputLine(), cheats ? "editor" : "") << "the key types nothing";
+    }
+    // Hidden again as the game keeps it: a script error shows nothing.
+    ShowConsole();
+    EXPECT_FALSE(console->IsVisible());
+    orb.System_SetStateString(ORB_INIFILE, nullptr);
+}
+
 TEST_F(Console, AnEnteredLineIsTrimmedSentToTheScriptsAndItsAnswerPrinted)
 {
     CConsole& console = Open();

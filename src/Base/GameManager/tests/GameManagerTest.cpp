@@ -128,7 +128,8 @@ TEST_F(CurrentPlayerSettings, DisplaySwitchesWriteAppIniAndThePreference)
     manager->SetFullScreen(true);
     EXPECT_EQ(0, orb.Ini_GetInt("SYSTEM", "Windowed", -1));
     EXPECT_FALSE(application->IsFullScreen());
-    EXPECT_TRUE(manager->GetFullScreen()) << "a refused switch still keeps the wish";
+    EXPECT_TRUE(manager->GetCurrPlayer()->preferences.fullscreen) << "a refused switch still keeps the wish";
+    EXPECT_FALSE(manager->GetFullScreen()) << "the options show the window as it is";
 
     manager->SetWidescreen(true);
     EXPECT_EQ(1, orb.Ini_GetInt("SYSTEM", "Widescreen", -1));

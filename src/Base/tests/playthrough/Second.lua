@@ -22,4 +22,27 @@ Player.Start("second.txt", function()
   end
   Player.results.already_found = found
   Player.results.sought = sought
+
+  -- A wider window: 1280 x 720 shows the 1024 x 768 picture 0.9375 times as large, from x 160.
+  -- The click goes where the picture shows the object, worked out here, not by the engine.
+  GM:SetFullScreen(false)
+  Player.Frames(2)
+  TestResizeWindow(1280, 720)
+  Player.Frames(3)
+  TestSnapshot("resized.bmp")
+  local name
+  for _, item in ipairs(CurrentLevel.items) do
+    if not name and CurrentLevel:IsSought(item.name) then
+      name = item.name
+    end
+  end
+  local x, y = Player.PixelOf(name)
+  local wx, wy = 160 + x * 0.9375, y * 0.9375
+  TestWindowMouse("move", wx, wy)
+  TestWindowMouse("down", wx, wy)
+  TestWindowMouse("up", wx, wy)
+  Player.WaitFor("the find of " .. name .. " in the wider window", function()
+    return CurrentLevel:IsFound(name)
+  end)
+  Player.results.found_after_resize = 1
 end)
