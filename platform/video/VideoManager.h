@@ -27,8 +27,10 @@ public:
 
     // Opens an Ogg Theora file. The name may use "\" and any letter case, as the game's data
     // writes it. The clip belongs to the manager and starts paused at time 0. Null when the file
-    // cannot be read or holds no playable Theora stream; `error` then says why.
-    virtual VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error) = 0;
+    // cannot be read or holds no playable Theora stream; `error` then says why. The workers decode
+    // its frames in `format` from the first.
+    virtual VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error,
+                                FrameFormat format = FrameFormat::Bgra) = 0;
     // Destroys a clip of this manager without waiting for a worker that is decoding it; the
     // pointer and its frames are invalid afterwards.
     virtual void DestroyClip(VideoClip* clip) = 0;
