@@ -432,12 +432,14 @@ void GlDevice::BindTexture(int unit, Texture* texture, bool linear, bool clamp)
     auto* gl = static_cast<GlTexture*>(texture);
     if (gl && gl->NeedsUpload())
         UploadPending();
-    // Only the picture's stage converts planes.
+    // Only the picture's stage converts planes. The chroma is sampled at the
+    // nearest texel, as the conversion for a lock takes it: a software
+    // renderer pays four texel reads for each filtered sample.
     if (gl && gl->DrawsPlanes() && unit == 0)
     {
         BindObject(unit, gl->Plane(0), linear, clamp);
-        BindObject(kCbUnit, gl->Plane(1), linear, clamp);
-        BindObject(kCrUnit, gl->Plane(2), linear, clamp);
+        BindObject(kCbUnit, gl->Plane(1), false, clamp);
+        BindObject(kCrUnit, gl->Plane(2), false, clamp);
         return;
     }
     if (gl)
@@ -794,6 +796,16 @@ void GlDevice::UploadPending()
         glDeleteTextures(static_cast<GLsizei>(deletions_.size()), deletions_.data());
         deletions_.clear();
     }
+}
+
+void GlDevice::PreparePlanesProgram()
+{
+    Program& program = programs_[kYCbCr];
+    std::string error;
+    if (program.name != 0 || program.refused)
+        return;
+    program.refused = !BuildProgram(program, kYCbCr, error);
+    program_ = nullptr;  // the build made its program current
 }
 
 void GlDevice::OnUnitZeroBound(GLuint name)

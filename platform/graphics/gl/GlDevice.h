@@ -65,6 +65,9 @@ public:
     void UploadPending();
     // An upload bound this texture to unit 0 behind the device's back.
     void OnUnitZeroBound(GLuint name);
+    // Builds the program that draws planes, if it is not built yet: at the
+    // first upload of a video rather than in the middle of a frame.
+    void PreparePlanesProgram();
 
 private:
     // One program per combination of what a batch needs, so that each does

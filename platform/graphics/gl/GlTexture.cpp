@@ -192,6 +192,7 @@ void GlTexture::UploadPlanes()
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     drawsPlanes_ = true;
+    device_.PreparePlanesProgram();
 }
 
 std::unique_ptr<GlRenderTarget> GlRenderTarget::Create(GlDevice& device, int width, int height, bool depth)
