@@ -165,22 +165,26 @@ void GlTexture::UploadPlanes()
         const int width = picture.PlaneWidth(plane);
         const int height = picture.PlaneHeight(plane);
         const std::uint8_t* data = picture.planes[plane].data();
-        GlObject& object = planes_[planeSet_][plane];
-        const bool created = object.name == 0;
-        if (created)
-            glGenTextures(1, &object.name);
-        glBindTexture(GL_TEXTURE_2D, object.name);
-        device_.OnUnitZeroBound(object.name);
-        if (created)
-            SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
-        int& allocatedWidth = planeWidth_[planeSet_][plane];
-        int& allocatedHeight = planeHeight_[planeSet_][plane];
-        if (created || allocatedWidth != surfaceWidth || allocatedHeight != surfaceHeight)
+        // Both sets are made at once, so that the second frame costs no more than the others.
+        for (const int set : {planeSet_ ^ 1, planeSet_})
         {
-            allocatedWidth = surfaceWidth;
-            allocatedHeight = surfaceHeight;
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, surfaceWidth, surfaceHeight, 0, GL_LUMINANCE,
-                         GL_UNSIGNED_BYTE, nullptr);
+            GlObject& object = planes_[set][plane];
+            const bool created = object.name == 0;
+            if (created)
+                glGenTextures(1, &object.name);
+            glBindTexture(GL_TEXTURE_2D, object.name);
+            device_.OnUnitZeroBound(object.name);
+            if (created)
+                SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
+            int& allocatedWidth = planeWidth_[set][plane];
+            int& allocatedHeight = planeHeight_[set][plane];
+            if (created || allocatedWidth != surfaceWidth || allocatedHeight != surfaceHeight)
+            {
+                allocatedWidth = surfaceWidth;
+                allocatedHeight = surfaceHeight;
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, surfaceWidth, surfaceHeight, 0, GL_LUMINANCE,
+                             GL_UNSIGNED_BYTE, nullptr);
+            }
         }
         UploadBlock(0, 0, 0, 0, width, height, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
         if (width < surfaceWidth)
