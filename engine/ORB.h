@@ -23,6 +23,10 @@ typedef void* HCURSOR;
 
 typedef bool (*orbCallback)();
 
+namespace platform::image {
+struct YCbCrPicture;
+}
+
 // Blend modes: a bit set read from every drawn primitive.
 #define BLEND_COLORADD 0x1    // texture colour plus vertex colour, else times
 #define BLEND_ALPHABLEND 0x2  // alpha blending, else additive
@@ -307,6 +311,12 @@ public:
     virtual std::uint32_t* Texture_Lock(HTEXTURE tex, bool bReadOnly = true, int left = 0, int top = 0,
                                         int width = 0, int height = 0) = 0;
     virtual void Texture_Unlock(HTEXTURE tex) = 0;
+    // The texture shows a picture of its own size given as Y'CbCr planes
+    // (a video frame): it takes the planes' memory and gives its previous
+    // planes back in their place, so nothing is copied. A later lock sees the
+    // picture as pixels. False, and nothing changes, when the texture cannot
+    // take them (not lockable, locked, or another size).
+    virtual bool Texture_SetPlanes(HTEXTURE tex, platform::image::YCbCrPicture& planes) = 0;
 
     virtual bool System_ToggleFullscreen() = 0;
     virtual bool Gfx_IsModeAvailable(bool windowed, bool widescreen) = 0;

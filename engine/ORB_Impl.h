@@ -158,6 +158,7 @@ public:
     std::uint32_t* Texture_Lock(HTEXTURE tex, bool bReadOnly = true, int left = 0, int top = 0, int width = 0,
                                 int height = 0) override;
     void Texture_Unlock(HTEXTURE tex) override;
+    bool Texture_SetPlanes(HTEXTURE tex, platform::image::YCbCrPicture& planes) override;
 
     bool System_ToggleFullscreen() override;
     bool Gfx_IsModeAvailable(bool windowed, bool widescreen) override;

@@ -139,3 +139,9 @@ void ORB_Impl::Texture_Unlock(HTEXTURE tex)
     if (platform::graphics::Texture* texture = m_textures.Find(tex))
         texture->Unlock();
 }
+
+bool ORB_Impl::Texture_SetPlanes(HTEXTURE tex, platform::image::YCbCrPicture& planes)
+{
+    platform::graphics::Texture* texture = m_textures.Find(tex);
+    return texture && texture->SetPlanes(planes);
+}

@@ -10,6 +10,7 @@
 #include "ZemtaFramework/SpriteEntity/SpriteEntity.h"
 #include "engine/Sprite/orbSprite.h"
 #include "platform/audio/SampleSource.h"
+#include "platform/image/YCbCr.h"
 #include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
 
@@ -53,7 +54,9 @@ int CMovieEntity::PlayMovie(const std::string& movie, const std::string& sound)
     // An ended movie kept for its last picture still holds its file; a new one replaces it.
     ReleaseAll();
     std::string error;
-    video = GetVideoManager().OpenClip(movie, platform::video::DataSourceMode::Streaming, error);
+    video = GetVideoManager().OpenClip(movie, platform::video::DataSourceMode::Streaming, error,
+                                       NeedsPixels() ? platform::video::FrameFormat::Bgra
+                                                     : platform::video::FrameFormat::YCbCr);
     if (!video) {
         GetGameLog()->Warning(std::string(error == "cannot open the file" ? "Can't open movie file: "
                                                                           : "Can't find theora stream in file: ") +
@@ -142,7 +145,7 @@ void CMovieEntity::Update(float dt)
     EndOfMovie();
 }
 
-void CMovieEntity::ShowFrame(const platform::video::VideoFrame* frame)
+void CMovieEntity::ShowFrame(platform::video::VideoFrame* frame)
 {
     if (!frame)
         return;
@@ -185,25 +188,39 @@ void CMovieEntity::Restart()
     framesSinceStart = 0;
 }
 
-void CMovieEntity::Upload(const platform::video::VideoFrame& frame)
+// Frames decoded before the key or the soft edges changed may still come in the other format.
+void CMovieEntity::Upload(platform::video::VideoFrame& frame)
 {
     orbEngineReference orb;
-    std::uint32_t* pixels = orb->Texture_Lock(texture, false);
-    if (!pixels) {
-        GetGameLog()->Warning("Theora: Can't lock texture");
+    const bool planes = frame.format == platform::video::FrameFormat::YCbCr;
+    if (planes && !NeedsPixels()) {
+        if (!orb->Texture_SetPlanes(texture, frame.planes))
+            GetGameLog()->Warning("Theora: Can't lock texture");
         return;
     }
     const int surfaceWidth = orb->Texture_GetWidth(texture);
     const int surfaceHeight = orb->Texture_GetHeight(texture);
+    const int imageWidth = orb->Texture_GetWidth(texture, true);
+    const int imageHeight = orb->Texture_GetHeight(texture, true);
+    // The picture and the column and row its edges extend into: only they change.
+    std::uint32_t* pixels = orb->Texture_Lock(texture, false, 0, 0, std::min(imageWidth + 1, surfaceWidth),
+                                              std::min(imageHeight + 1, surfaceHeight));
+    if (!pixels) {
+        GetGameLog()->Warning("Theora: Can't lock texture");
+        return;
+    }
+    // Planes are converted into the texture first; the effects then work there in place.
+    if (planes)
+        platform::image::ConvertToArgb(frame.planes, pixels, static_cast<std::size_t>(surfaceWidth));
     // Solid areas repeat one word, so the last key result is kept.
     std::uint32_t lastIn = 0;
     std::uint32_t lastOut = 0;
     bool haveLast = false;
-    const std::uint32_t* in = frame.pixels.data();
     for (int y = 0; y < frame.height; ++y) {
         std::uint32_t* out = pixels + static_cast<std::size_t>(y) * surfaceWidth;
+        const std::uint32_t* in = planes ? out : frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
         for (int x = 0; x < frame.width; ++x) {
-            std::uint32_t word = *in++;
+            std::uint32_t word = in[x];
             if (keyEnabled) {
                 if (!haveLast || word != lastIn) {
                     lastIn = word;
@@ -219,8 +236,7 @@ void CMovieEntity::Upload(const platform::video::VideoFrame& frame)
             out[x] = word;
         }
     }
-    ExtendPixelEdges(pixels, orb->Texture_GetWidth(texture, true), orb->Texture_GetHeight(texture, true),
-                     surfaceWidth, surfaceHeight);
+    ExtendPixelEdges(pixels, imageWidth, imageHeight, surfaceWidth, surfaceHeight);
     orb->Texture_Unlock(texture);
 }
 
@@ -286,6 +302,19 @@ void CMovieEntity::SetAlpha(bool enabled, int channel)
 {
     keyEnabled = enabled;
     keyChannel = std::min(static_cast<int>(static_cast<std::uint8_t>(channel)), 2);
+    ChooseFrameFormat();
+}
+
+void CMovieEntity::SetSoftEdges(bool value)
+{
+    softEdges = value;
+    ChooseFrameFormat();
+}
+
+void CMovieEntity::ChooseFrameFormat()
+{
+    if (video)
+        video->SetFrameFormat(NeedsPixels() ? platform::video::FrameFormat::Bgra : platform::video::FrameFormat::YCbCr);
 }
 
 void CMovieEntity::SetAlphaSettings(int threshold, int offset, int upperLimit)

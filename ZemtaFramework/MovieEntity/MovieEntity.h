@@ -49,7 +49,7 @@ public:
     // Channel 0 red, 1 green, anything above 1 blue.
     void SetAlpha(bool enabled, int channel);
     void SetAlphaSettings(int threshold, int offset, int upperLimit);
-    void SetSoftEdges(bool value) { softEdges = value; }
+    void SetSoftEdges(bool value);
     void SetSoftSizeXY(int width, int height);
     void SetUseSfxVolume(bool value);
     // When the movie ends: release it (true, the default) or keep its last picture.
@@ -68,9 +68,12 @@ public:
 private:
     void OpenSoundtrack();
     void CreatePicture();
-    // Uploads and gives back a frame of the clip; nothing for null.
-    void ShowFrame(const platform::video::VideoFrame* frame);
-    void Upload(const platform::video::VideoFrame& frame);
+    // Puts a frame of the clip into the texture and gives it back; nothing for null.
+    void ShowFrame(platform::video::VideoFrame* frame);
+    void Upload(platform::video::VideoFrame& frame);
+    // The key and the soft edges work on pixels; without them the texture takes the planes.
+    bool NeedsPixels() const { return keyEnabled || softEdges; }
+    void ChooseFrameFormat();
     void EndOfMovie();
     void Restart();
     void ReleaseAll();

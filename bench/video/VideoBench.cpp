@@ -1,6 +1,7 @@
 // Plays N clips at once through the video entity, then seeks about a 30 s clip, on the OpenGL
 // device at 60 frames a second, and prints per clip the frames shown, dropped and late, and the
-// main thread's worst frame time and its time spent waiting for frames.
+// main thread's frame times (wall clock and its own processor time) and its time spent waiting
+// for frames.
 //
 // Usage: bench_video [clips] [height] [seconds] [grain]
 //     clips    clips played at once (3)
@@ -10,6 +11,7 @@
 // The movies are encoded on the first run into $XDG_CACHE_HOME/quendral-bench-video (or /tmp)
 // and reused. Run with SDL_VIDEODRIVER=offscreen where there is no display.
 #include "Brackwen/Engine/VideoEntity/VideoEntity.h"
+#include "bench/sprites/BenchEngine.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "ZemtaFramework/MovieEntity/MovieEntity.h"
@@ -78,9 +80,13 @@ struct SBench
     CVideoEntity* seekClip = nullptr;
     EPhase phase = EPhase::Playing;
     Clock::time_point frameStart;
+    double frameStartCpu = 0.0;
     Clock::time_point phaseStart;
     double playSeconds = 0.0;
     std::vector<double> frameMs;
+    // The main thread's processor time of each frame: what the frame costs it, whatever else the
+    // machine runs meanwhile.
+    std::vector<double> cpuMs;
     // Of each frame: the entity update (the clips take their frames into the textures' memory);
     // the rest is drawing, where the device uploads the textures.
     std::vector<double> updateMs;
@@ -99,6 +105,7 @@ bool Frame()
 {
     SBench& bench = g_bench;
     bench.frameStart = Clock::now();
+    bench.frameStartCpu = ThreadCpuMilliseconds();
     ++bench.frame;
     const double inPhase = std::chrono::duration<double>(bench.frameStart - bench.phaseStart).count();
     if (bench.phase == EPhase::Playing) {
@@ -141,8 +148,10 @@ bool Render()
     bench.manager->Render();
     bench.orb->Gfx_EndScene();
     // The engine may render before its first frame callback.
-    if (bench.phase != EPhase::Done && bench.frameStart != Clock::time_point())
+    if (bench.phase != EPhase::Done && bench.frameStart != Clock::time_point()) {
         bench.frameMs.push_back(Milliseconds(Clock::now() - bench.frameStart));
+        bench.cpuMs.push_back(ThreadCpuMilliseconds() - bench.frameStartCpu);
+    }
     return false;
 }
 
@@ -157,6 +166,17 @@ void PrintClips(const char* title, const std::vector<CVideoEntity*>& clips)
     }
 }
 
+// Sorts the times and prints their median, 99th percentile and worst.
+void PrintSpread(const char* what, std::vector<double>& ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    std::printf("  %s: median=%.2f ms p99=%.2f ms worst=%.2f ms\n", what, ms[ms.size() / 2], ms[ms.size() * 99 / 100],
+                ms.back());
+    ms.clear();
+}
+
 void PrintFrames(const char* title)
 {
     std::vector<double>& ms = g_bench.frameMs;
@@ -166,13 +186,9 @@ void PrintFrames(const char* title)
     std::sort(sorted.begin(), sorted.end());
     std::printf("%s: frames=%zu main-thread frame: median=%.2f ms p99=%.2f ms worst=%.2f ms\n", title, ms.size(),
                 sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back());
-    std::vector<double>& update = g_bench.updateMs;
-    std::sort(update.begin(), update.end());
-    if (!update.empty())
-        std::printf("  of which the entity update: median=%.2f ms p99=%.2f ms worst=%.2f ms\n", update[update.size() / 2],
-                    update[update.size() * 99 / 100], update.back());
-    update.clear();
     ms.clear();
+    PrintSpread("of which the entity update", g_bench.updateMs);
+    PrintSpread("main-thread processor time a frame", g_bench.cpuMs);
 }
 
 void StartSeeking()

@@ -226,6 +226,12 @@ void RecordingORB::Texture_Unlock(HTEXTURE tex)
         texture->Unlock();
 }
 
+bool RecordingORB::Texture_SetPlanes(HTEXTURE tex, platform::image::YCbCrPicture& planes)
+{
+    platform::graphics::Texture* texture = FindPixelTexture(tex);
+    return texture && texture->SetPlanes(planes);
+}
+
 float RecordingORB::Timer_GetFPS()
 {
     const float fps = m_fps;

@@ -105,6 +105,7 @@ public:
     std::uint32_t* Texture_Lock(HTEXTURE tex, bool bReadOnly = true, int left = 0, int top = 0, int width = 0,
                                 int height = 0) override;
     void Texture_Unlock(HTEXTURE tex) override;
+    bool Texture_SetPlanes(HTEXTURE tex, platform::image::YCbCrPicture& planes) override;
     // The engine's own frame rate until SetFPS gives one.
     float Timer_GetFPS() override;
     void SetFPS(float fps) { m_fps = fps; }

@@ -1,4 +1,4 @@
-// Surface sizes, padding and locking shared by every device's textures.
+// Surface sizes, padding, locking and planes shared by every device's textures.
 #include "platform/graphics/Texture.h"
 
 #include <algorithm>
@@ -8,6 +8,28 @@ namespace platform::graphics {
 bool operator==(const Rect& a, const Rect& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void ExtendPixelEdges(uint32_t* pixels, int imageWidth, int imageHeight, int surfaceWidth, int surfaceHeight)
+{
+    if (!pixels || imageWidth < 1 || imageHeight < 1)
+        return;
+    int width = std::min(imageWidth, surfaceWidth);
+    int height = std::min(imageHeight, surfaceHeight);
+    if (width < surfaceWidth)
+    {
+        for (int y = 0; y < height; ++y)
+        {
+            uint32_t* row = pixels + static_cast<size_t>(y) * surfaceWidth;
+            row[width] = row[width - 1];
+        }
+        ++width;
+    }
+    if (height < surfaceHeight)
+    {
+        const uint32_t* last = pixels + static_cast<size_t>(height - 1) * surfaceWidth;
+        std::copy(last, last + width, pixels + static_cast<size_t>(height) * surfaceWidth);
+    }
 }
 
 int NextPowerOfTwo(int size)
@@ -58,8 +80,16 @@ uint32_t* Texture::Lock(bool readOnly, const Rect* area)
     const Rect& r = area ? *area : whole;
     if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || r.x + r.width > width_ || r.y + r.height > height_)
         return nullptr;
+    // The planes' picture is converted only when someone looks at it.
+    if (pixelsBehind_)
+    {
+        pixelsBehind_ = false;
+        image::ConvertToArgb(planes_, pixels_.data(), static_cast<size_t>(width_));
+        ExtendPixelEdges(pixels_.data(), imageWidth_, imageHeight_, width_, height_);
+    }
     locked_ = true;
     lockedForWriting_ = !readOnly;
+    lockedArea_ = r;
     return pixels_.data() + static_cast<size_t>(r.y) * width_ + r.x;
 }
 
@@ -68,8 +98,21 @@ void Texture::Unlock()
     if (!locked_)
         return;
     locked_ = false;
-    if (lockedForWriting_)
-        OnPixelsChanged();
+    if (!lockedForWriting_)
+        return;
+    showsPlanes_ = false;
+    OnPixelsChanged(lockedArea_);
+}
+
+bool Texture::SetPlanes(image::YCbCrPicture& picture)
+{
+    if (!IsLockable() || locked_ || picture.width != imageWidth_ || picture.height != imageHeight_)
+        return false;
+    std::swap(planes_, picture);
+    showsPlanes_ = true;
+    pixelsBehind_ = true;
+    OnPlanesChanged();
+    return true;
 }
 
 void Texture::DropPixels()

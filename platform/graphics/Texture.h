@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/image/Image.h"
+#include "platform/image/YCbCr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,11 @@ int NextPowerOfTwo(int size);
 
 // The largest surface side a device accepts.
 constexpr int kMaxTextureSide = 16384;
+
+// Repeats the picture's last column and last row once into the padding of its
+// surface (rows of surfaceWidth pixels), so that filtering at the right and
+// bottom edges does not blend with undefined texels.
+void ExtendPixelEdges(uint32_t* pixels, int imageWidth, int imageHeight, int surfaceWidth, int surfaceHeight);
 
 // Surfaces are padded to powers of two, the picture at the top left and the
 // padding transparent black, so the picture size (ImageWidth) and the surface
@@ -58,6 +64,17 @@ public:
     void Unlock();
     bool IsLocked() const { return locked_; }
 
+    // Shows a picture given as Y'CbCr planes (a video frame) without copying
+    // it: the texture takes the planes' memory and hands its previous planes
+    // back in their place. The device draws the planes, converting as it
+    // samples. A lock then sees the picture converted into the pixels, its
+    // edges extended; after a write lock the pixels are shown again. False
+    // when the texture is not lockable, is locked, or the picture is not of
+    // the texture's image size.
+    bool SetPlanes(image::YCbCrPicture& picture);
+    // Whether the planes (true) or the pixels are shown.
+    bool ShowsPlanes() const { return showsPlanes_; }
+
 protected:
     // An empty surface for a picture of that size.
     Texture(int imageWidth, int imageHeight, bool renderTarget);
@@ -66,10 +83,13 @@ protected:
 
     // The surface's pixels for uploading; empty for render targets.
     const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    const image::YCbCrPicture& Planes() const { return planes_; }
     // Frees the copy of a texture that cannot be locked once the device has it.
     void DropPixels();
-    // Called after a write lock ends, on the thread that unlocked.
-    virtual void OnPixelsChanged() {}
+    // Called after a write lock of that area ends, on the thread that unlocked.
+    virtual void OnPixelsChanged(const Rect& /*area*/) {}
+    // Called when new planes are shown, on the thread that gave them.
+    virtual void OnPlanesChanged() {}
 
 private:
     int imageWidth_;
@@ -81,6 +101,11 @@ private:
     bool locked_ = false;
     bool lockedForWriting_ = false;
     std::vector<uint32_t> pixels_;
+    Rect lockedArea_;
+    image::YCbCrPicture planes_;
+    bool showsPlanes_ = false;
+    // The pixels do not hold the planes' picture yet.
+    bool pixelsBehind_ = false;
 };
 
 // A texture the device can draw into. Its texture may be replaced when the

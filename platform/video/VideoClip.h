@@ -2,6 +2,8 @@
 // as its clock runs.
 #pragma once
 
+#include "platform/image/YCbCr.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -9,13 +11,27 @@
 
 namespace platform::video {
 
-// One decoded picture. The clip owns it; a caller borrows it between GetFrameDue and ReturnFrame.
+// How the workers hand a picture over: converted to 32-bit pixels, or as the decoder's planes,
+// which are a third of the bytes and need no conversion on the workers.
+enum class FrameFormat
+{
+    Bgra,
+    YCbCr,
+};
+
+// One decoded picture. The clip owns it; a caller borrows it between GetFrameDue and ReturnFrame,
+// and may exchange the planes' memory for other memory of its own meanwhile (the workers size the
+// planes again before they write).
 struct VideoFrame
 {
     int width = 0;
     int height = 0;
-    // 32-bit words 0xAARRGGBB (BGRA bytes in memory), row after row, `width` words a row; alpha 255.
+    FrameFormat format = FrameFormat::Bgra;
+    // Bgra: 32-bit words 0xAARRGGBB (BGRA bytes in memory), row after row, `width` words a row;
+    // alpha 255.
     std::vector<std::uint32_t> pixels;
+    // YCbCr: the picture's planes.
+    image::YCbCrPicture planes;
     // 0-based number of the frame in the file.
     std::int64_t index = 0;
     // Seconds from the start of the pass at which the frame stops being due.
@@ -72,6 +88,9 @@ public:
     // How many frames the workers keep decoded ahead (1 to 32; values outside are clamped).
     virtual void SetPrecachedFrames(int count) = 0;
     virtual int GetPrecachedFrames() const = 0;
+    // The format of the frames decoded from now on (Bgra at first); those decoded already keep
+    // theirs.
+    virtual void SetFrameFormat(FrameFormat format) = 0;
 
     // Moves the clock by `seconds` while playing; steps of 0 or less change nothing.
     virtual void Advance(double seconds) = 0;
@@ -81,9 +100,9 @@ public:
     // have decoded it, else null (also at the end and while a frame is still borrowed). Frames
     // whose time went by unseen are dropped, except that when the workers are behind, the newest
     // frame they have made is handed out though late. Never waits.
-    virtual const VideoFrame* GetFrameDue() = 0;
+    virtual VideoFrame* GetFrameDue() = 0;
     // As GetFrameDue, but waits up to `limit` for the workers to decode the frame due.
-    virtual const VideoFrame* WaitFrameDue(std::chrono::milliseconds limit) = 0;
+    virtual VideoFrame* WaitFrameDue(std::chrono::milliseconds limit) = 0;
     // Gives a frame from GetFrameDue back for reuse; the pointer is invalid afterwards.
     virtual void ReturnFrame(const VideoFrame* frame) = 0;
 

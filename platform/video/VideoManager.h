@@ -29,8 +29,9 @@ public:
     // writes it. The clip belongs to the manager and starts paused at time 0. Null when the file
     // cannot be read or holds no playable Theora stream; `error` then says why. When the clip
     // opens, `error` is empty, or says what of the file will not play (a chained movie that
-    // cannot follow the first).
-    virtual VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error) = 0;
+    // cannot follow the first). The workers decode its frames in `format` from the first.
+    virtual VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error,
+                                FrameFormat format = FrameFormat::Bgra) = 0;
     // Destroys a clip of this manager without waiting for a worker that is decoding it; the
     // pointer and its frames are invalid afterwards.
     virtual void DestroyClip(VideoClip* clip) = 0;

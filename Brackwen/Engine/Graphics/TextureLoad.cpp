@@ -160,28 +160,6 @@ void MergeAlphaTexture(HTEXTURE colourTexture, HTEXTURE alphaTexture)
     orb->Texture_Unlock(colourTexture);
 }
 
-void ExtendPixelEdges(std::uint32_t* pixels, int imageWidth, int imageHeight, int surfaceWidth, int surfaceHeight)
-{
-    if (!pixels || imageWidth < 1 || imageHeight < 1)
-        return;
-    int width = std::min(imageWidth, surfaceWidth);
-    int height = std::min(imageHeight, surfaceHeight);
-    if (width < surfaceWidth)
-    {
-        for (int y = 0; y < height; ++y)
-        {
-            std::uint32_t* row = pixels + static_cast<size_t>(y) * surfaceWidth;
-            row[width] = row[width - 1];
-        }
-        ++width;
-    }
-    if (height < surfaceHeight)
-    {
-        const std::uint32_t* last = pixels + static_cast<size_t>(height - 1) * surfaceWidth;
-        std::copy(last, last + width, pixels + static_cast<size_t>(height) * surfaceWidth);
-    }
-}
-
 void ExtendTextureEdges(HTEXTURE texture)
 {
     Graphics::TBitmap_t bitmap;

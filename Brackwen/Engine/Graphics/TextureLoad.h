@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ORB.h"
+#include "platform/graphics/Texture.h"
 
 #include <string>
 
@@ -28,4 +29,4 @@ void MergeAlphaTexture(HTEXTURE colourTexture, HTEXTURE alphaTexture);
 void ExtendTextureEdges(HTEXTURE texture);
 
 // The same on pixels laid out like a texture surface (rows of surfaceWidth).
-void ExtendPixelEdges(std::uint32_t* pixels, int imageWidth, int imageHeight, int surfaceWidth, int surfaceHeight);
+using platform::graphics::ExtendPixelEdges;

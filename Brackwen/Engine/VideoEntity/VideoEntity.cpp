@@ -34,9 +34,11 @@ CVideoEntity::CVideoEntity(const std::string& file, const std::string& sound_, b
 {
     videoManager = &ZemtaFramework::GetVideoManager();
     std::string error;
+    // The texture takes the decoder's planes as they are, unless the alpha is to be read from the
+    // picture's pixels.
     clip = videoManager->OpenClip(
         fileName, inMemory ? platform::video::DataSourceMode::InMemory : platform::video::DataSourceMode::Streaming,
-        error);
+        error, alphaInRightHalf ? platform::video::FrameFormat::Bgra : platform::video::FrameFormat::YCbCr);
     if (!clip)
     {
         GetGameLog()->Warning("(CVideoEntity) Can't play video file " + fileName + ": " + error);
@@ -94,20 +96,28 @@ CVideoEntity::~CVideoEntity()
     endActionObject.reset();
 }
 
-const platform::video::VideoFrame* CVideoEntity::WaitFirstFrame()
+platform::video::VideoFrame* CVideoEntity::WaitFirstFrame()
 {
     return clip->WaitFrameDue(kFirstFrameWait);
 }
 
-void CVideoEntity::ShowFrame(const platform::video::VideoFrame* frame)
+void CVideoEntity::ShowFrame(platform::video::VideoFrame* frame)
 {
     if (!frame)
         return;
-    Graphics::TBitmap_t target;
-    if (target.Create(texture))
+    if (frame->format == platform::video::FrameFormat::YCbCr)
     {
-        CopyVideoFrame(target, *frame, alphaInRightHalf);
-        target.UnlockTexture();
+        orbEngineReference orb;
+        orb->Texture_SetPlanes(texture, frame->planes);
+    }
+    else
+    {
+        Graphics::TBitmap_t target;
+        if (target.Create(texture))
+        {
+            CopyVideoFrame(target, *frame, alphaInRightHalf);
+            target.UnlockTexture();
+        }
     }
     clip->ReturnFrame(frame);
 }
@@ -116,7 +126,7 @@ void CVideoEntity::Update(float dt)
 {
     if (clip && awaitingFrame)
     {
-        if (const platform::video::VideoFrame* frame = clip->GetFrameDue())
+        if (platform::video::VideoFrame* frame = clip->GetFrameDue())
         {
             awaitingFrame = false;
             ShowFrame(frame);

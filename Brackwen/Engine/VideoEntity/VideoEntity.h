@@ -92,12 +92,12 @@ public:
 
 private:
     // The frame due now, waiting a bounded while for the decoder; null when none came.
-    const platform::video::VideoFrame* WaitFirstFrame();
+    platform::video::VideoFrame* WaitFirstFrame();
     void OpenMovieSound();
     // The clip's clock moves with the movie's sound while it plays, else by the time step.
     void AdvanceClip(double seconds);
-    // Uploads and gives back a frame of the clip; nothing for null.
-    void ShowFrame(const platform::video::VideoFrame* frame);
+    // Puts a frame of the clip into the texture and gives it back; nothing for null.
+    void ShowFrame(platform::video::VideoFrame* frame);
     void BuildSoftEdgeMask();
     // The clip at `seconds` (clamped to the clip), playing or paused as before; the frame there
     // is shown when a worker has found it.

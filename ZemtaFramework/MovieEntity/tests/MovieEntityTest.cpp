@@ -262,6 +262,33 @@ TEST_F(MovieEntityTest, KeyAndSoftEdgesShapeTheUploadedAlpha)
     EXPECT_EQ(Texel(10, 10) >> 24, 63u) << "corner";
 }
 
+// Without the key and the soft edges the texture takes the decoder's planes; switched on or off
+// while the movie plays, the next frame is shaped or plain again, also when it was decoded before.
+TEST_F(MovieEntityTest, KeyAndSoftEdgesSwitchedDuringPlayShapeTheNextFrame)
+{
+    movies::MovieParams params;
+    params.colours.assign(6, 0x28C83C);
+    const std::string green = sounds::ScratchPath("green-frames.ogv");
+    ASSERT_TRUE(movies::WriteMovie(green, params));
+    ASSERT_EQ(movie->PlayMovie(green, ""), 1);
+    platform::graphics::Texture* texture = Frame(0.0f).at(0).state.texture[0];
+    EXPECT_TRUE(texture->ShowsPlanes());
+    EXPECT_EQ(Texel(0, 24) >> 24, 255u);
+
+    movie->SetAlpha(true, 1);
+    movie->SetSoftEdges(true);
+    Frame(0.05f);
+    EXPECT_FALSE(texture->ShowsPlanes());
+    EXPECT_EQ(Texel(0, 24) >> 24, 0u) << "soft edge";
+    EXPECT_NEAR(static_cast<int>(Texel(32, 24) >> 24), 95, 20) << "keyed";
+
+    movie->SetAlpha(false, 1);
+    movie->SetSoftEdges(false);
+    Frame(0.05f);
+    EXPECT_EQ(Texel(0, 24) >> 24, 255u);
+    EXPECT_TRUE(Near(Texel(32, 24), 0x28C83C));
+}
+
 TEST_F(MovieEntityTest, ScriptsCreateAndDriveAMovie)
 {
     Run("movie = CreateMovieEntity()\n"

@@ -42,6 +42,11 @@ void main()
 
 const char* const kFragmentShader = R"(
 uniform sampler2D u_texture;
+#ifdef YCBCR
+// u_texture holds the luma.
+uniform sampler2D u_cb;
+uniform sampler2D u_cr;
+#endif
 VARYING vec4 v_color;
 VARYING vec2 v_uv;
 #ifdef MASK
@@ -50,7 +55,16 @@ VARYING vec2 v_maskUv;
 #endif
 void main()
 {
+#ifdef YCBCR
+    // Studio-range BT.601 with the factors of the integer conversion that locks see.
+    float y = 1.1640625 * (texture2D(u_texture, v_uv).r - 16.0 / 255.0);
+    float cb = texture2D(u_cb, v_uv).r - 128.0 / 255.0;
+    float cr = texture2D(u_cr, v_uv).r - 128.0 / 255.0;
+    vec3 rgb = vec3(y + 1.59765625 * cr, y - 0.390625 * cb - 0.8125 * cr, y + 2.015625 * cb);
+    vec4 t = vec4(clamp(rgb, 0.0, 1.0), 1.0);
+#else
     vec4 t = texture2D(u_texture, v_uv);
+#endif
 #ifdef COLOR_ADD
     vec4 c = vec4(min(t.rgb + v_color.rgb, 1.0), t.a * v_color.a);
 #else
@@ -168,6 +182,8 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
         header += "#define COLOR_ADD\n";
     if (features & kAlphaTest)
         header += "#define ALPHA_TEST\n";
+    if (features & kYCbCr)
+        header += "#define YCBCR\n";
     const std::string vertexHeader =
         header + (noPerspective_ ? "#define VARYING noperspective out\n" : "#define VARYING varying\n");
     const std::string fragmentHeader =
@@ -206,6 +222,8 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
     glUseProgram(program.name);
     glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
     glUniform1i(glGetUniformLocation(program.name, "u_maskTexture"), 1);
+    glUniform1i(glGetUniformLocation(program.name, "u_cb"), kCbUnit);
+    glUniform1i(glGetUniformLocation(program.name, "u_cr"), kCrUnit);
     if (program.mask >= 0)
         glUniform4f(program.mask, 1, 1, 0, 0);
     return true;
@@ -414,29 +432,52 @@ void GlDevice::BindTexture(int unit, Texture* texture, bool linear, bool clamp)
     auto* gl = static_cast<GlTexture*>(texture);
     if (gl && gl->NeedsUpload())
         UploadPending();
-    const GLuint name = gl ? gl->Name() : white_;
-    const bool parametersDiffer = gl && (gl->linear != linear || gl->clamp != clamp);
-    if (applied_.boundTexture[unit] == name && !parametersDiffer)
+    // Only the picture's stage converts planes. The chroma is sampled at the
+    // nearest texel, as the conversion for a lock takes it: a software
+    // renderer pays four texel reads for each filtered sample.
+    if (gl && gl->DrawsPlanes() && unit == 0)
+    {
+        BindObject(unit, gl->Plane(0), linear, clamp);
+        BindObject(kCbUnit, gl->Plane(1), false, clamp);
+        BindObject(kCrUnit, gl->Plane(2), false, clamp);
+        return;
+    }
+    if (gl)
+    {
+        BindObject(unit, gl->Object(), linear, clamp);
+        return;
+    }
+    GlObject white{white_, false, false};
+    BindObject(unit, white, false, false);
+}
+
+void GlDevice::BindObject(int unit, GlObject& object, bool linear, bool clamp)
+{
+    const bool isWhite = object.name == white_;
+    const bool parametersDiffer = !isWhite && (object.linear != linear || object.clamp != clamp);
+    if (applied_.boundTexture[unit] == object.name && !parametersDiffer)
         return;
     if (applied_.activeUnit != unit)
     {
         glActiveTexture(GL_TEXTURE0 + unit);
         applied_.activeUnit = unit;
     }
-    if (applied_.boundTexture[unit] != name)
+    if (applied_.boundTexture[unit] != object.name)
     {
-        glBindTexture(GL_TEXTURE_2D, name);
-        applied_.boundTexture[unit] = name;
+        glBindTexture(GL_TEXTURE_2D, object.name);
+        applied_.boundTexture[unit] = object.name;
     }
-    if (gl && gl->linear != linear)
+    if (isWhite)
+        return;
+    if (object.linear != linear)
     {
-        gl->linear = linear;
+        object.linear = linear;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     }
-    if (gl && gl->clamp != clamp)
+    if (object.clamp != clamp)
     {
-        gl->clamp = clamp;
+        object.clamp = clamp;
         const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -469,6 +510,9 @@ unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
     unsigned features = 0;
     if (wanted_.texture[1])
         features |= kMask;
+    const auto* picture = static_cast<const GlTexture*>(wanted_.texture[0]);
+    if (picture && picture->DrawsPlanes())
+        features |= kYCbCr;
     if (wanted_.colorOp == ColorOp::Add)
         features |= kColorAdd;
     // A fragment without alpha must not show. Weighted by its alpha over the
@@ -490,6 +534,10 @@ bool GlDevice::ApplyStates()
     // GL writes no depth while the test is off.
     const bool depthWrite = wanted_.depthWrite && TargetHasDepth();
     const bool stencilTest = wanted_.stencilEnabled && TargetHasStencil();
+    // An upload waiting for the picture may change what it is drawn from.
+    auto* picture = static_cast<GlTexture*>(wanted_.texture[0]);
+    if (picture && picture->NeedsUpload())
+        UploadPending();
     const unsigned features = WantedFeatures(depthTest && depthWrite, stencilTest);
     Program& program = programs_[features];
     if (program.name == 0)
@@ -699,9 +747,10 @@ std::string GlDevice::Description() const
     return text(GL_RENDERER) + " (" + text(GL_VENDOR) + "), OpenGL " + text(GL_VERSION);
 }
 
-void GlDevice::QueueUpload(GlTexture& texture)
+void GlDevice::QueueUpload(GlTexture& texture, const Rect& changed)
 {
     std::lock_guard<std::mutex> lock(queueMutex_);
+    texture.AddChangedArea(changed);
     if (!texture.NeedsUpload())
     {
         texture.MarkQueued();
@@ -714,18 +763,20 @@ void GlDevice::Forget(GlTexture& texture)
     std::lock_guard<std::mutex> lock(queueMutex_);
     uploads_.erase(std::remove(uploads_.begin(), uploads_.end(), &texture), uploads_.end());
     // Read under the lock: the device's thread may have just uploaded it.
-    const GLuint name = texture.Name();
-    if (name == 0)
-        return;
-    if (!OnDeviceThread())
+    for (const GLuint name : texture.Names())
     {
-        deletions_.push_back(name);
-        return;
+        if (name == 0)
+            continue;
+        if (!OnDeviceThread())
+        {
+            deletions_.push_back(name);
+            continue;
+        }
+        for (GLuint& bound : applied_.boundTexture)
+            if (bound == name)
+                bound = 0;
+        glDeleteTextures(1, &name);
     }
-    for (GLuint& bound : applied_.boundTexture)
-        if (bound == name)
-            bound = 0;
-    glDeleteTextures(1, &name);
 }
 
 void GlDevice::UploadPending()
@@ -745,6 +796,16 @@ void GlDevice::UploadPending()
         glDeleteTextures(static_cast<GLsizei>(deletions_.size()), deletions_.data());
         deletions_.clear();
     }
+}
+
+void GlDevice::PreparePlanesProgram()
+{
+    Program& program = programs_[kYCbCr];
+    std::string error;
+    if (program.name != 0 || program.refused)
+        return;
+    program.refused = !BuildProgram(program, kYCbCr, error);
+    program_ = nullptr;  // the build made its program current
 }
 
 void GlDevice::OnUnitZeroBound(GLuint name)

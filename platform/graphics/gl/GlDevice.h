@@ -14,6 +14,7 @@ namespace platform::graphics {
 
 class GlTexture;
 class GlRenderTarget;
+struct GlObject;
 
 // Draws each batch with one call from one streaming vertex buffer; states are
 // remembered as asked for and reach GL just before a draw, and only those
@@ -57,18 +58,26 @@ public:
 
     // For the textures: any thread.
     bool OnDeviceThread() const { return std::this_thread::get_id() == thread_; }
-    void QueueUpload(GlTexture& texture);
+    // The area is added to what the texture's next upload of its pixels covers.
+    void QueueUpload(GlTexture& texture, const Rect& changed = Rect());
     void Forget(GlTexture& texture);
     // Device thread only.
     void UploadPending();
     // An upload bound this texture to unit 0 behind the device's back.
     void OnUnitZeroBound(GLuint name);
+    // Builds the program that draws planes, if it is not built yet: at the
+    // first upload of a video rather than in the middle of a frame.
+    void PreparePlanesProgram();
 
 private:
     // One program per combination of what a batch needs, so that each does
     // only its own work per pixel (the software renderers pay for every
     // instruction and for any discard).
-    enum Feature : unsigned { kMask = 1, kColorAdd = 2, kAlphaTest = 4, kFeatureCombinations = 8 };
+    // kYCbCr: the picture is sampled from the planes of a video frame.
+    enum Feature : unsigned { kMask = 1, kColorAdd = 2, kAlphaTest = 4, kYCbCr = 8, kFeatureCombinations = 16 };
+    // Stage 0 is unit 0 (a picture's luma), the mask unit 1, a picture's chroma these.
+    static constexpr int kCbUnit = 2;
+    static constexpr int kCrUnit = 3;
     struct Program
     {
         GLuint name = 0;
@@ -86,6 +95,7 @@ private:
     // False when the batch cannot be drawn as asked.
     bool ApplyStates();
     void BindTexture(int unit, Texture* texture, bool linear, bool clamp);
+    void BindObject(int unit, GlObject& object, bool linear, bool clamp);
     void ApplyClip();
     void SetCap(GLenum cap, bool& applied, bool wanted);
     bool TargetHasDepth() const;
@@ -116,7 +126,7 @@ private:
     // What GL has now.
     struct Applied
     {
-        GLuint boundTexture[2] = {0, 0};
+        GLuint boundTexture[4] = {0, 0, 0, 0};
         int activeUnit = 0;
         GLenum source = GL_SRC_ALPHA;
         GLenum destination = GL_ONE_MINUS_SRC_ALPHA;

@@ -3,7 +3,55 @@
 
 #include "platform/graphics/gl/GlDevice.h"
 
+#include <algorithm>
+
 namespace platform::graphics {
+
+namespace {
+
+void SetSampler(GlObject& object, bool linear, bool clamp)
+{
+    object.linear = linear;
+    object.clamp = clamp;
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+// Uploads the width x height block at (x, y) of a source whose rows are rowLength texels long
+// to (left, top) of the bound texture.
+void UploadBlock(int left, int top, int x, int y, int width, int height, int rowLength, GLenum format, GLenum type,
+                 const void* source)
+{
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, y);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height, format, type, source);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    Rect united;
+    united.x = std::min(a.x, b.x);
+    united.y = std::min(a.y, b.y);
+    united.width = right - united.x;
+    united.height = bottom - united.y;
+    return united;
+}
+
+} // namespace
 
 GlTexture::GlTexture(GlDevice& device, int width, int height, bool renderTarget)
     : Texture(width, height, renderTarget), device_(device)
@@ -27,7 +75,31 @@ GlTexture::~GlTexture()
     device_.Forget(*this);
 }
 
-void GlTexture::OnPixelsChanged()
+std::array<GLuint, 7> GlTexture::Names() const
+{
+    return {object_.name,        planes_[0][0].name, planes_[0][1].name, planes_[0][2].name,
+            planes_[1][0].name, planes_[1][1].name, planes_[1][2].name};
+}
+
+void GlTexture::AddChangedArea(const Rect& area)
+{
+    changed_ = Union(changed_, area);
+}
+
+void GlTexture::OnPixelsChanged(const Rect& area)
+{
+    if (device_.OnDeviceThread())
+    {
+        AddChangedArea(area);
+        Upload();
+    }
+    else
+    {
+        device_.QueueUpload(*this, area);
+    }
+}
+
+void GlTexture::OnPlanesChanged()
 {
     if (device_.OnDeviceThread())
         Upload();
@@ -38,34 +110,93 @@ void GlTexture::OnPixelsChanged()
 void GlTexture::Upload()
 {
     needsUpload_ = false;
-    const bool created = name_ == 0;
+    if (ShowsPlanes())
+        UploadPlanes();
+    else
+        UploadPixels();
+}
+
+void GlTexture::UploadPixels()
+{
+    const bool created = object_.name == 0;
     if (created)
-        glGenTextures(1, &name_);
+        glGenTextures(1, &object_.name);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, name_);
-    device_.OnUnitZeroBound(name_);
+    glBindTexture(GL_TEXTURE_2D, object_.name);
+    device_.OnUnitZeroBound(object_.name);
     if (created)
-    {
-        linear = true;
-        clamp = true;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
+        SetSampler(object_, true, true);
     if (IsRenderTarget())
     {
         // Render targets have the back buffer's format: no alpha, so they draw opaque.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, Width(), Height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         return;
     }
+    // Only the areas written are uploaded; the planes shown until now left the whole surface
+    // behind.
+    const Rect whole{0, 0, Width(), Height()};
+    const Rect area = drawsPlanes_ ? whole : changed_;
+    changed_ = Rect();
+    drawsPlanes_ = false;
     if (created)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width(), Height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, Pixels().data());
-    else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width(), Height(), GL_BGRA, GL_UNSIGNED_BYTE, Pixels().data());
+    else if (area.width > 0 && area.height > 0)
+        UploadBlock(area.x, area.y, area.x, area.y, area.width, area.height, Width(), GL_BGRA, GL_UNSIGNED_BYTE,
+                    Pixels().data());
     // Only lockable textures need their pixels again.
     if (!IsLockable())
         DropPixels();
+}
+
+// The picture's rectangle of each plane, then its last column and row once more into the padding,
+// as the pixels' edges are extended, so that filtering at the edges stays inside the picture.
+void GlTexture::UploadPlanes()
+{
+    const image::YCbCrPicture& picture = Planes();
+    planeSet_ ^= 1;
+    glActiveTexture(GL_TEXTURE0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int plane = 0; plane < 3; ++plane)
+    {
+        const int shiftX = plane == 0 ? 0 : picture.chromaShiftX;
+        const int shiftY = plane == 0 ? 0 : picture.chromaShiftY;
+        const int surfaceWidth = std::max(1, Width() >> shiftX);
+        const int surfaceHeight = std::max(1, Height() >> shiftY);
+        const int width = picture.PlaneWidth(plane);
+        const int height = picture.PlaneHeight(plane);
+        const std::uint8_t* data = picture.planes[plane].data();
+        // Both sets are made at once, so that the second frame costs no more than the others.
+        for (const int set : {planeSet_ ^ 1, planeSet_})
+        {
+            GlObject& object = planes_[set][plane];
+            const bool created = object.name == 0;
+            if (created)
+                glGenTextures(1, &object.name);
+            glBindTexture(GL_TEXTURE_2D, object.name);
+            device_.OnUnitZeroBound(object.name);
+            if (created)
+                SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
+            int& allocatedWidth = planeWidth_[set][plane];
+            int& allocatedHeight = planeHeight_[set][plane];
+            if (created || allocatedWidth != surfaceWidth || allocatedHeight != surfaceHeight)
+            {
+                allocatedWidth = surfaceWidth;
+                allocatedHeight = surfaceHeight;
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, surfaceWidth, surfaceHeight, 0, GL_LUMINANCE,
+                             GL_UNSIGNED_BYTE, nullptr);
+            }
+        }
+        UploadBlock(0, 0, 0, 0, width, height, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+        if (width < surfaceWidth)
+            UploadBlock(width, 0, width - 1, 0, 1, height, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+        if (height < surfaceHeight)
+            UploadBlock(0, height, 0, height - 1, width, 1, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+        if (width < surfaceWidth && height < surfaceHeight)
+            UploadBlock(width, height, width - 1, height - 1, 1, 1, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    drawsPlanes_ = true;
+    device_.PreparePlanesProgram();
 }
 
 std::unique_ptr<GlRenderTarget> GlRenderTarget::Create(GlDevice& device, int width, int height, bool depth)

@@ -4,6 +4,7 @@
 #include "platform/graphics/Texture.h"
 #include "platform/graphics/gl/GlHeaders.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -11,8 +12,21 @@ namespace platform::graphics {
 
 class GlDevice;
 
+// A GL texture object and the sampler settings last given to it.
+struct GlObject
+{
+    GLuint name = 0;
+    bool linear = false;
+    bool clamp = false;
+};
+
 // The GL texture object exists only on the device's thread: a texture made
-// or changed on another thread waits in the device's upload queue.
+// or changed on another thread waits in the device's upload queue. Planes
+// are uploaded into three single-channel textures as large as the surface
+// (the chroma ones scaled down by their subsampling), so the picture's
+// texture coordinates address every plane alike. There are two sets of them,
+// used in turn: a software renderer may still be drawing the last frame from
+// one set, and writing into it would wait for that.
 class GlTexture : public Texture
 {
 public:
@@ -20,21 +34,38 @@ public:
     GlTexture(GlDevice& device, const image::Image& image);
     ~GlTexture() override;
 
-    GLuint Name() const { return name_; }
+    GLuint Name() const { return object_.name; }
+    GlObject& Object() { return object_; }
+    // While DrawsPlanes, the picture is sampled from these (Y, Cb, Cr).
+    bool DrawsPlanes() const { return drawsPlanes_; }
+    GlObject& Plane(int plane) { return planes_[planeSet_][plane]; }
+    // Every GL texture object it holds (0 for those not made).
+    std::array<GLuint, 7> Names() const;
+
     bool NeedsUpload() const { return needsUpload_; }
     void MarkQueued() { needsUpload_ = true; }
-    // Creates or refreshes the GL texture from the pixels (device thread only).
+    // Adds to the area the next upload of the pixels covers (device thread,
+    // or under the device's upload queue lock).
+    void AddChangedArea(const Rect& area);
+    // Creates or refreshes the GL texture from the pixels or the planes,
+    // whichever are shown (device thread only).
     void Upload();
 
-    // The sampler settings last given to this texture object.
-    bool linear = false;
-    bool clamp = false;
-
 private:
-    void OnPixelsChanged() override;
+    void OnPixelsChanged(const Rect& area) override;
+    void OnPlanesChanged() override;
+    void UploadPixels();
+    void UploadPlanes();
 
     GlDevice& device_;
-    GLuint name_ = 0;
+    GlObject object_;
+    GlObject planes_[2][3];
+    int planeWidth_[2][3] = {};
+    int planeHeight_[2][3] = {};
+    int planeSet_ = 0;
+    bool drawsPlanes_ = false;
+    // The part of the pixels not uploaded yet.
+    Rect changed_;
     std::atomic<bool> needsUpload_{false};
 };
 

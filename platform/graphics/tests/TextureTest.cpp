@@ -1,4 +1,4 @@
-// Texture surfaces: power-of-two padding, picture and surface sizes, locking.
+// Texture surfaces: power-of-two padding, picture and surface sizes, locking, Y'CbCr planes.
 #include "platform/graphics/Texture.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,29 @@ public:
     CountingTexture(int width, int height) : Texture(width, height, false) {}
     explicit CountingTexture(const Image& image) : Texture(image) {}
     int changes = 0;
+    Rect changed;
+    int planeChanges = 0;
 
 private:
-    void OnPixelsChanged() override { ++changes; }
+    void OnPixelsChanged(const Rect& area) override
+    {
+        ++changes;
+        changed = area;
+    }
+    void OnPlanesChanged() override { ++planeChanges; }
 };
+
+// A 3 x 3 picture with one chroma sample per 2 x 2 pixels (2 x 2 of them): the first two
+// columns red, the third blue.
+platform::image::YCbCrPicture Planes()
+{
+    platform::image::YCbCrPicture picture;
+    picture.Resize(3, 3, 1, 1);
+    std::fill(picture.planes[0].begin(), picture.planes[0].end(), 81);
+    picture.planes[1] = {90, 240, 90, 240};
+    picture.planes[2] = {240, 110, 240, 110};
+    return picture;
+}
 
 Image Picture(int width, int height, uint32_t color, PixelFormat format = PixelFormat::Bgra8)
 {
@@ -73,6 +92,7 @@ TEST(platform_graphics_Texture, LockingHandsOutTheAreaAndOnlyWritesReachTheDevic
     EXPECT_EQ(texture.Lock(true), nullptr) << "a locked texture cannot be locked again";
     texture.Unlock();
     EXPECT_EQ(texture.changes, 1);
+    EXPECT_EQ(texture.changed, area) << "the area locked is the area to upload";
 
     const uint32_t* all = texture.Lock(true);
     EXPECT_EQ(all[3 * 8 + 2], 0x11111111u);
@@ -93,6 +113,63 @@ TEST(platform_graphics_Texture, CompressedPicturesCannotBeLocked)
     EXPECT_EQ(texture.Lock(true), nullptr);
     EXPECT_EQ(texture.SurfaceBytes(), 2u * 1 * 8);
     EXPECT_EQ(CountingTexture(Picture(8, 8, 0, PixelFormat::Dxt5)).SurfaceBytes(), 4u * 16);
+}
+
+TEST(platform_graphics_Texture, PlanesAreTakenWithoutCopyAndLocksSeeThemConverted)
+{
+    CountingTexture texture(3, 3);
+    platform::image::YCbCrPicture picture = Planes();
+    const uint8_t* luma = picture.planes[0].data();
+    ASSERT_TRUE(texture.SetPlanes(picture));
+    EXPECT_TRUE(texture.ShowsPlanes());
+    EXPECT_EQ(texture.planeChanges, 1);
+    EXPECT_TRUE(picture.planes[0].empty()) << "the texture's previous planes come back: none yet";
+
+    platform::image::YCbCrPicture next = Planes();
+    const uint8_t* nextLuma = next.planes[0].data();
+    ASSERT_TRUE(texture.SetPlanes(next));
+    EXPECT_EQ(next.planes[0].data(), luma) << "the first picture's memory comes back for reuse";
+
+    const uint32_t red = platform::image::YCbCrToArgb(81, 90, 240);
+    const uint32_t blue = platform::image::YCbCrToArgb(81, 240, 110);
+    const uint32_t* pixels = texture.Lock(true);
+    ASSERT_NE(pixels, nullptr);
+    // The last column and row are repeated once into the padding, as the owner of a write lock does.
+    const uint32_t expected[4][4] = {
+        {red, red, blue, blue}, {red, red, blue, blue}, {red, red, blue, blue}, {red, red, blue, blue}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y * texture.Width() + x], expected[y][x]) << x << "," << y;
+    texture.Unlock();
+    EXPECT_TRUE(texture.ShowsPlanes()) << "a read-only lock leaves the planes shown";
+    EXPECT_EQ(texture.changes, 0);
+    platform::image::YCbCrPicture third = Planes();
+    ASSERT_TRUE(texture.SetPlanes(third));
+    EXPECT_EQ(third.planes[0].data(), nextLuma) << "a lock leaves the planes where they were";
+
+    texture.Lock(false)[0] = 0xFF123456;
+    texture.Unlock();
+    EXPECT_FALSE(texture.ShowsPlanes()) << "written pixels are shown again";
+    EXPECT_EQ(texture.changes, 1);
+    EXPECT_EQ(texture.Lock(true)[1], red) << "the rest of the picture stays";
+    texture.Unlock();
+}
+
+TEST(platform_graphics_Texture, PlanesAreRefusedWhereTheyDoNotFit)
+{
+    CountingTexture locked(3, 3);
+    locked.Lock(true);
+    CountingTexture compressed(Picture(3, 3, 0, PixelFormat::Dxt1));
+    CountingTexture larger(4, 3);
+    CountingTexture smaller(3, 2);
+    for (CountingTexture* texture : {&locked, &compressed, &larger, &smaller})
+    {
+        platform::image::YCbCrPicture picture = Planes();
+        EXPECT_FALSE(texture->SetPlanes(picture));
+        EXPECT_FALSE(picture.planes[0].empty()) << "the planes stay with the caller";
+        EXPECT_FALSE(texture->ShowsPlanes());
+        EXPECT_EQ(texture->planeChanges, 0);
+    }
 }
 
 TEST(platform_graphics_Texture, NextPowerOfTwo)

@@ -189,6 +189,68 @@ TEST_F(TheoraClipTest, OnlyThePictureRegionOfTheCodedFrameIsShown)
     clip->ReturnFrame(frame);
 }
 
+// The planes are the picture the workers would otherwise convert, wherever the picture sits in the
+// coded frame: where it does not start on a chroma sample, the chroma comes at full resolution.
+TEST_F(TheoraClipTest, PlanesHoldThePictureThatConvertedFramesShow)
+{
+    const struct
+    {
+        int x, y;
+        int shiftX, shiftY;
+    } cases[] = {{0, 0, 1, 1}, {2, 4, 1, 1}, {3, 2, 0, 1}, {2, 5, 1, 0}, {1, 1, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+        movies::MovieParams params;
+        params.width = 37;  // odd sizes: the last chroma sample covers one column and row only
+        params.height = 23;
+        params.pictureX = c.x;
+        params.pictureY = c.y;
+        params.colours = {0};
+        params.picture = [](int, int x, int y) {
+            return static_cast<std::uint32_t>((x * 7) << 16 | (y * 11) << 8 | ((x + y) * 5));
+        };
+        const std::string path = ScratchPath("planes.ogv");
+        ASSERT_TRUE(movies::WriteMovie(path, params));
+        std::string error;
+        VideoClip* pixels = manager->OpenClip(path, DataSourceMode::InMemory, error, FrameFormat::Bgra);
+        VideoClip* planes = manager->OpenClip(path, DataSourceMode::InMemory, error, FrameFormat::YCbCr);
+        ASSERT_TRUE(pixels && planes) << error;
+        const VideoFrame* converted = pixels->WaitFrameDue(std::chrono::seconds(5));
+        VideoFrame* frame = planes->WaitFrameDue(std::chrono::seconds(5));
+        ASSERT_TRUE(converted && frame);
+        ASSERT_EQ(frame->format, FrameFormat::YCbCr);
+        EXPECT_EQ(frame->planes.chromaShiftX, c.shiftX);
+        EXPECT_EQ(frame->planes.chromaShiftY, c.shiftY);
+        ASSERT_EQ(frame->planes.width, 37);
+        ASSERT_EQ(frame->planes.height, 23);
+        std::vector<std::uint32_t> argb(37 * 23);
+        platform::image::ConvertToArgb(frame->planes, argb.data(), 37);
+        EXPECT_EQ(argb, converted->pixels);
+        pixels->ReturnFrame(converted);
+        planes->ReturnFrame(frame);
+        manager->DestroyClip(pixels);
+        manager->DestroyClip(planes);
+    }
+}
+
+TEST_F(TheoraClipTest, FramesDecodedAfterAFormatChangeComeInTheNewFormat)
+{
+    VideoClip* clip = Open(eight);
+    ASSERT_NE(clip, nullptr);
+    const VideoFrame* first = clip->WaitFrameDue(std::chrono::seconds(5));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->format, FrameFormat::Bgra);
+    clip->ReturnFrame(first);
+    clip->SetFrameFormat(FrameFormat::YCbCr);
+    clip->SeekToStart();  // the frames queued in the old format go
+    const VideoFrame* again = clip->WaitFrameDue(std::chrono::seconds(5));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->index, 0);
+    EXPECT_EQ(again->format, FrameFormat::YCbCr);
+    EXPECT_EQ(again->planes.width, 64);
+    clip->ReturnFrame(again);
+}
+
 TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
 {
     namespace sounds = platform::audio::testing;

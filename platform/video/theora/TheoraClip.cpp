@@ -8,14 +8,15 @@
 namespace platform::video {
 
 TheoraClip::TheoraClip(WorkerSync& sync, std::unique_ptr<TheoraDecoder> decoder, std::int64_t frameCount,
-                       double duration)
+                       double duration, FrameFormat format)
     : sync_(sync),
       width_(decoder->GetPictureWidth()),
       height_(decoder->GetPictureHeight()),
       frameRate_(decoder->GetFrameRate()),
       frameCount_(frameCount),
       duration_(duration),
-      decoder_(std::move(decoder))
+      decoder_(std::move(decoder)),
+      format_(format)
 {
 }
 
@@ -94,6 +95,12 @@ int TheoraClip::GetPrecachedFrames() const
     return precachedFrames_;
 }
 
+void TheoraClip::SetFrameFormat(FrameFormat format)
+{
+    std::lock_guard<std::mutex> lock(sync_.mutex);
+    format_ = format;
+}
+
 void TheoraClip::Advance(double seconds)
 {
     std::lock_guard<std::mutex> lock(sync_.mutex);
@@ -136,7 +143,7 @@ void TheoraClip::Recycle(std::unique_ptr<VideoFrame> frame)
         spare_.push_back(std::move(frame));
 }
 
-const VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
+VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
 {
     missing = false;
     if (borrowed_ || done_ || time_ <= shownEnd_)
@@ -190,11 +197,11 @@ const VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
     }
 }
 
-const VideoFrame* TheoraClip::GetFrameDue()
+VideoFrame* TheoraClip::GetFrameDue()
 {
     std::lock_guard<std::mutex> lock(sync_.mutex);
     bool missing = false;
-    const VideoFrame* frame = TakeDueLocked(missing);
+    VideoFrame* frame = TakeDueLocked(missing);
     if (missing && !lateNoted_) {
         ++statistics_.late;
         lateNoted_ = true;
@@ -202,13 +209,13 @@ const VideoFrame* TheoraClip::GetFrameDue()
     return frame;
 }
 
-const VideoFrame* TheoraClip::WaitFrameDue(std::chrono::milliseconds limit)
+VideoFrame* TheoraClip::WaitFrameDue(std::chrono::milliseconds limit)
 {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + limit;
     std::unique_lock<std::mutex> lock(sync_.mutex);
     bool missing = false;
-    const VideoFrame* frame = TakeDueLocked(missing);
+    VideoFrame* frame = TakeDueLocked(missing);
     while (!frame && missing && sync_.ready.wait_until(lock, deadline) == std::cv_status::no_timeout)
         frame = TakeDueLocked(missing);
     if (!frame && missing)
@@ -242,6 +249,7 @@ TheoraClip::Job TheoraClip::BeginJob()
     job.generation = generation_;
     job.seekFrame = seekFrame_;
     job.looping = looping_;
+    job.format = format_;
     // Once a pass has ended in the queue, the frames decoded belong to the next pass, whose
     // times start again from 0.
     job.lateBefore = passEndsQueued_ > 0 ? -std::numeric_limits<double>::infinity() : time_;
@@ -271,7 +279,10 @@ void TheoraClip::RunJob(Job& job)
         if (index < decoderSeekFrame_)
             return;
         if (endTime >= job.lateBefore || skippedInARow_ >= kMaxSkippedInARow) {
-            decoder_->ConvertPicture(*job.frame);
+            if (job.format == FrameFormat::YCbCr)
+                decoder_->CopyPlanes(*job.frame);
+            else
+                decoder_->ConvertPicture(*job.frame);
             job.converted = true;
             skippedInARow_ = 0;
         } else {

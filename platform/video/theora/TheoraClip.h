@@ -21,6 +21,7 @@ public:
         unsigned generation = 0;
         std::int64_t seekFrame = 0;  // where the decoder goes first when the generation is new
         bool looping = false;
+        FrameFormat format = FrameFormat::Bgra;
         // Frames that stop being due before this time are late: they are not converted.
         double lateBefore = 0.0;
         bool produced = false;
@@ -36,7 +37,8 @@ public:
     static constexpr int kMaxSkippedInARow = 3;
 
     // `decoder` is restarted and measured; the workers decode ahead from its first frame.
-    TheoraClip(WorkerSync& sync, std::unique_ptr<TheoraDecoder> decoder, std::int64_t frameCount, double duration);
+    TheoraClip(WorkerSync& sync, std::unique_ptr<TheoraDecoder> decoder, std::int64_t frameCount, double duration,
+               FrameFormat format);
     ~TheoraClip() override;
 
     int GetWidth() const override { return width_; }
@@ -56,10 +58,11 @@ public:
     bool IsDone() const override;
     void SetPrecachedFrames(int count) override;
     int GetPrecachedFrames() const override;
+    void SetFrameFormat(FrameFormat format) override;
     void Advance(double seconds) override;
     double GetTime() const override;
-    const VideoFrame* GetFrameDue() override;
-    const VideoFrame* WaitFrameDue(std::chrono::milliseconds limit) override;
+    VideoFrame* GetFrameDue() override;
+    VideoFrame* WaitFrameDue(std::chrono::milliseconds limit) override;
     void ReturnFrame(const VideoFrame* frame) override;
     ClipStatistics GetStatistics() const override;
 
@@ -81,7 +84,7 @@ private:
     // Goes to frame `frame` (0: the start) at clock time `time`.
     void RestartLocked(std::int64_t frame, double time);
     // The frame due now, or null; `missing` tells whether one is due and not decoded yet.
-    const VideoFrame* TakeDueLocked(bool& missing);
+    VideoFrame* TakeDueLocked(bool& missing);
     void Recycle(std::unique_ptr<VideoFrame> frame);
 
     WorkerSync& sync_;
@@ -105,6 +108,7 @@ private:
     unsigned generation_ = 0;
     std::int64_t seekFrame_ = 0;
     int precachedFrames_ = kDefaultPrecachedFrames;
+    FrameFormat format_;
     bool busy_ = false;
     bool finished_ = false;  // a worker queued the end of the last pass
     bool looping_ = false;

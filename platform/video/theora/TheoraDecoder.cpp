@@ -1,4 +1,4 @@
-// The Ogg page reader, the Theora header and frame decoding, and the Y'CbCr to BGRA conversion.
+// The Ogg page reader, the Theora header and frame decoding, and the pictures handed out.
 #include "platform/video/theora/TheoraDecoder.h"
 
 #include <algorithm>
@@ -14,24 +14,6 @@ constexpr std::int64_t kLinearRange = 4 * kReadBlock;
 constexpr std::size_t kMaxLinks = 256;
 // Larger pictures are refused: a frame of this size already takes 64 MB.
 constexpr ogg_uint32_t kMaxPictureSide = 4096;
-
-int Clamp255(int value)
-{
-    return std::min(255, std::max(0, value));
-}
-
-// Studio-range BT.601 in integers; the arithmetic shifts round toward minus infinity.
-std::uint32_t YCbCrToArgb(int y, int cb, int cr)
-{
-    const int c = 298 * (y - 16);
-    const int d = cb - 128;
-    const int e = cr - 128;
-    const int r = Clamp255((c + 409 * e + 128) >> 8);
-    const int g = Clamp255((c - 100 * d - 208 * e + 128) >> 8);
-    const int b = Clamp255((c + 516 * d + 128) >> 8);
-    return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
-           static_cast<std::uint32_t>(b);
-}
 
 } // namespace
 
@@ -566,8 +548,9 @@ void TheoraDecoder::ConvertPicture(VideoFrame& frame)
     const int height = GetPictureHeight();
     const int left = static_cast<int>(info_.pic_x);
     const int top = static_cast<int>(info_.pic_y);
-    const int xShift = info_.pixel_fmt == TH_PF_444 ? 0 : 1;
-    const int yShift = info_.pixel_fmt == TH_PF_420 ? 1 : 0;
+    const int xShift = ChromaShiftX();
+    const int yShift = ChromaShiftY();
+    frame.format = FrameFormat::Bgra;
     frame.width = width;
     frame.height = height;
     frame.pixels.resize(static_cast<std::size_t>(width) * height);
@@ -579,7 +562,48 @@ void TheoraDecoder::ConvertPicture(VideoFrame& frame)
         const unsigned char* cr = planes[2].data + static_cast<std::ptrdiff_t>(row >> yShift) * planes[2].stride;
         for (int j = 0; j < width; ++j) {
             const int column = left + j;
-            *out++ = YCbCrToArgb(luma[column], cb[column >> xShift], cr[column >> xShift]);
+            *out++ = image::YCbCrToArgb(luma[column], cb[column >> xShift], cr[column >> xShift]);
+        }
+    }
+}
+
+// The picture's own rectangle of each plane. A picture that starts on an odd row or column of
+// subsampled chroma does not start on a chroma sample; its chroma is then given at full
+// resolution in that direction, so that every pixel keeps the sample the decoder meant for it.
+void TheoraDecoder::CopyPlanes(VideoFrame& frame)
+{
+    th_ycbcr_buffer planes;
+    th_decode_ycbcr_out(decoder_, planes);
+    const int left = static_cast<int>(info_.pic_x);
+    const int top = static_cast<int>(info_.pic_y);
+    const int xShift = ChromaShiftX();
+    const int yShift = ChromaShiftY();
+    const bool alignedX = (left & ((1 << xShift) - 1)) == 0;
+    const bool alignedY = (top & ((1 << yShift) - 1)) == 0;
+    image::YCbCrPicture& picture = frame.planes;
+    picture.Resize(GetPictureWidth(), GetPictureHeight(), alignedX ? xShift : 0, alignedY ? yShift : 0);
+    frame.format = FrameFormat::YCbCr;
+    frame.width = picture.width;
+    frame.height = picture.height;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int width = picture.PlaneWidth(plane);
+        const int height = picture.PlaneHeight(plane);
+        // The source's shifts, and the output's: equal unless the output is at full resolution.
+        const int sourceX = plane == 0 ? 0 : xShift;
+        const int sourceY = plane == 0 ? 0 : yShift;
+        const int outX = plane == 0 ? 0 : picture.chromaShiftX;
+        const int outY = plane == 0 ? 0 : picture.chromaShiftY;
+        std::uint8_t* out = picture.planes[plane].data();
+        for (int i = 0; i < height; ++i) {
+            const int row = (top + (i << outY)) >> sourceY;
+            const unsigned char* in = planes[plane].data + static_cast<std::ptrdiff_t>(row) * planes[plane].stride;
+            if (outX == sourceX) {
+                std::copy_n(in + (left >> sourceX), width, out);
+            } else {
+                for (int j = 0; j < width; ++j)
+                    out[j] = in[(left + j) >> sourceX];
+            }
+            out += width;
         }
     }
 }

@@ -1,6 +1,6 @@
-// Reads the Theora stream of an Ogg file page by page and decodes its frames into BGRA pictures.
-// A chained file (movies one after the other, each with streams of its own) plays its movies in
-// turn as one clip, frame numbers and times running on from one to the next.
+// Reads the Theora stream of an Ogg file page by page and decodes its frames into BGRA pictures or
+// Y'CbCr planes. A chained file (movies one after the other, each with streams of its own) plays
+// its movies in turn as one clip, frame numbers and times running on from one to the next.
 #pragma once
 
 #include "platform/video/VideoClip.h"
@@ -45,12 +45,16 @@ public:
     // Decodes the next frame of the stream: its 0-based number and the time it stops being due.
     // False at the end of the stream (or of what a truncated file holds).
     bool DecodePacket(std::int64_t& index, double& endTime);
-    // The picture of the frame decoded last.
+    // The picture of the frame decoded last, in 32-bit pixels.
     void ConvertPicture(VideoFrame& frame);
+    // The picture of the frame decoded last, as planes.
+    void CopyPlanes(VideoFrame& frame);
 
     int GetPictureWidth() const { return static_cast<int>(info_.pic_width); }
     int GetPictureHeight() const { return static_cast<int>(info_.pic_height); }
     double GetFrameRate() const;
+    int ChromaShiftX() const { return info_.pixel_fmt == TH_PF_444 ? 0 : 1; }
+    int ChromaShiftY() const { return info_.pixel_fmt == TH_PF_420 ? 1 : 0; }
     // The end time of the last frame decoded since the restart; 0 before the first.
     double GetLastEndTime() const { return lastEndTime_; }
 

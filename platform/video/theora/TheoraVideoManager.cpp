@@ -32,7 +32,7 @@ public:
             worker->thread.join();
     }
 
-    VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error) override
+    VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error, FrameFormat format) override
     {
         auto source = OpenDataSource(ResolvePath(path), mode);
         if (!source) {
@@ -45,7 +45,7 @@ public:
         if (!decoder->Restart(error) || !decoder->Measure(frameCount, duration, error))
             return nullptr;
         error = decoder->GetNotice();
-        auto clip = std::make_unique<TheoraClip>(sync_, std::move(decoder), frameCount, duration);
+        auto clip = std::make_unique<TheoraClip>(sync_, std::move(decoder), frameCount, duration, format);
         TheoraClip* opened = clip.get();
         {
             std::lock_guard<std::mutex> lock(sync_.mutex);

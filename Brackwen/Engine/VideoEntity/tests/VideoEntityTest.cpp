@@ -123,6 +123,17 @@ protected:
         return moving;
     }
 
+    // One frame of 128 x 48 in one colour.
+    static std::string WriteWide()
+    {
+        movies::MovieParams params;
+        params.width = 128;
+        params.colours = {0x28C83C};
+        const std::string wide = sounds::ScratchPath("wide.ogv");
+        EXPECT_TRUE(movies::WriteMovie(wide, params));
+        return wide;
+    }
+
     // The number of the frame the picture shows (modulo 32).
     int ShownNumber(CVideoEntity* video) { return movies::MovingFrameNumber(Texel(video->GetTexture(), 2, 2)); }
 
@@ -339,11 +350,7 @@ TEST_F(VideoEntityTest, SoundtrackFollowsPlayPauseStopAndSeek)
 
 TEST_F(VideoEntityTest, AlphaInTheRightHalfIsItsRedChannel)
 {
-    movies::MovieParams params;
-    params.width = 128;
-    params.colours = {0x28C83C};
-    const std::string wide = sounds::ScratchPath("wide.ogv");
-    ASSERT_TRUE(movies::WriteMovie(wide, params));
+    const std::string wide = WriteWide();
     CVideoEntity* video = Make(wide, "", true);
     EXPECT_EQ(video->GetPictureWidth(), 64);
     EXPECT_EQ(engine.Texture_GetWidth(video->GetTexture(), true), 64);
@@ -351,6 +358,24 @@ TEST_F(VideoEntityTest, AlphaInTheRightHalfIsItsRedChannel)
     const std::uint32_t texel = Texel(video->GetTexture(), 32, 24);
     EXPECT_NEAR(static_cast<int>(texel >> 24), 0x28, 12) << std::hex << texel;
     EXPECT_TRUE(Near(texel, 0x28C83C));
+}
+
+// A plain video's texture takes the decoder's planes, which the device converts as it draws; the
+// alpha in the right half is read from pixels, so those come converted.
+TEST_F(VideoEntityTest, PlainVideosShowPlanesAndAlphaVideosPixels)
+{
+    const std::string wide = WriteWide();
+    for (bool alphaInRightHalf : {false, true}) {
+        SCOPED_TRACE(alphaInRightHalf ? "alpha in the right half" : "plain");
+        CVideoEntity* video = Make(wide, "", alphaInRightHalf);
+        video->PlayVideo();
+        const auto& draws = Frame(0.0f);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].state.texture[0]->ShowsPlanes(), !alphaInRightHalf);
+        EXPECT_TRUE(Near(Texel(video->GetTexture(), 32, 24), 0x28C83C));
+        EXPECT_EQ(Texel(video->GetTexture(), 32, 24) >> 24 == 255u, !alphaInRightHalf);
+        video->Destroy();
+    }
 }
 
 TEST_F(VideoEntityTest, SoftEdgesShapeTheMaskAlpha)

@@ -1,0 +1,126 @@
+// Pictures given as Y'CbCr planes: drawn as the pixels a lock sees, edges included, and back to
+// pixels after a write lock.
+#include "platform/graphics/gl/tests/GlFixture.h"
+
+#include <thread>
+
+using namespace platform::graphics;
+using platform::image::YCbCrPicture;
+
+namespace {
+
+// A 5 x 3 picture with 4:2:0 chroma (3 x 2 samples); every luma sample differs, and no colour
+// channel reaches 0 or 255, where conversion and filtering would not commute.
+YCbCrPicture Picture(bool plainChroma)
+{
+    YCbCrPicture picture;
+    picture.Resize(5, 3, 1, 1);
+    for (size_t i = 0; i < picture.planes[YCbCrPicture::kY].size(); ++i)
+        picture.planes[YCbCrPicture::kY][i] = static_cast<uint8_t>(60 + 10 * i);
+    for (size_t i = 0; i < picture.planes[YCbCrPicture::kCb].size(); ++i)
+    {
+        picture.planes[YCbCrPicture::kCb][i] = static_cast<uint8_t>(plainChroma ? 120 : 100 + 10 * i);
+        picture.planes[YCbCrPicture::kCr][i] = static_cast<uint8_t>(plainChroma ? 140 : 150 - 8 * i);
+    }
+    return picture;
+}
+
+class GlPlanes : public GlFixture
+{
+protected:
+    // The picture drawn 8 times enlarged at the top left, its 5 x 3 texels filling 40 x 24 pixels.
+    void DrawPicture(Texture& texture, bool linear)
+    {
+        device->Clear(kClearTarget, 0xFF000000, 1, 0);
+        device->SetTextureFilter(linear);
+        device->SetTexture(0, &texture);
+        Quad(device->BatchVertices(), 0, 0, 40, 24, 0xFFFFFFFF, 0.5f, 5.f / texture.Width(), 3.f / texture.Height());
+        device->DrawBatch(Primitive::Quads, 1);
+    }
+
+    // The pixels a lock of the texture sees, as a texture of their own.
+    std::unique_ptr<Texture> CopyOfPixels(Texture& texture)
+    {
+        const uint32_t* pixels = texture.Lock(true);
+        std::vector<uint32_t> copy(pixels, pixels + texture.Width() * texture.Height());
+        texture.Unlock();
+        return MakeTexture(texture.Width(), texture.Height(), std::move(copy));
+    }
+
+    void ExpectSamePicture(Texture& planes, Texture& pixels, bool linear)
+    {
+        DrawPicture(pixels, linear);
+        std::vector<uint32_t> expected;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                expected.push_back(Pixel(x, y));
+        DrawPicture(planes, linear);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_TRUE(ColorNear(Pixel(x, y), expected[static_cast<size_t>(y) * 40 + x], 2)) << x << ", " << y;
+    }
+};
+
+} // namespace
+
+TEST_F(GlPlanes, DrawnAsTheConvertedPixelsUpToTheEdges)
+{
+    // Filtered chroma is blended at its own resolution, so the linear case keeps the chroma plain;
+    // its right column and bottom row show whether the planes' edges were extended.
+    const struct
+    {
+        const char* name;
+        bool linear;
+    } cases[] = {{"nearest", false}, {"linear", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto texture = device->CreateTexture(5, 3);
+        YCbCrPicture picture = Picture(c.linear);
+        ASSERT_TRUE(texture->SetPlanes(picture));
+        ASSERT_TRUE(texture->ShowsPlanes());
+        auto pixels = CopyOfPixels(*texture);
+        ExpectSamePicture(*texture, *pixels, c.linear);
+    }
+}
+
+TEST_F(GlPlanes, AMaskStillApplies)
+{
+    auto texture = device->CreateTexture(5, 3);
+    YCbCrPicture picture = Picture(true);
+    ASSERT_TRUE(texture->SetPlanes(picture));
+    auto pixels = CopyOfPixels(*texture);
+    // Opaque on the left, transparent on the right.
+    auto mask = MakeTexture(2, 1, {0xFFFFFFFF, 0x00FFFFFF});
+    device->SetTexture(1, mask.get());
+    ExpectSamePicture(*texture, *pixels, false);
+    EXPECT_TRUE(ColorNear(Pixel(30, 10), 0xFF000000, 0)) << "masked out";
+}
+
+TEST_F(GlPlanes, AWriteLockShowsThePixelsAgain)
+{
+    auto texture = device->CreateTexture(5, 3);
+    YCbCrPicture picture = Picture(false);
+    ASSERT_TRUE(texture->SetPlanes(picture));
+    uint32_t* pixels = texture->Lock(false, nullptr);
+    ASSERT_NE(pixels, nullptr);
+    pixels[0] = 0xFFFF00FF;
+    texture->Unlock();
+    EXPECT_FALSE(texture->ShowsPlanes());
+    auto expected = CopyOfPixels(*texture);
+    ExpectSamePicture(*texture, *expected, false);
+    EXPECT_TRUE(ColorNear(Pixel(3, 3), 0xFFFF00FF, 0));
+}
+
+TEST_F(GlPlanes, PlanesGivenOnAnotherThreadReachTheNextScene)
+{
+    auto texture = device->CreateTexture(5, 3);
+    std::thread([&] {
+        YCbCrPicture picture = Picture(false);
+        ASSERT_TRUE(texture->SetPlanes(picture));
+    }).join();
+    device->EndScene();
+    device->BeginScene(nullptr);
+    auto pixels = CopyOfPixels(*texture);
+    ExpectSamePicture(*texture, *pixels, false);
+}

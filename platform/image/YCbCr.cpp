@@ -1,0 +1,56 @@
+// Y'CbCr planes to 32-bit pixels.
+#include "platform/image/YCbCr.h"
+
+#include <algorithm>
+
+namespace platform::image {
+
+namespace {
+
+int Clamp255(int value)
+{
+    return std::min(255, std::max(0, value));
+}
+
+} // namespace
+
+void YCbCrPicture::Resize(int newWidth, int newHeight, int shiftX, int shiftY)
+{
+    width = newWidth;
+    height = newHeight;
+    chromaShiftX = shiftX;
+    chromaShiftY = shiftY;
+    for (int plane = kY; plane <= kCr; ++plane)
+        planes[plane].resize(static_cast<std::size_t>(PlaneWidth(plane)) * PlaneHeight(plane));
+}
+
+// The arithmetic shifts round toward minus infinity.
+std::uint32_t YCbCrToArgb(int y, int cb, int cr)
+{
+    const int c = 298 * (y - 16);
+    const int d = cb - 128;
+    const int e = cr - 128;
+    const int r = Clamp255((c + 409 * e + 128) >> 8);
+    const int g = Clamp255((c - 100 * d - 208 * e + 128) >> 8);
+    const int b = Clamp255((c + 516 * d + 128) >> 8);
+    return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           static_cast<std::uint32_t>(b);
+}
+
+void ConvertToArgb(const YCbCrPicture& picture, std::uint32_t* pixels, std::size_t stride)
+{
+    const int chromaWidth = picture.PlaneWidth(YCbCrPicture::kCb);
+    for (int row = 0; row < picture.height; ++row) {
+        const std::uint8_t* luma = picture.planes[YCbCrPicture::kY].data() + static_cast<std::size_t>(row) * picture.width;
+        const std::size_t chromaRow = static_cast<std::size_t>(row >> picture.chromaShiftY) * chromaWidth;
+        const std::uint8_t* cb = picture.planes[YCbCrPicture::kCb].data() + chromaRow;
+        const std::uint8_t* cr = picture.planes[YCbCrPicture::kCr].data() + chromaRow;
+        std::uint32_t* out = pixels + static_cast<std::size_t>(row) * stride;
+        for (int x = 0; x < picture.width; ++x) {
+            const int chroma = x >> picture.chromaShiftX;
+            out[x] = YCbCrToArgb(luma[x], cb[chroma], cr[chroma]);
+        }
+    }
+}
+
+} // namespace platform::image
