@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string path = argv[argc - 1];
-    const SScriptReference reference = WriteScriptReference(GetScriptHost()->GetState(), GetScriptDocs());
+    const SScriptReference reference = WriteScriptReference(GetScriptHost()->GetState(), GetScriptDocs(), GetScriptFileDocs());
     for (const std::string& name : reference.undescribed)
         std::cerr << "no description: " << name << "\n";
     for (const std::string& name : reference.unknown)

@@ -1,5 +1,6 @@
 // The registry of descriptions of what scripts can reach.
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 
 void CScriptDocs::Add(const std::string& module, const std::vector<SScriptDoc>& docs)
 {
@@ -16,6 +17,12 @@ void CScriptDocs::AddCallbacks(const std::string& module, const std::vector<SScr
     list.insert(list.end(), callbacks.begin(), callbacks.end());
 }
 
+void CScriptDocs::AddRuntimeGlobals(const std::string& module, const std::vector<SScriptGlobalDoc>& globals)
+{
+    auto& list = m_runtimeGlobals[module];
+    list.insert(list.end(), globals.begin(), globals.end());
+}
+
 const CScriptDocs::SEntry* CScriptDocs::Find(const std::string& name) const
 {
     const auto found = m_entries.find(name);
@@ -26,4 +33,10 @@ CScriptDocs& GetScriptDocs()
 {
     static CScriptDocs docs;
     return docs;
+}
+
+ScriptFileDocs& GetScriptFileDocs()
+{
+    static ScriptFileDocs files;
+    return files;
 }

@@ -25,6 +25,15 @@ struct SScriptCallbackDoc
     const char* text;
 };
 
+// A global that the program sets while the game runs (not when the bindings are registered): its
+// name, its type as a script sees it, and what it holds.
+struct SScriptGlobalDoc
+{
+    const char* name;
+    const char* type;
+    const char* text;
+};
+
 class CScriptDocs
 {
 public:
@@ -37,16 +46,19 @@ public:
     // The first description of a name holds; a second one is kept aside as a duplicate.
     void Add(const std::string& module, const std::vector<SScriptDoc>& docs);
     void AddCallbacks(const std::string& module, const std::vector<SScriptCallbackDoc>& callbacks);
+    void AddRuntimeGlobals(const std::string& module, const std::vector<SScriptGlobalDoc>& globals);
 
     const SEntry* Find(const std::string& name) const;
     const std::map<std::string, SEntry>& Entries() const { return m_entries; }
     // Callbacks by module, in the order they were registered.
     const std::map<std::string, std::vector<SScriptCallbackDoc>>& Callbacks() const { return m_callbacks; }
+    const std::map<std::string, std::vector<SScriptGlobalDoc>>& RuntimeGlobals() const { return m_runtimeGlobals; }
     const std::vector<std::string>& Duplicates() const { return m_duplicates; }
 
 private:
     std::map<std::string, SEntry> m_entries;
     std::map<std::string, std::vector<SScriptCallbackDoc>> m_callbacks;
+    std::map<std::string, std::vector<SScriptGlobalDoc>> m_runtimeGlobals;
     std::vector<std::string> m_duplicates;
 };
 
@@ -59,6 +71,12 @@ CScriptDocs& GetScriptDocs();
 inline bool AddScriptDocs(const char* module, const std::vector<SScriptDoc>& docs)
 {
     GetScriptDocs().Add(module, docs);
+    return true;
+}
+
+inline bool AddScriptRuntimeGlobalDocs(const char* module, const std::vector<SScriptGlobalDoc>& globals)
+{
+    GetScriptDocs().AddRuntimeGlobals(module, globals);
     return true;
 }
 

@@ -34,6 +34,7 @@ struct SClass
     std::map<std::string, SFunction> methods;  // its own, not those it has from a base
     std::set<std::string> properties;
     std::set<std::string> operators;
+    bool factory = false;  // the constructor is a function, whose first argument is no object
 };
 
 struct SGlobals
@@ -239,12 +240,28 @@ SGlobals ReadGlobals(lua_State* L)
         if (standard.count(name) || name == "function_info")
             continue;
         const luabind::object value = *i;
-        if (const auto* rep = AsClass(L, value))
-            result.classes[name] = ReadClass(L, *rep);
-        else if (luabind::type(value) == LUA_TFUNCTION)
+        if (AsClass(L, value))
+            continue;  // read from the registry below
+        if (luabind::type(value) == LUA_TFUNCTION)
             result.functions[name].overloads = Overloads(L, value);
         else
             result.values[name] = ValueText(value);
+    }
+    // Every class the binding library knows, also those whose global name a factory took over:
+    // such a factory is the class's constructor.
+    for (const auto& entry : luabind::detail::class_registry::get_registry(L)->get_classes())
+    {
+        const luabind::detail::class_rep* rep = entry.second;
+        if (!rep || !rep->name() || result.classes.count(rep->name()))
+            continue;
+        SClass& info = result.classes[rep->name()] = ReadClass(L, *rep);
+        const auto factory = result.functions.find(rep->name());
+        if (factory != result.functions.end())
+        {
+            info.constructors = factory->second.overloads;
+            info.factory = true;
+            result.functions.erase(factory);
+        }
     }
     return result;
 }
@@ -260,7 +277,10 @@ struct SModule
 class CWriter
 {
 public:
-    CWriter(const SGlobals& globals, const CScriptDocs& docs) : m_globals(globals), m_docs(docs) {}
+    CWriter(const SGlobals& globals, const CScriptDocs& docs, const ScriptFileDocs& files)
+        : m_globals(globals), m_docs(docs), m_files(files)
+    {
+    }
 
     SScriptReference Write()
     {
@@ -298,6 +318,10 @@ private:
         for (const auto& entry : m_globals.classes)
             m_modules[ModuleOf(entry.first)].classes.push_back(entry.first);
         for (const auto& entry : m_docs.Callbacks())
+            m_modules[entry.first];
+        for (const auto& entry : m_docs.RuntimeGlobals())
+            m_modules[entry.first];
+        for (const auto& entry : m_files)
             m_modules[entry.first];
     }
 
@@ -362,8 +386,24 @@ private:
                 m_out << "| `" << name << "` = `" << m_globals.values.at(name) << "` | " << Describe(name) << " |\n";
             m_out << "\n";
         }
+        const auto runtime = m_docs.RuntimeGlobals().find(title);
+        if (runtime != m_docs.RuntimeGlobals().end())
+        {
+            m_out << "### Set while the game runs\n\n| global | type | description |\n|---|---|---|\n";
+            for (const SScriptGlobalDoc& global : runtime->second)
+                m_out << "| `" << global.name << "` | " << global.type << " | " << global.text << " |\n";
+            m_out << "\n";
+        }
         for (const std::string& name : module.classes)
             WriteClass(name, m_globals.classes.at(name));
+        const auto files = m_files.find(title);
+        if (files != m_files.end())
+        {
+            m_out << "### Files of the game's folder it reads\n\n| file | what it holds |\n|---|---|\n";
+            for (const SScriptFileDoc& file : files->second)
+                m_out << "| `" << file.path << "` | " << file.text << " |\n";
+            m_out << "\n";
+        }
         const auto callbacks = m_docs.Callbacks().find(title);
         if (callbacks != m_docs.Callbacks().end())
         {
@@ -391,7 +431,7 @@ private:
         if (!info.constructors.empty())
         {
             m_out << "| ";
-            WriteSignatures(name, SFunction{info.constructors}, true);
+            WriteSignatures(name, SFunction{info.constructors}, !info.factory);
             m_out << " | " << Describe(name + ":" + name) << " |\n";
         }
         for (const auto& [method, function] : info.methods)
@@ -432,6 +472,7 @@ private:
 
     const SGlobals& m_globals;
     const CScriptDocs& m_docs;
+    const ScriptFileDocs& m_files;
     std::map<std::string, SModule> m_modules;
     std::ostringstream m_out;
     SScriptReference m_reference;
@@ -472,12 +513,12 @@ std::string ScriptTypeName(const std::string& bindingType)
     return type;
 }
 
-SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs)
+SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs, const ScriptFileDocs& files)
 {
     const int top = lua_gettop(L);
     luabind::bind_function_introspection(L);
     const SGlobals globals = ReadGlobals(L);
     luabind::globals(L)["function_info"] = luabind::nil;
     lua_settop(L, top);
-    return CWriter(globals, docs).Write();
+    return CWriter(globals, docs, files).Write();
 }

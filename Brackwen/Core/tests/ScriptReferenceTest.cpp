@@ -70,8 +70,9 @@ TEST_F(ScriptReference, ListsClassesFunctionsAndValuesInTheTypesAScriptSees)
                         {"class", "Makes a class."}, {"property", "Makes a property."},
                         {"super", "Calls the base's constructor."}});
     docs.AddCallbacks("Shapes", {{"OnBoxOpened", "box", "When a box opens."}});
+    const ScriptFileDocs files = {{"Shapes", {{"data/shapes.txt", "The shapes to draw."}}}};
     const int top = lua_gettop(L);
-    const SScriptReference reference = WriteScriptReference(L, docs);
+    const SScriptReference reference = WriteScriptReference(L, docs, files);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_TRUE(reference.undescribed.empty());
     EXPECT_TRUE(reference.unknown.empty());
@@ -86,6 +87,7 @@ TEST_F(ScriptReference, ListsClassesFunctionsAndValuesInTheTypesAScriptSees)
     EXPECT_THAT(text, HasSubstr("| `size` (property) | Its size. |"));
     EXPECT_THAT(text, HasSubstr("| `Move(number, number)` | Moves it. |"));
     EXPECT_THAT(text, HasSubstr("| `OnBoxOpened(box)` | When a box opens. |"));
+    EXPECT_THAT(text, HasSubstr("| `data/shapes.txt` | The shapes to draw. |"));
     // A base's method is listed once, with the base; the standard library is left out.
     EXPECT_EQ(text.find("Area()"), text.rfind("Area()"));
     EXPECT_THAT(text, Not(HasSubstr("`print")));
