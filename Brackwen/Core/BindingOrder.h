@@ -58,6 +58,7 @@ enum class EBindingOrder : int
     DesktopIntegration,        // the desktop-integration functions
     MovieEntity,               // "MovieEntity"
     VideoEntity,               // "CVideoEntity"
+    GameApp,                   // "GameApp", "GetGameApp", the bitwise functions
 };
 
-static_assert(static_cast<int>(EBindingOrder::VideoEntity) == 44, "one place per binding file");
+static_assert(static_cast<int>(EBindingOrder::GameApp) == 45, "one place per binding file");

@@ -5,6 +5,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/files/Files.h"
@@ -279,3 +280,9 @@ std::function<void()> MakeDelayedFunctionCall(const std::string& name)
 {
     return [name] { GetScriptHost()->CallFunction(name); };
 }
+
+static bool Described = AddScriptDocs("Lua", {
+    {"class", "class \"Name\" (Base) defines a Lua class, which may derive from a class of the program."},
+    {"property", "property(get, set) makes a property of a Lua class from a getter and an optional setter."},
+    {"super", "Inside a Lua class's constructor, calls the base class's constructor."},
+});

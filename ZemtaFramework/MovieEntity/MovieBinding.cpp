@@ -1,6 +1,7 @@
 // The Lua class "MovieEntity" and the factory "CreateMovieEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "ZemtaFramework/MovieEntity/MovieEntity.h"
 
@@ -38,3 +39,22 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::MovieEnti
 } // namespace
 
 } // namespace ZemtaFramework
+
+static bool Described = AddScriptDocs("Video", {
+    {"CreateMovieEntity", "A new movie entity."},
+    {"MovieEntity", "A movie played in a rectangle of the scene, with optional alpha from a colour key."},
+    {"MovieEntity:GetDuration", "Its length in seconds."},
+    {"MovieEntity:GetTimePosition", "Where it plays, in seconds."},
+    {"MovieEntity:IsPlaying", "Whether it plays."},
+    {"MovieEntity:PlayMovie", "Plays the movie file with the sound file; 0 when it started."},
+    {"MovieEntity:SetAlpha", "Makes a colour (true and the colour) transparent."},
+    {"MovieEntity:SetAlphaSettings", "Sets the colour key's tolerances."},
+    {"MovieEntity:SetBlendMode", "Sets the blend mode its frames are drawn with."},
+    {"MovieEntity:SetDestroyOnEnd", "Makes it destroy itself at its end."},
+    {"MovieEntity:SetRepeat", "Makes it start again at its end."},
+    {"MovieEntity:SetSoftEdges", "Fades its frames' edges."},
+    {"MovieEntity:SetSoftSizeXY", "Sets how wide the faded edges are, in pixels."},
+    {"MovieEntity:SetUseSfxVolume", "Plays its sound at the sound-effect volume instead of the music volume."},
+    {"MovieEntity:StopMovie", "Stops it."},
+    {"MovieEntity:Update", "Updates it by the time in seconds."},
+});

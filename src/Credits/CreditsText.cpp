@@ -1,6 +1,7 @@
 // The credits scroller: its built-in credits table, the scrolling and the drawing.
 #include "src/Credits/CreditsText.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
@@ -130,3 +131,7 @@ void CCreditsText::Render()
     }
     EndClipping();
 }
+
+static bool DescribedFiles = AddScriptFileDocs("Credits", {
+    {"data/Texture/Logo/GameLogoMini.png, TovrelLogoMini.png, Collectors.png", "The logos the credits show between their lines."},
+});

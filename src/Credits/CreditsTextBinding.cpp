@@ -5,6 +5,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 
 #include <luabind/luabind.hpp>
 
@@ -37,3 +38,13 @@ bool BindCreditsText()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::CreditsText, &BindCreditsText);
 
 } // namespace
+
+static bool Described = AddScriptDocs("Credits", {
+    {"CreateCreditsText", "The credits' rolling text."},
+    {"CreditsText", "The credits: the names and roles of the string table, rolling up in a rectangle."},
+    {"CreditsText:SetRect", "Sets the rectangle they roll in: left, top, right, bottom."},
+});
+
+static bool DescribedCallbacks = AddScriptCallbackDocs("Credits", {
+    {"IsCollectorsEdition", "", "Every frame of the credits: true shows the collector's edition's lines too."},
+});

@@ -2,6 +2,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/LuaHandles.h"
@@ -52,3 +53,14 @@ bool BindGameObject()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameObject, &BindGameObject);
 
 } // namespace
+
+static bool Described = AddScriptDocs("Game objects", {
+    {"SetGravity", "Sets the gravity of the physics world, in world units a second squared."},
+    {"CGameObject", "An object of a scene, which can also take part in the physics world."},
+    {"CGameObject:GetPhysicsObject", "Its physics object, or nil."},
+    {"CGameObject:RegisterPhysicsObject", "Makes it take part in the physics world."},
+    {"CGameObject:SetAsBox", "Gives its body the shape of its picture's rectangle."},
+    {"CGameObject:SetAsCircle", "Gives its body a round shape."},
+    {"CGameObject:SetAsGround", "Makes its body a static shape others rest on."},
+    {"CGameObject:UnRegisterPhysicsObject", "Takes it out of the physics world."},
+});

@@ -2,6 +2,7 @@
 #include "Brackwen/Core/Timer/Timer.h"
 
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 
 #include <luabind/luabind.hpp>
@@ -199,3 +200,9 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Timer, &B
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Timers", {
+    {"Timer", "A timer that runs Lua code after a delay; a screen has one (`GetTimer`), and `TimerDoString` queues code on it."},
+    {"Timer:Timer", "A timer named by the string, whose time runs at the given speed, under a parent timer (or none)."},
+    {"Timer:Clear", "Drops everything queued on it."},
+});

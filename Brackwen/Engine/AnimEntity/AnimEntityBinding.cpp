@@ -1,5 +1,6 @@
 // The Lua class "AnimEntity" and the factory "CreateAnimationEntity".
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
 
@@ -49,3 +50,21 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::AnimEntit
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Pictures and animations", {
+    {"CreateAnimationEntity", "A new animation entity, owned by the entity manager."},
+    {"AnimEntity", "An entity that draws one animation (a picture or its frames) at its place."},
+    {"AnimEntity:AnimEntity", "A new animation entity, owned by the script until it is handed to the manager."},
+    {"AnimEntity:GetAnimation", "The animation it draws."},
+    {"AnimEntity:Play", "Starts its animation from the current frame."},
+    {"AnimEntity:SetAnimRef", "Draws the animation the resource script names by this reference."},
+    {"AnimEntity:SetBlendMode", "Sets the blend mode its animation is drawn with."},
+    {"AnimEntity:SetColor", "Tints its animation with a colour written as \"AARRGGBB\" in hexadecimal."},
+    {"AnimEntity:SetFlip", "Mirrors its animation horizontally, vertically, and whether the hot spot is mirrored too."},
+    {"AnimEntity:SetFrame", "Shows the frame of this number (from 0)."},
+    {"AnimEntity:SetHotSpot", "Sets the point of the picture, in pixels, that stands at the entity's place."},
+    {"AnimEntity:SetMode", "Sets how the animation plays (forward, backward, looped, ping-pong), as the animation's mode flags."},
+    {"AnimEntity:SetPosXY", "Moves it to x, y in its parent's space."},
+    {"AnimEntity:SetPosZ", "Sets its depth: a greater z is drawn in front."},
+    {"AnimEntity:SetScaleXY", "Scales it horizontally and vertically."},
+});

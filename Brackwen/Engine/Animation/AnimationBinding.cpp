@@ -1,5 +1,6 @@
 // The Lua classes "spr", "Animation" and "CAnimation" and the animation factories.
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
@@ -84,3 +85,53 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Animation
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Pictures and animations", {
+    {"CloneAnimation", "A copy of the animation that plays on its own; the script deletes it with `DeleteAnimation`."},
+    {"CreateAnimationByTextureName", "An animation of the whole picture in the file (any letter case, \"\\\" or \"/\")."},
+    {"CreateEmptyAnimation", "An animation of the given width and height with no picture."},
+    {"GetSpriteColorStr", "The sprite's colour as \"AARRGGBB\"."},
+    {"SetSpriteColor", "Sets the sprite's colour from \"AARRGGBB\"."},
+    {"Animation", "A picture or a strip of frames, drawn by entities and game objects."},
+    {"Animation:ChangeTextureRect", "Moves the rectangle taken from the picture to this left and top corner."},
+    {"Animation:GetBlendMode", "The blend mode it is drawn with."},
+    {"Animation:GetColorStr", "Its colour as \"AARRGGBB\"."},
+    {"Animation:GetFrame", "The frame shown now (from 0)."},
+    {"Animation:GetFrames", "The number of its frames."},
+    {"Animation:GetHotX", "The x of its hot spot, in pixels."},
+    {"Animation:GetHotY", "The y of its hot spot, in pixels."},
+    {"Animation:GetMode", "How it plays, as mode flags."},
+    {"Animation:GetSpeed", "Its speed in frames a second."},
+    {"Animation:GetTexture", "The handle of its picture."},
+    {"Animation:IsPlaying", "Whether its frames are running."},
+    {"Animation:Play", "Plays its frames from the first."},
+    {"Animation:Resume", "Plays on from the frame where it stopped."},
+    {"Animation:Rewind", "Goes back to the first frame; true also starts it."},
+    {"Animation:SetBlendMode", "Sets the blend mode it is drawn with."},
+    {"Animation:SetFrame", "Shows the frame of this number (from 0)."},
+    {"Animation:SetFrames", "Sets the number of its frames."},
+    {"Animation:SetHotSpot", "Sets its hot spot, in pixels from its top left corner."},
+    {"Animation:SetMode", "Sets how it plays, as mode flags."},
+    {"Animation:SetOrigWidth", "Sets the width of the whole frame strip in the picture."},
+    {"Animation:SetSpeed", "Sets its speed in frames a second."},
+    {"Animation:SetTexture", "Draws the picture of this handle."},
+    {"Animation:SetTextureRect", "Takes the rectangle x, y, width, height of the picture."},
+    {"Animation:SetVertexColor", "Sets the colour (\"AARRGGBB\") of one corner (0 to 3), or of all with -1."},
+    {"Animation:Stop", "Stops its frames where they are."},
+    {"CAnimation", "An animation that can be masked by a second picture."},
+    {"CAnimation:DeleteMask", "Takes its mask away."},
+    {"CAnimation:SetMask", "Masks it with the picture in the file; optionally with the mask's x, y offset and x, y scale."},
+    {"spr", "The drawing of a picture: size, colour, flip, clamping and mask placement."},
+    {"spr:GetClampMode", "Whether the picture's edges are clamped instead of repeated."},
+    {"spr:GetColor", "The colour of one corner (0 to 3) as a number."},
+    {"spr:GetHeight", "Its height in pixels."},
+    {"spr:GetMaskOffset", "The mask's offset, x and y."},
+    {"spr:GetMaskScale", "The mask's scale, x and y."},
+    {"spr:GetWidth", "Its width in pixels."},
+    {"spr:SetClampMode", "Clamps the picture's edges (true) or repeats them."},
+    {"spr:SetColor", "Tints it with \"AARRGGBB\"."},
+    {"spr:SetFlip", "Mirrors it horizontally, vertically, and whether the hot spot is mirrored too."},
+    {"spr:SetMaskHotSpot", "Sets the hot spot of its mask, in pixels."},
+    {"spr:SetMaskOffset", "Moves its mask by x, y pixels."},
+    {"spr:SetMaskScale", "Scales its mask by x, y."},
+});

@@ -5,6 +5,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/RegistryKey.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "ZemtaFramework/Display/SaveFolder.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -196,3 +197,11 @@ bool RegisterSystemFunctions()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::DesktopIntegration, &RegisterSystemFunctions);
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Desktop", {
+    {"SaveResourceIntoMyDocumetsFolder", "Copies the game's file (first) into the player's Documents folder under the name (second)."},
+    {"SaveResourceIntoMyMusicFolder", "Copies the game's file (first) into the player's Music folder under the name (second)."},
+    {"SaveResourceIntoMyPicturesFolder", "Copies the game's file (first) into the player's Pictures folder under the name (second)."},
+    {"SetSystemScreenSaver", "Records the screen saver the game offers; a program ending in \".exe\" is started."},
+    {"SetSystemWallpaper", "Sets the desktop's wallpaper from the game's picture, with optional style and colours; false when the desktop cannot."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "CompositionElement" and its factory "CreateCompositionElement".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Composition/CompositionElement.h"
 
@@ -47,3 +48,18 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Compositi
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Compositions", {
+    {"CreateCompositionElement", "A new element of a composition, named by the string."},
+    {"CompositionElement", "One moving part of a composition: an animation with its own effector."},
+    {"CompositionElement:GetEffector", "The effector that moves it."},
+    {"CompositionElement:GetHotX", "The x of its hot spot."},
+    {"CompositionElement:GetHotY", "The y of its hot spot."},
+    {"CompositionElement:GetParentElement", "The element it moves with, or nil."},
+    {"CompositionElement:GetTexture", "The animation it draws."},
+    {"CompositionElement:SetBlendColor", "Tints it with a colour given as a number."},
+    {"CompositionElement:SetFrameSynchronizationActive", "Whether its frames follow the composition's time."},
+    {"CompositionElement:SetHotSpot", "Sets its hot spot, in pixels."},
+    {"CompositionElement:SetParentElement", "Makes it move with the element; false when that would make a cycle."},
+    {"CompositionElement:SetVisible", "Shows or hides it."},
+});

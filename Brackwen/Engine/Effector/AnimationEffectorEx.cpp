@@ -4,6 +4,7 @@
 
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 
 #include <luabind/luabind.hpp>
@@ -151,3 +152,32 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Animation
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Effectors", {
+    {"AnimationEffector", "Moves, turns, scales, fades and tints an entity along keys in time."},
+    {"AnimationEffector:AnimationEffector", "A new effector, owned by the script until it is attached."},
+    {"AnimationEffector:AttachTo", "Attaches it to the entity, which it then moves."},
+    {"AnimationEffector:Destroy", "Destroys it at the next sweep."},
+    {"AnimationEffector:EraseAllKeys", "Removes every key."},
+    {"AnimationEffector:GetAnimationTime", "The length of its keys in seconds."},
+    {"AnimationEffector:Go", "Lets it run."},
+    {"AnimationEffector:IsDestroysOnEnd", "Whether it is destroyed at its end."},
+    {"AnimationEffector:IsPaused", "Whether it is paused."},
+    {"AnimationEffector:IsSmoothMode", "Whether the channel (position, angle, scale...) is interpolated smoothly."},
+    {"AnimationEffector:Play", "Plays its keys from the start."},
+    {"AnimationEffector:PlayAt", "Plays its keys from this time in seconds."},
+    {"AnimationEffector:Resume", "Plays on from where it paused."},
+    {"AnimationEffector:SetAnimationTime", "Sets the length of its keys in seconds."},
+    {"AnimationEffector:SetCurrentTime", "Jumps to this time in seconds."},
+    {"AnimationEffector:SetDestroysOnEnd", "Makes it destroy itself at its end."},
+    {"AnimationEffector:SetKey", "Sets a key: the channel, the time in seconds and the value."},
+    {"AnimationEffector:SetKeysMode", "Sets how its keys repeat (once, looped, ping-pong)."},
+    {"AnimationEffector:SetLifeTime", "Sets the time it starts and how long it lives, in seconds."},
+    {"AnimationEffector:SetMode", "Sets its play mode."},
+    {"AnimationEffector:SetSmoothMode", "Interpolates the channel smoothly (true) or linearly."},
+    {"AnimationEffector:SetToFinish", "Puts its entity where the last keys say."},
+    {"AnimationEffector:SetToStart", "Puts its entity where the first keys say."},
+    {"AnimationEffector:Stop", "Stops it."},
+    {"ZemtaAnimationEffector", "The base of the animation effectors."},
+    {"ZemtaAnimationEffector:SetAnimationTime", "Sets the length of its keys in seconds."},
+});

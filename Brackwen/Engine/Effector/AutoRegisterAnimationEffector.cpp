@@ -5,6 +5,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 
@@ -81,3 +82,11 @@ static bool ScriptBindingRegistration =
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Effectors", {
+    {"CreateAnimationEffector", "A new animation effector, owned by the entity manager."},
+    {"AutoRegAnimationEffector", "An animation effector that the entity manager owns."},
+    {"AutoRegAnimationEffector:AutoRegAnimationEffector", "A new effector, handed to the entity manager."},
+    {"AutoRegAnimationEffector:AttachTo", "Attaches it to the entity, or to the entity of the name."},
+    {"AutoRegAnimationEffector:Detach", "Detaches it from its entity."},
+});

@@ -1,6 +1,7 @@
 // The Lua classes "CEntity" and "CAutoRegisterEntity" and the factory "CreateAutoRegisterEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Entity/AutoRegisterEntity.h"
 #include "engine/Particles/orbVector.h"
@@ -96,3 +97,63 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Entity, &
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Entities", {
+    {"CreateAutoRegisterEntity", "A new empty entity owned by the entity manager, for grouping others."},
+    {"CAutoRegisterEntity", "An entity that the entity manager owns from its construction."},
+    {"CEntity", "Anything on screen: a place, depth, angle, scale and opacity, relative to its parent."},
+    {"CEntity:AttachTo", "Makes it a child of the entity: it then moves, turns, scales and fades with it."},
+    {"CEntity:Destroy", "Destroys it (and its children) at the next sweep."},
+    {"CEntity:DestroyChildren", "Destroys its children."},
+    {"CEntity:DestroyEffectors", "Destroys the effectors attached to it."},
+    {"CEntity:Detach", "Takes it from its parent."},
+    {"CEntity:GetAngle", "Its angle in degrees, relative to its parent."},
+    {"CEntity:GetLayer", "Its layer: layers are drawn in order before depth."},
+    {"CEntity:GetName", "Its name."},
+    {"CEntity:GetOpacity", "Its own opacity, 0 to 1."},
+    {"CEntity:GetParent", "Its parent, or nil."},
+    {"CEntity:GetPos", "Its place as a Vector."},
+    {"CEntity:GetPosition", "Its place as a Vector."},
+    {"CEntity:GetScale", "Its scale (the horizontal one)."},
+    {"CEntity:GetScaleX", "Its horizontal scale."},
+    {"CEntity:GetScaleY", "Its vertical scale."},
+    {"CEntity:GetScrAngle", "Its angle on screen, its parents' included."},
+    {"CEntity:GetScrOpacity", "Its opacity on screen, its parents' included."},
+    {"CEntity:GetScrScaleX", "Its horizontal scale on screen."},
+    {"CEntity:GetScrScaleY", "Its vertical scale on screen."},
+    {"CEntity:GetScrX", "Its x on screen."},
+    {"CEntity:GetScrY", "Its y on screen."},
+    {"CEntity:GetScrZ", "Its depth on screen."},
+    {"CEntity:GetX", "Its x, relative to its parent."},
+    {"CEntity:GetY", "Its y, relative to its parent."},
+    {"CEntity:GetZ", "Its depth: a greater z is drawn in front."},
+    {"CEntity:Go", "Lets it update again."},
+    {"CEntity:HasChilds", "Whether it has children."},
+    {"CEntity:Hide", "Hides it."},
+    {"CEntity:IsActive", "Whether it updates."},
+    {"CEntity:IsHidden", "Whether it is hidden."},
+    {"CEntity:IsPaused", "Whether it is paused."},
+    {"CEntity:IsVisible", "Whether it is shown."},
+    {"CEntity:SetActive", "Lets it update (true) or stops it."},
+    {"CEntity:SetAngle", "Sets its angle in degrees."},
+    {"CEntity:SetLayer", "Sets its layer."},
+    {"CEntity:SetName", "Names it."},
+    {"CEntity:SetOpacity", "Sets its opacity, 0 to 1."},
+    {"CEntity:SetScale", "Scales it in both directions."},
+    {"CEntity:SetScaleX", "Sets its horizontal scale."},
+    {"CEntity:SetScaleY", "Sets its vertical scale."},
+    {"CEntity:SetScrAngle", "Turns it so that its angle on screen is this one."},
+    {"CEntity:SetScrScaleX", "Scales it so that its horizontal scale on screen is this one."},
+    {"CEntity:SetScrScaleY", "Scales it so that its vertical scale on screen is this one."},
+    {"CEntity:SetScrX", "Moves it so that its x on screen is this one."},
+    {"CEntity:SetScrXY", "Moves it to this place on screen."},
+    {"CEntity:SetScrY", "Moves it so that its y on screen is this one."},
+    {"CEntity:SetScrZ", "Sets its depth so that its depth on screen is this one."},
+    {"CEntity:SetVisible", "Shows or hides it."},
+    {"CEntity:SetX", "Sets its x."},
+    {"CEntity:SetXY", "Moves it to x, y relative to its parent."},
+    {"CEntity:SetY", "Sets its y."},
+    {"CEntity:SetZ", "Sets its depth."},
+    {"CEntity:Show", "Shows it."},
+    {"CEntity:Stop", "Stops its updates."},
+});

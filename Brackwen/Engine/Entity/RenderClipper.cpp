@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "engine/Sprite/orbEngineReference.h"
 
@@ -85,3 +86,12 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::RenderCli
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Entities", {
+    {"CRenderClipper", "Clips what an entity draws to a rectangle of the screen."},
+    {"CRenderClipper:AssignClippingRect", "Takes the clipping rectangle of the other."},
+    {"CRenderClipper:GetClippingRect", "The clipping rectangle."},
+    {"CRenderClipper:ResetClippingRect", "Draws without clipping."},
+    {"CRenderClipper:SetClippingRect", "Clips to the rectangle left, top, right, bottom."},
+    {"CRenderClipper:SetVisibleRect", "Clips to a rectangle of this width and height round the entity."},
+});

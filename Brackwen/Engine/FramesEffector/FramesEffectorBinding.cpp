@@ -1,6 +1,7 @@
 // The Lua class "FramesEffector" and the factory "CreateFramesEffector".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/FramesEffector/FramesEffector.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
@@ -31,3 +32,12 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::FramesEff
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Effectors", {
+    {"CreateFramesEffector", "A new frames effector, owned by the entity manager."},
+    {"FramesEffector", "Changes the frame of a game object's animation along keys in time."},
+    {"FramesEffector:AttachToGameObject", "Attaches it to the game object."},
+    {"FramesEffector:Play", "Plays its keys; false when it has nothing to play."},
+    {"FramesEffector:SetKey", "Sets a key: the time in seconds and the frame."},
+    {"FramesEffector:SetMode", "Sets how its keys repeat."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "CGameObjectBase" and the global coordinate and overlap functions of game objects.
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 #include "Brackwen/Engine/GameObject/GameObjectSpace.h"
@@ -42,3 +43,21 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameObjec
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Game objects", {
+    {"IsIntersect", "Whether the two objects' pictures overlap; the number is the alpha above which a pixel counts."},
+    {"LocalToScreen", "The screen point of a point of the object's own space."},
+    {"ScreenToLocal", "The point of the object's own space at a screen point."},
+    {"ScreenToTexture", "The pixel of the object's picture at a screen point."},
+    {"TextureToScreen", "The screen point of a pixel of the object's picture."},
+    {"CGameObjectBase", "An object of a scene: an animation with a name, particle systems, and a hit test on its pixels."},
+    {"CGameObjectBase:AddParticleSystem", "Adds a particle system from the file and picture; true makes it move with the object."},
+    {"CGameObjectBase:DeleteParticleSystem", "Removes its particle system of this number."},
+    {"CGameObjectBase:GetAnimation", "The animation it draws."},
+    {"CGameObjectBase:GetName", "Its name."},
+    {"CGameObjectBase:GetParticleSystem", "Its particle system of this number."},
+    {"CGameObjectBase:HasParticleSystem", "Whether it has a particle system."},
+    {"CGameObjectBase:ResetParticleSystem", "Removes every particle system."},
+    {"CGameObjectBase:SetAnimation", "Draws this animation."},
+    {"CGameObjectBase:Update", "Updates it by the time in seconds."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "AmbientSoundEntity" and the factory "CreateAmbientSoundEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Media/AsMemberOf.h"
 #include "Brackwen/Engine/Media/AmbientSoundEntity.h"
@@ -35,3 +36,17 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::AmbientSo
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Sound", {
+    {"CreateAmbientSoundEntity", "An entity that plays the ambient sound of the name."},
+    {"AmbientSoundEntity", "An ambient sound as an entity: looping sound under the scene."},
+    {"AmbientSoundEntity:GetFadingRate", "How fast it fades, in volume a second."},
+    {"AmbientSoundEntity:GetVolume", "Its volume, 0 to 1."},
+    {"AmbientSoundEntity:IsFading", "Whether it is fading."},
+    {"AmbientSoundEntity:IsPlaying", "Whether it plays."},
+    {"AmbientSoundEntity:PauseAmbientSound", "Pauses it."},
+    {"AmbientSoundEntity:PlayAmbientSound", "Plays it; true fades it in."},
+    {"AmbientSoundEntity:SetFadingRate", "Sets how fast it fades."},
+    {"AmbientSoundEntity:SetVolume", "Sets its volume, 0 to 1."},
+    {"AmbientSoundEntity:StopAmbientSound", "Stops it; true fades it out."},
+});

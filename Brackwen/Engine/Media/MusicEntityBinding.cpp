@@ -2,6 +2,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Media/AsMemberOf.h"
 #include "Brackwen/Engine/Media/MusicEntity.h"
 
@@ -43,3 +44,17 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::MusicEnti
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Sound", {
+    {"CreateMusicEntity", "An entity that plays the music of the name."},
+    {"MusicEntity", "A music track as an entity."},
+    {"MusicEntity:GetDuration", "Its length in seconds."},
+    {"MusicEntity:GetFadingRate", "How fast it fades."},
+    {"MusicEntity:IsFading", "Whether it is fading."},
+    {"MusicEntity:IsPlaying", "Whether it plays."},
+    {"MusicEntity:PauseMusic", "Pauses it."},
+    {"MusicEntity:PlayMusic", "Plays it (true fades it in); the name of a global function is called at its end, with an optional argument."},
+    {"MusicEntity:SetFadingRate", "Sets how fast it fades."},
+    {"MusicEntity:SetVolume", "Sets its volume, 0 to 1."},
+    {"MusicEntity:StopMusic", "Stops it; true fades it out."},
+});

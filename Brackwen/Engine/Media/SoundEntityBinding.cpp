@@ -1,6 +1,7 @@
 // The Lua class "SoundEntity" and the factory "CreateSoundEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Media/SoundEntity.h"
 
@@ -45,3 +46,27 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::SoundEnti
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Sound", {
+    {"CreateSoundEntity", "An entity that plays the sound of the name."},
+    {"SoundEntity", "A sound effect as an entity."},
+    {"SoundEntity:GetDuration", "Its length in seconds."},
+    {"SoundEntity:GetFadingRate", "How fast it fades."},
+    {"SoundEntity:GetPosition", "Where it plays, in seconds."},
+    {"SoundEntity:IsFadeOnPlay", "Whether it fades in when played."},
+    {"SoundEntity:IsFadeOnStop", "Whether it fades out when stopped."},
+    {"SoundEntity:IsFading", "Whether it is fading."},
+    {"SoundEntity:IsPlaying", "Whether it plays."},
+    {"SoundEntity:PauseSound", "Pauses it."},
+    {"SoundEntity:PlaySound", "Plays it; true plays it over and over."},
+    {"SoundEntity:ReleaseTrack", "Lets go of its sound."},
+    {"SoundEntity:SetCyclic", "Makes it repeat."},
+    {"SoundEntity:SetFadeOnPlay", "Makes it fade in when played."},
+    {"SoundEntity:SetFadeOnStop", "Makes it fade out when stopped."},
+    {"SoundEntity:SetFading", "Turns fading on or off."},
+    {"SoundEntity:SetFadingRate", "Sets how fast it fades."},
+    {"SoundEntity:SetPosition", "Plays on from this time in seconds."},
+    {"SoundEntity:SetStreamResetOnPlay", "Whether playing starts it from the beginning."},
+    {"SoundEntity:SetVolume", "Sets its volume, 0 to 1."},
+    {"SoundEntity:StopSound", "Stops it."},
+});

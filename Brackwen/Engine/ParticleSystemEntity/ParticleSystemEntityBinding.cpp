@@ -1,6 +1,7 @@
 // The Lua class "CParticleSystemEntity" and the factory "CreateParticleSystemEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/ParticleSystemEntity/ParticleSystemEntity.h"
 #include "engine/Particles/orbParticleSystem.h"
@@ -33,3 +34,13 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ParticleS
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Particles", {
+    {"CreateParticleSystemEntity", "A particle system entity from the system's file and its picture."},
+    {"CParticleSystemEntity", "A particle system as an entity."},
+    {"CParticleSystemEntity:CParticleSystemEntity", "A new particle system entity, owned by the script until handed over."},
+    {"CParticleSystemEntity:AffectedByEntityAngle", "Whether the entity's angle turns its emission."},
+    {"CParticleSystemEntity:AffectedByOpacity", "Whether the entity's opacity fades its particles."},
+    {"CParticleSystemEntity:GetParticleSystem", "Its particle system."},
+    {"CParticleSystemEntity:SetGeneration", "Starts (true) or stops making new particles."},
+});

@@ -4,6 +4,7 @@
 
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/PathHelpers.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "engine/ORB.h"
@@ -316,3 +317,17 @@ CResourcePreloadManager* GetResourcePreloadManager()
 }
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Resources", {
+    {"IsPreloadManagerEnabled", "Whether pictures are loaded ahead in the background."},
+    {"CResourcePreloadManager", "Loads pictures ahead in the background while frames are fast enough."},
+    {"CResourcePreloadManager:ParseFolder", "The pictures of the folder, as a table."},
+    {"CResourcePreloadManager:PreloadTextures", "Loads the pictures named in the table ahead, under the group name."},
+    {"CResourcePreloadManager:SetDistanceToPurge", "Sets how many scenes away preloaded pictures are let go."},
+    {"CResourcePreloadManager:SetFPSBufferSize", "Sets over how many frames the frame rate is averaged."},
+    {"CResourcePreloadManager:SetFPSThrashold", "Sets the frame rate below which loading ahead waits."},
+    {"CResourcePreloadManager:SetMaxSizeDDS", "Sets the largest DDS file loaded ahead, in bytes."},
+    {"CResourcePreloadManager:SetMaxSizeJPG", "Sets the largest JPEG file loaded ahead, in bytes."},
+    {"CResourcePreloadManager:SetMaxSizePNG", "Sets the largest PNG file loaded ahead, in bytes."},
+    {"CResourcePreloadManager:SetThreadResourceLoadDelay", "Sets the pause between two pictures loaded ahead, in milliseconds."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "Sprite" and the factory "CreateSpriteEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/SpriteEntity/SpriteExEntity.h"
 
@@ -41,3 +42,15 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Sprite, &
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Pictures and animations", {
+    {"CreateSpriteEntity", "A new sprite entity, owned by the entity manager."},
+    {"Sprite", "An entity that draws one picture or a rectangle of it."},
+    {"Sprite:Sprite", "A new sprite, owned by the script until handed over."},
+    {"Sprite:AttachTo", "Makes it a child of the entity."},
+    {"Sprite:GetTextureRect", "The rectangle of the picture it draws."},
+    {"Sprite:SetColor", "Tints it with \"AARRGGBB\" or a colour number."},
+    {"Sprite:SetHotSpot", "Sets the point of the picture that stands at its place."},
+    {"Sprite:SetSprite", "Draws the picture of the file."},
+    {"Sprite:SetTextureRect", "Draws this rectangle of the picture."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "CVideoEntity" and the factories "CreateVideoEntity" and "CreateStreamVideoEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Animation/CAnimation.h"
 #include "Brackwen/Engine/Media/AsMemberOf.h"
@@ -60,3 +61,37 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::VideoEnti
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Video", {
+    {"CreateStreamVideoEntity", "A video entity that streams the movie file (second) named by the first; true plays it at once."},
+    {"CreateVideoEntity", "A video entity for the movie file (second) named by the first; true plays it at once."},
+    {"CVideoEntity", "A movie drawn as an entity, decoded in the background."},
+    {"CVideoEntity:Destroy", "Destroys it at the next sweep."},
+    {"CVideoEntity:DestroyVideo", "Lets go of its movie."},
+    {"CVideoEntity:GetAnimation", "The animation its frames are drawn into."},
+    {"CVideoEntity:GetDuration", "The movie's length in seconds."},
+    {"CVideoEntity:GetTimePosition", "Where it plays, in seconds."},
+    {"CVideoEntity:IsDone", "Whether it played to its end."},
+    {"CVideoEntity:IsPaused", "Whether it is paused."},
+    {"CVideoEntity:IsPlaying", "Whether it plays."},
+    {"CVideoEntity:PauseVideo", "Pauses it."},
+    {"CVideoEntity:PlayVideo", "Plays it."},
+    {"CVideoEntity:RestartVideo", "Plays it from the start."},
+    {"CVideoEntity:Seek", "Jumps to this time in seconds."},
+    {"CVideoEntity:SetAutoDestroy", "Makes it destroy itself at its end."},
+    {"CVideoEntity:SetBlendMode", "Sets the blend mode its frames are drawn with."},
+    {"CVideoEntity:SetEndAction", "Names the global function called at its end, with an optional argument."},
+    {"CVideoEntity:SetHideOnStop", "Makes it hide when it stops."},
+    {"CVideoEntity:SetLoop", "Makes it start again at its end."},
+    {"CVideoEntity:SetMask", "Masks its frames with the picture of the file."},
+    {"CVideoEntity:SetNumPrecachedFrames", "Sets how many frames are decoded ahead."},
+    {"CVideoEntity:SetNumWorkerThreads", "Sets how many threads decode it."},
+    {"CVideoEntity:SetOnFirstFrame", "Shows its first frame."},
+    {"CVideoEntity:SetOnLastFrame", "Shows its last frame."},
+    {"CVideoEntity:SetPlaybackSpeed", "Sets how fast it plays (1 is real time)."},
+    {"CVideoEntity:SetSoftEdges", "Fades its frames' edges."},
+    {"CVideoEntity:SetSoftSizeXY", "Sets how wide the faded edges are, in pixels."},
+    {"CVideoEntity:StopVideo", "Stops it."},
+    {"CVideoEntity:Update", "Updates it by the time in seconds."},
+    {"CVideoEntity:UpdateToNextFrame", "Shows the next frame; the number of the frame shown."},
+});

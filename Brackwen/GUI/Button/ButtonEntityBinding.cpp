@@ -1,6 +1,7 @@
 // The Lua class "CButtonEntity" and the factory "CreateButton".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/Button/ButtonEntity.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
@@ -92,3 +93,29 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ButtonEnt
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Controls", {
+    {"CreateButton", "A button from its up, over and down pictures (or their files), its name and the listener told of its presses."},
+    {"CButtonEntity", "A button with up, over and down pictures and an optional caption."},
+    {"CButtonEntity:CButtonEntity", "A new button, as `CreateButton` makes it."},
+    {"CButtonEntity:DisableIfHidden", "Whether it takes no clicks while hidden."},
+    {"CButtonEntity:GetCaption", "Its caption text."},
+    {"CButtonEntity:GetName", "Its name."},
+    {"CButtonEntity:GetSpriteDown", "Its picture while pressed."},
+    {"CButtonEntity:GetSpriteOver", "Its picture under the mouse."},
+    {"CButtonEntity:GetSpriteUp", "Its picture at rest."},
+    {"CButtonEntity:GetTitle", "Its caption's text."},
+    {"CButtonEntity:IsMouseOver", "Whether the mouse is over it."},
+    {"CButtonEntity:IsPressed", "Whether it is pressed."},
+    {"CButtonEntity:SetEventHandlerOnEnter", "Names the global function called when the mouse comes over it, with an optional argument."},
+    {"CButtonEntity:SetEventHandlerOnLeave", "Names the global function called when the mouse leaves it, with an optional argument."},
+    {"CButtonEntity:SetMouseOverScale", "Sets how much it grows under the mouse."},
+    {"CButtonEntity:SetOver", "Shows it as under the mouse."},
+    {"CButtonEntity:SetPressed", "Shows it as pressed."},
+    {"CButtonEntity:SetSpriteDown", "Sets its picture while pressed."},
+    {"CButtonEntity:SetSpriteOver", "Sets its picture under the mouse."},
+    {"CButtonEntity:SetSpriteUp", "Sets its picture at rest."},
+    {"CButtonEntity:SetTitle", "Sets its caption (a key of the string table)."},
+    {"CButtonEntity:UseRectAndTextureTestpoint", "Whether a click must hit both its rectangle and a pixel of its picture."},
+    {"CButtonEntity:UseRectTestpointOnly", "Whether a click anywhere in its rectangle hits it."},
+});

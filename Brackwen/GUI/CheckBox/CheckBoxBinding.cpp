@@ -1,6 +1,7 @@
 // The Lua class "CheckBox" and the factory "CreateCheckBox".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/CheckBox/CheckBox.h"
 
@@ -29,3 +30,12 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::CheckBox,
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Controls", {
+    {"CreateCheckBox", "A new check box."},
+    {"CheckBox", "A box that a click ticks and clears."},
+    {"CheckBox:GetState", "1 when ticked, 0 when not."},
+    {"CheckBox:SetOffTexture", "Sets its picture when clear."},
+    {"CheckBox:SetOnTexture", "Sets its picture when ticked."},
+    {"CheckBox:SetState", "Ticks it (1) or clears it (0)."},
+});

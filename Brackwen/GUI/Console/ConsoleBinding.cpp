@@ -2,6 +2,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/Console/Console.h"
 #include "Brackwen/GUI/Console/ConsoleScript.h"
@@ -105,3 +106,24 @@ bool CallGetAutocompletion(CConsole& console, const std::string& prefix, const s
 }
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Console", {
+    {"Console", "The console: lines of the log and a prompt for Lua and commands."},
+    {"Console:BlockExecution", "Stops running typed lines."},
+    {"Console:ClearHistory", "Forgets the typed lines."},
+    {"Console:ElapsedTime", "The seconds since the console was made."},
+    {"Console:IsVisible", "Whether it is shown."},
+    {"Console:Log", "Writes the number or text on the console."},
+    {"Console:RegisterCommand", "Names a command that typed lines may start with."},
+    {"Console:RunFile", "Runs the Lua file; false when it failed."},
+    {"Console:SetHeight", "Sets its height in pixels."},
+});
+
+static bool DescribedCallbacks = AddScriptCallbackDocs("Console", {
+    {"RegisterConsoleCommands", "", "Once, when the console is made: registers the commands with Console:RegisterCommand."},
+    {"ProcessConsoleCommand", "console, line", "For every line typed into the console; returns the text to show."},
+});
+
+static bool DescribedGlobals = AddScriptRuntimeGlobalDocs("Console", {
+    {"Console", "Console", "The console, once it is made."},
+});

@@ -1,6 +1,7 @@
 // The Lua classes "RefCounter" and "GUIControl".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/Control/GUIControl.h"
 
@@ -44,3 +45,19 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GUIContro
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Controls", {
+    {"GUIControl", "What every control shares: a rectangle, a tag, an action and a key."},
+    {"GUIControl:GetKeyEquivalent", "The key that works it, as a key code."},
+    {"GUIControl:GetTag", "Its tag number."},
+    {"GUIControl:IsEnabled", "Whether it takes input."},
+    {"GUIControl:SetAction", "Names the global function its action calls, with an optional argument."},
+    {"GUIControl:SetActionSound", "Names the sound its action plays."},
+    {"GUIControl:SetAttribute", "Sets an attribute of the control by name."},
+    {"GUIControl:SetEnabled", "Lets it take input (true) or not."},
+    {"GUIControl:SetKeyEquivalent", "Sets the key (a key code) that works it."},
+    {"GUIControl:SetRect", "Sets its rectangle: left, top, width, height."},
+    {"GUIControl:SetTag", "Sets its tag number."},
+    {"GUIControl:TestPoint", "Whether the screen point hits it."},
+    {"RefCounter", "Counts the holders of a shared object."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "CGameScreen".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 #include "Brackwen/GUI/GameScreen/GameScreen.h"
@@ -33,3 +34,14 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameScree
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Screens", {
+    {"CGameScreen", "A screen that holds named game objects."},
+    {"CGameScreen:CreateObject", "A new object: name, animation, x, y, z, angle, x scale, y scale."},
+    {"CGameScreen:DeleteObject", "Destroys its object of the name."},
+    {"CGameScreen:GetObject", "Its object of the name, or nil."},
+    {"CGameScreen:HasObject", "Whether it has an object of the name."},
+    {"CGameScreen:RegisterGameObject", "Takes the object into its list."},
+    {"CGameScreen:RemoveObject", "Takes its object of the name out of its list."},
+    {"CGameScreen:UnregisterGameObject", "Takes the object out of its list."},
+});

@@ -1,6 +1,7 @@
 // The Lua classes "GUIEntity", "ListboxEntity" and "ListboxEntityEx", and "CreateListBoxEntityEx".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/Listbox/ListboxEntityEx.h"
 #include "Brackwen/GUI/Listbox/ListboxListener.h"
@@ -51,3 +52,23 @@ bool BindListbox()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ListboxEntity, &BindListbox);
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Controls", {
+    {"CreateListBoxEntityEx", "A list box named by the string, telling the listener of clicks."},
+    {"GUIEntity", "The base of the list boxes."},
+    {"ListboxEntity", "A list of lines, one of them selected."},
+    {"ListboxEntityEx", "A list box with fonts, a selection picture and line spacing of its own."},
+    {"ListboxEntityEx:AddItem", "Adds a line with its tag number."},
+    {"ListboxEntityEx:GetLineHeight", "The height of a line in pixels."},
+    {"ListboxEntityEx:GetSelectedName", "The text of the selected line."},
+    {"ListboxEntityEx:RemoveAllItems", "Removes every line."},
+    {"ListboxEntityEx:SetColor", "Sets the lines' colour, \"AARRGGBB\"."},
+    {"ListboxEntityEx:SetDisplaySelectionUnderText", "Draws the selection picture under the text (true) or over it."},
+    {"ListboxEntityEx:SetFont", "Sets the lines' font."},
+    {"ListboxEntityEx:SetLineHeight", "Sets the height of a line in pixels."},
+    {"ListboxEntityEx:SetRectSize", "Sets its width and height."},
+    {"ListboxEntityEx:SetSelectFont", "Sets the font of the selected line."},
+    {"ListboxEntityEx:SetSelectSprite", "Sets the picture drawn at the selected line."},
+    {"ListboxEntityEx:SetSelectedPos", "Selects the line of this number (from 0)."},
+    {"ListboxEntityEx:SetTextOffsetY", "Moves the text down by pixels within its line."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "CMouseHolder": the entity operations on the "MouseHolder" global.
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/MouseHolder/MouseHolder.h"
 
@@ -24,3 +25,7 @@ bool BindMouseHolder()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::MouseHolder, &BindMouseHolder);
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Controls", {
+    {"CMouseHolder", "Holds what the mouse drags; the global `MouseHolder`."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "ScreenEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/Screen/ScreenEntity.h"
 
@@ -34,3 +35,16 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ScreenEnt
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Screens", {
+    {"ScreenEntity", "A screen: an entity that fades in when shown and out when hidden."},
+    {"ScreenEntity:ButtonPress", "Acts as if its button of the name were pressed."},
+    {"ScreenEntity:GetFadeSpeedMultiplier", "How fast it fades (1 takes a second)."},
+    {"ScreenEntity:GetName", "Its name."},
+    {"ScreenEntity:Hide", "Hides it at once."},
+    {"ScreenEntity:IsDestroy", "Whether it is being destroyed."},
+    {"ScreenEntity:ScreenDestroy", "Fades it out and destroys it."},
+    {"ScreenEntity:ScreenHide", "Fades it out."},
+    {"ScreenEntity:ScreenShow", "Fades it in."},
+    {"ScreenEntity:SetFadeSpeedMultiplier", "Sets how fast it fades."},
+});

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/GUI/ScreenController/ScreenController.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 
@@ -35,3 +36,9 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ScreenCon
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Screens", {
+    {"ScreentController", "Knows the current screen, which gets the input."},
+    {"ScreentController:GetCurrentScreen", "The current screen."},
+    {"ScreentController:SetCurrentScreen", "Makes the screen current."},
+});

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 #include "ZemtaFramework/Entity/EntityFromLua.h"
@@ -58,3 +59,15 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ScreenEx,
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Screens", {
+    {"CreateScreen", "A new empty screen."},
+    {"ButtonListener", "Told when a button is pressed; screens are listeners."},
+    {"CScreenEx", "A screen with elements, animations and a timer of its own."},
+    {"CScreenEx:AttachElement", "Adds the entity to its elements."},
+    {"CScreenEx:CreateAnimation", "A new animation entity of the picture file on it."},
+    {"CScreenEx:CreateAnimationByRef", "A new animation entity on it, of the resource script's reference."},
+    {"CScreenEx:Finish", "Ends it."},
+    {"CScreenEx:GetTimer", "Its timer, which stops while it does."},
+    {"ListboxListener", "Told when a list box line is clicked."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "Slider" and the factory "CreateSlider".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/Slider/Slider.h"
 
@@ -38,3 +39,20 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Slider, &
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Controls", {
+    {"CreateSlider", "A new slider."},
+    {"Slider", "A bar with a knob that sets a value from 0 to 1."},
+    {"Slider:GetKnobSize", "The knob's width in pixels."},
+    {"Slider:GetNumbersAnimation", "The animation of the digits it shows."},
+    {"Slider:GetValue", "Its value, 0 to 1."},
+    {"Slider:IsContinuous", "Whether its value changes while the knob is dragged."},
+    {"Slider:IsDragging", "Whether the knob is being dragged."},
+    {"Slider:SetBackgroundTexture", "Sets the bar's picture."},
+    {"Slider:SetContinuous", "Makes its value change while the knob is dragged."},
+    {"Slider:SetFillTexture", "Sets the picture of the filled part."},
+    {"Slider:SetKnobSize", "Sets the knob's width in pixels."},
+    {"Slider:SetKnobTexture", "Sets the knob's picture."},
+    {"Slider:SetNumbersTexture", "Shows its value with digits from the picture, of this width and height."},
+    {"Slider:SetValue", "Sets its value, 0 to 1."},
+});

@@ -1,6 +1,7 @@
 // The Lua class "CTextEntity" and the factories "CreateTextEntity" and "CreateTextEntityWOLocalization".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
@@ -68,3 +69,30 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::TextEntit
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Text", {
+    {"CreateTextEntity", "A text of the font (first) showing the string table's text of the key (second)."},
+    {"CreateTextEntityWOLocalization", "A text of the font (first) showing the second as it is."},
+    {"CTextEntity", "A text drawn with a bitmap font."},
+    {"CTextEntity:CTextEntity", "A new text of the font."},
+    {"CTextEntity:EnableClipping", "Clips it to the rectangle left, top, right, bottom."},
+    {"CTextEntity:ExplodeText", "The text split into lines that fit the width, in the font at the scale."},
+    {"CTextEntity:GetHeight", "Its height in pixels."},
+    {"CTextEntity:GetScale", "Its scale."},
+    {"CTextEntity:GetSpacing", "The extra space between its lines."},
+    {"CTextEntity:GetText", "Its text."},
+    {"CTextEntity:GetTextHeight", "The height of its text in pixels."},
+    {"CTextEntity:GetTracking", "The extra space between its letters."},
+    {"CTextEntity:GetWidth", "Its width, or the width of the string in its font, in pixels."},
+    {"CTextEntity:SetAutoScale", "Shrinks it to fit its border."},
+    {"CTextEntity:SetBorderSize", "Sets the width and height it must fit."},
+    {"CTextEntity:SetColor", "Sets its colour, \"AARRGGBB\"."},
+    {"CTextEntity:SetFont", "Sets its font."},
+    {"CTextEntity:SetHighlightColor", "Sets the colour of highlighted words."},
+    {"CTextEntity:SetScale", "Sets its scale."},
+    {"CTextEntity:SetSpacing", "Sets the extra space between its lines."},
+    {"CTextEntity:SetText", "Shows this text as it is."},
+    {"CTextEntity:SetTextAlignment", "Aligns it: left, centre or right."},
+    {"CTextEntity:SetTracking", "Sets the extra space between its letters."},
+    {"CTextEntity:SetVisible", "Shows or hides it."},
+});

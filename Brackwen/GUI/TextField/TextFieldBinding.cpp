@@ -1,6 +1,7 @@
 // The Lua class "Text" and the factory "CreateTextField".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/TextField/TextField.h"
 
@@ -38,3 +39,21 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::TextField
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Controls", {
+    {"CreateTextField", "A new text field."},
+    {"Text", "A field the player types a line into."},
+    {"Text:GetAcceptsCyrillicCharacters", "Whether it takes Cyrillic letters."},
+    {"Text:GetAcceptsEuropeanCharacters", "Whether it takes accented Latin letters."},
+    {"Text:GetAcceptsSeparatorCharacters", "Whether it takes spaces and punctuation."},
+    {"Text:GetMaxLength", "The most characters it takes."},
+    {"Text:GetText", "Its text, in UTF-8."},
+    {"Text:IsEditable", "Whether the player can type into it."},
+    {"Text:SetAcceptsCyrillicCharacters", "Lets it take Cyrillic letters."},
+    {"Text:SetAcceptsEuropeanCharacters", "Lets it take accented Latin letters."},
+    {"Text:SetAcceptsSeparatorCharacters", "Lets it take spaces and punctuation."},
+    {"Text:SetEditable", "Lets the player type into it."},
+    {"Text:SetMaxLength", "Sets the most characters it takes."},
+    {"Text:SetText", "Sets its text."},
+    {"Text:SetTracking", "Sets the extra space between its letters."},
+});

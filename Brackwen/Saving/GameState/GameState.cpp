@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 
 #include <luabind/luabind.hpp>
@@ -341,3 +342,25 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameState
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Saving", {
+    {"CGameState", "A player's saved progress: named records of string values, with a tag."},
+    {"CGameState:CGameState", "The state kept in the file."},
+    {"CGameState:AddState", "Adds the value to the record of the name (and tag)."},
+    {"CGameState:Clear", "Removes every record, or those of the tag."},
+    {"CGameState:GetPath", "The file it is kept in."},
+    {"CGameState:GetState", "The record of the name (and tag)."},
+    {"CGameState:HasState", "Whether it has the record of the name (and tag)."},
+    {"CGameState:Load", "Reads the file; false when it cannot."},
+    {"CGameState:RemoveState", "Removes the record of the name (and tag)."},
+    {"CGameState:RemoveStateValue", "Removes the value from the record of the name (and tag)."},
+    {"CGameState:Save", "Writes the file; false when it cannot."},
+    {"CGameState:SetState", "Makes the value the only one of the record of the name (and tag)."},
+    {"CGameStateRecord", "A record of the saved progress: a list of string values."},
+    {"CGameStateRecord:CGameStateRecord", "A new empty record."},
+    {"CGameStateRecord:AddValue", "Adds the value."},
+    {"CGameStateRecord:Get", "The value of this number (from 0)."},
+    {"CGameStateRecord:GetSize", "The number of its values."},
+    {"CGameStateRecord:HasValue", "Whether it holds the value."},
+    {"DEFAULT_TAG_NAME", "The tag of records kept without one."},
+});

@@ -2,6 +2,7 @@
 #include "Brackwen/Saving/Player/Player.h"
 
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/StringHelpers.h"
 
@@ -175,3 +176,9 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Player, &
 } // namespace
 
 } // namespace Brackwen
+
+static bool Described = AddScriptDocs("Saving", {
+    {"SPlayer", "A player: a name and the saved progress."},
+    {"SPlayer:gameState", "The player's saved progress."},
+    {"SPlayer:name", "The player's name, in UTF-8."},
+});

@@ -1,6 +1,8 @@
 // GameApp's start-up, per-frame work, focus, exit and messages.
 #include "src/Base/GameApp/GameApp.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
@@ -60,7 +62,6 @@ GameApp::GameApp()
     m_screenHeight = 768.0f;
     ChooseDisplayMode(m_screenWidth, m_screenHeight, m_deviceWidth, m_deviceHeight, false);
 
-    RegisterBitwiseFunctions();
     SetLuaGlobalNumber("SCR_W", m_screenWidth);
     SetLuaGlobalNumber("SCR_H", m_screenHeight);
     GetScriptHost()->DoFile("data/Scripts/Constants.lua");
@@ -110,7 +111,7 @@ bool GameApp::Init()
     manager->LoadPlayers();
     m_scriptsReady = true;
 
-    RegisterGameAppBindings(*this);
+    PublishGameApp(*this);
     Brackwen::CConsole::GetInstance()->Hide();
     PublishMouseHolder();
 
@@ -239,3 +240,26 @@ void GameApp::PushDebugInfoString(const std::string& text)
     if (m_debugInfo.size() > DebugInfoLimit)
         m_debugInfo.erase(0, m_debugInfo.size() - DebugInfoLimit);
 }
+
+static bool DescribedGlobals = AddScriptRuntimeGlobalDocs("Application", {
+    {"App", "GameApp", "The application, once it is made."},
+    {"SCR_W", "number", "The width of the game's screen, 1024."},
+    {"SCR_H", "number", "The height of the game's screen, 768."},
+    {"MouseHolder", "CMouseHolder", "What the mouse drags."},
+});
+
+static bool DescribedCallbacks = AddScriptCallbackDocs("Application", {
+    {"InitResources", "", "Once at start, after \"data/Scripts/GameInit.lua\" ran: loads sounds, string tables and the like."},
+    {"StartApplication", "", "Once at start, after InitResources: shows the first screen."},
+    {"AppFocusLost", "", "When the window loses the keyboard focus."},
+    {"AppFocusGain", "", "When the window gets the focus back."},
+    {"FullScreenChange", "", "After the game went full screen or back into a window."},
+});
+
+static bool DescribedFiles = AddScriptFileDocs("Application", {
+    {"app.ini", "The settings of the installation, beside the program: [System] CheatsEnabled and the engine's settings."},
+    {"data/Scripts/Constants.lua", "Run first, before the save folder is chosen: IS_COLLECTORS_EDITION and the game's constants."},
+    {"data/Resource/main.res", "The resource script: pictures, animations and sounds by name, and their groups."},
+    {"data/text/strings.txt", "The string table: every text the game shows, by key."},
+    {"data/users.xml", "Named in the save folder: the list of players and the current one."},
+});

@@ -60,10 +60,9 @@ private:
 // The one GameApp, null before it is made and after it is gone.
 GameApp* GetGameApp();
 
-// Lua: the bitwise functions, on their own at construction, before any script runs.
-void RegisterBitwiseFunctions();
-// Lua: the class "GameApp", the function "GetGameApp" and the global "App".
-void RegisterGameAppBindings(GameApp& app);
+// Lua: the global "App" (the class "GameApp", "GetGameApp" and the bitwise functions are bound
+// with every other binding).
+void PublishGameApp(GameApp& app);
 // The truthiness of a Lua global.
 bool IsLuaGlobalTrue(const std::string& name);
 void SetLuaGlobalNumber(const std::string& name, double value);

@@ -2,7 +2,10 @@
 // bitwise functions, and the few Lua values the application reads, sets and calls.
 #include "src/Base/GameApp/GameApp.h"
 
+#include "Brackwen/Core/BindingOrder.h"
+#include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/GUI/MouseHolder/MouseHolder.h"
 
 #include <cmath>
@@ -43,20 +46,15 @@ float GetCurrentTime(GameApp& app) { return app.GetORB()->Timer_GetTime(); }
 bool ExitApp(GameApp& app) { return static_cast<ZemtaFramework::CEngine&>(app).Exit(); }
 void PerformExitApp(GameApp& app) { static_cast<Brackwen::CApplication&>(app).PerformExit(); }
 
-} // namespace
-
-void RegisterBitwiseFunctions()
+// The class and the functions are there before any script runs; "App" names the application
+// once it is made.
+bool BindGameApp()
 {
     lua_State* L = GetScriptHost()->GetState();
     lua_register(L, "bitwise_and", &BitwiseAnd);
     lua_register(L, "bitwise_or", &BitwiseOr);
     lua_register(L, "bitwise_xor", &BitwiseXor);
     lua_register(L, "bitwise_not", &BitwiseNot);
-}
-
-void RegisterGameAppBindings(GameApp& app)
-{
-    lua_State* L = GetScriptHost()->GetState();
     // "GetEngine" hands scripts this object, which Lua knows by its most derived class: with
     // "Engine" as its base, the engine's own methods reach it too.
     luabind::module(L)[
@@ -75,7 +73,16 @@ void RegisterGameAppBindings(GameApp& app)
             .def("PushDebugInfoString", &GameApp::PushDebugInfoString),
         luabind::def("GetGameApp", &GetGameApp)
     ];
-    luabind::globals(L)["App"] = &app;
+    return true;
+}
+
+static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameApp, &BindGameApp);
+
+} // namespace
+
+void PublishGameApp(GameApp& app)
+{
+    luabind::globals(GetScriptHost()->GetState())["App"] = &app;
 }
 
 bool IsLuaGlobalTrue(const std::string& name)
@@ -103,3 +110,23 @@ void CallDisplayMessage(const std::string& caption, const std::string& text)
 {
     CallLuaGlobal("DisplayMessage", caption, text);
 }
+
+static bool Described = AddScriptDocs("Application", {
+    {"GameApp", "The application: the window, the frame loop, the cursor; the global `App`."},
+    {"GameApp:SetCustomCursor", "Shows the game's cursor of the name (after the delay in seconds)."},
+    {"GameApp:SetCursorMode", "Sets how the cursor is drawn (the desktop's, the game's, or none)."},
+    {"GameApp:GetCursorMode", "How the cursor is drawn."},
+    {"GameApp:GetCurrentTime", "The seconds since the game started."},
+    {"GameApp:Exit", "Asks to end the game; false when the game refuses."},
+    {"GameApp:PerformExit", "Ends the game now."},
+    {"GameApp:IsFullScreen", "Whether the game runs full screen."},
+    {"GameApp:OpenUrlFromFile", "Opens the address written in the file's first line in the browser."},
+    {"GameApp:Minimize", "Minimizes the window."},
+    {"GameApp:SetTrackMouseNotOverWindow", "Whether the mouse is followed outside the window."},
+    {"GameApp:PushDebugInfoString", "Shows a line of debugging text on screen."},
+    {"GetGameApp", "The application, or nil before it is made."},
+    {"bitwise_and", "bitwise_and(a, b): the bits set in both whole numbers, as 32-bit integers."},
+    {"bitwise_or", "bitwise_or(a, b): the bits set in either whole number."},
+    {"bitwise_xor", "bitwise_xor(a, b): the bits set in exactly one of the whole numbers."},
+    {"bitwise_not", "bitwise_not(a): the whole number with every bit flipped."},
+});

@@ -1,6 +1,7 @@
 // "CreateAnimation", "DeleteAnimation", "GetAnimation" and "PrintEntityHierarchy".
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/Animation/orbAnimation.h"
@@ -42,3 +43,10 @@ void BindAnimations(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Pictures and animations", {
+    {"CreateAnimation", "An animation of frames from the picture file: x, y, width, height of the first frame, the number of frames and their speed."},
+    {"DeleteAnimation", "Deletes an animation the script made and owns."},
+    {"GetAnimation", "The animation the resource script names by this reference."},
+    {"PrintEntityHierarchy", "Writes every entity with its children to the log."},
+});

@@ -1,6 +1,7 @@
 // The audio globals: thin calls into the engine's audio manager, and the music position in seconds.
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Audio/AudioManager.h"
 #include "Brackwen/Engine/Media/MediaAudio.h"
 #include "ZemtaFramework/Tracks/MusicTrack.h"
@@ -146,3 +147,22 @@ void BindAudio(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Sound", {
+    {"GetCurrentAmbientSoundTrackName", "The name of the ambient sound playing."},
+    {"GetCurrentMusicTrackDuration", "The length of the music playing, in seconds."},
+    {"GetCurrentMusicTrackName", "The name of the music playing."},
+    {"GetCurrentMusicTrackPosition", "Where the music plays, in seconds."},
+    {"IsAmbientSoundLoaded", "Whether the ambient sound of the name is loaded."},
+    {"LoadAmbientSound", "Loads the file as the ambient sound of the name; false when it cannot."},
+    {"LoadMusic", "Loads the file as the music of the name; false when it cannot."},
+    {"LoadSound", "Loads the file as the sound of the name; false when it cannot."},
+    {"LoadVoice", "Loads the file as the voice line of the name; false when it cannot."},
+    {"PlayAmbientSound", "Plays the ambient sound of the name; true fades it in."},
+    {"PlayMusic", "Plays the music of the name; true repeats it."},
+    {"PlaySound", "Plays the sound of the name once."},
+    {"RemoveSound", "Lets go of the sound of the name."},
+    {"SetCurrentMusicTrackPosition", "Plays the music on from this time in seconds."},
+    {"StopAmbientSound", "Stops the ambient sound of the name; true fades it out."},
+    {"StopMusic", "Stops the music of the name; true fades it out."},
+});

@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/ScriptArgs.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "src/Base/GameManager/GameManager.h"
@@ -84,3 +85,37 @@ void BindGameManager(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Players and settings", {
+    {"GetGameManager", "The game manager (also the global `GM`)."},
+    {"CGameManager", "The players, the current screen and the settings; the global `GM`."},
+    {"CGameManager:AddPlayer", "Adds a player of the name; false when the name is empty, too long or taken."},
+    {"CGameManager:DeletePlayer", "Deletes the player of the name with their saved progress."},
+    {"CGameManager:GetCurrPlayer", "The current player, or nil."},
+    {"CGameManager:GetFullScreen", "Whether the game runs full screen."},
+    {"CGameManager:GetMusicVolume", "The music volume, 0 to 1."},
+    {"CGameManager:GetPlayer", "The player of the name, or nil."},
+    {"CGameManager:GetPlayers", "Every player."},
+    {"CGameManager:GetProfilesCount", "The number of players."},
+    {"CGameManager:GetShowCustomCursor", "Whether the game draws its own cursor."},
+    {"CGameManager:GetSoundVolume", "The sound-effect volume, 0 to 1."},
+    {"CGameManager:GetVoiceVolume", "The voice volume, 0 to 1."},
+    {"CGameManager:GetWidescreen", "Whether the wide picture is used."},
+    {"CGameManager:IsDebugTasksMode", "Whether tasks show debugging help."},
+    {"CGameManager:IsSurveyMode", "Whether the game runs in survey mode."},
+    {"CGameManager:IsWidescreenModeSupported", "Whether the display can show the wide picture."},
+    {"CGameManager:ReloadTextures", "Loads every picture again."},
+    {"CGameManager:SavePlayers", "Writes the list of players; false when it cannot."},
+    {"CGameManager:SetCurrPlayer", "Makes the player of the name current; false when there is none."},
+    {"CGameManager:SetFullScreen", "Runs the game full screen (true) or in a window."},
+    {"CGameManager:SetMusicVolume", "Sets the music volume, 0 to 1."},
+    {"CGameManager:SetShowCustomCursor", "Draws the game's own cursor (true) or the desktop's."},
+    {"CGameManager:SetSoundVolume", "Sets the sound-effect volume, 0 to 1."},
+    {"CGameManager:SetVoiceVolume", "Sets the voice volume, 0 to 1."},
+    {"CGameManager:SetWidescreen", "Uses the wide picture (true) or not."},
+    {"CGameManager:last_players_load_result_", "How the list of players was read at start."},
+    {"vector_players", "A list of players."},
+    {"vector_players:vector_players", "A new empty list."},
+    {"vector_players:get", "The player of this number (from 0)."},
+    {"vector_players:size", "The number of players."},
+});

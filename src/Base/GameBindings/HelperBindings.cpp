@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/ScriptArgs.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "ZemtaFramework/Effector/AnimationEffector.h"
@@ -124,3 +125,29 @@ void BindHelpers(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Helpers", {
+    {"ExplodeString", "The string split at every separator (second)."},
+    {"ExtractFileExtention", "The file name's extension."},
+    {"ExtractFileName", "The file name without its folder."},
+    {"ExtractFilePath", "The folder of the file name."},
+    {"GetString", "The string table's text of the key."},
+    {"IsDirectory", "Whether the path is a folder."},
+    {"IsFileExists", "Whether the file exists."},
+    {"MakePositionKeysBySpline", "Sets position keys on the effector along the spline through four points, from a start time for a duration, in this many steps."},
+    {"ParseDirectory", "The files of the folder."},
+    {"ParseToolsDirectory", "The tools of the folder (with the inventory and window picture suffixes)."},
+    {"SetStringTable", "Reads the string table file; its texts replace those of the same keys."},
+    {"ToolInfo", "A tool of a tools folder: its name and its two pictures."},
+    {"ToolInfo:toolInvPath", "The picture shown in the inventory."},
+    {"ToolInfo:toolName", "The tool's name."},
+    {"ToolInfo:toolWindowPath", "The picture shown in the window."},
+    {"vector_string", "A list of strings."},
+    {"vector_string:erase", "Removes the string of this number (from 0)."},
+    {"vector_string:get", "The string of this number (from 0)."},
+    {"vector_string:push_back", "Adds a string at the end."},
+    {"vector_string:size", "The number of strings."},
+    {"vector_tool_info", "A list of tools."},
+    {"vector_tool_info:get", "The tool of this number (from 0)."},
+    {"vector_tool_info:size", "The number of tools."},
+});

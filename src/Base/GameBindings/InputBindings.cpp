@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -121,3 +122,18 @@ void BindInput(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Input and log", {
+    {"GetMousePos", "The mouse's place on the game's screen."},
+    {"GetRandomFloat", "A random number between the two."},
+    {"Input_GetKey", "The key pressed in this frame, as a key code (0 for none)."},
+    {"Input_GetKeyState", "Whether the key of the code is held down."},
+    {"Input_KeyDown", "Whether the key of the code went down in this frame."},
+    {"IsBuildForCustomerMode", "Whether this is a build for customers (no cheats)."},
+    {"IsDebugMode", "Whether the game runs in debug mode."},
+    {"Log", "Writes the text to the game's log."},
+    {"LogFloat", "Writes the number to the game's log."},
+    {"LogInt", "Writes the whole number to the game's log."},
+    {"ReleaseFocus", "Gives the input back from the screen."},
+    {"SetFocusTo", "Gives the screen all input."},
+});

@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/PathHelpers.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "platform/files/Files.h"
 
@@ -88,3 +89,9 @@ void BindTextureFolders(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Resources", {
+    {"ParseCardsDirectory", "The pictures of the folder, kept for the next call."},
+    {"PreCacheDirectory", "Loads every picture of the folder now."},
+    {"PreCacheTexture", "Loads the picture now; false when it cannot."},
+});

@@ -1,6 +1,7 @@
 // The timer globals: delayed script code and the game-wide timer's pause and clear.
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "src/Base/GameBindings/GameTimers.h"
 
 #include <lua.hpp>
@@ -57,3 +58,12 @@ void BindTimers(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Timers", {
+    {"GTimerClear", "Drops everything queued on the global timer."},
+    {"GTimerContinue", "Lets the global timer run on."},
+    {"GTimerDoString", "Runs the Lua code after the delay in seconds on the global timer."},
+    {"GTimerPause", "Pauses the global timer."},
+    {"GTimerPaused", "Whether the global timer is paused."},
+    {"TimerDoString", "Runs the Lua code after the delay in seconds on the timer."},
+});

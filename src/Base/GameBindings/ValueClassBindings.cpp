@@ -2,6 +2,7 @@
 // "Engine".
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/SpriteEntity/SpriteEntity.h"
 #include "engine/Particles/orbParticleSystem.h"
@@ -74,3 +75,36 @@ void BindValueClasses(lua_State* L)
 }
 
 } // namespace GameBindings
+
+static bool Described = AddScriptDocs("Helpers", {
+    {"GetEngine", "The engine (the application)."},
+    {"Engine", "The engine: the cursor and what every application has."},
+    {"Engine:GetCursor", "The name of the cursor shown."},
+    {"Engine:SetCursor", "Shows the cursor of the name."},
+    {"Rect", "A rectangle: left, top, right, bottom."},
+    {"Rect:Rect", "The rectangle x1, y1, x2, y2, or an empty one."},
+    {"Rect:x1", "Its left."},
+    {"Rect:x2", "Its right."},
+    {"Rect:y1", "Its top."},
+    {"Rect:y2", "Its bottom."},
+    {"SpriteEntity", "An entity that draws a sprite."},
+    {"Vector", "A point or direction on the screen."},
+    {"Vector:Vector", "The vector x, y, or 0, 0."},
+    {"Vector:Angle", "The angle to the other vector, in degrees."},
+    {"Vector:Length", "Its length."},
+    {"Vector:Rotate", "The vector turned by the angle in degrees."},
+    {"Vector:x", "Its x."},
+    {"Vector:y", "Its y."},
+    {"Vector:__add", "The sum of two vectors."},
+    {"Vector:__div", "The vector divided by a number."},
+    {"Vector:__eq", "Whether two vectors are equal."},
+    {"Vector:__mul", "The vector times a number."},
+    {"Vector:__sub", "The difference of two vectors."},
+    {"Vector:__unm", "The vector pointing the other way."},
+    {"orbParticleSystem", "A particle system."},
+    {"orbParticleSystem:Fire", "Starts it."},
+    {"orbParticleSystem:Stop", "Stops it; true also removes the particles in flight."},
+    {"orbParticleSystemInfo", "The settings of a particle system."},
+    {"orbParticleSystemInfo:fDirection", "The direction particles leave in, in radians."},
+    {"orbParticleSystem:info", "Its settings."},
+});

@@ -2,6 +2,8 @@
 // and its Lua globals, and the game's shared constant names.
 #include "src/Base/GameManager/GameManager.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Application/Application.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -107,3 +109,15 @@ void SaveGame()
 {
     CGameManager::Instance()->SavePlayers();
 }
+
+static bool DescribedGlobals = AddScriptRuntimeGlobalDocs("Players and settings", {
+    {"GM", "CGameManager", "The game manager."},
+    {"ACTIVE_TASKS_NUMBER", "number", "How many lines of the search list are shown at once."},
+    {"MAIN_FONT, ITEMS_FONT, GUI_FONT, ...", "string", "The font names of the game's texts: ITEMS_FONT, COMICS_FONT, MAIN_FONT, PLAYER_LIST_FONT, NOTEBOOK_FONT_1 to 3, PLAYER_NAME_FONT, HELP_FONT, WHITE_INVENTORY_FONT, BLACK_BAR, GUI_FONT, GUI_LIGHT_FONT, NOTE_FONT."},
+    {"COLLECTORS_EDITION_OPENED, CE_EXTRAS_OPENED, COLLECTORS_EDITION_COMPLETED, COMPLETE_QUEST", "string", "Names of game state records the program reads."},
+});
+
+static bool DescribedFiles = AddScriptFileDocs("Players and settings", {
+    {"data/Scripts/GameInit.lua", "Run when the game manager is made: the game's scripts, their globals and its start (InitResources, StartApplication)."},
+    {"data/Font/*.fnt", "The bitmap fonts named by the font globals (default, comics, items, notes, notes1, notes2, tutorial, gui, gui_light, note)."},
+});

@@ -22,7 +22,7 @@ const char* const kClasses[] = {
     "MovieEntity", "CGameScreen", "CVideoEntity", "CGameStateRecord", "CGameState", "SPlayer",
     "CScriptedGameScreen", "CTask", "CGameObject", "CreditsText", "Vector", "Rect", "CGameManager",
     "vector_string", "Engine", "CPlayField", "CLevelScreen", "load_level", "SpriteEntity", "CPhysicsObject", "b2Vec2", "b2RevoluteJoint",
-    "b2PrismaticJoint", "b2DistanceJoint", "b2WeldJoint",
+    "b2PrismaticJoint", "b2DistanceJoint", "b2WeldJoint", "GameApp", "GetGameApp", "bitwise_and",
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/LuaHandles.h"
@@ -211,3 +212,62 @@ bool BindPhysics()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Physics, &BindPhysics);
 
 } // namespace
+
+static bool Described = AddScriptDocs("Physics", {
+    {"CreateEdge", "A static edge from x1, y1 to x2, y2 in the current world; its body's handle."},
+    {"DestroyJoint", "Destroys the joint."},
+    {"GetWorldScale", "The pixels of one world unit."},
+    {"SetWorldScale", "Sets the pixels of one world unit."},
+    {"CPhysicsObject", "The body of a game object in the physics world."},
+    {"CPhysicsObject:ApplyForce", "Applies the force x, y at the point x, y."},
+    {"CPhysicsObject:ApplyLinearImpulse", "Applies the impulse x, y at the point x, y."},
+    {"CPhysicsObject:BindWithCentre", "Makes its object's hot spot follow the body's centre."},
+    {"CPhysicsObject:DistanceJoin", "Joins it to the object at a fixed distance; the joint."},
+    {"CPhysicsObject:DragBody", "Lets the mouse drag it."},
+    {"CPhysicsObject:DropBody", "Lets it go from the mouse."},
+    {"CPhysicsObject:GetAngle", "Its angle in degrees."},
+    {"CPhysicsObject:GetBody", "Its body's handle."},
+    {"CPhysicsObject:GetContactObject", "The object it touches, or nil."},
+    {"CPhysicsObject:IsActive", "Whether it takes part in the simulation."},
+    {"CPhysicsObject:IsSensor", "Whether it only senses contacts."},
+    {"CPhysicsObject:IsTouching", "Whether it touches another body."},
+    {"CPhysicsObject:PrismaticJoin", "Joins it to the object along a line; the joint."},
+    {"CPhysicsObject:ResetMassData", "Works out its mass again from its shapes."},
+    {"CPhysicsObject:RevoluteJoin", "Joins it to the object by a pivot; the joint."},
+    {"CPhysicsObject:SetActive", "Makes it take part in the simulation (true) or not."},
+    {"CPhysicsObject:SetAngle", "Turns it to this angle in degrees."},
+    {"CPhysicsObject:SetAngularVelocity", "Sets how fast it turns."},
+    {"CPhysicsObject:SetAwake", "Wakes it up or lets it sleep."},
+    {"CPhysicsObject:SetDensity", "Sets its density."},
+    {"CPhysicsObject:SetDragForce", "Sets how strongly the mouse drags it."},
+    {"CPhysicsObject:SetFilterGroup", "Sets its collision group."},
+    {"CPhysicsObject:SetFilterParam", "Sets its collision category and mask bits."},
+    {"CPhysicsObject:SetFriction", "Sets its friction."},
+    {"CPhysicsObject:SetHotSpot", "Sets the point of its object that is the body's centre."},
+    {"CPhysicsObject:SetIgnore", "Whether its object's place stops following the body."},
+    {"CPhysicsObject:SetRestitution", "Sets how much it bounces."},
+    {"CPhysicsObject:SetSensor", "Makes it only sense contacts (true) or collide."},
+    {"CPhysicsObject:SetSleepingAllowed", "Lets it sleep when at rest."},
+    {"CPhysicsObject:SetTransform", "Puts it at x, y with the angle in degrees."},
+    {"CPhysicsObject:SetType", "Makes it static (0), kinematic (1) or dynamic (2)."},
+    {"CPhysicsObject:SetVelocity", "Sets its velocity x, y in world units a second."},
+    {"CPhysicsObject:SetX", "Moves it to this x."},
+    {"CPhysicsObject:SetXY", "Moves it to x, y."},
+    {"CPhysicsObject:SetY", "Moves it to this y."},
+    {"CPhysicsObject:WeldJoin", "Welds it to the object; the joint."},
+    {"b2DistanceJoint", "A joint that keeps two bodies at a distance."},
+    {"b2PrismaticJoint", "A joint that lets two bodies slide along a line."},
+    {"b2PrismaticJoint:EnableLimit", "Turns its limits on or off."},
+    {"b2PrismaticJoint:EnableMotor", "Turns its motor on or off."},
+    {"b2PrismaticJoint:SetLimits", "Sets how far it slides, lower and upper."},
+    {"b2PrismaticJoint:SetMaxMotorForce", "Sets its motor's greatest force."},
+    {"b2RevoluteJoint", "A joint that lets two bodies turn round a pivot."},
+    {"b2RevoluteJoint:EnableMotor", "Turns its motor on or off."},
+    {"b2RevoluteJoint:SetMaxMotorTorque", "Sets its motor's greatest torque."},
+    {"b2Vec2", "A point or direction of the physics world."},
+    {"b2Vec2:b2Vec2", "The vector x, y."},
+    {"b2Vec2:Set", "Sets x and y."},
+    {"b2Vec2:x", "Its x."},
+    {"b2Vec2:y", "Its y."},
+    {"b2WeldJoint", "A joint that holds two bodies together."},
+});

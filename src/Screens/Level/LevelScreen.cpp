@@ -4,6 +4,8 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/ORB.h"
@@ -310,3 +312,26 @@ CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptF
     CallLuaMethod(level->GetAssociatedLuaObject(), "OnDefaultLoaded");
     return level;
 }
+
+static bool DescribedCallbacks = AddScriptCallbackDocs("Levels", {
+    {"LevelName", "levelName", "The function named after the level, defined by its script: builds the scene and returns the level's Lua object."},
+    {"GetLevelResourcePath", "levelName", "The folder of the level's pictures, which are loaded ahead."},
+    {"panel:OnSceneStart", "", "On the panel's object, once the level is built."},
+    {"level:OnDefaultLoaded", "", "Once the level is loaded and current."},
+    {"level:GetAdditionalLogic", "", "Returns the object that answers CreateFlyAnim, IsAllTaskObjectsFound, OnLastItemFound and OnObjectReachPanel."},
+    {"logic:CreateFlyAnim", "object", "When an object is found: starts its flight to the panel and returns the flight's time in seconds."},
+    {"logic:IsAllTaskObjectsFound", "object", "After a find and after each flight: whether nothing is left to find."},
+    {"logic:OnLastItemFound", "name", "When the last object of the list is found."},
+    {"logic:OnObjectReachPanel", "object", "When an object's flight ends."},
+    {"level:OnDefaultObjectReachPanel", "object", "When an object's flight ends, after the logic's call."},
+    {"level:OnDefaultAllItemsFound", "", "Once after the last flight of a completed list."},
+    {"level:OnDefaultButtonPress", "name", "When a button of the level is pressed."},
+    {"level:OnButtonEnter", "name", "When the mouse comes over a button of the level."},
+    {"level:OnButtonLeave", "name", "When the mouse leaves a button of the level."},
+    {"level:OnDefaultDestroy", "", "When the level ends."},
+});
+
+static bool DescribedFiles = AddScriptFileDocs("Levels", {
+    {"data/Scripts/Screens/Panel.lua", "The class CPanel: the panel under every level, with its search list."},
+    {"data/Scripts/Screens/inventory.lua", "The class CInventory: the bag of tools of every level."},
+});

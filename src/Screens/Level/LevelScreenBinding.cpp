@@ -2,6 +2,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/LuaListIterator.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Task/Task.h"
@@ -55,3 +56,19 @@ bool BindLevelScreen()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::LevelScreen, &BindLevelScreen);
 
 } // namespace
+
+static bool Described = AddScriptDocs("Levels", {
+    {"CLevelScreen", "A scene of hidden objects: a play field, the task list, the inventory and the panel."},
+    {"CLevelScreen:CLevelScreen", "A level screen for the level name and its script file; the entity manager owns it."},
+    {"load_level", "Loads the level of the name from its script file and makes it the current screen."},
+    {"CLevelScreen:AddTask", "Adds a copy of the task to its list."},
+    {"CLevelScreen:DestroySelf", "Ends the level: it and its objects go at the next frame."},
+    {"CLevelScreen:GetInventory", "Its inventory screen."},
+    {"CLevelScreen:GetNTasks", "The number of its tasks."},
+    {"CLevelScreen:GetPanel", "Its panel screen."},
+    {"CLevelScreen:GetTask", "Its task of the name, or nil."},
+    {"CLevelScreen:GetTasks", "Its tasks, as a table."},
+    {"CLevelScreen:HasTask", "Whether it has the task of the name."},
+    {"CLevelScreen:HasTaskObjects", "Whether objects are still to be found."},
+    {"CLevelScreen:IsTaskObject", "Whether the object of the name is one to be found."},
+});

@@ -2,6 +2,7 @@
 #include "src/Screens/Scripted/ScriptedGameScreen.h"
 
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 #include "Brackwen/Engine/GameObject/HitTest.h"
 #include "engine/ORB.h"
@@ -220,3 +221,20 @@ CScriptedGameScreen* CreateScriptedScreen(const std::string& scriptFileName, con
 {
     return new CScriptedGameScreen(scriptFileName, screenClassName);
 }
+
+static bool DescribedCallbacks = AddScriptCallbackDocs("Screens", {
+    {"Class", "className, screen", "The class function of a scripted screen, named when it is made: returns the Lua object that runs it."},
+    {"screen:OnDefaultUpdate", "dt", "Every frame, with the frame's time in seconds."},
+    {"screen:OnObjectMouseDown", "object", "When the player clicks one of its objects."},
+    {"screen:OnDefaultObjectMouseUp", "object", "When the button goes up over one of its objects."},
+    {"screen:OnDefaultObjectMouseEnter", "object", "When the mouse comes over one of its objects."},
+    {"screen:OnDefaultObjectMouseLeave", "object", "When the mouse leaves one of its objects."},
+    {"screen:OnDefaultGainFocus", "", "When it becomes the current screen."},
+    {"screen:OnDefaultLostFocus", "", "When another screen becomes current."},
+    {"screen:OnDefaultButtonPress", "name", "When its button of the name is pressed."},
+    {"screen:OnDefaultButtonDepress", "name", "When its button of the name is let go."},
+    {"screen:OnDefaultButtonMouseEnter", "name", "When the mouse comes over its button."},
+    {"screen:OnDefaultButtonMouseLeave", "name", "When the mouse leaves its button."},
+    {"screen:OnListboxClicked", "listboxName, text", "When a line of its list box is clicked."},
+    {"screen:OnDefaultBeforeDestroy", "", "Before it is destroyed."},
+});

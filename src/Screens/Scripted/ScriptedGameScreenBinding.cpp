@@ -1,6 +1,7 @@
 // The Lua class "CScriptedGameScreen" and the global "CreateScriptedScreen".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 #include "src/Screens/Scripted/ScriptedGameScreen.h"
@@ -30,3 +31,14 @@ static bool ScriptBindingRegistration =
     AddDeferredCall(EBindingOrder::ScriptedGameScreen, &BindScriptedGameScreen);
 
 } // namespace
+
+static bool Described = AddScriptDocs("Screens", {
+    {"CreateScriptedScreen", "A screen run by the Lua class (second) of the script file (first)."},
+    {"CScriptedGameScreen", "A screen whose behaviour is a Lua object: the program calls its methods on events."},
+    {"CScriptedGameScreen:DoNotIgnoreOnTestPoint", "Lets clicks find the object of the name again."},
+    {"CScriptedGameScreen:GetAssociatedLuaObject", "The Lua object that runs it."},
+    {"CScriptedGameScreen:GetObjectUnderMouse", "The object under the mouse, or nil."},
+    {"CScriptedGameScreen:GetScreenClassName", "The name of its Lua class."},
+    {"CScriptedGameScreen:GetScriptFileName", "Its script file."},
+    {"CScriptedGameScreen:IgnoreOnTestPoint", "Lets clicks pass through the object of the name."},
+});

@@ -1,5 +1,6 @@
 // The Lua globals "OpenLevelEditor" and "CloseLevelEditor".
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "src/Screens/Level/Editor/LevelEditor.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
@@ -30,3 +31,8 @@ bool BindLevelEditor()
 static bool ScriptBindingRegistration = AddDeferredCall(&BindLevelEditor);
 
 } // namespace
+
+static bool Described = AddScriptDocs("Levels", {
+    {"CloseLevelEditor", "Closes the level editor; false when it was not open."},
+    {"OpenLevelEditor", "Opens the level editor on the current level; false when there is none."},
+});

@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Application/Application.h"
 #include "Brackwen/Engine/GameObject/HitTest.h"
 #include "Brackwen/Engine/Media/SoundEntity.h"
@@ -397,3 +398,20 @@ void CPlayField::OnActivate()
 }
 
 void CPlayField::OnDeactivate() {}
+
+static bool DescribedCallbacks = AddScriptCallbackDocs("Levels", {
+    {"level:OnObjectMouseDown", "object, button", "When the player clicks an object of the scene with no tool in hand (button 1 is the left)."},
+    {"level:OnDefaultObjectMouseUp", "object", "When the button goes up over an object."},
+    {"level:OnDefaultToolApply", "tool, object", "When the player clicks with a tool in hand: the tool's name and the object under it (or nil)."},
+    {"level:OnDefaultObjectMouseEnter", "object", "When the mouse comes over an object."},
+    {"level:OnDefaultObjectMouseLeave", "object", "When the mouse leaves an object, or the object leaves the scene."},
+    {"level:OnDefaultMouseMove", "oldX, oldY, x, y", "When the mouse moves over the scene."},
+    {"level:OnUpdateCursorOverObject", "object", "Every frame, with the object under the mouse (or nil), to choose the cursor."},
+    {"level:OnDefaultUpdate", "dt", "Every frame of the level, with the frame's time in seconds."},
+    {"level:OnDefaultObjectFound", "object", "When an object is counted as found."},
+    {"level:OnDefaultToolFound", "object", "When a tool is found and goes to the inventory."},
+});
+
+static bool DescribedGlobals = AddScriptRuntimeGlobalDocs("Levels", {
+    {"play_field", "CPlayField", "The play field of the current level."},
+});

@@ -2,6 +2,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/LuaListIterator.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "src/GameObject/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
@@ -87,3 +88,34 @@ bool BindPlayField()
 static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::PlayField, &BindPlayField);
 
 } // namespace
+
+
+static bool Described = AddScriptDocs("Levels", {
+    {"CPlayField", "The objects of a level's scene, which the player clicks; the global `play_field`."},
+    {"CPlayField:CPlayField", "A play field on the level screen."},
+    {"GetTrackObjectUnderMouse", "Whether the play field follows the object under the mouse."},
+    {"SetTrackObjectUnderMouse", "Makes the play field follow the object under the mouse (for its enter and leave calls)."},
+    {"CPlayField:CreateObject", "A new object: name, animation, x, y, z, angle, x scale, y scale."},
+    {"CPlayField:HasObject", "Whether it has an object of the name."},
+    {"CPlayField:GetObject", "Its object of the name, or nil."},
+    {"CPlayField:GetObject2", "Its object of the name, or nil (the same as GetObject)."},
+    {"CPlayField:GetObjects", "Its objects, as a table."},
+    {"CPlayField:RemoveObject", "Takes its object of the name out of the scene."},
+    {"CPlayField:DeleteObject", "Destroys its object of the name."},
+    {"CPlayField:FindObjectByPos", "The topmost object whose pixel is at the point, or nil."},
+    {"CPlayField:GetLevelScreen", "The level screen it belongs to."},
+    {"CPlayField:GetObjectUnderMouse", "The object under the mouse, or nil."},
+    {"CPlayField:SetTool", "Makes the object of the name the tool in hand."},
+    {"CPlayField:GetTool", "The name of the tool in hand."},
+    {"CPlayField:OnObjectFound", "Counts the object as found: it leaves the search list and flies to the panel."},
+    {"CPlayField:OnToolFound", "Counts the object as a tool found: it goes to the inventory."},
+    {"CPlayField:IgnoreOnTestPoint", "Lets clicks pass through the object of the name."},
+    {"CPlayField:DoNotIgnoreOnTestPoint", "Lets clicks find the object of the name again."},
+    {"CPlayField:IsIgnoredOnTestPoint", "Whether clicks pass through the object of the name."},
+    {"CPlayField:IgnoreTaskObjectsOnTestPoint", "Lets clicks pass through every object still to be found."},
+    {"CPlayField:DoNotIgnoreTaskObjectsOnTestPoint", "Lets clicks find the objects still to be found again."},
+    {"CPlayField:UpdateObjectUnderMouse", "Looks again for the object under the mouse."},
+    {"CPlayField:ShowWrongObjectEffect", "Shows the sign of a wrong click at the point."},
+    {"CPlayField:GetTimer", "Its timer, which stops while the level does."},
+    {"CPlayField:GetMaxObjectZ", "The greatest depth of its objects."},
+});

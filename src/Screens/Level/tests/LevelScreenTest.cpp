@@ -2,6 +2,7 @@
 // flights to the panel, the all-found events, covering, tasks, and the end of the level.
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/GUI/GameScreen/tests/GameScreenTestSupport.h"
+#include "platform/files/Files.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "src/GameObject/Factory.h"
 #include "src/GameObject/GameObject.h"
@@ -355,3 +356,41 @@ TEST_F(LevelScreenTest, AnObjectDestroyedFromLuaLeavesThePlayFieldAndItsFlight)
 }
 
 } // namespace
+
+// The level script shown in the README runs as it stands there: its rose is found with a click,
+// its stone is scenery, and the search ends once the rose has reached the panel.
+TEST_F(LevelScreenTest, TheReadmesExampleLevelRuns)
+{
+    std::ifstream readme(README_PATH);
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string whole = text.str();
+    const std::string marker = "<!-- level example -->\n```lua\n";
+    const auto start = whole.find(marker);
+    ASSERT_NE(start, std::string::npos) << "the README has no example level";
+    const auto end = whole.find("```", start + marker.size());
+    ASSERT_NE(end, std::string::npos);
+    WriteFile("data/Scripts/Levels/Garden.lua", whole.substr(start + marker.size(), end - start - marker.size()));
+    // Pictures are named from the program's folder, as in an installation.
+    const std::filesystem::path pictures = platform::ExecutableFolder() + "data/Texture/Garden";
+    std::filesystem::create_directories(pictures);
+    for (const char* picture : {"rose.png", "stone.png"})
+        std::filesystem::copy_file(WritePng(picture, 40, 40), pictures / picture,
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    Run("load_level('Garden', 'data/Scripts/Levels/Garden.lua')");
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    ASSERT_NE(level.Get(), nullptr);
+    Frame();
+    EXPECT_EQ(level->GetNTasks(), 1u);
+    ClickAt(600, 400);  // the stone
+    Frames(40);
+    Run("done = GardenDone == true");
+    EXPECT_FALSE(Bool("done"));
+    ClickAt(300, 200);  // the rose
+    Frames(40);
+    Run("done = GardenDone == true");
+    EXPECT_TRUE(Bool("done"));
+    EXPECT_FALSE(level->HasTaskObjects());
+    std::filesystem::remove_all(platform::ExecutableFolder() + "data");
+}

@@ -1,0 +1,29 @@
+// The reference of everything the bindings registered in a Lua state, with the descriptions
+// registered beside them, written as one Markdown document.
+#pragma once
+
+#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
+
+#include <string>
+#include <vector>
+
+class CScriptDocs;
+struct lua_State;
+
+struct SScriptReference
+{
+    std::string text;
+    // Names a script can reach that have no description, and descriptions of names that no
+    // binding offers (a binding renamed or removed): both keep the reference from being whole.
+    std::vector<std::string> undescribed;
+    std::vector<std::string> unknown;
+};
+
+// Reads the state's globals (the standard library's left out) and the classes among them. The
+// state is left as it was found.
+SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs, const ScriptFileDocs& files = {});
+
+// The type a script sees for a type name in the binding library's signatures: "number" for every
+// arithmetic type, "string", "boolean", "any" for a Lua object, a class's name without its
+// qualifiers; an empty text for "void".
+std::string ScriptTypeName(const std::string& bindingType);
