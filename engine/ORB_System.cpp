@@ -88,6 +88,7 @@ void ORB_Impl::System_Shutdown()
     System_Log("\nFinishing..");
     _CloseSearch();
     _ClearQueue();
+    m_typedWithoutKey.clear();
     _SoundDone();
     _GfxDone();
     m_window.reset();
@@ -148,6 +149,7 @@ bool ORB_Impl::_RunFrame(std::uint32_t dt)
 {
     if (m_timer.Step(dt, m_fixedFrameMs, m_clock->Milliseconds()))
         _UpdatePowerStatus();
+    _TakeCharacterTypedWithoutKey();
     if (!m_frameFunc || m_frameFunc())
         return true;
     if (m_renderFunc)

@@ -16,6 +16,7 @@ function CProfiles(name, screen)
   self.field:SetRect(175, 320, 310, 40)
   self.field:SetAttribute("Font name", PLAYER_LIST_FONT)
   self.field:SetMaxLength(16)
+  self.field:SetAcceptsInternationalCharacters(true)
   self.field:SetEditable(true)
   self.field:SetAction("AddTypedProfile")
 
@@ -36,6 +37,11 @@ function CProfiles(name, screen)
   self.play = Game.Button(screen, "Select", "PROFILE_SELECT", SCR_W / 2, 590)
   CurrentProfiles = self
   self:Refresh()
+  -- What the start repaired or kept aside, told the first time the screen shows.
+  if not Game.loadNoticeShown then
+    Game.loadNoticeShown = true
+    self.message:SetText(GM:GetLoadNotice())
+  end
   return self
 end
 
