@@ -37,11 +37,6 @@ function CProfiles(name, screen)
   self.play = Game.Button(screen, "Select", "PROFILE_SELECT", SCR_W / 2, 590)
   CurrentProfiles = self
   self:Refresh()
-  -- What the start repaired or kept aside, told the first time the screen shows.
-  if not Game.loadNoticeShown then
-    Game.loadNoticeShown = true
-    self.message:SetText(GM:GetLoadNotice())
-  end
   return self
 end
 
@@ -57,6 +52,17 @@ function CProfilesScreen:Refresh()
     end
   end
   self.play:SetEnabled(players:size() > 0)
+end
+
+-- What the start repaired or kept aside, told once, in a message over the screen once it shows.
+function CProfilesScreen:OnDefaultUpdate(dt)
+  if not Game.loadNoticeShown then
+    Game.loadNoticeShown = true
+    local notice = GM:GetLoadNotice()
+    if notice ~= "" then
+      Game.ShowMessage(GetString("WARNING"), notice)
+    end
+  end
 end
 
 function CProfilesScreen:Say(key)
