@@ -151,7 +151,10 @@ TEST_F(Program, WithoutItsDataItSaysWhereItLookedAndFails)
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
 {
-    // The first copy plays from a working folder without data: it finds the data beside itself.
+    // The first copy plays from a working folder without data: it finds the data beside itself,
+    // and the second does too, so a log it wrote without a save folder would be there.
+    const fs::path installation = program.parent_path();
+    fs::remove(installation / "Log.html");
     SRun first = Start(program, {}, here, "first");
     const fs::path lock = SaveFolder() / "app.lock";
     ASSERT_TRUE(WaitUntil([&] {
@@ -170,6 +173,7 @@ TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
     EXPECT_EQ(engineLog, ReadText(SaveFolder() / "app.log").substr(0, engineLog.size()));
     EXPECT_EQ(1, StartsInLog(SaveFolder() / "Log.html"));
     EXPECT_EQ("", ReadText(lock));
+    EXPECT_FALSE(fs::exists(installation / "Log.html"));
 
     // A copy that dies leaves no lock behind.
     kill(first.pid, SIGKILL);
