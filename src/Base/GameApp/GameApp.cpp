@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Console/Console.h"
@@ -153,7 +154,8 @@ bool GameApp::TakeSaveFolder()
         return false;
     case platform::FileLock::State::Failed:
         // A folder that cannot hold the lock cannot hold saves either; the game still plays.
-        GetGameLog()->Warning("The save folder " + m_saveFolder + " cannot be locked against a second copy of the game.");
+        GetGameLog()->Warning("The save folder " + EscapeHtml(m_saveFolder) +
+                              " cannot be locked against a second copy of the game.");
         break;
     case platform::FileLock::State::Held:
         break;
