@@ -108,9 +108,23 @@ void ORB_Impl::_AddCharacter(char32_t character)
         {
             event.chr = static_cast<int>(character);
             m_lastChar = event.chr;
+            return;
         }
-        return;
+        break;
     }
+    // No key press took it: it is still typed text, kept for the frames to come (up to a limit, as
+    // a pasted text could be any length).
+    const std::size_t kMaxWaiting = 256;
+    if (m_typedWithoutKey.size() < kMaxWaiting)
+        m_typedWithoutKey.push_back(character);
+}
+
+void ORB_Impl::_TakeCharacterTypedWithoutKey()
+{
+    if (m_lastChar != 0 || m_typedWithoutKey.empty())
+        return;
+    m_lastChar = static_cast<int>(m_typedWithoutKey.front());
+    m_typedWithoutKey.pop_front();
 }
 
 void ORB_Impl::_ClearQueue()

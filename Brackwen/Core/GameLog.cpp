@@ -224,7 +224,10 @@ void CGameLog::FlushPending()
         return;
     if (m_path.empty())
     {
-        NameFileInFolderLocked(m_saveFolder);
+        // A program that stopped before it knew its save folder (a second copy of the game, or
+        // one without its data) writes no log anywhere else.
+        if (!m_saveFolder.empty())
+            NameFileInFolderLocked(m_saveFolder);
         return;
     }
     // The file was named but its header could not be written: one last try.

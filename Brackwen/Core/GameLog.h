@@ -45,7 +45,8 @@ public:
     // own file when an entry comes before SetFile.
     void SetSaveFolder(const std::string& folder);
 
-    // Writes the entries still waiting for a file (see above).
+    // Writes the entries still waiting for a file (see above); with neither a file nor a save
+    // folder they stay unwritten.
     void FlushPending();
 
 private:

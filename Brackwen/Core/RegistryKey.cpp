@@ -1,9 +1,15 @@
 // The settings key behind the registry helper.
 #include "Brackwen/Core/RegistryKey.h"
 
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/StringHelpers.h"
+
 CRegistryKey::CRegistryKey(const std::string& path)
-    : m_key(path)
+    : m_path(path), m_key(path)
 {
+    if (!m_key.IsOpen())
+        GetGameLog()->Error("The settings key \"" + EscapeHtml(path) + "\" cannot be opened in " +
+                            EscapeHtml(platform::SettingsFilePath()) + "; nothing is kept in it.");
 }
 
 bool CRegistryKey::IsOpen() const
@@ -30,5 +36,9 @@ std::string CRegistryKey::ReadString(const std::string& name) const
 
 bool CRegistryKey::WriteString(const std::string& name, const std::string& value)
 {
-    return m_key.WriteString(name, value);
+    if (m_key.WriteString(name, value))
+        return true;
+    GetGameLog()->Error("The setting \"" + EscapeHtml(name) + "\" of the key \"" + EscapeHtml(m_path) +
+                        "\" cannot be written to " + EscapeHtml(platform::SettingsFilePath()) + ".");
+    return false;
 }

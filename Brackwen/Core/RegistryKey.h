@@ -6,7 +6,8 @@
 #include <string>
 
 // Opens the key, creating it when missing. A key that could not be opened
-// reads every value as empty and refuses every write; nothing throws.
+// reads every value as empty and refuses every write; nothing throws. Both
+// failures are written to the game log.
 class CRegistryKey
 {
 public:
@@ -20,5 +21,6 @@ public:
     bool WriteString(const std::string& name, const std::string& value);
 
 private:
+    std::string m_path;
     platform::SettingsKey m_key;
 };

@@ -287,10 +287,10 @@ XMLDocument::XMLDocument(const std::string& rootName)
 {
 }
 
-bool XMLDocument::Load(const std::string& path)
+bool XMLDocument::Load(const std::string& path, platform::PathMatch match)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!platform::ReadWholeFile(path, bytes, match))
     {
         m_errorId = TiXmlBase::TIXML_ERROR_OPENING_FILE;
         return false;
@@ -325,12 +325,12 @@ bool XMLDocument::Load(const std::string& path)
     return true;
 }
 
-bool XMLDocument::Save(const std::string& path)
+bool XMLDocument::Save(const std::string& path, platform::PathMatch match)
 {
     std::string target = path;
     if (!platform::IsAbsolutePath(target))
         MakeAppPath(target);
-    if (platform::WriteFileAtomically(target, m_root->GetString("")))
+    if (platform::WriteFileAtomically(target, m_root->GetString(""), match))
         return true;
     GetGameLog()->Error("XML file " + EscapeHtml(target) + " cannot be written.");
     return false;

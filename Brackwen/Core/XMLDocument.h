@@ -2,6 +2,8 @@
 // written in the system's own fixed text form.
 #pragma once
 
+#include "platform/files/Files.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,13 +91,13 @@ public:
     // Reads the file and replaces the tree with its root element. On failure
     // the tree stays as it was, GetErrorId tells why (TinyXML's numbers: 2 the
     // file cannot be read), and a file that cannot be parsed is reported in
-    // the game log.
-    bool Load(const std::string& path);
+    // the game log. `match` says how the path names its file (see platform::PathMatch).
+    bool Load(const std::string& path, platform::PathMatch match = platform::PathMatch::AnyCase);
 
     // Writes the tree; a relative path is taken from the executable's folder.
     // Missing folders are created, and the file is replaced only once the new
     // one is whole. False, with an entry in the game log, on failure.
-    bool Save(const std::string& path);
+    bool Save(const std::string& path, platform::PathMatch match = platform::PathMatch::AnyCase);
 
     int GetErrorId() const { return m_errorId; }
 

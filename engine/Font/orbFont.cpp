@@ -259,6 +259,8 @@ void orbFont::SetZ(float z)
             glyph->sprite->SetZ(z);
     for (const auto& [code, glyph] : m_glyphMap)
         glyph->sprite->SetZ(z);
+    if (m_placeholder)
+        m_placeholder->sprite->SetZ(z);
 }
 
 void orbFont::SetBlendMode(int blend)
@@ -271,6 +273,8 @@ void orbFont::SetBlendMode(int blend)
             glyph->sprite->SetBlendMode(blend);
     for (const auto& [code, glyph] : m_glyphMap)
         glyph->sprite->SetBlendMode(blend);
+    if (m_placeholder)
+        m_placeholder->sprite->SetBlendMode(blend);
 }
 
 std::shared_ptr<orbFont::CharData> orbFont::FindChar(char32_t code) const

@@ -122,6 +122,10 @@ private:
 
     // Drawing and measuring.
     const CharData* GlyphOrFallback(char32_t code) const;
+    // What stands for a character when neither it nor "?" has a glyph: an untextured box of
+    // about a letter's size in the font's colour, so that text never loses a character unseen.
+    // Null for a font without a line height (one that read nothing).
+    const CharData* Placeholder() const;
     float RawWidth(std::u16string_view text, bool multiline) const;
     float LineStartX(float x, int align, std::u16string_view rest);
     float JustifyExtra(std::u16string_view rest) const;
@@ -137,6 +141,7 @@ private:
     std::map<char32_t, std::shared_ptr<CharData>> m_glyphMap;  // the others
 
     float m_height = 0.0f;
+    mutable std::shared_ptr<CharData> m_placeholder;  // made on first use
     float m_scale = 1.0f;
     float m_proportion = 1.0f;
     float m_rotation = 0.0f;

@@ -69,12 +69,16 @@ void orbFont::Render(float x, float y, int align, std::u16string_view text)
             continue;
         }
         const CharData* glyph = GlyphOrFallback(point.code);
+        // Markup needs a glyph for "<" (or "?"); without one the "<" is a character like any other.
+        const bool hasGlyph = glyph != nullptr;
+        if (!hasGlyph)
+            glyph = Placeholder();
         if (!glyph)
         {
             i += point.length;
             continue;
         }
-        if (point.code == u'<')
+        if (hasGlyph && point.code == u'<')
         {
             i = ApplyMarkup(text, i);
             continue;
@@ -123,6 +127,29 @@ const orbFont::CharData* orbFont::GlyphOrFallback(char32_t code) const
     return glyph.get();
 }
 
+const orbFont::CharData* orbFont::Placeholder() const
+{
+    // A font that read no line height has nothing a box could be sized by.
+    if (m_height <= 0.0f)
+        return nullptr;
+    if (!m_placeholder)
+    {
+        const float height = std::max(1.0f, std::round(m_height * 0.6f));
+        const float width = std::max(1.0f, std::round(m_height * 0.4f));
+        auto box = std::make_shared<CharData>();
+        box->sprite = std::make_shared<orbSprite>(0, 0.0f, 0.0f, width, height);
+        box->sprite->SetZ(m_z);
+        box->sprite->SetBlendMode(m_blend);
+        box->pre = 1.0f;
+        box->post = 1.0f;
+        box->xOffset = 1.0f;
+        box->yOffset = std::round((m_height - height) * 0.5f);
+        box->xAdvance = width + 2.0f;
+        m_placeholder = box;
+    }
+    return m_placeholder.get();
+}
+
 float orbFont::RawWidth(std::u16string_view text, bool multiline) const
 {
     float widest = 0.0f, line = 0.0f;
@@ -146,12 +173,15 @@ float orbFont::RawWidth(std::u16string_view text, bool multiline) const
             inMarkup = point.code != u'>';
             continue;
         }
-        if (point.code == u'<')
+        const CharData* glyph = GlyphOrFallback(point.code);
+        // As drawn: markup only where "<" has a glyph.
+        if (glyph && point.code == u'<')
         {
             inMarkup = true;
             continue;
         }
-        const CharData* glyph = GlyphOrFallback(point.code);
+        if (!glyph)
+            glyph = Placeholder();
         if (!glyph)
             continue;
         line += (m_bmfont ? m_charSpacing + glyph->xAdvance : glyph->sprite->GetWidth() + glyph->pre + glyph->post) +

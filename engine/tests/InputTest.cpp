@@ -108,6 +108,28 @@ TEST_F(Input, KeysWithoutTextCarryTheirControlCharacter)
     EXPECT_EQ(chr, 0);
 }
 
+// An input method's text, or a letter the keyboard map has no key for, arrives without a key
+// press: each character is still the character of a frame, one a frame, in the order typed.
+TEST_F(Input, TextTypedWithoutAKeyPressComesOneCharacterAFrame)
+{
+    Start();
+    Window().PushCharacter(U'\u6f22');
+    Window().PushCharacter(U'\u5b57');
+    std::vector<int> typed;
+    for (int frame = 0; frame < 3; ++frame)
+        Frame([&] { typed.push_back(engine.Input_GetChar()); });
+    EXPECT_EQ((std::vector<int>{0x6f22, 0x5b57, 0}), typed);
+
+    // A key press of its own still takes its character in its frame; the waiting ones follow.
+    Window().PushCharacter(U'\u00eb');
+    Window().PushKey(true, kKeyA);
+    Window().PushCharacter(U'a');
+    typed.clear();
+    for (int frame = 0; frame < 2; ++frame)
+        Frame([&] { typed.push_back(engine.Input_GetChar()); });
+    EXPECT_EQ((std::vector<int>{'a', 0xeb}), typed);
+}
+
 TEST_F(Input, NothingHappenedReadsAsNothing)
 {
     Start();

@@ -113,6 +113,15 @@ std::string ResolvePath(const std::string& path)
     return resolved;
 }
 
+std::string NativePath(const std::string& path, PathMatch match)
+{
+    if (match == PathMatch::AnyCase)
+        return ResolvePath(path);
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
 bool IsAbsolutePath(const std::string& path)
 {
     return !path.empty() && (path[0] == '/' || path[0] == '\\');
@@ -145,10 +154,10 @@ std::string ExecutableFolder()
     return folder;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents)
+bool ReadWholeFile(const std::string& path, std::string& contents, PathMatch match)
 {
     contents.clear();
-    FILE* file = std::fopen(ResolvePath(path).c_str(), "rb");
+    FILE* file = std::fopen(NativePath(path, match).c_str(), "rb");
     if (!file)
         return false;
     char buffer[65536];
@@ -180,9 +189,9 @@ bool CreateFolders(const std::string& path)
 constexpr const char kTemporaryMark[] = ".tmp";
 constexpr size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
 
-bool WriteFileAtomically(const std::string& path, const std::string& contents)
+bool WriteFileAtomically(const std::string& path, const std::string& contents, PathMatch match)
 {
-    std::string target = ResolvePath(path);
+    std::string target = NativePath(path, match);
     std::string folder = FolderOf(target);
     if (!folder.empty() && !CreateFolders(folder))
         return false;
@@ -251,9 +260,9 @@ int RemoveStaleTemporaryFiles(const std::string& folder)
     return removed;
 }
 
-std::string SetFileAside(const std::string& path)
+std::string SetFileAside(const std::string& path, PathMatch match)
 {
-    const std::string source = ResolvePath(path);
+    const std::string source = NativePath(path, match);
     for (int attempt = 1; attempt <= 100; ++attempt)
     {
         const std::string aside = source + ".damaged" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
@@ -270,6 +279,11 @@ std::string SetFileAside(const std::string& path)
         return aside;
     }
     return std::string();
+}
+
+bool RemoveFile(const std::string& path, PathMatch match)
+{
+    return unlink(NativePath(path, match).c_str()) == 0 || errno == ENOENT;
 }
 
 } // namespace platform

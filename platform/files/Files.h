@@ -13,6 +13,19 @@ namespace platform {
 // created lands in the existing folder whatever the case it was named in.
 std::string ResolvePath(const std::string& path);
 
+// How a path names its file. Scripts and data name files in any letter case
+// (AnyCase: ResolvePath). The game's own save files are named exactly (Exact:
+// only "\" becomes "/"), because two players whose names differ only in case
+// own two files, and a missing file must never be taken for its neighbour.
+enum class PathMatch
+{
+    AnyCase,
+    Exact,
+};
+
+// The path as the file system is asked for it under that rule.
+std::string NativePath(const std::string& path, PathMatch match);
+
 // True for a path that does not depend on the working folder: one that
 // starts with "/" or "\".
 bool IsAbsolutePath(const std::string& path);
@@ -40,8 +53,8 @@ enum class SpecialFolder
 std::string SpecialFolderPath(SpecialFolder folder);
 
 // The whole file, as bytes. False (and `contents` empty) when it cannot be read.
-// The path is resolved first.
-bool ReadWholeFile(const std::string& path, std::string& contents);
+// The path is resolved first (under `match`).
+bool ReadWholeFile(const std::string& path, std::string& contents, PathMatch match = PathMatch::AnyCase);
 
 // Creates the folder and every missing folder above it. True when the folder
 // exists afterwards. The path is resolved first.
@@ -50,8 +63,9 @@ bool CreateFolders(const std::string& path);
 // Writes a whole file safely: the missing folders are created, the bytes go
 // to a temporary file in the target's folder, which is then renamed over the
 // target. On failure the old file is left as it was and the result is false.
-// The path is resolved first.
-bool WriteFileAtomically(const std::string& path, const std::string& contents);
+// The path is resolved first (under `match`).
+bool WriteFileAtomically(const std::string& path, const std::string& contents,
+                         PathMatch match = PathMatch::AnyCase);
 
 // Removes the temporary files that WriteFileAtomically leaves in `folder`
 // when its process dies mid-write (those of processes still running are
@@ -61,7 +75,11 @@ int RemoveStaleTemporaryFiles(const std::string& folder);
 // Renames a file that cannot be read back to a free name beside it (the name
 // followed by ".damaged", then ".damaged-2" ...), so that the next write to
 // its name keeps its bytes. Returns the new path, or "" when it could not be
-// renamed. The path is resolved first.
-std::string SetFileAside(const std::string& path);
+// renamed. The path is resolved first (under `match`).
+std::string SetFileAside(const std::string& path, PathMatch match = PathMatch::AnyCase);
+
+// Removes one file; true when it is gone afterwards (also when it was never
+// there). The path is resolved first (under `match`).
+bool RemoveFile(const std::string& path, PathMatch match = PathMatch::AnyCase);
 
 } // namespace platform

@@ -1,13 +1,17 @@
-// The program's entry point: makes the game application, starts it, runs the frame loop until
-// the game quits, and tears it down.
+// The program's entry point: reads the command line, finds the game's data, makes the game
+// application, starts it, runs the frame loop until the game quits, and tears it down. The exit
+// status is 0 only when the game started; 2 for a wrong command line, 1 for any other failed start.
 //
 // With "--startup-time" the game quits as soon as its first frame has been presented and prints
 // how long that took from the start of main (the start-up benchmark, bench/startup, runs it so).
 #include "src/Base/GameApp/GameApp.h"
+#include "src/Base/StartUp/StartUp.h"
+#include "platform/files/Files.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,20 +51,46 @@ private:
     bool m_rendered = false;
 };
 
+// Init has said why when it fails.
+int Play(GameApp& application)
+{
+    if (!application.Init())
+        return 1;
+    application.Run();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const Clock::time_point start = Clock::now();
-    if (argc > 1 && std::strcmp(argv[1], "--startup-time") == 0)
+    const std::string program = argc > 0 ? argv[0] : "quendral";
+    const SCommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.command)
+    {
+    case EStartCommand::Help:
+        std::fputs(UsageText(program).c_str(), stdout);
+        return 0;
+    case EStartCommand::Invalid:
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), line.error.c_str(), UsageText(program).c_str());
+        return 2;
+    case EStartCommand::Play:
+    case EStartCommand::TimeStartUp:
+        break;
+    }
+
+    std::string problem;
+    if (!EnterInstallationFolder(platform::ExecutableFolder(), problem))
+    {
+        ReportFailedStart("Quendral cannot start", problem);
+        return 1;
+    }
+    if (line.command == EStartCommand::TimeStartUp)
     {
         CStartupTimedGame application(start);
-        if (application.Init())
-            application.Run();
-        return 0;
+        return Play(application);
     }
     GameApp application;
-    if (application.Init())
-        application.Run();
-    return 0;
+    return Play(application);
 }

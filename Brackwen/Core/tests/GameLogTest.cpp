@@ -193,7 +193,9 @@ TEST_F(GameLogTest, AnEntryNamesTheFileInTheSaveFolderItWasTold)
                            kFooter));
 }
 
-TEST_F(GameLogTest, WaitingEntriesGoToTheWorkingFolderAtTheEnd)
+// A program that ends before it knows its save folder (a second copy of the game, which must not
+// touch the running copy's files, or a start that failed) leaves no log in its working folder.
+TEST_F(GameLogTest, WaitingEntriesWithoutASaveFolderAreNotWrittenAnywhere)
 {
     char previous[4096];
     ASSERT_TRUE(getcwd(previous, sizeof(previous)));
@@ -203,8 +205,7 @@ TEST_F(GameLogTest, WaitingEntriesGoToTheWorkingFolderAtTheEnd)
         log->Info("never named");
     }
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + Entry("14:03:59", kInfo, "never named") +
-                           kFooter));
+    EXPECT_EQ(File(), "");
 }
 
 TEST_F(GameLogTest, AReportSourceThatWritesEntriesDoesNotBlockTheLog)

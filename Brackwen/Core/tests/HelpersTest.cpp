@@ -1,4 +1,5 @@
 // String, hexadecimal, path and registry helpers.
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/RegistryKey.h"
 #include "Brackwen/Core/StringHelpers.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -172,6 +174,30 @@ TEST(CRegistryKey, KeepsValuesInTheSettingsStore)
     EXPECT_FALSE(key.WasCreated());
     EXPECT_EQ(key.ReadString("SCRNSAVE.EXE"), "/opt/game/saver.scr");
     EXPECT_EQ(key.ReadString("Empty"), "");
+}
+
+TEST(CRegistryKey, ASettingsStoreThatCannotBeWrittenIsLogged)
+{
+    const std::string log = std::string(std::getenv("ORB_TEST_TMP")) + "/registry-log.html";
+    std::filesystem::remove(log);
+    GetGameLog()->SetFile(log);
+    // A folder where the store's file should be: it can be neither read nor replaced.
+    const std::string store = platform::SettingsFilePath();
+    std::error_code absent;
+    std::filesystem::rename(store, store + ".kept", absent);
+    std::filesystem::create_directories(store);
+    {
+        CRegistryKey key("Software\\Blocked");
+        EXPECT_FALSE(key.IsOpen());
+        EXPECT_FALSE(key.WriteString("Value", "x"));
+    }
+    std::filesystem::remove(store);
+    std::filesystem::rename(store + ".kept", store, absent);
+    GetGameLog()->FlushPending();
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Software\\Blocked"), std::string::npos) << text;
+    EXPECT_NE(text.find("cannot be opened"), std::string::npos) << text;
 }
 
 TEST(CRegistryKey, ReadsValuesThatFitItsBuffer)

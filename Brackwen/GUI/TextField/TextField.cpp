@@ -32,12 +32,32 @@ std::optional<unsigned char> ClassByte(char32_t character)
     return std::nullopt;
 }
 
-// Every accepted character lies below U+0800, so one or two bytes.
+// A character beyond ASCII that shows on screen: not a control, a surrogate, a noncharacter, a
+// line or paragraph separator, or an invisible formatting mark (zero widths, direction marks and
+// embeddings, the byte order mark), which would make two names look alike.
+bool IsPrintableBeyondAscii(char32_t c)
+{
+    if (c < 0xA0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return false;
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+        return false;
+    if (c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+        (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF)
+        return false;
+    return true;
+}
+
 std::string Utf8(char32_t character)
 {
     if (character < 0x80)
         return std::string(1, static_cast<char>(character));
-    return {static_cast<char>(0xC0 | (character >> 6)), static_cast<char>(0x80 | (character & 0x3F))};
+    if (character < 0x800)
+        return {static_cast<char>(0xC0 | (character >> 6)), static_cast<char>(0x80 | (character & 0x3F))};
+    if (character < 0x10000)
+        return {static_cast<char>(0xE0 | (character >> 12)), static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
+                static_cast<char>(0x80 | (character & 0x3F))};
+    return {static_cast<char>(0xF0 | (character >> 18)), static_cast<char>(0x80 | ((character >> 12) & 0x3F)),
+            static_cast<char>(0x80 | ((character >> 6) & 0x3F)), static_cast<char>(0x80 | (character & 0x3F))};
 }
 
 } // namespace
@@ -58,6 +78,8 @@ void CTextField::SetText(const std::string& text)
 
 bool CTextField::Accepts(char32_t character) const
 {
+    if (m_acceptsInternational && IsPrintableBeyondAscii(character))
+        return true;
     const std::optional<unsigned char> byte = ClassByte(character);
     if (!byte)
         return false;

@@ -41,6 +41,11 @@ public:
     void SetAcceptsEuropeanCharacters(bool accepts) { m_acceptsEuropean = accepts; }
     bool GetAcceptsCyrillicCharacters() const { return m_acceptsCyrillic; }
     void SetAcceptsCyrillicCharacters(bool accepts) { m_acceptsCyrillic = accepts; }
+    // Every printable character beyond ASCII, of any script (a name such as "Zoë Ñ 漢字"), whatever
+    // the European and Cyrillic switches say; controls and invisible formatting stay out. ASCII
+    // keeps its classes. Off by default.
+    bool GetAcceptsInternationalCharacters() const { return m_acceptsInternational; }
+    void SetAcceptsInternationalCharacters(bool accepts) { m_acceptsInternational = accepts; }
 
     bool IsCaretVisible() const { return m_caretVisible; }
 
@@ -55,6 +60,7 @@ private:
     bool m_acceptsSeparators = true;
     bool m_acceptsEuropean = false;
     bool m_acceptsCyrillic = false;
+    bool m_acceptsInternational = false;
     std::string m_text;
     std::int32_t m_maxLength = -1;
     std::optional<float> m_tracking;

@@ -28,7 +28,9 @@ bool BindTextField()
             .def("GetAcceptsEuropeanCharacters", &CTextField::GetAcceptsEuropeanCharacters)
             .def("SetAcceptsEuropeanCharacters", &CTextField::SetAcceptsEuropeanCharacters)
             .def("GetAcceptsCyrillicCharacters", &CTextField::GetAcceptsCyrillicCharacters)
-            .def("SetAcceptsCyrillicCharacters", &CTextField::SetAcceptsCyrillicCharacters),
+            .def("SetAcceptsCyrillicCharacters", &CTextField::SetAcceptsCyrillicCharacters)
+            .def("GetAcceptsInternationalCharacters", &CTextField::GetAcceptsInternationalCharacters)
+            .def("SetAcceptsInternationalCharacters", &CTextField::SetAcceptsInternationalCharacters),
         luabind::def("CreateTextField", &CreateTextField)
     ];
     return true;

@@ -67,6 +67,11 @@ CGameState::CGameState(const std::string& path) : m_path(path)
     Load(path);
 }
 
+CGameState::CGameState(const std::string& path, platform::PathMatch match) : m_path(path)
+{
+    Read(path, match);
+}
+
 CGameState::CGameState(const CGameState& other)
 {
     CopyFrom(other);
@@ -205,8 +210,13 @@ bool CGameState::Save(const std::string& path) const
 
 bool CGameState::Load(const std::string& path)
 {
+    return Read(path, platform::PathMatch::AnyCase);
+}
+
+bool CGameState::Read(const std::string& path, platform::PathMatch match)
+{
     XMLDocument document("GameState");
-    if (!document.Load(path))
+    if (!document.Load(path, match))
         return false;
     m_states.clear();
     const auto& children = document.GetRootElement()->GetElementList();

@@ -35,6 +35,8 @@ public:
     };
 
     explicit CGameState(const std::string& path);
+    // Reads the file named by `path` under `match` (a player's own state file is named exactly).
+    CGameState(const std::string& path, platform::PathMatch match);
     CGameState(const CGameState& other);
     CGameState& operator=(const CGameState& other);
 
@@ -60,6 +62,8 @@ public:
     void WriteToElement(XMLDocument::XMLElement& element) const;
 
 private:
+    bool Read(const std::string& path, platform::PathMatch match);
+
     using Records = std::map<std::string, std::shared_ptr<CGameStateRecord>>;
     void CopyFrom(const CGameState& other);
 

@@ -80,14 +80,15 @@ bool StringToBool(const std::string& text, bool fallback)
     return value != 0;
 }
 
-SPlayer::SPlayer(const std::string& name, const std::string& statePath) : name(name), gameState(statePath)
+SPlayer::SPlayer(const std::string& name, const std::string& statePath)
+    : name(name), gameState(statePath, platform::PathMatch::Exact)
 {
 }
 
 void SPlayer::LoadPreferences(const std::string& statePath)
 {
     XMLDocument document("GameState");
-    if (!document.Load(statePath))
+    if (!document.Load(statePath, platform::PathMatch::Exact))
         return;
     for (const auto& data : document.GetRootElement()->GetElementList())
     {
@@ -148,10 +149,10 @@ void SPlayer::SavePreferences(XMLDocument::XMLElement& root) const
 bool SPlayer::SavePreferencesToFile(const std::string& statePath) const
 {
     XMLDocument document("GameState");
-    if (!document.Load(statePath))
+    if (!document.Load(statePath, platform::PathMatch::Exact))
         return false;
     SavePreferences(*document.GetRootElement());
-    return document.Save(statePath);
+    return document.Save(statePath, platform::PathMatch::Exact);
 }
 
 namespace {

@@ -20,10 +20,11 @@ struct SPreferences
 
 struct SPlayer
 {
-    // The game state reads the state file at `statePath` when there is one.
+    // The game state reads the state file at `statePath` when there is one. A state file is
+    // named exactly: another player's file whose name differs only in case is never read.
     SPlayer(const std::string& name, const std::string& statePath);
 
-    // Leaves the preferences as they are when the file cannot be read.
+    // Leaves the preferences as they are when the file cannot be read. The path is exact.
     void LoadPreferences(const std::string& statePath);
     // Updates an existing Preferences block below a Data child of `root`, or
     // appends a full one to every Data child when there is none.

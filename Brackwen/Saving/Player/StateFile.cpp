@@ -5,6 +5,7 @@
 #include "Brackwen/Core/StringHelpers.h"
 #include "platform/files/Files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -95,15 +96,40 @@ std::string MakeStateFilePath(const std::string& saveFolder, const std::string& 
     return saveFolder + "data\\" + leaf + "_state.xml";
 }
 
-void SetDamagedFileAside(const std::string& path, const std::string& what)
+bool PlayerNameFromStateFileName(const std::string& fileName, std::string& name)
 {
-    const std::string aside = platform::SetFileAside(path);
+    const std::string suffix = "_state.xml";
+    if (fileName.size() < suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string leaf = fileName.substr(0, fileName.size() - suffix.size());
+    name.clear();
+    for (size_t i = 0; i < leaf.size(); ++i)
+    {
+        if (leaf[i] != '%')
+        {
+            name += leaf[i];
+            continue;
+        }
+        if (i + 2 >= leaf.size() || !std::isxdigit(static_cast<unsigned char>(leaf[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(leaf[i + 2])))
+            return false;
+        name += static_cast<char>(std::stoi(leaf.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    // Only a name that comes back to this very file is that file's player.
+    return MakeStateFilePath("", name) == "data\\" + fileName;
+}
+
+bool SetDamagedFileAside(const std::string& path, const std::string& what)
+{
+    const std::string aside = platform::SetFileAside(path, platform::PathMatch::Exact);
     if (!aside.empty())
         GetGameLog()->Warning("The damaged " + EscapeHtml(what) + " " + EscapeHtml(path) + " was set aside as " +
                               EscapeHtml(aside) + ".");
     else
         GetGameLog()->Error("The damaged " + EscapeHtml(what) + " " + EscapeHtml(path) +
                             " could not be set aside; the next save replaces it.");
+    return !aside.empty();
 }
 
 bool SavePlayerStateFile(const SPlayer& player)
@@ -115,31 +141,39 @@ bool SavePlayerStateFile(const SPlayer& player)
     auto checksum = std::make_shared<XMLDocument::XMLElement>("Checksum");
     checksum->AddAttribute("Value", ComputeChecksum(root.GetElementList().front().get()));
     root.AddElement(checksum);
-    return document.Save(player.gameState.GetPath());
+    return document.Save(player.gameState.GetPath(), platform::PathMatch::Exact);
 }
 
-std::unique_ptr<SPlayer> LoadPlayerStateFile(const std::string& name, const std::string& path)
+std::unique_ptr<SPlayer> LoadPlayerStateFile(const std::string& name, const std::string& path,
+                                             EStateFileProblem* problem)
 {
+    EStateFileProblem ignored;
+    EStateFileProblem& outcome = problem ? *problem : ignored;
+    outcome = EStateFileProblem::None;
     XMLDocument document("GameState");
-    if (!document.Load(path))
+    if (!document.Load(path, platform::PathMatch::Exact))
     {
         // An unparsable file has already been named in the log by the reader.
         if (document.GetErrorId() == kFileCannotBeOpened)
+        {
             GetGameLog()->Warning("The state file " + EscapeHtml(path) + " of the player \"" + EscapeHtml(name) +
-                                  "\" is missing or cannot be opened; the player is left out.");
+                                  "\" is missing or cannot be opened.");
+            outcome = EStateFileProblem::Missing;
+        }
         else
         {
-            GetGameLog()->Warning("The player \"" + EscapeHtml(name) +
-                                  "\" is left out: the state file cannot be read.");
+            GetGameLog()->Warning("The state file of the player \"" + EscapeHtml(name) + "\" cannot be read.");
             SetDamagedFileAside(path, "state file of the player \"" + name + "\"");
+            outcome = EStateFileProblem::SetAside;
         }
         return nullptr;
     }
     if (!VerifyChecksum(document, "Data"))
     {
         GetGameLog()->Warning("The state file " + EscapeHtml(path) + " of the player \"" + EscapeHtml(name) +
-                              "\" fails its check; the player is left out.");
+                              "\" fails its check.");
         SetDamagedFileAside(path, "state file of the player \"" + name + "\"");
+        outcome = EStateFileProblem::SetAside;
         return nullptr;
     }
     auto player = std::make_unique<SPlayer>(name, path);

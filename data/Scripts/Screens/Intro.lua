@@ -35,7 +35,8 @@ function CIntroScreen:OnDefaultUpdate(dt)
   if self.skipped or not self.started or (self.time > 1 and not self.movie:IsPlaying()) then
     self.done = true
     self.movie:StopMovie()
-    if GM:GetCurrPlayer() then
+    -- The profiles first when the start repaired or set aside something the player should hear of.
+    if GM:GetCurrPlayer() and GM:GetLoadNotice() == "" then
       Game.SwitchTo("data/Scripts/Screens/MainMenu.lua", "CMainMenu")
     else
       Game.SwitchTo("data/Scripts/Screens/Profiles.lua", "CProfiles")

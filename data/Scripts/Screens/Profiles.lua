@@ -23,6 +23,7 @@ function CProfiles(name, screen)
   self.field:SetRect(left - 136, 325, 272, 40)
   self.field:SetAttribute("Font name", FIELD_FONT)
   self.field:SetMaxLength(NAME_LENGTH)
+  self.field:SetAcceptsInternationalCharacters(true)
   self.field:SetEditable(true)
   self.field:SetAction("AddTypedProfile")
 
@@ -97,6 +98,17 @@ function CProfilesScreen:Refresh()
     end
   end
   self.play:SetEnabled(players:size() > 0)
+end
+
+-- What the start repaired or kept aside, told once, in a message over the screen once it shows.
+function CProfilesScreen:OnDefaultUpdate(dt)
+  if not Game.loadNoticeShown then
+    Game.loadNoticeShown = true
+    local notice = GM:GetLoadNotice()
+    if notice ~= "" then
+      Game.ShowMessage(GetString("WARNING"), notice)
+    end
+  end
 end
 
 function CProfilesScreen:Say(key)

@@ -127,7 +127,7 @@ TEST_F(FontRender, UnclosedMarkupRunsToTheEndOfTheText)
     }
 }
 
-TEST_F(FontRender, MissingGlyphsDrawAsQuestionMarkOrNothing)
+TEST_F(FontRender, MissingGlyphsDrawAsQuestionMarkOrAPlaceholderBox)
 {
     m_font->Render(0, 0, ORBTEXT_LEFT, u"AxB\u00E9");
     EXPECT_EQ(DrawnTexels(), std::vector<float>({kA, kQuestion, kB, kQuestion}));
@@ -139,10 +139,24 @@ TEST_F(FontRender, MissingGlyphsDrawAsQuestionMarkOrNothing)
     ASSERT_EQ(DrawnGlyphs(m_orb).size(), 1u);
     EXPECT_EQ(DrawnGlyphs(m_orb)[0].color, 0xFFFF0000);
 
-    // With neither, the tag's own characters are drawn where they have glyphs.
+    // With neither, no markup: every missing character, the tag's own included, is an untextured
+    // box in the text's colour, measured as drawn, so that nothing is cut from the text.
     auto onlyA = Load("[ORBFONT]\nBitmap=r.png\nChar=41,10,0,10,20,0,0\n", "onlya.fnt");
-    onlyA->Render(0, 0, ORBTEXT_LEFT, u"<A>xA");
-    EXPECT_EQ(DrawnTexels(), std::vector<float>({kA, kA}));
+    onlyA->SetColor(0xFF00FF00);
+    onlyA->Render(0, 0, ORBTEXT_LEFT, u"<A>\u6f22A");
+    const std::vector<SDrawnGlyph> drawn = DrawnGlyphs(m_orb);
+    ASSERT_EQ(drawn.size(), 5u);
+    for (size_t i : {0u, 2u, 3u})
+    {
+        EXPECT_EQ(drawn[i].tex, 0u) << i;
+        EXPECT_EQ(drawn[i].color, 0xFF00FF00) << i;
+        EXPECT_GT(drawn[i].w, 0.0f) << i;
+        EXPECT_GT(drawn[i].h, 0.0f) << i;
+    }
+    EXPECT_NE(drawn[1].tex, 0u);
+    const float box = drawn[0].w + 2;  // with one texel before and after
+    EXPECT_FLOAT_EQ(drawn[4].x - drawn[0].x + 1, 3 * box + 10);
+    EXPECT_FLOAT_EQ(onlyA->GetStringWidth(u"<A>\u6f22A", false), 3 * box + 20);
 }
 
 TEST_F(FontRender, AlignsEachLineByItsOwnWidth)

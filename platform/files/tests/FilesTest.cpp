@@ -210,3 +210,27 @@ TEST(SetFileAside, KeepsEveryDamagedCopyUnderANewName)
     EXPECT_EQ(Read(root + "/users.xml.damaged-2"), "second damaged");
     EXPECT_EQ(platform::SetFileAside(root + "/missing.xml"), "");
 }
+
+// Save files are named exactly: a name that differs only in case is another file, and a
+// missing file is never taken for its neighbour, whichever way it is reached.
+TEST(PathMatch, ExactNeverTakesAFileForItsNeighbourInOtherCase)
+{
+    const std::string root = Scratch("exact");
+    Touch(root + "/Alice_state.xml", "Alice");
+    const std::string neighbour = root + "\\alice_state.xml";
+    using platform::PathMatch;
+
+    EXPECT_EQ(root + "/alice_state.xml", platform::NativePath(neighbour, PathMatch::Exact));
+    EXPECT_EQ(root + "/Alice_state.xml", platform::NativePath(neighbour, PathMatch::AnyCase));
+    std::string contents;
+    EXPECT_FALSE(platform::ReadWholeFile(neighbour, contents, PathMatch::Exact));
+    EXPECT_EQ("", platform::SetFileAside(neighbour, PathMatch::Exact));
+    EXPECT_TRUE(platform::RemoveFile(neighbour, PathMatch::Exact)) << "a file never there is gone";
+    ASSERT_TRUE(platform::WriteFileAtomically(neighbour, "alice", PathMatch::Exact));
+
+    EXPECT_EQ("Alice", Read(root + "/Alice_state.xml"));
+    EXPECT_EQ("alice", Read(root + "/alice_state.xml"));
+    EXPECT_TRUE(platform::RemoveFile(neighbour, PathMatch::Exact));
+    EXPECT_EQ("Alice", Read(root + "/Alice_state.xml"));
+    EXPECT_EQ(1, CountEntries(root));
+}

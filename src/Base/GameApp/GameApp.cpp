@@ -1,9 +1,11 @@
 // GameApp's start-up, per-frame work, focus, exit and messages.
 #include "src/Base/GameApp/GameApp.h"
 
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Console/Console.h"
@@ -15,6 +17,9 @@
 #include "src/Base/GameManager/GameManager.h"
 #include "src/GameObject/Factory.h"
 #include "src/Screens/Scripted/ScriptedGameScreen.h"
+#include "src/Base/StartUp/StartUp.h"
+#include "platform/files/FileLock.h"
+#include "platform/settings/SettingsKey.h"
 
 #include <utf8cpp/utf8.h>
 
@@ -101,8 +106,13 @@ bool GameApp::Init()
     if (strings->Has(titleKey))
         m_title = ToUtf16(strings->Get(titleKey));
 
-    if (!CApplication::Init())
+    if (!TakeSaveFolder())
         return false;
+    if (!CApplication::Init())
+    {
+        ReportFailedStart(strings->Get("ERRORS"), "The game could not start; its log in " + m_saveFolder + " says why.");
+        return false;
+    }
 
     SetCursorMode(Brackwen::ECursorDisplayMode::Sprite);
     CGameManager* manager = CGameManager::Instance();
@@ -128,6 +138,33 @@ bool GameApp::Init()
     m_drawSpriteCursor = false;
     SetCustomCursor("CursorDefault");
     CallScriptFunctionIfPresent("StartApplication");
+    return true;
+}
+
+bool GameApp::TakeSaveFolder()
+{
+    std::string folder = m_saveFolder;
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    m_saveFolderLock = std::make_unique<platform::FileLock>(folder + "app.lock");
+    switch (m_saveFolderLock->GetState())
+    {
+    case platform::FileLock::State::HeldElsewhere:
+        // Before anything is written: the running copy's saves, settings and logs stay its own.
+        ReportFailedStart(GetStringTable()->Get("ERRORS"), GetStringTable()->Get("ALREADY_RUNNING"));
+        return false;
+    case platform::FileLock::State::Failed:
+        // A folder that cannot hold the lock cannot hold saves either; the game still plays.
+        GetGameLog()->Warning("The save folder " + EscapeHtml(m_saveFolder) +
+                              " cannot be locked against a second copy of the game.");
+        break;
+    case platform::FileLock::State::Held:
+        break;
+    }
+    // Files that a copy killed while writing left behind (the players' files go with their folder).
+    platform::RemoveStaleTemporaryFiles(m_saveFolder);
+    const std::string settings = platform::SettingsFilePath();
+    platform::RemoveStaleTemporaryFiles(settings.substr(0, settings.find_last_of('/') + 1));
     return true;
 }
 
@@ -217,7 +254,8 @@ void GameApp::PerformExit()
 
 void GameApp::ShowMessage(const std::string& caption, const std::string& text)
 {
-    if (m_scriptsReady)
+    // A game that is closing draws no more frames, so its scripts could not show it.
+    if (m_scriptsReady && !GetQuitFlag())
         CallDisplayMessage(caption, text);
     else
         CApplication::ShowMessage(caption, text);

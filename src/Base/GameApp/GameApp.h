@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Brackwen/Engine/Application/Application.h"
+#include "platform/files/FileLock.h"
 
 #include <map>
 #include <memory>
@@ -24,10 +25,14 @@ public:
     // Never lets the engine stop by itself: the game ends through PerformExit's quit flag.
     bool Exit() override;
 
-    // The string table, the shell's Init, then the game manager, the Lua side and the scripts'
-    // "InitResources" and "StartApplication". False only when the shell's Init fails.
+    // The string table, the save folder's lock, the shell's Init, then the game manager, the Lua
+    // side and the scripts' "InitResources" and "StartApplication". False, with the reason on
+    // standard error (and in a message box where one can be shown), when another copy of the game
+    // runs on the same save folder or the shell's Init fails.
     bool Init() override;
     void PerformExit() override;
+    // Through the scripts' "DisplayMessage" while they run, else (before they are ready, and once
+    // the game is closing) in the shell's message box.
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void OnWindowModeChanged() override;
 
@@ -44,6 +49,9 @@ public:
     Brackwen::CCursor* GetCachedCursor(const std::string& name) const;
 
 private:
+    // One running game per save folder: takes the folder's lock, then removes the temporary files
+    // of writers that died. False when another copy holds the lock.
+    bool TakeSaveFolder();
     std::shared_ptr<Brackwen::CCursor> MakeCursor(const std::string& name);
     void KeepRunningOneSecondUnfocused();
     // Connects the game manager's timers and texture fallback to the script API.
@@ -55,6 +63,8 @@ private:
     std::string m_debugInfo;
     std::map<std::string, std::shared_ptr<Brackwen::CCursor>> m_cursorCache;
     bool m_collectorsEdition = false;
+    // Held from Init until the game is gone; the system drops it if the process dies.
+    std::unique_ptr<platform::FileLock> m_saveFolderLock;
 };
 
 // The one GameApp, null before it is made and after it is gone.

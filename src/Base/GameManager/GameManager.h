@@ -62,11 +62,18 @@ public:
     // users file path = the engine's save folder + `relativePath` (e.g. "data\\users.xml").
     void SetUsersFilePath(const std::string& relativePath);
     const std::string& GetUsersFilePath() const { return m_usersFilePath; }
+    // A player whose state file is missing or damaged stays listed with fresh progress; a damaged
+    // list is set aside and rebuilt from the state files that pass their check. GetLoadNotice
+    // tells the player what was repaired or kept aside.
     bool LoadPlayers();
+    // False when a file could not be written; the first failure after a good save is shown to
+    // the player (the application's message), every one is logged.
     bool SavePlayers();
+    // Refuses a name that another player has, ignoring letter case (ASCII).
     bool AddPlayer(const std::string& name);
     bool DeletePlayer(const std::string& name);
-    // Ignores letter case (ASCII); the first match in list order; null when none.
+    // The player of exactly that name, else the first whose name matches ignoring letter case
+    // (ASCII); null when none. Selecting and deleting find players the same way.
     Brackwen::SPlayer* GetPlayer(const std::string& name) const;
     Brackwen::SPlayer* GetCurrPlayer() const { return m_currentPlayer; }
     bool SetCurrPlayer(const std::string& name);
@@ -80,6 +87,9 @@ public:
 
     // Lua property "last_players_load_result_": empty after a clean load.
     std::string last_players_load_result_;
+    // Lua "GetLoadNotice": for the player, one line per thing the last LoadPlayers repaired or set
+    // aside (texts from the string table, followed by the players' names); empty when none.
+    std::string GetLoadNotice() const;
 
     // --- Settings of the current player (defaults without one: volumes 0.5, switches true) ---
     float GetMusicVolume() const;
@@ -97,14 +107,28 @@ public:
     void SetShowCustomCursor(bool show);
 
 private:
+    // What the last LoadPlayers repaired or set aside.
+    struct SLoadReport
+    {
+        bool listRebuilt = false;
+        std::vector<std::string> progressSetAside;  // state files that failed and were renamed
+        std::vector<std::string> progressMissing;   // listed players without a state file
+    };
+
     std::string MakeStatePath(const std::string& name) const;
-    Brackwen::SPlayer* FindExact(const std::string& name) const;
+    Brackwen::SPlayer* FindPlayer(const std::string& name) const;
+    // A player of that name with an empty game state and default preferences.
+    std::unique_ptr<Brackwen::SPlayer> MakeFreshPlayer(const std::string& name) const;
+    void RebuildPlayersFromStateFiles();
+    void ReportSaveResult(bool saved);
     void ApplyNoPlayerDefaults();
     void PublishGlobals();
 
     PlayerList m_players;
     Brackwen::SPlayer* m_currentPlayer = nullptr;
     std::string m_usersFilePath;
+    SLoadReport m_loadReport;
+    bool m_saveFailureShown = false;
     Brackwen::Timer m_timer;
     Brackwen::CApplication* m_application;
 };

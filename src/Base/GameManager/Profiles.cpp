@@ -2,7 +2,10 @@
 // selecting players.
 #include "src/Base/GameManager/GameManager.h"
 
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/Application/Application.h"
+#include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/Saving/Player/StateFile.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "platform/files/Files.h"
@@ -10,9 +13,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+using Brackwen::EStateFileProblem;
 using Brackwen::SPlayer;
 using Brackwen::XMLDocument;
+using platform::PathMatch;
 
 namespace {
 
@@ -38,6 +44,28 @@ std::string SaveFolder()
     return GetEngine() ? GetEngine()->GetSavePath() : std::string();
 }
 
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+// The names of the files in the folder, in byte order, so that a rebuilt list does not depend on
+// the order of the folder's listing.
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(platform::NativePath(folder, PathMatch::Exact), error), end;
+         !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 bool CGameManager::VerifyChecksum(const XMLDocument& document, const std::string& elementName)
@@ -60,17 +88,50 @@ std::string CGameManager::MakeStatePath(const std::string& name) const
     return Brackwen::MakeStateFilePath(SaveFolder(), name);
 }
 
-SPlayer* CGameManager::FindExact(const std::string& name) const
+SPlayer* CGameManager::FindPlayer(const std::string& name) const
 {
     for (const auto& player : m_players)
         if (player->name == name)
             return player.get();
+    // Names are unique without regard to case, so this is the one player of that name; only a
+    // list written before that rule may hold two, and then the exact name above tells them apart.
+    const std::string wanted = AsciiLower(name);
+    for (const auto& player : m_players)
+        if (AsciiLower(player->name) == wanted)
+            return player.get();
     return nullptr;
+}
+
+std::unique_ptr<SPlayer> CGameManager::MakeFreshPlayer(const std::string& name) const
+{
+    auto player = std::make_unique<SPlayer>(name, MakeStatePath(name));
+    // A file left under this name belongs to no one now: the player starts afresh.
+    player->gameState.Clear();
+    return player;
+}
+
+void CGameManager::RebuildPlayersFromStateFiles()
+{
+    const std::string folder = SaveFolder() + "data";
+    for (const std::string& fileName : FileNamesIn(folder))
+    {
+        std::string name;
+        if (!Brackwen::PlayerNameFromStateFileName(fileName, name))
+            continue;
+        EStateFileProblem problem = EStateFileProblem::None;
+        if (std::unique_ptr<SPlayer> player = Brackwen::LoadPlayerStateFile(name, MakeStatePath(name), &problem))
+            m_players.push_back(std::move(player));
+        else if (problem == EStateFileProblem::SetAside)
+            m_loadReport.progressSetAside.push_back(name);
+    }
+    GetGameLog()->Warning("The list of players was rebuilt from " + std::to_string(m_players.size()) +
+                          " state files that pass their check.");
 }
 
 bool CGameManager::LoadPlayers()
 {
     last_players_load_result_.clear();
+    m_loadReport = SLoadReport();
     // The current player points into the list, so both go together.
     m_currentPlayer = nullptr;
     m_players.clear();
@@ -80,7 +141,8 @@ bool CGameManager::LoadPlayers()
     platform::RemoveStaleTemporaryFiles(SaveFolder() + "data");
 
     XMLDocument document("Players");
-    const bool firstStart = !document.Load(m_usersFilePath) && document.GetErrorId() == kFileCannotBeOpened;
+    const bool firstStart =
+        !document.Load(m_usersFilePath, PathMatch::Exact) && document.GetErrorId() == kFileCannotBeOpened;
     std::shared_ptr<XMLDocument::XMLElement> profiles;
     if (!firstStart && VerifyChecksum(document, "Profiles"))
         for (const auto& child : document.GetRootElement()->GetElementList())
@@ -89,8 +151,12 @@ bool CGameManager::LoadPlayers()
     if (!firstStart && !profiles)
     {
         last_players_load_result_ = "profiles list corrupted";
-        // The next save writes a new list under this name: the damaged one is kept beside it.
+        // The damaged list is kept beside its place; every player whose state file passes its
+        // check comes back, and the new list is written at once, so that the next start finds it.
         Brackwen::SetDamagedFileAside(m_usersFilePath, "profiles list");
+        RebuildPlayersFromStateFiles();
+        m_loadReport.listRebuilt = true;
+        SavePlayers();
     }
     std::string wantedCurrent;
     if (profiles)
@@ -103,13 +169,19 @@ bool CGameManager::LoadPlayers()
             if (element->GetName() != "Player" || !element->HasAttribute("Name"))
                 continue;
             const std::string name = element->GetAttributeValue("Name");
-            std::unique_ptr<SPlayer> player = Brackwen::LoadPlayerStateFile(name, MakeStatePath(name));
+            EStateFileProblem problem = EStateFileProblem::None;
+            std::unique_ptr<SPlayer> player = Brackwen::LoadPlayerStateFile(name, MakeStatePath(name), &problem);
             if (!player)
             {
+                // The player stays listed and starts afresh: an unreadable file costs progress, never
+                // the player. It is not made current, so that the profile screen tells why.
                 if (name == wantedCurrent)
                     wantedCurrent.clear();
                 last_players_load_result_ = "profile corrupted:" + name;
-                continue;
+                (problem == EStateFileProblem::SetAside ? m_loadReport.progressSetAside
+                                                        : m_loadReport.progressMissing)
+                    .push_back(name);
+                player = MakeFreshPlayer(name);
             }
             m_players.push_back(std::move(player));
         }
@@ -124,6 +196,20 @@ bool CGameManager::LoadPlayers()
             m_application->SetFullScreen(true, false);
     }
     return true;
+}
+
+std::string CGameManager::GetLoadNotice() const
+{
+    CStringTable* strings = GetStringTable();
+    std::string notice;
+    const auto add = [&](const std::string& line) { notice += (notice.empty() ? "" : "\n") + line; };
+    if (m_loadReport.listRebuilt)
+        add(strings->Get("PROFILES_REBUILT"));
+    if (!m_loadReport.progressSetAside.empty())
+        add(strings->Get("PROFILE_PROGRESS_SET_ASIDE") + JoinNames(m_loadReport.progressSetAside));
+    if (!m_loadReport.progressMissing.empty())
+        add(strings->Get("PROFILE_PROGRESS_MISSING") + JoinNames(m_loadReport.progressMissing));
+    return notice;
 }
 
 // False when a file could not be written (the writer has logged which); the other files are
@@ -148,16 +234,35 @@ bool CGameManager::SavePlayers()
         allWritten = Brackwen::SavePlayerStateFile(*player) && allWritten;
     }
     checksum->AddAttribute("Value", ComputeChecksum(profiles.get()));
-    return document.Save(m_usersFilePath) && allWritten;
+    allWritten = document.Save(m_usersFilePath, PathMatch::Exact) && allWritten;
+    ReportSaveResult(allWritten);
+    return allWritten;
+}
+
+void CGameManager::ReportSaveResult(bool saved)
+{
+    if (saved)
+    {
+        m_saveFailureShown = false;
+        return;
+    }
+    GetGameLog()->Error("The players' progress could not be saved.");
+    // Once until a save succeeds again: a save that keeps failing must not bury the game in messages.
+    if (m_saveFailureShown || !m_application)
+        return;
+    m_saveFailureShown = true;
+    m_application->ShowMessage(GetStringTable()->Get("ERRORS"), GetStringTable()->Get("SAVE_FAILED"));
 }
 
 bool CGameManager::AddPlayer(const std::string& name)
 {
-    if (FindExact(name))
-        return false;
-    auto player = std::make_unique<SPlayer>(name, MakeStatePath(name));
-    // A file left under this name belongs to no one now: the new player starts afresh.
-    player->gameState.Clear();
+    // Names that differ only in letter case would be one player to GetPlayer, and one file on a
+    // file system that ignores case: the second is refused.
+    const std::string wanted = AsciiLower(name);
+    for (const auto& player : m_players)
+        if (AsciiLower(player->name) == wanted)
+            return false;
+    std::unique_ptr<SPlayer> player = MakeFreshPlayer(name);
     Brackwen::SPreferences& preferences = player->preferences;
     preferences.fullscreen = m_application ? m_application->IsFullScreen() : GetFullScreen();
     preferences.musicVolume = GetMusicVolume();
@@ -169,17 +274,18 @@ bool CGameManager::AddPlayer(const std::string& name)
 
 bool CGameManager::DeletePlayer(const std::string& name)
 {
-    const auto found = std::find_if(m_players.begin(), m_players.end(),
-                                    [&](const std::unique_ptr<SPlayer>& player) { return player->name == name; });
-    if (found == m_players.end())
+    const SPlayer* doomed = FindPlayer(name);
+    if (!doomed)
         return false;
-    const bool wasCurrent = m_currentPlayer == found->get();
-    const std::string statePath = (*found)->gameState.GetPath();
+    const auto found = std::find_if(m_players.begin(), m_players.end(),
+                                    [&](const std::unique_ptr<SPlayer>& player) { return player.get() == doomed; });
+    const bool wasCurrent = m_currentPlayer == doomed;
+    const std::string statePath = doomed->gameState.GetPath();
     if (wasCurrent)
         m_currentPlayer = nullptr;
     m_players.erase(found);
-    std::error_code ignored;  // a state file never written is no failure
-    std::filesystem::remove(platform::ResolvePath(statePath), ignored);
+    if (!platform::RemoveFile(statePath, PathMatch::Exact))
+        GetGameLog()->Warning("The state file " + EscapeHtml(statePath) + " of a deleted player cannot be removed.");
     if (wasCurrent)
         SelectPlayer(m_players.empty() ? std::string() : m_players.back()->name, false);
     return true;
@@ -187,11 +293,7 @@ bool CGameManager::DeletePlayer(const std::string& name)
 
 SPlayer* CGameManager::GetPlayer(const std::string& name) const
 {
-    const std::string wanted = AsciiLower(name);
-    for (const auto& player : m_players)
-        if (AsciiLower(player->name) == wanted)
-            return player.get();
-    return nullptr;
+    return FindPlayer(name);
 }
 
 bool CGameManager::SetCurrPlayer(const std::string& name)
@@ -201,7 +303,7 @@ bool CGameManager::SetCurrPlayer(const std::string& name)
 
 bool CGameManager::SelectPlayer(const std::string& name, bool silent)
 {
-    m_currentPlayer = name.empty() ? nullptr : FindExact(name);
+    m_currentPlayer = name.empty() ? nullptr : FindPlayer(name);
     if (!m_currentPlayer)
         return false;
     const Brackwen::SPreferences preferences = m_currentPlayer->preferences;

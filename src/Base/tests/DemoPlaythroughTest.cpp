@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/XMLDocument.h"
 #include "Brackwen/Saving/GameState/GameState.h"
+#include "Brackwen/Saving/Player/StateFile.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/ORB_Impl.h"
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +94,15 @@ int CountCredits()
     return count;
 }
 
+// Text as an input method sends it, without key presses of its own.
+void PushText(const std::string& text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", text.c_str());
+    SDL_PushEvent(&event);
+}
+
 void Snapshot(const std::string& path)
 {
     GetEngine()->GetORB()->System_Snapshot(path.c_str());
@@ -120,6 +131,7 @@ int PlayPhase(const std::string& phase)
         luabind::def("TestCountCredits", &CountCredits),
         luabind::def("TestWindowMouse", &PushWindowMouse),
         luabind::def("TestResizeWindow", &ResizeWindow),
+        luabind::def("TestType", &PushText),
         luabind::def("TestSnapshot", &Snapshot)
     ];
     if (!game.Init())
@@ -158,6 +170,12 @@ int RunPhase(const std::string& phase)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 fs::path FindStateFile(const std::string& player)
@@ -205,7 +223,8 @@ protected:
         fs::remove_all("data");
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
-        for (const char* left : {"first.txt", "second.txt", "kitchen.bmp", "kitchen_again.bmp", "resized.bmp"})
+        for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "kitchen.bmp",
+                                 "kitchen_again.bmp", "resized.bmp"})
             fs::remove(left);
     }
 };
@@ -300,6 +319,61 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
             lit += (resized.pixels[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF) != 0;
     EXPECT_EQ(barPixels, 3 * 45);
     EXPECT_GT(lit, 45 * 18 * 9 / 10);
+}
+
+// The save folder of the standard edition, as the game finds it under the test's XDG folders.
+fs::path SaveFolder()
+{
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Tovrel Game Studios" / "Quendral - Velmarch" / "SE";
+}
+
+// A player's state file as the game writes it, planted without running the game.
+void PlantPlayer(const std::string& name, const std::string& stateName, const std::string& value)
+{
+    Brackwen::SPlayer player(name, (SaveFolder() / "data" / (name + "_state.xml")).string());
+    player.gameState.AddState(stateName, value);
+    ASSERT_TRUE(Brackwen::SavePlayerStateFile(player));
+}
+
+TEST_F(DemoPlaythrough, ADamagedListIsRebuiltAndTheProfileScreenSaysWhat)
+{
+    PlantPlayer("Tester", "Unlocked", "2");
+    PlantPlayer("Bob", "Unlocked", "1");
+    const fs::path data = SaveFolder() / "data";
+    std::ofstream(data / "users.xml") << "<Players><Prof";
+    std::ofstream(data / "Bob_state.xml") << "<GameState><Da";
+    // Left by a copy of the game killed while it wrote (no process has that id).
+    std::ofstream(data / "users.xml.tmp999999999-0") << "<Players>";
+    std::ofstream(SaveFolder() / "app.ini.tmp999999999-1") << "[SYSTEM]";
+
+    ASSERT_EQ(RunPhase("Repaired"), 0);
+    auto repaired = ReadResults("repaired.txt");
+    ASSERT_EQ(repaired["error"], "");
+    EXPECT_EQ(repaired["profile_screen"], "1");
+    EXPECT_EQ(repaired["players"], "Tester") << "rebuilt from the state file that passes its check";
+    EXPECT_THAT(repaired["message"], testing::HasSubstr("rebuilt"));
+    EXPECT_THAT(repaired["message"], testing::HasSubstr("kept aside: Bob"));
+    EXPECT_EQ(repaired["message_again"], "0") << "told once";
+
+    EXPECT_EQ(ReadFileText(data / "users.xml.damaged"), "<Players><Prof");
+    EXPECT_EQ(ReadFileText(data / "Bob_state.xml.damaged"), "<GameState><Da");
+    EXPECT_FALSE(fs::exists(data / "users.xml.tmp999999999-0"));
+    EXPECT_FALSE(fs::exists(SaveFolder() / "app.ini.tmp999999999-1"));
+    Brackwen::CGameState tester((data / "Tester_state.xml").string());
+    EXPECT_EQ(tester.GetState("Unlocked").Get(0), "2") << "the player's progress is kept";
+}
+
+TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
+{
+    const std::string name = "Zo\u00eb \u00d1 \u6f22\u5b57";
+    ASSERT_EQ(RunPhase("Names"), 0);
+    auto names = ReadResults("names.txt");
+    ASSERT_EQ(names["error"], "");
+    EXPECT_EQ(names["typed"], name);
+    EXPECT_EQ(names["player"], name);
+    EXPECT_EQ(names["listed"], name);
+    EXPECT_TRUE(fs::exists(SaveFolder() / "data" / (name + "_state.xml")));
+    EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));
 }
 
 } // namespace

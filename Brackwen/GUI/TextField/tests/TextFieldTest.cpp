@@ -53,6 +53,20 @@ TEST_F(TextField, TypingKeepsTheEnabledClassesAndTheMaximumLength)
              f.SetAcceptsCyrillicCharacters(true);
          },
          U"\u0141\u0130", ""},
+        {"international characters: every script, whole, whatever the other switches",
+         [](CTextField& f) { f.SetAcceptsInternationalCharacters(true); },
+         U"Zo\u00eb \u00d1 \u6f22\u5b57\U0001F600\u0434", "Zo\u00eb \u00d1 \u6f22\u5b57\U0001F600\u0434"},
+        {"international characters keep out controls and invisible marks, and ASCII keeps its classes",
+         [](CTextField& f) { f.SetAcceptsInternationalCharacters(true); },
+         U"a\u0085\u200b\u202e\ufeff\ufffe\u00ad!/<b", "ab"},
+        {"international characters never pass the maximum",
+         [](CTextField& f) {
+             f.SetAcceptsInternationalCharacters(true);
+             f.SetMaxLength(5);
+         },
+         U"\u6f22\u5b57a", "\u6f22a"},
+        {"Backspace takes a whole three-byte letter", [](CTextField& f) { f.SetAcceptsInternationalCharacters(true); },
+         U"a\u6f22\b", "a"},
         {"separators off", [](CTextField& f) { f.SetAcceptsSeparatorCharacters(false); }, U"a-b c.", "abc"},
         {"max length 0: nothing is taken, Backspace still deletes",
          [](CTextField& f) {
@@ -213,6 +227,8 @@ TEST_F(TextField, TheLuaClassTextAndCreateTextField)
         f:SetAcceptsSeparatorCharacters(false)
         f:SetAcceptsEuropeanCharacters(true)
         f:SetAcceptsCyrillicCharacters(true)
+        f:SetAcceptsInternationalCharacters(true)
+        international = f:GetAcceptsInternationalCharacters()
         separators = f:GetAcceptsSeparatorCharacters()
         european = f:GetAcceptsEuropeanCharacters()
         cyrillic = f:GetAcceptsCyrillicCharacters()
@@ -224,6 +240,7 @@ TEST_F(TextField, TheLuaClassTextAndCreateTextField)
     EXPECT_FALSE(Bool("separators"));
     EXPECT_TRUE(Bool("european"));
     EXPECT_TRUE(Bool("cyrillic"));
+    EXPECT_TRUE(Bool("international"));
     EXPECT_EQ(String("text"), "hello");
     EXPECT_EQ(RunExpectingError("g = Text()").empty(), false);  // no constructor
     Frame();

@@ -171,16 +171,20 @@ TEST(PlayerStateFile, AChangedOrDamagedFileIsRefusedAndKept)
         std::string text = ReadFile(path);
         Replace(text, c.from, c.to);
         WriteFile(path, text);
-        EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Anna", path)) << c.what;
+        Brackwen::EStateFileProblem problem = Brackwen::EStateFileProblem::None;
+        EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Anna", path, &problem)) << c.what;
+        EXPECT_EQ(Brackwen::EStateFileProblem::SetAside, problem) << c.what;
         // Set aside with its bytes, so that the next save under the name loses nothing.
         EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
         EXPECT_EQ(ReadFile(path + ".damaged"), text) << c.what;
         std::filesystem::remove(path + ".damaged");
     }
-    EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Nobody", TempPath("nobody_state.xml")));
+    Brackwen::EStateFileProblem problem = Brackwen::EStateFileProblem::None;
+    EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Nobody", TempPath("nobody_state.xml"), &problem));
+    EXPECT_EQ(Brackwen::EStateFileProblem::Missing, problem);
     GetGameLog()->FlushPending();
     const std::string log = ReadFile(TempPath("refused_log.html"));
-    EXPECT_NE(log.find("fails its check; the player is left out"), std::string::npos);
+    EXPECT_NE(log.find("fails its check"), std::string::npos);
     EXPECT_NE(log.find("\"Nobody\" is missing or cannot be opened"), std::string::npos);
 }
 
@@ -238,6 +242,16 @@ TEST(PlayerStateFile, NamesStayInsideTheSaveFolder)
     for (const Case& c : {Case{"Anna Lee", "Anna Lee"}, Case{"..", ".."}, Case{"", ""}, Case{"Zoë", "Zoë"},
                           Case{"../../etc/x", "..%2F..%2Fetc%2Fx"}, Case{"..\\up", "..%5Cup"},
                           Case{"50%", "50%25"}, Case{"a\nb", "a%0Ab"}})
+    {
         EXPECT_EQ(Brackwen::MakeStateFilePath("save\\", c.name), std::string("save\\data\\") + c.leaf + "_state.xml")
             << c.name;
+        std::string back;
+        EXPECT_TRUE(Brackwen::PlayerNameFromStateFileName(std::string(c.leaf) + "_state.xml", back)) << c.name;
+        EXPECT_EQ(c.name, back);
+    }
+    // File names the game never makes name no player.
+    std::string name;
+    for (const char* other : {"users.xml", "Ann_state.xml.damaged", "Ann_state.xml.tmp12-0", "a%2_state.xml",
+                              "a%zz_state.xml", "a%41_state.xml"})
+        EXPECT_FALSE(Brackwen::PlayerNameFromStateFileName(other, name)) << other;
 }

@@ -2,7 +2,9 @@
 // deleting and selecting players.
 #include "src/Base/GameManager/tests/GameManagerTestSupport.h"
 
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/XMLDocument.h"
+#include "Brackwen/Engine/StringTable/StringTable.h"
 
 #include <filesystem>
 #include <functional>
@@ -78,8 +80,16 @@ TEST_F(ProfilesFile, NoPlayersSaveAnEmptyListThatLoadsWithTheDefaults)
     EXPECT_TRUE(application->IsFullScreen());
 }
 
-// Each case starts from a saved list of Ann and Bob (Bob current) and damages something.
-TEST_F(ProfilesFile, DamagedFilesAreReportedAndTheirPlayersLeftOut)
+// A line of the load notice as the player reads it.
+std::string NoticeLine(const std::string& key, const std::string& names = "")
+{
+    return GetStringTable()->Get(key) + names;
+}
+
+// Each case starts from a saved list of Ann and Bob (Bob current, Ann with progress) and damages
+// something. No case loses a player without a word: a damaged list is rebuilt from the state
+// files, a player whose state file is damaged or missing stays listed with fresh progress.
+TEST_F(ProfilesFile, DamagedFilesAreSetAsideRepairedAndTold)
 {
     struct SCase
     {
@@ -88,6 +98,8 @@ TEST_F(ProfilesFile, DamagedFilesAreReportedAndTheirPlayersLeftOut)
         const char* result;
         std::vector<std::string> players;
         const char* current;
+        bool annKeepsProgress;
+        std::string notice;
     };
     auto replaceInUsers = [](const std::string& from, const std::string& to) {
         return [from, to](GameManagerFixture& f) {
@@ -96,31 +108,46 @@ TEST_F(ProfilesFile, DamagedFilesAreReportedAndTheirPlayersLeftOut)
             Write(f.UsersFile(), text);
         };
     };
+    const std::string rebuilt = NoticeLine("PROFILES_REBUILT");
     const SCase cases[] = {
-        {"untouched", [](GameManagerFixture&) {}, "", {"Ann", "Bob"}, "Bob"},
-        {"a name changed by one letter", replaceInUsers("Name=\"Ann\"", "Name=\"Anne\""), "profiles list corrupted", {}, "<none>"},
-        {"the check value changed", replaceInUsers("Value=\"", "Value=\"1"), "profiles list corrupted", {}, "<none>"},
+        {"untouched", [](GameManagerFixture&) {}, "", {"Ann", "Bob"}, "Bob", true, ""},
+        {"a name changed by one letter", replaceInUsers("Name=\"Ann\"", "Name=\"Anne\""), "profiles list corrupted",
+         {"Ann", "Bob"}, "<none>", true, rebuilt},
+        {"the check value changed", replaceInUsers("Value=\"", "Value=\"1"), "profiles list corrupted",
+         {"Ann", "Bob"}, "<none>", true, rebuilt},
         {"neither Profiles nor Checksum", [](GameManagerFixture& f) { Write(f.UsersFile(), "<Players/>"); },
-         "profiles list corrupted", {}, "<none>"},
-        {"not XML", [](GameManagerFixture& f) { Write(f.UsersFile(), "<Players><Prof"); }, "profiles list corrupted", {}, "<none>"},
-        {"the list missing", [](GameManagerFixture& f) { std::filesystem::remove(f.UsersFile()); }, "", {}, "<none>"},
+         "profiles list corrupted", {"Ann", "Bob"}, "<none>", true, rebuilt},
+        {"not XML", [](GameManagerFixture& f) { Write(f.UsersFile(), "<Players><Prof"); }, "profiles list corrupted",
+         {"Ann", "Bob"}, "<none>", true, rebuilt},
+        {"not XML, and a state file damaged too",
+         [](GameManagerFixture& f) {
+             Write(f.UsersFile(), "<Players><Prof");
+             Write(f.StateFile("Bob"), "<GameState><Da");
+         },
+         "profiles list corrupted", {"Ann"}, "<none>", true,
+         rebuilt + "\n" + NoticeLine("PROFILE_PROGRESS_SET_ASIDE", "Bob")},
+        {"the list missing", [](GameManagerFixture& f) { std::filesystem::remove(f.UsersFile()); }, "", {}, "<none>",
+         false, ""},
         {"the current player's state file missing",
-         [](GameManagerFixture& f) { std::filesystem::remove(f.StateFile("Bob")); }, "profile corrupted:Bob", {"Ann"}, "<none>"},
+         [](GameManagerFixture& f) { std::filesystem::remove(f.StateFile("Bob")); }, "profile corrupted:Bob",
+         {"Ann", "Bob"}, "<none>", true, NoticeLine("PROFILE_PROGRESS_MISSING", "Bob")},
         {"another player's state file changed",
          [](GameManagerFixture& f) {
              std::string text = Read(f.StateFile("Ann"));
              text.insert(text.find("</Data>"), "<Extra/>");
              Write(f.StateFile("Ann"), text);
          },
-         "profile corrupted:Ann", {"Bob"}, "Bob"},
+         "profile corrupted:Ann", {"Ann", "Bob"}, "Bob", false, NoticeLine("PROFILE_PROGRESS_SET_ASIDE", "Ann")},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(save + "data");
         {
             auto manager = MakeManager();
             manager->AddPlayer("Ann");
             manager->AddPlayer("Bob");
+            manager->GetPlayer("Ann")->gameState.AddState("Level", "2");
             manager->SetCurrPlayer("Bob");
             manager->SetMusicVolume(0.8f);
             manager->SavePlayers();
@@ -133,21 +160,37 @@ TEST_F(ProfilesFile, DamagedFilesAreReportedAndTheirPlayersLeftOut)
         EXPECT_EQ(c.players, Names(*loaded));
         EXPECT_EQ(c.current, CurrentName(*loaded));
         EXPECT_FLOAT_EQ(loaded->GetCurrPlayer() ? 0.8f : 0.5f, audio->GetMusicVolume());
+        const Brackwen::SPlayer* ann = loaded->GetPlayer("Ann");
+        EXPECT_EQ(c.annKeepsProgress, ann && ann->gameState.HasState("Level"));
+        EXPECT_EQ(c.notice, loaded->GetLoadNotice());
+
+        // What was repaired is written back, and the next start finds it whole.
+        loaded->SavePlayers();
+        auto again = MakeManager();
+        again->LoadPlayers();
+        EXPECT_EQ("", again->last_players_load_result_);
+        EXPECT_EQ(c.players, Names(*again));
+        EXPECT_EQ("", again->GetLoadNotice());
     }
 }
 
-// A damaged list is renamed beside itself before anything can be written over it.
-TEST_F(ProfilesFile, ADamagedListIsSetAsideBeforeTheNextSave)
+// A damaged list is renamed beside itself, never written over; the rebuilt list takes its place
+// at once, so that a start after a crash still finds the players.
+TEST_F(ProfilesFile, ADamagedListIsSetAsideAndTheRebuiltOneWrittenAtOnce)
 {
-    MakeManager()->SavePlayers();
+    {
+        auto manager = MakeManager();
+        manager->AddPlayer("Ann");
+        manager->SavePlayers();
+    }
     Write(UsersFile(), "<Players><Prof");
+    Write(UsersFile() + ".damaged", "an older damaged list");
     auto manager = MakeManager();
     manager->LoadPlayers();
     EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
-    EXPECT_FALSE(std::filesystem::exists(UsersFile()));
-    manager->AddPlayer("Ann");
-    EXPECT_TRUE(manager->SavePlayers());
-    EXPECT_EQ("<Players><Prof", Read(UsersFile() + ".damaged"));
+    EXPECT_EQ("an older damaged list", Read(UsersFile() + ".damaged"));
+    EXPECT_EQ("<Players><Prof", Read(UsersFile() + ".damaged-2"));
+    EXPECT_NE(std::string::npos, Read(UsersFile()).find("<Player Name=\"Ann\"/>"));
 }
 
 TEST_F(ProfilesFile, TemporaryFilesOfAnInterruptedSaveAreRemovedAtStartUp)
@@ -184,30 +227,105 @@ TEST_F(ProfilesFile, PlayerWithAnEmptyNameIsKeptButNeverCurrent)
     EXPECT_EQ(std::vector<std::string>{""}, Names(*loaded));
 }
 
-// Mended: a list that cannot be written is a failure the caller sees, not true.
-TEST_F(ProfilesFile, SaveThatCannotWriteTheListReportsIt)
+// Mended: a list that cannot be written is a failure the caller sees, not true; the player is told
+// once, not at every save that fails again, and again after a save went through.
+TEST_F(ProfilesFile, SaveThatCannotWriteIsReportedOnceUntilASaveSucceeds)
 {
     std::filesystem::create_directories(UsersFile());  // a folder where the file should go
     auto manager = MakeManager();
     manager->AddPlayer("Ann");
+    application->messages.clear();
     EXPECT_FALSE(manager->SavePlayers());
     EXPECT_TRUE(std::filesystem::exists(StateFile("Ann"))) << "the other files are still written";
+    EXPECT_FALSE(manager->SavePlayers());
+    const std::string message = GetStringTable()->Get("ERRORS") + "|" + GetStringTable()->Get("SAVE_FAILED");
+    EXPECT_EQ(std::vector<std::string>{message}, application->messages);
+
+    std::filesystem::remove(UsersFile());
+    EXPECT_TRUE(manager->SavePlayers());
+    std::filesystem::remove(UsersFile());
+    std::filesystem::create_directories(UsersFile());
+    EXPECT_FALSE(manager->SavePlayers());
+    EXPECT_EQ((std::vector<std::string>{message, message}), application->messages);
+    GetGameLog()->FlushPending();
+    EXPECT_NE(std::string::npos, Read(save + "Log.html").find("progress could not be saved"));
 }
 
 using PlayerList = GameManagerFixture;
 
-TEST_F(PlayerList, AddingComparesNamesExactlyAndLookupIgnoresCase)
+TEST_F(PlayerList, NamesAreUniqueWithoutRegardToCaseAndEveryRoadFindsTheSamePlayer)
 {
     auto manager = MakeManager();
-    EXPECT_TRUE(manager->AddPlayer("Ann"));
-    EXPECT_FALSE(manager->AddPlayer("Ann"));
-    EXPECT_TRUE(manager->AddPlayer("ANN"));
-    EXPECT_EQ((std::vector<std::string>{"Ann", "ANN"}), Names(*manager));
-    for (const char* name : {"ann", "ANN", "aNn"})
-        EXPECT_EQ(manager->GetPlayers()[0].get(), manager->GetPlayer(name)) << name;
-    EXPECT_EQ(nullptr, manager->GetPlayer("Anna"));
+    EXPECT_TRUE(manager->AddPlayer("Alice"));
+    for (const char* taken : {"Alice", "alice", "ALICE"})
+        EXPECT_FALSE(manager->AddPlayer(taken)) << taken;
+    EXPECT_TRUE(manager->AddPlayer("Alicia"));
+    EXPECT_EQ((std::vector<std::string>{"Alice", "Alicia"}), Names(*manager));
+    Brackwen::SPlayer* alice = manager->GetPlayers()[0].get();
+    for (const char* name : {"alice", "ALICE", "aLiCe"})
+        EXPECT_EQ(alice, manager->GetPlayer(name)) << name;
+    EXPECT_EQ(nullptr, manager->GetPlayer("Alic"));
     EXPECT_EQ(nullptr, manager->GetCurrPlayer()) << "a new player is not made current";
     EXPECT_FALSE(std::filesystem::exists(UsersFile())) << "adding saves nothing";
+
+    manager->SetCurrPlayer("alice");
+    EXPECT_EQ(alice, manager->GetCurrPlayer());
+    alice->gameState.AddState("Kitchen", "done");
+    manager->SavePlayers();
+    EXPECT_TRUE(std::filesystem::exists(StateFile("Alice")));
+    EXPECT_FALSE(std::filesystem::exists(StateFile("alice")));
+
+    auto restarted = MakeManager();
+    restarted->LoadPlayers();
+    EXPECT_EQ("Alice", CurrentName(*restarted));
+    EXPECT_TRUE(restarted->GetPlayer("ALICE")->gameState.HasState("Kitchen"));
+    EXPECT_TRUE(restarted->DeletePlayer("alice"));
+    EXPECT_EQ(std::vector<std::string>{"Alicia"}, Names(*restarted));
+    EXPECT_FALSE(std::filesystem::exists(StateFile("Alice")));
+}
+
+// Lists written before names were unique may hold "Alice" and "alice": both are kept, each with
+// its own state file, and a file of one is never read or written as the other's.
+TEST_F(PlayerList, AnOldListWithNamesDifferingInCaseKeepsEachPlayerApart)
+{
+    {
+        auto manager = MakeManager();
+        manager->AddPlayer("Alice");
+        manager->GetPlayer("Alice")->gameState.AddState("Kitchen", "done");
+        manager->SetCurrPlayer("Alice");
+        manager->SavePlayers();
+    }
+    // The list as an older game wrote it: "alice" added after "Alice", never given a file.
+    const std::string profiles = "<Profiles CurrentPlayer=\"Alice\">\n"
+                                 "        <Player Name=\"Alice\"/>\n"
+                                 "        <Player Name=\"alice\"/>\n"
+                                 "    </Profiles>";
+    Write(UsersFile(), "<Players>\n    " + profiles + "\n    <Checksum Value=\"" +
+                           std::to_string(ProfilesChecksum("Alice", {"Alice", "alice"})) + "\"/>\n</Players>");
+    const std::string aliceFile = Read(StateFile("Alice"));
+
+    auto manager = MakeManager();
+    manager->LoadPlayers();
+    EXPECT_EQ((std::vector<std::string>{"Alice", "alice"}), Names(*manager));
+    EXPECT_EQ("Alice", CurrentName(*manager));
+    EXPECT_EQ("profile corrupted:alice", manager->last_players_load_result_);
+    Brackwen::SPlayer* upper = manager->GetPlayers()[0].get();
+    Brackwen::SPlayer* lower = manager->GetPlayers()[1].get();
+    EXPECT_TRUE(upper->gameState.HasState("Kitchen"));
+    EXPECT_FALSE(lower->gameState.HasState("Kitchen")) << "never the neighbour's progress";
+    EXPECT_EQ(lower, manager->GetPlayer("alice"));
+    EXPECT_EQ(upper, manager->GetPlayer("ALICE")) << "no exact match: the first in list order";
+
+    manager->SetCurrPlayer("alice");
+    EXPECT_EQ(lower, manager->GetCurrPlayer());
+    lower->gameState.AddState("Workshop", "open");
+    manager->SavePlayers();
+    EXPECT_EQ(aliceFile, Read(StateFile("Alice")));
+    EXPECT_NE(std::string::npos, Read(StateFile("alice")).find("Workshop"));
+
+    EXPECT_TRUE(manager->DeletePlayer("alice"));
+    EXPECT_FALSE(std::filesystem::exists(StateFile("alice")));
+    EXPECT_EQ(aliceFile, Read(StateFile("Alice")));
 }
 
 TEST_F(PlayerList, NewPlayerTakesTheRunningSettingsAndAFreshState)
@@ -258,7 +376,8 @@ TEST_F(PlayerList, DeletingMovesTheCurrentPlayerAndRemovesTheStateFile)
         {"the only one", {"Ann"}, "Ann", "Ann", true, {}, "<none>"},
         {"another one", {"Ann", "Bob"}, "Ann", "Bob", true, {"Ann"}, "Ann"},
         {"none current", {"Ann", "Bob"}, "", "Ann", true, {"Bob"}, "<none>"},
-        {"name in other letter case", {"Ann"}, "Ann", "ann", false, {"Ann"}, "Ann"},
+        {"name in other letter case: the same player", {"Ann", "Bob"}, "Ann", "ann", true, {"Bob"}, "Bob"},
+        {"a name no player has", {"Ann"}, "Ann", "Anna", false, {"Ann"}, "Ann"},
     };
     for (const SCase& c : cases)
     {
@@ -273,7 +392,7 @@ TEST_F(PlayerList, DeletingMovesTheCurrentPlayerAndRemovesTheStateFile)
         EXPECT_EQ(c.left, Names(*manager));
         EXPECT_EQ(c.currentAfter, CurrentName(*manager));
         if (c.result)
-            EXPECT_FALSE(std::filesystem::exists(StateFile(c.deleted)));
+            EXPECT_FALSE(std::filesystem::exists(StateFile(c.deleted == std::string("ann") ? "Ann" : c.deleted)));
         else
             EXPECT_TRUE(std::filesystem::exists(StateFile("Ann")));
         for (const std::string& name : c.left)

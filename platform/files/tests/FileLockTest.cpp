@@ -1,0 +1,80 @@
+// The exclusive lock of a running program, tried from a second process.
+#include "platform/files/FileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::FileLock;
+
+std::string LockPath()
+{
+    const std::string folder = std::string(std::getenv("ORB_TEST_TMP")) + "/file-lock";
+    std::filesystem::create_directories(folder);
+    return folder + "/app.lock";
+}
+
+// A child process that takes the lock, says so through a pipe and then waits to be killed.
+pid_t HoldLockInChild(const std::string& path)
+{
+    int ready[2];
+    EXPECT_EQ(0, pipe(ready));
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        FileLock lock(path);
+        const char state = lock.GetState() == FileLock::State::Held ? 'y' : 'n';
+        if (write(ready[1], &state, 1) != 1)
+            _exit(2);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char state = 0;
+    EXPECT_EQ(1, read(ready[0], &state, 1));
+    close(ready[0]);
+    EXPECT_EQ('y', state) << "the child took the lock";
+    return child;
+}
+
+TEST(FileLock, IsRefusedWhileAnotherProcessHoldsItAndFreeOnceThatProcessDies)
+{
+    const std::string path = LockPath();
+    const pid_t child = HoldLockInChild(path);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(FileLock::State::HeldElsewhere, FileLock(path).GetState());
+
+    // Killed without a chance to clean up, as a crash would end it.
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    FileLock lock(path);
+    EXPECT_EQ(FileLock::State::Held, lock.GetState());
+    EXPECT_EQ(FileLock::State::HeldElsewhere, FileLock(path).GetState()) << "a second opening in one process too";
+}
+
+TEST(FileLock, ReleasedWhenTheHolderGoes)
+{
+    const std::string path = LockPath();
+    {
+        FileLock first(path);
+        ASSERT_EQ(FileLock::State::Held, first.GetState());
+    }
+    EXPECT_EQ(FileLock::State::Held, FileLock(path).GetState());
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the file stays; only the lock goes";
+}
+
+TEST(FileLock, AFolderThatCannotHoldTheFileFails)
+{
+    FileLock lock(LockPath() + "-missing-folder/app.lock");
+    EXPECT_EQ(FileLock::State::Failed, lock.GetState());
+    EXPECT_NE(0, lock.GetError());
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The real program started as a player starts it: its options, a start without its data, and a
+// second copy on the same save folder. Each run is a child process with its own output files.
+#include "platform/files/FileLock.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A started copy of the program; its standard output and error go to files in the test's folder.
+struct SRun
+{
+    pid_t pid = 0;
+    fs::path out, err;
+};
+
+SRun Start(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
+           const std::string& name)
+{
+    SRun run;
+    run.out = fs::absolute(name + ".out");
+    run.err = fs::absolute(name + ".err");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const fs::path previous = fs::current_path();
+    fs::current_path(workingFolder);
+    EXPECT_EQ(0, posix_spawn(&run.pid, program.c_str(), &files, nullptr, argv.data(), environ));
+    fs::current_path(previous);
+    posix_spawn_file_actions_destroy(&files);
+    return run;
+}
+
+// The exit status, or -1 when the program did not end within the time (it is then killed).
+int Finish(const SRun& run, std::chrono::seconds limit = 60s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(run.pid, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitUntil(const std::function<bool()>& test, std::chrono::seconds limit = 60s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!test())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+fs::path SaveFolder()
+{
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "Tovrel Game Studios" / "Quendral - Velmarch" / "SE";
+}
+
+// How many runs of the game the log holds: each start writes a new session block.
+int StartsInLog(const fs::path& log)
+{
+    const std::string text = ReadText(log);
+    int starts = 0;
+    for (size_t at = text.find("Executable file path"); at != std::string::npos;
+         at = text.find("Executable file path", at + 1))
+        ++starts;
+    return starts;
+}
+
+class Program : public ::testing::Test
+{
+protected:
+    void SetUp() override { fs::remove_all(std::getenv("XDG_DATA_HOME")); }
+
+    const fs::path program = QUENDRAL;
+    const fs::path here = fs::current_path();
+};
+
+TEST_F(Program, HelpPrintsTheUsageAndAnUnknownOptionIsAnError)
+{
+    SRun help = Start(program, {"--help"}, here, "help");
+    EXPECT_EQ(0, Finish(help));
+    EXPECT_THAT(ReadText(help.out), testing::HasSubstr("Usage:"));
+    EXPECT_THAT(ReadText(help.out), testing::HasSubstr("--startup-time"));
+
+    SRun unknown = Start(program, {"--fullscreen"}, here, "unknown");
+    EXPECT_EQ(2, Finish(unknown));
+    EXPECT_THAT(ReadText(unknown.err), testing::HasSubstr("unknown option '--fullscreen'"));
+    EXPECT_FALSE(fs::exists(SaveFolder())) << "neither starts the game";
+}
+
+// A copy of the program in a folder of its own, started from there: neither the working folder
+// nor the program's folder holds the data.
+TEST_F(Program, WithoutItsDataItSaysWhereItLookedAndFails)
+{
+    const fs::path alone = here / "alone";
+    fs::remove_all(alone);
+    fs::create_directories(alone);
+    std::error_code error;
+    fs::create_hard_link(program, alone / "quendral", error);
+    if (error)
+        fs::copy_file(program, alone / "quendral");
+
+    SRun run = Start(alone / "quendral", {}, alone, "alone");
+    EXPECT_EQ(1, Finish(run));
+    const std::string said = ReadText(run.err);
+    EXPECT_THAT(said, testing::HasSubstr("data/Scripts/GameInit.lua"));
+    EXPECT_THAT(said, testing::HasSubstr(alone.string()));
+    EXPECT_FALSE(fs::exists(SaveFolder()));
+    EXPECT_FALSE(fs::exists(alone / "Log.html")) << "nothing is written beside it";
+}
+
+TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
+{
+    // The first copy plays from a working folder without data: it finds the data beside itself,
+    // and the second does too, so a log it wrote without a save folder would be there.
+    const fs::path installation = program.parent_path();
+    fs::remove(installation / "Log.html");
+    SRun first = Start(program, {}, here, "first");
+    const fs::path lock = SaveFolder() / "app.lock";
+    ASSERT_TRUE(WaitUntil([&] {
+        return fs::exists(lock) &&
+               platform::FileLock(lock.string()).GetState() == platform::FileLock::State::HeldElsewhere &&
+               StartsInLog(SaveFolder() / "Log.html") == 1;
+    })) << ReadText(first.err);
+    // The first copy goes on writing to its logs; a second start would empty the engine log and
+    // add a session to the game log.
+    const std::string engineLog = ReadText(SaveFolder() / "app.log");
+    ASSERT_FALSE(engineLog.empty());
+
+    SRun second = Start(program, {}, here, "second");
+    EXPECT_EQ(1, Finish(second));
+    EXPECT_THAT(ReadText(second.err), testing::HasSubstr("already running"));
+    EXPECT_EQ(engineLog, ReadText(SaveFolder() / "app.log").substr(0, engineLog.size()));
+    EXPECT_EQ(1, StartsInLog(SaveFolder() / "Log.html"));
+    EXPECT_EQ("", ReadText(lock));
+    EXPECT_FALSE(fs::exists(installation / "Log.html"));
+
+    // A copy that dies leaves no lock behind.
+    kill(first.pid, SIGKILL);
+    waitpid(first.pid, nullptr, 0);
+    EXPECT_EQ(platform::FileLock::State::Held, platform::FileLock(lock.string()).GetState());
+}
+
+} // namespace
