@@ -391,9 +391,9 @@ void GlDevice::DrawBatch(Primitive type, int count)
     // The same storage for every batch, overwritten from its start. New
     // storage per draw (orphaning) costs the software renderers an
     // allocation, fresh pages and their faults per batch, as much as the draw
-    // itself; they read the vertices while the draw call runs, so nothing
-    // waits. A driver whose draw still reads the old vertices copies the new
-    // ones aside, as any write to a range in use.
+    // itself; they read the vertices while the draw call runs, so the next
+    // write never waits. A GPU driver whose last draw may still read them
+    // stages the new vertices aside (or, at worst, waits for that draw).
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertices * sizeof(Vertex), BatchVertices());
     switch (type)
     {
