@@ -60,7 +60,23 @@ SDL_Surface* SurfaceFromPixels(const uint32_t* pixels, int width, int height)
 
 } // namespace
 
-SdlVideo::SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+// Starting SDL's video costs a connection to the display server, its input
+// method (libX11 parses the locale's whole compose table) and its screen
+// lists: tens of milliseconds a time under X. The questions the program asks
+// before its window opens would each pay that again, so the first successful
+// start is kept until the program ends; later starts only count a use.
+SdlVideo::SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+{
+    struct SKeptStart
+    {
+        SKeptStart() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+        ~SKeptStart() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    };
+    if (ok_)
+    {
+        static const SKeptStart kept;
+    }
+}
 
 SdlVideo::~SdlVideo()
 {

@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// Keeps SDL's video subsystem initialised while it lives (SDL counts the uses).
+// Keeps SDL's video subsystem initialised while it lives (SDL counts the
+// uses); the first one that starts it keeps it started until the program ends.
 class SdlVideo
 {
 public:

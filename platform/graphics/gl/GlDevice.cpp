@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <malloc.h>
+
 namespace platform::graphics {
 namespace {
 
@@ -133,6 +135,17 @@ GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::s
     return shader;
 }
 
+// The software renderers bin every frame's triangles into blocks taken from
+// the heap and free them when the frame is drawn. glibc then hands the freed
+// top of the heap back to the system, and the next frame faults each page in
+// again: at 10000 sprites that was most of the main thread's time. The freed
+// heap is kept instead, up to this much.
+void KeepFreedHeapBetweenFrames()
+{
+    constexpr int kKeptBytes = 64 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+}
+
 std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& parameters, std::string& error)
 {
     auto* sdl = dynamic_cast<SdlWindow*>(&window);
@@ -147,6 +160,7 @@ std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& 
         error = std::string("can't create an OpenGL context: ") + SDL_GetError();
         return nullptr;
     }
+    KeepFreedHeapBetweenFrames();
     auto device = std::make_unique<GlDevice>(sdl->Handle(), context, parameters);
     if (!device->Init(error))
         return nullptr;
@@ -267,6 +281,7 @@ bool GlDevice::Init(std::string& error)
 
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kBatchVertices * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kUv);
@@ -391,10 +406,13 @@ void GlDevice::DrawBatch(Primitive type, int count)
     if (!ApplyStates())
         return;
     const int vertices = count * static_cast<int>(type);
-    // New storage of just the batch's size for every draw: the driver never
-    // waits for a draw still reading the old storage, and it has only this
-    // much to allocate (the software renderers clear each new buffer).
-    glBufferData(GL_ARRAY_BUFFER, vertices * sizeof(Vertex), BatchVertices(), GL_STREAM_DRAW);
+    // The same storage for every batch, overwritten from its start. New
+    // storage per draw (orphaning) costs the software renderers an
+    // allocation, fresh pages and their faults per batch, as much as the draw
+    // itself; they read the vertices while the draw call runs, so the next
+    // write never waits. A GPU driver whose last draw may still read them
+    // stages the new vertices aside (or, at worst, waits for that draw).
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices * sizeof(Vertex), BatchVertices());
     switch (type)
     {
     case Primitive::Quads: glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, nullptr); break;

@@ -1,5 +1,5 @@
 // The display-mode query on SDL's offscreen driver, in a program of its own so that nothing else
-// has started SDL's video subsystem before it.
+// has started SDL's video subsystem before it (the first start is kept for the program's life).
 #include "platform/window/Desktop.h"
 
 #include <SDL.h>
@@ -9,13 +9,15 @@
 
 namespace {
 
-TEST(DisplayModesTest, ListsUsableModesIncludingTheDesktopAndLeavesSdlAsItWas)
+TEST(DisplayModesTest, ListsUsableModesIncludingTheDesktopAndKeepsVideoStartedForTheNextQuestion)
 {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     const std::vector<platform::DisplayMode> modes = platform::ListDisplayModes();
+    // Started once for the program: the next question and the window find it running.
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     platform::DisplayMode desktop;
     ASSERT_TRUE(platform::GetDesktopMode(desktop));
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 
     ASSERT_FALSE(modes.empty());
     for (const platform::DisplayMode& mode : modes) {
@@ -27,12 +29,12 @@ TEST(DisplayModesTest, ListsUsableModesIncludingTheDesktopAndLeavesSdlAsItWas)
     }));
 }
 
-TEST(DisplayModesTest, KeepsTheVideoSubsystemRunningWhenSomeoneElseStartedIt)
+TEST(DisplayModesTest, KeepsTheVideoSubsystemRunningWhenSomeoneElseStopsTheirUse)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
     EXPECT_FALSE(platform::ListDisplayModes().empty());
-    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 } // namespace

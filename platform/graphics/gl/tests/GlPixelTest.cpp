@@ -275,9 +275,14 @@ TEST_F(GlPixels, AFullBatchDrawsEveryPrimitiveInOneCall)
         Quad(v + i * 4, x, y, x + 1, y + 1, 0xFFFFFFFF);
     }
     device->DrawBatch(Primitive::Quads, MaxPrimitives(Primitive::Quads));
+    // The next batch at once, written over the first one's vertices with no
+    // read in between: each batch draws its own.
+    Quad(v, 0, 20, 64, 30, 0xFFFF0000);
+    device->DrawBatch(Primitive::Quads, 1);
     EXPECT_TRUE(ColorNear(Pixel(0, 0), 0xFFFFFFFF, 0));
     EXPECT_TRUE(ColorNear(Pixel(39, 15), 0xFFFFFFFF, 0));
     EXPECT_TRUE(ColorNear(Pixel(40, 15), 0xFF000000, 0));
+    EXPECT_TRUE(ColorNear(Pixel(10, 25), 0xFFFF0000, 0));
 
     // Lines and triangles from the same buffer.
     v[0] = Vertex{0, 40.5f, 0.5f, 0xFFFF0000, 0, 0, 0, 0};
