@@ -5,6 +5,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/files/Files.h"
@@ -101,6 +102,7 @@ CScriptHost::CScriptHost()
     luaL_openlibs(m_state);
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
+    RegisterScriptObjectGoneHandler();
 }
 
 CScriptHost::~CScriptHost()

@@ -5,6 +5,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,6 +1,7 @@
 // The Lua classes "spr", "Animation" and "CAnimation" and the animation factories.
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/Animation/SpriteColor.h"

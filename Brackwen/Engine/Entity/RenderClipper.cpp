@@ -4,6 +4,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "engine/Sprite/orbEngineReference.h"
 
 #include <luabind/luabind.hpp>

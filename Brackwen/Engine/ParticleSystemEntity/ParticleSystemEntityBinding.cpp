@@ -2,6 +2,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/ParticleSystemEntity/ParticleSystemEntity.h"
 #include "engine/Particles/orbParticleSystem.h"
 
@@ -17,7 +18,8 @@ namespace {
 bool BindParticleSystemEntity()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CParticleSystemEntity, ZemtaFramework::CEntity>("CParticleSystemEntity")
+        luabind::class_<CParticleSystemEntity, ZemtaFramework::CEntity, CScriptRef<CParticleSystemEntity>>(
+            "CParticleSystemEntity")
             .def(luabind::constructor<>())
             .def("GetParticleSystem", &CParticleSystemEntity::GetParticleSystem)
             .def("SetGeneration", &CParticleSystemEntity::SetGeneration)

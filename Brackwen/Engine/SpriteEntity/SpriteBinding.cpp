@@ -2,6 +2,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/SpriteEntity/SpriteExEntity.h"
 
 #include <luabind/luabind.hpp>
@@ -22,7 +23,7 @@ void (CSpriteExEntity::*const SetColorText)(const std::string&) = &CSpriteExEnti
 bool BindSprite()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CSpriteExEntity, CEntity>("Sprite")
+        luabind::class_<CSpriteExEntity, CEntity, CScriptRef<CSpriteExEntity>>("Sprite")
             .def(luabind::constructor<>())
             .def("AttachTo", &CEntity::AttachTo)
             .def("SetSprite", SetSpriteByName)

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/ScreenController/ScreenController.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 

@@ -1,6 +1,7 @@
 // "CreateAnimation", "DeleteAnimation", "GetAnimation" and "PrintEntityHierarchy".
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/Animation/orbAnimation.h"

@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/ScriptArgs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "src/Base/GameManager/GameManager.h"

@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 #include "ZemtaFramework/Engine/Engine.h"

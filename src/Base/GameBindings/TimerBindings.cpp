@@ -1,6 +1,7 @@
 // The timer globals: delayed script code and the game-wide timer's pause and clear.
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/Base/GameBindings/GameTimers.h"
 
 #include <lua.hpp>

@@ -2,6 +2,7 @@
 // "Engine".
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/SpriteEntity/SpriteEntity.h"
 #include "engine/Particles/orbParticleSystem.h"

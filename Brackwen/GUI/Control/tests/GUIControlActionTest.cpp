@@ -3,6 +3,8 @@
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 #include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

@@ -1,6 +1,7 @@
 // The Lua globals "OpenLevelEditor" and "CloseLevelEditor".
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/Screens/Level/Editor/LevelEditor.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 

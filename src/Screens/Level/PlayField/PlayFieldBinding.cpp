@@ -3,6 +3,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/LuaListIterator.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/GameObject/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 #include "src/Screens/Level/PlayField/PlayFieldHost.h"
