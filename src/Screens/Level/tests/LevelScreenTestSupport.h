@@ -122,14 +122,17 @@ protected:
         Frame();
     }
 
-    std::vector<std::string> Calls()
+    std::vector<std::string> Calls() { return Drain("calls"); }
+
+    // The texts of the Lua list in the global `list`, which is emptied.
+    std::vector<std::string> Drain(const std::string& list)
     {
-        Run("journal = table.concat(calls, '|') calls = {}");
-        std::vector<std::string> calls;
+        Run("journal = table.concat(" + list + ", '|') " + list + " = {}");
+        std::vector<std::string> lines;
         std::istringstream text(String("journal"));
-        for (std::string call; std::getline(text, call, '|');)
-            calls.push_back(call);
-        return calls;
+        for (std::string line; std::getline(text, line, '|');)
+            lines.push_back(line);
+        return lines;
     }
 
     ZemtaFramework::CEntityRef<CLevelScreen> level;

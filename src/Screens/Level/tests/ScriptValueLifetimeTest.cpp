@@ -25,15 +25,7 @@ protected:
     ScriptValueLifetime() { Run(CheckScript); }
     ~ScriptValueLifetime() override { Run("kept = nil checks = {} collectgarbage()"); }
 
-    std::vector<std::string> Checks()
-    {
-        Run("journal = table.concat(checks, '|') checks = {}");
-        std::vector<std::string> lines;
-        std::istringstream text(String("journal"));
-        for (std::string line; std::getline(text, line, '|');)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Checks() { return Drain("checks"); }
 };
 
 TEST_F(ScriptValueLifetime, AGameObjectAndItsPhysicsObjectReadAsGoneAfterEachRoadThatEndsThem)
