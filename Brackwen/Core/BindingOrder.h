@@ -12,6 +12,12 @@
 // places first (equal places in the order they were queued), then every call
 // queued without a place, in the order queued. A new binding function takes a
 // place after every binding function that registers one of its bases.
+//
+// Every binding obeys one rule (Brackwen/Core/ScriptRef.h): a Lua value that names an engine
+// object holds a CScriptRef, never a plain pointer. It reads as gone once the object is
+// destroyed, and a call through it is a Lua error naming the method and the class. A class
+// whose objects can die under a script gives out a life token; a class with a Lua constructor
+// takes CScriptRef as its holder; a binding file includes ScriptRefConverter.h.
 enum class EBindingOrder : int
 {
     Timer = 1,                 // "Timer"

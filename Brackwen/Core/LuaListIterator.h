@@ -1,6 +1,8 @@
 // An iterator for a Lua for-in loop over a snapshot of a C++ list.
 #pragma once
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 

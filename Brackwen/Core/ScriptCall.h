@@ -5,6 +5,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -49,6 +50,10 @@ Result Guarded(lua_State* L, const std::string& what, Call call)
     catch (const luabind::cast_failed&)
     {
         GetGameLog()->Error("Lua function " + what + " returned a value of another type than expected.");
+    }
+    catch (const CScriptObjectGone&)
+    {
+        GetGameLog()->Error("Lua function " + what + " returned an object that no longer exists.");
     }
     return Result();
 }

@@ -6,6 +6,7 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/files/Files.h"
@@ -102,6 +103,7 @@ CScriptHost::CScriptHost()
     luaL_openlibs(m_state);
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
+    RegisterScriptObjectGoneHandler();
 }
 
 CScriptHost::~CScriptHost()

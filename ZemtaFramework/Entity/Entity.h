@@ -2,6 +2,7 @@
 // the hidden/paused/visible/active flags and the notifications that descendants override.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "ZemtaFramework/Entity/CountBase.h"
 #include "ZemtaFramework/Entity/EntityRef.h"
 
@@ -17,8 +18,8 @@ namespace ZemtaFramework {
 //    entities to it). It deletes the entity at the update after Destroy, or when it goes itself.
 //  - Parent: a parent that says it owns its children (a composition sequence owns its elements).
 //  - Nobody: not handed over yet. An object made by a Lua constructor reads Nobody here and
-//    belongs to Lua, whose garbage collector deletes it; a binding that hands such an entity
-//    over takes it from Lua first (see EntityFromLua.h).
+//    belongs to Lua, whose garbage collector deletes it; once handed over, its Lua value only
+//    refers to it (see Brackwen/Core/ScriptRef.h).
 // Ownership moves only from nobody (or Lua) to one owner; a second owner is refused with a log
 // line, never a double delete. Whatever else keeps an entity past the current call (a listener,
 // a parent element, a game object's emitters, a screen list) holds a CEntityRef, never a raw
@@ -124,6 +125,8 @@ public:
     CEntityManager* GetManager() const { return manager; }
 
     EEntityOwner GetOwner() const { return owner; }
+    // False while a Lua constructor's value still owns the entity (see ScriptRef.h).
+    bool HasOwner() const { return owner != EEntityOwner::Nobody; }
     // Records the new owner of an entity that has none; otherwise refuses (false) with an error
     // in the game log naming `taker`, and the entity stays with the owner it has.
     bool TakeOwnership(EEntityOwner newOwner, const std::string& taker);

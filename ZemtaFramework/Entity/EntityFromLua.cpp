@@ -1,10 +1,7 @@
-// Entities passed in by scripts: checked arguments and the hand-over from Lua's ownership.
+// Entities passed in by scripts: the checked argument.
 #include "ZemtaFramework/Entity/EntityFromLua.h"
 
-#include "ZemtaFramework/Entity/Entity.h"
-
-#include <luabind/luabind.hpp>
-#include <luabind/detail/object_rep.hpp>
+#include "Brackwen/Core/ScriptRefConverter.h"
 
 #include <stdexcept>
 #include <string>
@@ -19,22 +16,6 @@ CEntity* ScriptEntityArg(const luabind::object& value, const char* call)
     if (!entity)
         throw std::invalid_argument(std::string(call) + ": the argument is not an entity");
     return entity;
-}
-
-void ReleaseFromLua(const luabind::object& value)
-{
-    lua_State* L = value.interpreter();
-    value.push(L);
-    luabind::detail::object_rep* instance = luabind::detail::get_instance(L, -1);
-    lua_pop(L, 1);
-    if (!instance)
-        return;
-    // The binding library lets an owning holder go and throws for a holder that never owned.
-    // Released twice, a holder would lose its pointer: see HandOverScriptEntity.
-    try {
-        instance->release();
-    } catch (const std::runtime_error&) {
-    }
 }
 
 } // namespace ZemtaFramework

@@ -33,7 +33,8 @@ void CGameObject::RegisterPhysicsObject()
                               "one); \"" + GetName() + "\" takes no part in physics.");
         return;
     }
-    physicsObject = std::make_unique<CPhysicsObject>(*this, std::move(world));
+    if (CPhysicsObject::CanStandAt(*this))
+        physicsObject = std::make_unique<CPhysicsObject>(*this, std::move(world));
 }
 
 void CGameObject::UnRegisterPhysicsObject()

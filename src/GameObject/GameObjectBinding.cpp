@@ -4,6 +4,7 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/LuaHandles.h"
 #include "src/GameObject/Physics/PhysicsObject.h"

@@ -2,6 +2,8 @@
 // for a while, advanced by its owner with the frame time.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,11 +99,16 @@ public:
     bool IsPaused() const { return m_paused; }
     void SetPaused(bool paused) { m_paused = paused; }
 
+    // Shared with every Lua value naming this timer (a screen's, the play field's), which
+    // reads as gone once the timer's owner is deleted.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
 private:
     std::shared_ptr<IAction> Append(std::shared_ptr<IAction> action);
 
     std::vector<std::shared_ptr<IAction>> m_actions;
     bool m_paused = false;
+    CScriptLife m_life;
 };
 
 } // namespace Brackwen

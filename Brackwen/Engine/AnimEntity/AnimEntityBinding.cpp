@@ -2,6 +2,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
 
 #include <luabind/luabind.hpp>
@@ -26,7 +27,7 @@ orbAnimation* GetAnimation(const CAnimExEntity& self)
 bool BindAnimEntity()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CAnimExEntity, CEntity>("AnimEntity")
+        luabind::class_<CAnimExEntity, CEntity, CScriptRef<CAnimExEntity>>("AnimEntity")
             .def(luabind::constructor<>())
             .def("SetAnimRef", &CAnimExEntity::SetAnimRef)
             .def("SetHotSpot", &CAnimExEntity::SetHotSpot)

@@ -2,6 +2,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/Animation/SpriteColor.h"

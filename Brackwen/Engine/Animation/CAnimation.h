@@ -1,6 +1,7 @@
 // Brackwen::CAnimation: an orbAnimation that keeps its texture, and its own mask, alive through cache handles.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "engine/Animation/orbAnimation.h"
 
@@ -38,12 +39,17 @@ public:
     // A handle on the built-on texture, for animations made over it.
     const TexturePointer& GetTextureHandle() const { return m_texture; }
 
+    // Shared with every Lua value naming this animation, which reads as gone once its owner (a
+    // game object, a control, or the script through "DeleteAnimation") has deleted it.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
 private:
     void UseMask(const TexturePointer& mask, float x, float y, float w, float h);
 
     // Declared in this order so that destruction drops the mask first.
     TexturePointer m_texture;
     TexturePointer m_mask;
+    CScriptLife m_life;
 };
 
 } // namespace Brackwen

@@ -6,6 +6,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 
 #include <luabind/luabind.hpp>
 
@@ -119,7 +120,7 @@ bool BindAnimationEffector()
     luabind::module(GetScriptHost()->GetState())[
         luabind::class_<CAnimationEffector>("ZemtaAnimationEffector")
             .def("SetAnimationTime", &CAnimationEffector::SetAnimationTime),
-        luabind::class_<CAnimationEffectorEx, CAnimationEffector>("AnimationEffector")
+        luabind::class_<CAnimationEffectorEx, CAnimationEffector, CScriptRef<CAnimationEffectorEx>>("AnimationEffector")
             .def(luabind::constructor<>())
             .def("AttachTo", &AttachTo)
             .def("SetMode", &CAnimationEffector::SetMode)

@@ -7,11 +7,11 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 
 #include <luabind/luabind.hpp>
 
-#include <memory>
 
 namespace Brackwen {
 
@@ -40,13 +40,6 @@ namespace {
 
 using ZemtaFramework::CEntity;
 
-// The Lua constructor's holder: the manager owns the effector, so collecting the Lua value
-// must not delete it.
-struct SManagerOwned
-{
-    void operator()(CAutoRegisterAnimationEffector*) const {}
-};
-
 void AttachToEntity(CAutoRegisterAnimationEffector& self, CEntity* target)
 {
     self.AttachTo(target);
@@ -64,7 +57,8 @@ void Detach(CAutoRegisterAnimationEffector& self)
 
 bool BindAutoRegAnimationEffector()
 {
-    using Holder = std::unique_ptr<CAutoRegisterAnimationEffector, SManagerOwned>;
+    // The effector hands itself to the manager, so the Lua constructor's value only refers to it.
+    using Holder = CScriptRef<CAutoRegisterAnimationEffector>;
     luabind::module(GetScriptHost()->GetState())[
         luabind::class_<CAutoRegisterAnimationEffector, CAnimationEffectorEx, Holder>("AutoRegAnimationEffector")
             .def(luabind::constructor<>())

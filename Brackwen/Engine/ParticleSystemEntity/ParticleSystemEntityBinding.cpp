@@ -3,6 +3,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/ParticleSystemEntity/ParticleSystemEntity.h"
 #include "engine/Particles/orbParticleSystem.h"
 
@@ -18,7 +19,8 @@ namespace {
 bool BindParticleSystemEntity()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CParticleSystemEntity, ZemtaFramework::CEntity>("CParticleSystemEntity")
+        luabind::class_<CParticleSystemEntity, ZemtaFramework::CEntity, CScriptRef<CParticleSystemEntity>>(
+            "CParticleSystemEntity")
             .def(luabind::constructor<>())
             .def("GetParticleSystem", &CParticleSystemEntity::GetParticleSystem)
             .def("SetGeneration", &CParticleSystemEntity::SetGeneration)

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/SpriteEntity/SpriteExEntity.h"
 
 #include <luabind/luabind.hpp>
@@ -23,7 +24,7 @@ void (CSpriteExEntity::*const SetColorText)(const std::string&) = &CSpriteExEnti
 bool BindSprite()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CSpriteExEntity, CEntity>("Sprite")
+        luabind::class_<CSpriteExEntity, CEntity, CScriptRef<CSpriteExEntity>>("Sprite")
             .def(luabind::constructor<>())
             .def("AttachTo", &CEntity::AttachTo)
             .def("SetSprite", SetSpriteByName)

@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/GameObject/HitTest.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
 #include "ZemtaFramework/Engine/Engine.h"

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/Button/ButtonEntity.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
 #include "ZemtaFramework/Listeners/ButtonListener.h"
@@ -11,20 +12,6 @@
 #include <luabind/luabind.hpp>
 
 namespace Brackwen {
-
-// What a Lua constructor makes belongs to the entity manager, to which the button hands itself;
-// Lua only borrows it. With the binding library's default owning holder, the garbage collector
-// would delete a button that the manager deletes again at its end.
-struct SManagerOwnedButton
-{
-    explicit SManagerOwnedButton(CButtonEntity* button) : button(button) {}
-    CButtonEntity* button;
-};
-
-CButtonEntity* get_pointer(const SManagerOwnedButton& holder)
-{
-    return holder.button;
-}
 
 namespace {
 
@@ -48,11 +35,12 @@ CButtonEntity* (*const CreateByNames)(const std::string&, const std::string&, co
 CButtonEntity* (*const CreateBySprites)(const orbSprite*, const orbSprite*, const orbSprite*, const std::string&,
                                         CButtonListener*) = &CreateButton;
 
-// Returned buttons, captions and sprites stay with their owners.
+// Returned buttons, captions and sprites stay with their owners. A button hands itself to the
+// entity manager, so the Lua constructor's value only refers to it (ScriptRef.h).
 bool BindButtonEntity()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CButtonEntity, CGUIControl, SManagerOwnedButton>("CButtonEntity")
+        luabind::class_<CButtonEntity, CGUIControl, CScriptRef<CButtonEntity>>("CButtonEntity")
             .def(luabind::constructor<const std::string&, const std::string&, const std::string&,
                                       const std::string&, CButtonListener*>())
             .def(luabind::constructor<const orbSprite*, const orbSprite*, const orbSprite*, const std::string&,

@@ -4,6 +4,7 @@
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/Console/Console.h"
 #include "Brackwen/GUI/Console/ConsoleScript.h"
 

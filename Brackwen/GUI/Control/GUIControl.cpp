@@ -2,6 +2,7 @@
 #include "Brackwen/GUI/Control/GUIControl.h"
 
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Audio/AudioManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/Sprite/orbSprite.h"
@@ -162,6 +163,9 @@ void CGUIControl::Update(float dt)
     HandleMouse();
 }
 
+// Every handler may run a script that deletes a control: the one updated here (a Lua-owned
+// control that a garbage collection ends) or the one it notifies. So after each callback the
+// loop goes on only through references that read null once their control is gone.
 void CGUIControl::HandleMouse()
 {
     ZemtaFramework::CEngine* engine = GetEngine();
@@ -170,12 +174,15 @@ void CGUIControl::HandleMouse()
         return;
     const float mx = engine->GetMouseX();
     const float my = engine->GetMouseY();
+    const ZemtaFramework::CEntityRef<CGUIControl> self(this);
 
     if (!TestPoint(mx, my))
     {
         if (m_hovered)
         {
             OnMouseOver(false);
+            if (!self)
+                return;
             m_hovered = false;
         }
     }
@@ -196,27 +203,39 @@ void CGUIControl::HandleMouse()
                 if (m_hovered)
                 {
                     OnMouseOver(false);
+                    if (!self)
+                        return;
                     m_hovered = false;
                 }
                 return;
             }
+            const ZemtaFramework::CEntityRef<CGUIControl> otherRef(other);
             other->OnMouseOver(false);
-            other->m_hovered = false;
+            if (!self)
+                return;
+            if (otherRef)
+                other->m_hovered = false;
         }
 
         if (!m_hovered)
         {
             OnMouseOver(true);
+            if (!self)
+                return;
             m_hovered = true;
         }
         if (!m_leftPressed && orb->Input_KeyDown(LeftButtonKey))
         {
             OnLeftButton(true);
+            if (!self)
+                return;
             m_leftPressed = true;
         }
         if (!m_rightPressed && orb->Input_KeyDown(RightButtonKey))
         {
             OnRightButton(true);
+            if (!self)
+                return;
             m_rightPressed = true;
         }
     }
@@ -224,11 +243,15 @@ void CGUIControl::HandleMouse()
     if (m_leftPressed && (orb->Input_KeyUp(LeftButtonKey) || !orb->Input_GetKeyState(LeftButtonKey)))
     {
         OnLeftButton(false);
+        if (!self)
+            return;
         m_leftPressed = false;
     }
     if (m_rightPressed && (orb->Input_KeyUp(RightButtonKey) || !orb->Input_GetKeyState(RightButtonKey)))
     {
         OnRightButton(false);
+        if (!self)
+            return;
         m_rightPressed = false;
     }
 }

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 #include "Brackwen/GUI/GameScreen/GameScreen.h"
 

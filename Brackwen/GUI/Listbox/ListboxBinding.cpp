@@ -3,6 +3,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/Listbox/ListboxEntityEx.h"
 #include "Brackwen/GUI/Listbox/ListboxListener.h"
 #include "engine/Sprite/orbSprite.h"

@@ -11,43 +11,55 @@ namespace Brackwen {
 CScreenController::~CScreenController()
 {
     // A screen outliving its delegate would call into freed memory when it is deleted.
-    if (!m_released)
-        ReleaseScreens();
+    ReleaseScreens();
 }
 
 void CScreenController::SetCurrentScreen(CScreenEx* screen)
 {
-    if (screen == m_currentScreen)
+    if (screen == m_currentScreen.Get())
         return;
     CEntityManager* manager = GetCurrentEntityManager();
     if (m_currentScreen && manager)
-        manager->RemoveScreen(m_currentScreen);
-    m_currentScreen = screen;
+        manager->RemoveScreen(m_currentScreen.Get());
+    m_currentScreen.Reset(screen);
     if (!screen)
         return;
-    if (m_screens.empty() || m_screens.back() != screen)
-        m_screens.push_back(screen);
+    if (m_screens.empty() || m_screens.back().Get() != screen)
+        m_screens.emplace_back(screen);
     screen->SetDelegate(this);
     if (manager)
         manager->PushScreen(screen);
 }
 
+// Screens deleted without telling (after ReleaseScreens) leave the list here too.
 void CScreenController::ScreenWillBeDestroyed(CScreenEx* screen)
 {
-    m_screens.erase(std::remove(m_screens.begin(), m_screens.end(), screen), m_screens.end());
-    if (screen != m_currentScreen)
+    const bool wasCurrent = screen == m_currentScreen.Get();
+    m_screens.erase(std::remove_if(m_screens.begin(), m_screens.end(),
+                                   [screen](const ScreenRef& listed) { return !listed || listed.Get() == screen; }),
+                    m_screens.end());
+    if (!wasCurrent)
         return;
     if (m_screens.empty())
-        m_currentScreen = nullptr;
+        m_currentScreen.Reset();
     else
-        SetCurrentScreen(m_screens.back());
+        SetCurrentScreen(m_screens.back().Get());
 }
 
 void CScreenController::ReleaseScreens()
 {
-    m_released = true;
-    for (CScreenEx* screen : m_screens)
-        screen->SetDelegate(nullptr);
+    for (const ScreenRef& screen : m_screens)
+        if (screen)
+            screen->SetDelegate(nullptr);
+}
+
+std::vector<CScreenEx*> CScreenController::GetScreens() const
+{
+    std::vector<CScreenEx*> screens;
+    for (const ScreenRef& screen : m_screens)
+        if (CScreenEx* alive = screen.Get())
+            screens.push_back(alive);
+    return screens;
 }
 
 } // namespace Brackwen

@@ -3,24 +3,27 @@
 #pragma once
 
 #include "Brackwen/GUI/ScreenEx/ScreenExDelegate.h"
+#include "ZemtaFramework/Entity/EntityRef.h"
 
 #include <vector>
 
 namespace Brackwen {
 
 // Never hides, stops or destroys a screen: the scripts do, and the screen's destructor tells
-// the controller. The screens are borrowed (the entity manager owns them). Main thread only.
+// the controller. The screens are borrowed (the entity manager owns them) through references
+// that read null once a screen is deleted, whether or not it told the controller. Main thread
+// only.
 class CScreenController : public CScreenExDelegate
 {
 public:
     CScreenController() = default;
-    // Cuts the link of the listed screens to the controller, unless ReleaseScreens did.
+    // Cuts the link of the listed screens to the controller.
     ~CScreenController() override;
 
     CScreenController(const CScreenController&) = delete;
     CScreenController& operator=(const CScreenController&) = delete;
 
-    CScreenEx* GetCurrentScreen() const { return m_currentScreen; }
+    CScreenEx* GetCurrentScreen() const { return m_currentScreen.Get(); }
     // Takes the old screen off the entity manager's screen stack (it stays alive and listed)
     // and pushes the new one; null leaves no current screen.
     void SetCurrentScreen(CScreenEx* screen);
@@ -34,15 +37,15 @@ public:
     // back. The list stays.
     virtual void ReleaseScreens();
 
-    // Oldest first; a screen shown again further down stands in it twice.
-    const std::vector<CScreenEx*>& GetScreens() const { return m_screens; }
+    // The listed screens that still exist, oldest first; a screen shown again further down
+    // stands in it twice.
+    std::vector<CScreenEx*> GetScreens() const;
 
 private:
-    std::vector<CScreenEx*> m_screens;
-    CScreenEx* m_currentScreen = nullptr;
-    // After ReleaseScreens the listed screens no longer tell the controller when they are
-    // deleted, so the list may hold dead screens and must not be touched again.
-    bool m_released = false;
+    using ScreenRef = ZemtaFramework::CEntityRef<CScreenEx>;
+
+    std::vector<ScreenRef> m_screens;
+    ScreenRef m_currentScreen;
 };
 
 } // namespace Brackwen

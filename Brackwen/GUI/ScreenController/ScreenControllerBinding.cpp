@@ -4,6 +4,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/ScreenController/ScreenController.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 

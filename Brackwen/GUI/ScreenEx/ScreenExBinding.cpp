@@ -4,6 +4,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 #include "ZemtaFramework/Entity/EntityFromLua.h"
@@ -27,11 +28,11 @@ void CScreenEx::OnButtonMouseLeave(const std::string& buttonName)
 
 namespace {
 
-// An entity a Lua constructor made leaves Lua's ownership for the entity manager's.
+// An entity a Lua constructor made leaves Lua's ownership for the entity manager's: its Lua
+// value stops owning it once it has an owner (ScriptRef.h).
 void AttachElement(CScreenEx& self, const luabind::object& entity)
 {
-    ZemtaFramework::HandOverScriptEntity(entity, "AttachElement",
-                                         [&self](ZemtaFramework::CEntity* taken) { self.AttachElement(taken); });
+    self.AttachElement(ZemtaFramework::ScriptEntityArg(entity, "AttachElement"));
 }
 
 // The listener classes have no methods: they let a screen be passed where a control expects

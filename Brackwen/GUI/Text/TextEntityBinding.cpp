@@ -3,6 +3,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
 
@@ -35,7 +36,7 @@ float (CTextEntity::*const GetStringWidth)(const std::string&) const = &CTextEnt
 bool BindTextEntity()
 {
     luabind::module(GetScriptHost()->GetState())[
-        luabind::class_<CTextEntity, luabind::bases<CGUIControl, CRenderClipper>>("CTextEntity")
+        luabind::class_<CTextEntity, luabind::bases<CGUIControl, CRenderClipper>, CScriptRef<CTextEntity>>("CTextEntity")
             .def(luabind::constructor<const std::string&>())
             .def("SetFont", &SetFontForScript)
             .def("SetText", &CTextEntity::SetText)

@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "src/Base/GameManager/GameManager.h"

@@ -4,6 +4,7 @@
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "ZemtaFramework/Effector/AnimationEffector.h"

@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 #include "ZemtaFramework/Engine/Engine.h"

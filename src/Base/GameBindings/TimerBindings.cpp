@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/Base/GameBindings/GameTimers.h"
 
 #include <lua.hpp>

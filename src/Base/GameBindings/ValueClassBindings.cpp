@@ -3,6 +3,7 @@
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/SpriteEntity/SpriteEntity.h"
 #include "engine/Particles/orbParticleSystem.h"

@@ -3,6 +3,7 @@
 // Every run of the game is a child process of this test (a restart is a new process), started
 // from this same program with "--play PHASE"; the test then reads what the game left behind.
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/XMLDocument.h"
 #include "Brackwen/Saving/GameState/GameState.h"
 #include "Brackwen/Saving/Player/StateFile.h"

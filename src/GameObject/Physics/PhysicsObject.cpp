@@ -8,9 +8,11 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 namespace {
@@ -26,17 +28,22 @@ void Warn(const char* operation, const std::string& message)
     GetGameLog()->Warning(std::string("CPhysicsObject::") + operation + ": " + message);
 }
 
-// Box2D takes infinities and NaNs without complaint and then spreads them through every body
-// that touches the one that got them.
-bool AllFinite(const char* operation, std::initializer_list<float> values)
+// Box2D takes infinities and NaNs without complaint and spreads them through every body that
+// touches the one that got them, and it asserts on values too large for its arithmetic.
+bool Lengths(const char* operation, std::initializer_list<float> values)
 {
-    for (float value : values) {
-        if (!std::isfinite(value)) {
-            Warn(operation, "a value is not a finite number; nothing was changed.");
-            return false;
-        }
-    }
-    return true;
+    return Physics::WithinRange(std::string("CPhysicsObject::") + operation, values, Physics::kMaxLength);
+}
+
+bool Magnitudes(const char* operation, std::initializer_list<float> values)
+{
+    return Physics::WithinRange(std::string("CPhysicsObject::") + operation, values, Physics::kMaxMagnitude);
+}
+
+bool Finite(const char* operation, std::initializer_list<float> values)
+{
+    return Physics::WithinRange(std::string("CPhysicsObject::") + operation, values,
+                                std::numeric_limits<float>::max());
 }
 
 float Scale()
@@ -76,10 +83,21 @@ CPhysicsObject::CPhysicsObject(CGameObject& owner, std::shared_ptr<b2World> worl
     Registry()[this] = m_body;
 }
 
+// The body stays in the world, but a running drag goes: nothing would move its target any more,
+// and it would go on pulling the body towards the place where it was left.
 CPhysicsObject::~CPhysicsObject()
 {
+    Physics::DestroyJoint(m_dragJoint);
     Registry().erase(this);
     Physics::AddPhysicsObjectCount(-1);
+}
+
+bool CPhysicsObject::CanStandAt(const CGameObject& owner)
+{
+    const float s = Scale();
+    return Physics::WithinRange("CGameObject::RegisterPhysicsObject", {owner.GetScrX() / s, owner.GetScrY() / s},
+                                Physics::kMaxLength) &&
+           Physics::WithinRange("CGameObject::RegisterPhysicsObject", {owner.GetAngle()}, Physics::kMaxMagnitude);
 }
 
 const std::map<CPhysicsObject*, b2Body*>& CPhysicsObject::GetRegistry()
@@ -96,8 +114,18 @@ void CPhysicsObject::Update()
         m_owner.SetAngle(m_body->GetAngle());
     } else {
         // The owner's local values, not its screen values: a child object's body follows its
-        // offset from the parent.
-        m_body->SetTransform(b2Vec2(m_owner.GetX() / s, m_owner.GetY() / s), m_owner.GetAngle());
+        // offset from the parent. An owner that a script carried out of the world's range leaves
+        // the body where it was, with one warning until it comes back.
+        const b2Vec2 place(m_owner.GetX() / s, m_owner.GetY() / s);
+        const float angle = m_owner.GetAngle();
+        const bool inRange = std::fabs(place.x) <= Physics::kMaxLength && std::fabs(place.y) <= Physics::kMaxLength &&
+                             std::fabs(angle) <= Physics::kMaxMagnitude;
+        if (inRange)
+            m_body->SetTransform(place, angle);
+        else if (!m_ownerOutOfRange)
+            Warn("Update", "\"" + m_owner.GetName() +
+                               "\" stands outside the physics world's range; its body stays where it was.");
+        m_ownerOutOfRange = !inRange;
     }
 
     if (b2MouseJoint* drag = GetDragJoint()) {
@@ -119,6 +147,8 @@ void CPhysicsObject::AddBoxFixture(const char* operation)
         Warn(operation, "the object's frame is too small at its scale for a box; no fixture was added.");
         return;
     }
+    if (!Lengths(operation, {halfWidth, halfHeight}))
+        return;
     b2PolygonShape box;
     box.SetAsBox(halfWidth, halfHeight);
     b2FixtureDef def;
@@ -149,6 +179,8 @@ void CPhysicsObject::SetAsCircle()
         Warn("SetAsCircle", "the object's frame is too small at its scale for a circle; no fixture was added.");
         return;
     }
+    if (!Lengths("SetAsCircle", {radius}))
+        return;
     b2CircleShape circle;
     circle.m_radius = radius;
     b2FixtureDef def;
@@ -227,7 +259,7 @@ CGameObject* CPhysicsObject::GetContactObject() const
 // Box2D mixes two frictions by the square root of their product: a negative one gives NaN.
 void CPhysicsObject::SetFriction(float friction)
 {
-    if (!AllFinite("SetFriction", {friction}) || !RequireFixture("SetFriction"))
+    if (!Magnitudes("SetFriction", {friction}) || !RequireFixture("SetFriction"))
         return;
     if (friction < 0.0f) {
         Warn("SetFriction", "a friction cannot be negative; nothing was changed.");
@@ -238,16 +270,17 @@ void CPhysicsObject::SetFriction(float friction)
 
 void CPhysicsObject::SetRestitution(float restitution)
 {
-    if (AllFinite("SetRestitution", {restitution}) && RequireFixture("SetRestitution"))
+    if (Magnitudes("SetRestitution", {restitution}) && RequireFixture("SetRestitution"))
         m_fixture->SetRestitution(restitution);
 }
 
 void CPhysicsObject::SetDensity(float density)
 {
-    if (!AllFinite("SetDensity", {density}) || !RequireFixture("SetDensity"))
+    if (!Magnitudes("SetDensity", {density}) || !RequireFixture("SetDensity"))
         return;
-    if (density < 0.0f) {
-        Warn("SetDensity", "a density cannot be negative; nothing was changed.");
+    if (density < 0.0f || (density > 0.0f && density < Physics::kMinDensity)) {
+        Warn("SetDensity", "a density must be 0 or at least " + std::to_string(Physics::kMinDensity) +
+                               "; nothing was changed.");
         return;
     }
     m_fixture->SetDensity(density);
@@ -256,26 +289,28 @@ void CPhysicsObject::SetDensity(float density)
 
 void CPhysicsObject::ApplyLinearImpulse(float x, float y, float pointX, float pointY)
 {
-    if (AllFinite("ApplyLinearImpulse", {x, y, pointX, pointY}))
-        m_body->ApplyLinearImpulse(b2Vec2(x, y), b2Vec2(pointX / Scale(), pointY / Scale()), true);
+    const b2Vec2 point(pointX / Scale(), pointY / Scale());
+    if (Magnitudes("ApplyLinearImpulse", {x, y}) && Lengths("ApplyLinearImpulse", {point.x, point.y}))
+        m_body->ApplyLinearImpulse(b2Vec2(x, y), point, true);
 }
 
 void CPhysicsObject::ApplyForce(float x, float y, float pointX, float pointY)
 {
-    if (AllFinite("ApplyForce", {x, y, pointX, pointY}))
-        m_body->ApplyForce(b2Vec2(x, y), b2Vec2(pointX / Scale(), pointY / Scale()), true);
+    const b2Vec2 point(pointX / Scale(), pointY / Scale());
+    if (Magnitudes("ApplyForce", {x, y}) && Lengths("ApplyForce", {point.x, point.y}))
+        m_body->ApplyForce(b2Vec2(x, y), point, true);
 }
 
 // Velocities are physics units per second whatever the world scale.
 void CPhysicsObject::SetVelocity(float x, float y)
 {
-    if (AllFinite("SetVelocity", {x, y}))
+    if (Magnitudes("SetVelocity", {x, y}))
         m_body->SetLinearVelocity(b2Vec2(x, y));
 }
 
 void CPhysicsObject::SetAngularVelocity(float omega)
 {
-    if (AllFinite("SetAngularVelocity", {omega}))
+    if (Magnitudes("SetAngularVelocity", {omega}))
         m_body->SetAngularVelocity(omega);
 }
 
@@ -294,31 +329,31 @@ void CPhysicsObject::SetType(int type)
 
 void CPhysicsObject::SetX(float x)
 {
-    if (AllFinite("SetX", {x}))
+    if (Lengths("SetX", {x / Scale()}))
         m_body->SetTransform(b2Vec2(x / Scale(), m_body->GetPosition().y), m_body->GetAngle());
 }
 
 void CPhysicsObject::SetY(float y)
 {
-    if (AllFinite("SetY", {y}))
+    if (Lengths("SetY", {y / Scale()}))
         m_body->SetTransform(b2Vec2(m_body->GetPosition().x, y / Scale()), m_body->GetAngle());
 }
 
 void CPhysicsObject::SetXY(float x, float y)
 {
-    if (AllFinite("SetXY", {x, y}))
+    if (Lengths("SetXY", {x / Scale(), y / Scale()}))
         m_body->SetTransform(b2Vec2(x / Scale(), y / Scale()), m_body->GetAngle());
 }
 
 void CPhysicsObject::SetAngle(float angle)
 {
-    if (AllFinite("SetAngle", {angle}))
+    if (Magnitudes("SetAngle", {angle}))
         m_body->SetTransform(m_body->GetPosition(), angle);
 }
 
 void CPhysicsObject::SetTransform(float x, float y, float angle)
 {
-    if (AllFinite("SetTransform", {x, y, angle}))
+    if (Lengths("SetTransform", {x / Scale(), y / Scale()}) && Magnitudes("SetTransform", {angle}))
         m_body->SetTransform(b2Vec2(x / Scale(), y / Scale()), angle);
 }
 
@@ -329,25 +364,47 @@ float CPhysicsObject::GetAngle() const
 
 // Lays the box so that the body's origin is the given pixel of the owner's image. The mass is
 // left as it was; scripts call ResetMassData when they want it to follow.
+//
+// The origin may lie outside the image by at most the image's size: farther out, the box's
+// inertia about its own centre drowns in the single-precision inertia about the origin, and
+// Box2D aborts on the negative remainder at the next ResetMassData. The corners are laid
+// counter-clockwise whatever the signs of the scales, as Box2D's mass computation needs; for
+// positive scales that is the order (-X, -Y), (W-X, -Y), (W-X, H-Y), (-X, H-Y).
 void CPhysicsObject::SetHotSpot(float x, float y)
 {
-    if (!AllFinite("SetHotSpot", {x, y}) || !RequireFixture("SetHotSpot"))
+    if (!Finite("SetHotSpot", {x, y}) || !RequireFixture("SetHotSpot"))
         return;
     if (m_fixture->GetType() != b2Shape::e_polygon)
         return;
     const Brackwen::CAnimation* frame = m_owner.GetAnimation();
+    const float w = frame->GetWidth();
+    const float h = frame->GetHeight();
+    if (!(x >= -w && x <= 2.0f * w && y >= -h && y <= 2.0f * h)) {
+        Warn("SetHotSpot", "the point lies farther from the image than the image's size; the box stays.");
+        return;
+    }
     const float s = Scale();
     const float sx = m_owner.GetScaleX();
     const float sy = m_owner.GetScaleY();
     const float X = sx * x / s;
     const float Y = sy * y / s;
-    const float W = sx * frame->GetWidth() / s;
-    const float H = sy * frame->GetHeight() / s;
+    const float W = sx * w / s;
+    const float H = sy * h / s;
+    if (!Lengths("SetHotSpot", {X, Y, W, H}))
+        return;
+    if (!(std::fabs(W) >= 2.0f * kMinHalfExtent && std::fabs(H) >= 2.0f * kMinHalfExtent)) {
+        Warn("SetHotSpot", "the object's frame is too small at its scale for a box; the box stays.");
+        return;
+    }
+    const float left = std::min(-X, W - X);
+    const float right = std::max(-X, W - X);
+    const float top = std::min(-Y, H - Y);
+    const float bottom = std::max(-Y, H - Y);
     auto* box = static_cast<b2PolygonShape*>(m_fixture->GetShape());
-    box->m_vertices[0].Set(-X, -Y);
-    box->m_vertices[1].Set(W - X, -Y);
-    box->m_vertices[2].Set(W - X, H - Y);
-    box->m_vertices[3].Set(-X, H - Y);
+    box->m_vertices[0].Set(left, top);
+    box->m_vertices[1].Set(right, top);
+    box->m_vertices[2].Set(right, bottom);
+    box->m_vertices[3].Set(left, bottom);
     box->m_centroid.Set(W / 2 - X, H / 2 - Y);
 }
 
@@ -408,7 +465,7 @@ void CPhysicsObject::DropBody()
 
 void CPhysicsObject::SetDragForce(float force)
 {
-    if (!AllFinite("SetDragForce", {force}))
+    if (!Finite("SetDragForce", {force}))
         return;
     b2MouseJoint* drag = GetDragJoint();
     if (!drag)

@@ -1,6 +1,7 @@
 // CPhysicsObject: the link of a game object to a rigid body of a level's physics world.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "src/GameObject/Physics/PhysicsWorld.h"
 
 #include <map>
@@ -83,7 +84,13 @@ public:
     void SetFilterGroup(int group);
     void SetFilterParam(int categoryBits, int maskBits);
 
+    // Whether a body can stand at the owner's screen place and local angle in the current
+    // world; false after a warning.
+    static bool CanStandAt(const CGameObject& owner);
+
     CGameObject& GetOwner() const { return m_owner; }
+    // Shared with every Lua value naming this object; the destructor clears it (ScriptRef.h).
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
     b2Body* GetBody() const { return m_body; }
     b2Fixture* GetFixture() const { return m_fixture; }
     // Null when no drag runs, including after Box2D destroyed the joint with a body.
@@ -113,4 +120,7 @@ private:
     Physics::CJointRef m_dragJoint;
     bool m_ignore = false;
     bool m_staticAwake = true;
+    // Set while the owner stands outside the world's range, so that it is reported once.
+    bool m_ownerOutOfRange = false;
+    CScriptLife m_life;
 };

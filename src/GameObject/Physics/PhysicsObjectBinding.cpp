@@ -5,6 +5,7 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/LuaHandles.h"
 #include "src/GameObject/Physics/PhysicsObject.h"
@@ -35,12 +36,14 @@ TJoint* Live(const CJoint<TJoint>& joint, const char* operation)
     return alive;
 }
 
-// A negative maximum turns Box2D's clamp inside out.
+// A negative maximum turns Box2D's clamp inside out, and an infinite one turns its impulses into
+// NaNs.
 bool NotNegative(float maximum, const char* operation)
 {
-    if (maximum >= 0.0f)
+    if (maximum >= 0.0f && std::isfinite(maximum))
         return true;
-    GetGameLog()->Warning(std::string(operation) + ": a maximum cannot be negative; nothing was changed.");
+    GetGameLog()->Warning(std::string(operation) + ": a maximum must be a finite number, not negative; nothing was "
+                                                   "changed.");
     return false;
 }
 

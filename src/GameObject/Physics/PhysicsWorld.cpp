@@ -105,16 +105,24 @@ bool SetCurrentWorld(b2World* world)
     return false;
 }
 
+bool WithinRange(const std::string& operation, std::initializer_list<float> values, float limit)
+{
+    for (float value : values) {
+        if (!(std::fabs(value) <= limit)) {
+            GetGameLog()->Warning(operation + ": a value (" + std::to_string(value) +
+                                  ") is not a finite number within the physics world's range (" +
+                                  std::to_string(limit) + "); nothing was changed.");
+            return false;
+        }
+    }
+    return true;
+}
+
 void SetGravity(float x, float y)
 {
     b2World* world = GetCurrentWorld();
-    if (!world)
-        return;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        GetGameLog()->Warning("SetGravity: the gravity must be finite; it stays as it was.");
-        return;
-    }
-    world->SetGravity(b2Vec2(x, y));
+    if (world && WithinRange("SetGravity", {x, y}, kMaxMagnitude))
+        world->SetGravity(b2Vec2(x, y));
 }
 
 b2Fixture* CreateEdge(float x1, float y1, float x2, float y2)
@@ -126,9 +134,11 @@ b2Fixture* CreateEdge(float x1, float y1, float x2, float y2)
     }
     const b2Vec2 from(x1 / g_scale, y1 / g_scale);
     const b2Vec2 to(x2 / g_scale, y2 / g_scale);
-    // Box2D finds an edge's normal by dividing by its length; a point or an infinity would put
-    // NaNs into every body that touches it.
-    if (!from.IsValid() || !to.IsValid() || (to - from).Length() < b2_linearSlop) {
+    if (!WithinRange("CreateEdge", {from.x, from.y, to.x, to.y}, kMaxLength))
+        return nullptr;
+    // Box2D finds an edge's normal by dividing by its length; a point would put NaNs into every
+    // body that touches it.
+    if ((to - from).Length() < b2_linearSlop) {
         GetGameLog()->Warning("CreateEdge: an edge needs two distinct, finite end points; no edge was made.");
         return nullptr;
     }
@@ -151,8 +161,9 @@ float GetWorldScale()
 
 bool SetWorldScale(float scale)
 {
-    if (!std::isfinite(scale) || scale <= 0.0f) {
-        GetGameLog()->Warning("SetWorldScale: the scale must be a positive number; " + std::to_string(scale) +
+    if (!(scale >= kMinWorldScale && scale <= kMaxWorldScale)) {
+        GetGameLog()->Warning("SetWorldScale: the scale must lie within " + std::to_string(kMinWorldScale) + ".." +
+                              std::to_string(kMaxWorldScale) + "; " + std::to_string(scale) +
                               " was refused and the scale stays " + std::to_string(g_scale) + ".");
         return false;
     }

@@ -2,7 +2,9 @@
 // objects and the joints made in level worlds.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 class b2World;
 class b2Joint;
@@ -34,10 +36,28 @@ void SetGravity(float x, float y);
 // world or for an edge without length.
 b2Fixture* CreateEdge(float x1, float y1, float x2, float y2);
 
+// What a world can hold. Box2D works in single precision and asserts on values it cannot
+// use: a box's inertia grows with the fourth power of its size, a mouse joint's force with the
+// body's mass over the world scale. So every number a script passes is checked against these
+// before it reaches Box2D, and refused with a warning naming the call when it is out of range.
+constexpr float kMinWorldScale = 0.01f;
+constexpr float kMaxWorldScale = 10000.0f;
+// Coordinates, lengths and sizes, in physics units.
+constexpr float kMaxLength = 1.0e6f;
+// Velocities, forces, impulses, densities, frictions, restitutions and gravity.
+constexpr float kMaxMagnitude = 1.0e9f;
+// The smallest density but 0: the largest impulse on the smallest box of a lighter material
+// would give the body an infinite velocity, which the solver turns into NaNs.
+constexpr float kMinDensity = 1.0e-6f;
+
+// True when every value is finite and within -limit..limit; otherwise false after a warning
+// "<operation>: ..." in the game log.
+bool WithinRange(const std::string& operation, std::initializer_list<float> values, float limit);
+
 // Pixels per physics unit.
 float GetWorldScale();
-// Only a positive, finite scale is taken (true); any other would put infinities into every
-// body, so it is refused with a warning and the scale stays.
+// Only a scale within kMinWorldScale..kMaxWorldScale is taken (true); any other would carry
+// every body out of what the world can hold, so it is refused with a warning and the scale stays.
 bool SetWorldScale(float scale);
 
 // Living physics objects; a level steps its world only while there is one.

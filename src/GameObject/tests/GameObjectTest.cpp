@@ -5,6 +5,8 @@
 #include "src/GameObject/Physics/PhysicsObject.h"
 #include "src/GameObject/Physics/PhysicsWorld.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <box2d/box2d.h>
 
 #include <gmock/gmock.h>

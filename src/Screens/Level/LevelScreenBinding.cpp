@@ -4,6 +4,7 @@
 #include "Brackwen/Core/LuaListIterator.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Task/Task.h"
 #include "src/Screens/Scripted/ScriptedGameScreen.h"

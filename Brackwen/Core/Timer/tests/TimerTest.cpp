@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Brackwen::CAnimExEntity through its Lua class "AnimEntity" on the real script host, with resource
 // animations from a resource script and drawing through the headless engine.
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"

@@ -1,6 +1,7 @@
 // The Lua classes "spr", "Animation" and "CAnimation" and the factories, driven by scripts
 // through the real script host.
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/Animation/tests/AnimationTestSupport.h"
 

@@ -2,6 +2,7 @@
 // of installation files into the player's special folders, from C++ and from scripts.
 #include "Brackwen/Core/RegistryKey.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Application/DesktopIntegration.h"
 #include "engine/tests/HeadlessTestSupport.h"
 #include "platform/image/Image.h"

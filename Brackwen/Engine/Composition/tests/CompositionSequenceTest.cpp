@@ -1,6 +1,7 @@
 // Composition sequences: the timeline with its speed, delay, pause point, cycles and end, the end
 // actions in Lua, ownership of the elements, parent lookup by name, clipping and opacity.
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Composition/CompositionSequence.h"
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
 #include "engine/RenderContext.h"

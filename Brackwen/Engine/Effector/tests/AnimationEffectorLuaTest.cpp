@@ -3,6 +3,8 @@
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
 #include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
 
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "engine/Particles/orbVector.h"
 #include "engine/orbRect.h"
 

@@ -3,6 +3,8 @@
 #include "Brackwen/Engine/GameObject/tests/GameObjectTestSupport.h"
 #include "Brackwen/Engine/ParticleSystemEntity/ParticleSystemEntity.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <luabind/luabind.hpp>
 

@@ -4,6 +4,8 @@
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 #include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <luabind/luabind.hpp>
 

@@ -3,6 +3,8 @@
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 #include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -184,6 +186,42 @@ TEST_F(GUIControlAction, AnUnknownSoundIsWhateverTheAudioManagerMakesOfItAndTheA
     control.SetAction("Global");
     control.PerformAction();
     EXPECT_EQ(Calls(), "Global(0);");
+}
+
+// A handler may end the control it runs for: a Lua-owned control whose action drops its last
+// Lua value and collects garbage. The frame's mouse handling then touches it no more.
+TEST_F(GUIControlAction, AControlEndedByItsOwnReleaseIsNotTouchedAfterwards)
+{
+    struct CSelfEnding : CProbeControl
+    {
+        using CProbeControl::CProbeControl;
+        void OnLeftButton(bool down) override
+        {
+            if (!down)
+                delete this;
+        }
+    };
+    // Owned by nobody, as a Lua-owned control is, and updated in the frame by another entity.
+    struct CDriver : ZemtaFramework::CEntity
+    {
+        ZemtaFramework::CEntityRef<CGUIControl> driven;
+        void Update(float dt) override
+        {
+            if (driven)
+                driven->Update(dt);
+        }
+    };
+    auto* control = new CSelfEnding("button");
+    control->SetRect(10, 10, 20, 20);
+    Add(new CDriver)->driven.Reset(control);
+    const ZemtaFramework::CEntityRef<CGUIControl> alive(control);
+    MouseAt(15, 15);
+    Frame();
+    Press(1);
+    Frame();
+    Release(1);
+    Frame();
+    EXPECT_FALSE(alive);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The Lua classes "RefCounter" and "GUIControl" through the script fixture.
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <luabind/luabind.hpp>
 

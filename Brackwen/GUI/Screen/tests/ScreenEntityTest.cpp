@@ -3,6 +3,8 @@
 #include "Brackwen/Engine/Media/SoundEntity.h"
 #include "Brackwen/GUI/Screen/ScreenEntity.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <luabind/luabind.hpp>
 
 #include <string>

@@ -4,6 +4,8 @@
 #include "Brackwen/GUI/ScreenController/ScreenController.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <luabind/luabind.hpp>
 
 #include <memory>
@@ -160,7 +162,9 @@ TEST_F(ScreenControllerTest, ReleasedScreensNoLongerReport)
     controller.ReleaseScreens();
     EXPECT_EQ(a->GetDelegate(), nullptr);
     Delete(a);
-    EXPECT_EQ(controller.GetCurrentScreen(), a);  // the controller is not told any more
+    // Not told any more, the controller still reads the screen as gone.
+    EXPECT_EQ(controller.GetCurrentScreen(), nullptr);
+    EXPECT_TRUE(controller.GetScreens().empty());
 }
 
 TEST_F(ScreenControllerTest, AControllerGoneBeforeItsScreensIsNotCalled)

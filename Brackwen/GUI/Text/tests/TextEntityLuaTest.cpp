@@ -1,5 +1,6 @@
 // The Lua class "CTextEntity" and its factories on the real script host.
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
 #include "Brackwen/GUI/Text/tests/TextTestBench.h"

@@ -2,6 +2,7 @@
 #include "Brackwen/Saving/Player/Player.h"
 
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
 
 #include <luabind/luabind.hpp>

@@ -1,5 +1,6 @@
 // "CreateAnimation" with its size warnings and "DeleteAnimation", on the stand-in engine.
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Animation/CAnimation.h"
 #include "Brackwen/Engine/Animation/tests/AnimationTestSupport.h"
 

@@ -9,6 +9,8 @@
 #include "platform/files/Files.h"
 #include "platform/image/tests/ImageFixtures.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

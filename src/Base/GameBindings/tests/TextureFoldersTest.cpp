@@ -1,6 +1,7 @@
 // "PreCacheTexture", "PreCacheDirectory" and the card-folder list of "ParseCardsDirectory".
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Animation/tests/AnimationTestSupport.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 

@@ -1,6 +1,7 @@
 // The timer globals on timers stepped by hand: the screen's, one given by the script, the game's.
 #include "src/Base/GameBindings/tests/GameApiFixture.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/Base/GameBindings/GameTimers.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,8 @@
 // "Vector", "Rect", "orbParticleSystem" and "Engine" as scripts use them.
 #include "src/Base/GameBindings/tests/GameApiFixture.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <lua.hpp>
 #include <luabind/luabind.hpp>

@@ -3,6 +3,7 @@
 #include "src/Base/GameManager/tests/GameManagerTestSupport.h"
 
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 
 #include <luabind/luabind.hpp>
 

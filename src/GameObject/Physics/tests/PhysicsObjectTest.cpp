@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -527,11 +528,11 @@ TEST_F(PhysicsObjects, CallsWhoseRequirementIsMissingWarnAndChangeNothing)
         {"result = po:PrismaticJoin(lone)", "PrismaticJoin: the two objects stand at the same place"},
         {"po:SetType(3)", "SetType: the type 3 is none of"},
         {"po:SetType(-1)", "SetType: the type -1 is none of"},
-        {"po:SetXY(0/0, 1)", "SetXY: a value is not a finite number"},
-        {"po:SetVelocity(1/0, 0)", "SetVelocity: a value is not a finite number"},
-        {"SetWorldScale(0)", "SetWorldScale: the scale must be a positive number"},
-        {"SetWorldScale(-2)", "SetWorldScale: the scale must be a positive number"},
-        {"CreateEdge(5, 5, 5, 5)", "CreateEdge: an edge needs two distinct, finite end points"},
+        {"po:SetXY(0/0, 1)", "SetXY: a value ("},
+        {"po:SetVelocity(1/0, 0)", "SetVelocity: a value (inf) is not a finite number"},
+        {"SetWorldScale(0)", "SetWorldScale: the scale must lie within"},
+        {"SetWorldScale(-2)", "SetWorldScale: the scale must lie within"},
+        {"CreateEdge(5, 5, 5, 5)", "CreateEdge: an edge needs two distinct"},
     };
     for (const SCase& test : cases) {
         SCOPED_TRACE(test.script);
@@ -573,6 +574,73 @@ TEST_F(PhysicsObjects, FilterValuesAndTypesFromScriptsAreTakenInTheirRange)
     EXPECT_EQ(fixture->GetFilterData().categoryBits, 0x8000);
     EXPECT_EQ(fixture->GetFilterData().groupIndex, -32768);
     EXPECT_EQ(fixture->GetDensity(), 2.0f);
+}
+
+// Every physics call that takes numbers, with each hostile number in each place. Box2D asserts
+// on values its single-precision arithmetic cannot hold, which would end the test; here each
+// call is refused with a warning or taken, and the world steps on with finite bodies.
+TEST_F(PhysicsObjects, NoNumberFromAScriptReachesABox2DAssertion)
+{
+    NewBody("anchor", 10, 10);
+    NewBody("crate", 100, 100, 40, 20);
+    NewBody("ball", 200, 100, 20, 20);
+    NewObject("loose", 300, 100);
+    const std::string settle =
+        "SetWorldScale(1) SetGravity(0, 300) crate:SetScale(1) crate:SetXY(100, 100) crate:SetAngle(0)\n"
+        "po:SetIgnore(false) po:SetTransform(100, 100, 0) po:SetVelocity(0, 0) po:SetAngularVelocity(0)\n"
+        "po:SetDensity(1) loose:UnRegisterPhysicsObject() loose:SetXY(300, 100) loose:SetScale(1)";
+    Run("anchor:SetAsGround() crate:SetAsBox() ball:SetAsCircle()\n"
+        "po = crate:GetPhysicsObject() po:SetActive(true) ball:GetPhysicsObject():SetActive(true)\n" + settle);
+
+    const char* const values[] = {"0/0", "1/0", "-1/0", "1e30", "-1e30", "1e-38", "0", "-1"};
+    const char* const calls[] = {
+        "po:SetHotSpot(%s, 5) po:ResetMassData()",
+        "po:SetHotSpot(5, %s) po:ResetMassData()",
+        "po:SetFriction(%s)",
+        "po:SetRestitution(%s)",
+        "po:SetDensity(%s) po:ApplyLinearImpulse(1e9, 1e9, 1e6, 1e6)",
+        "po:ApplyLinearImpulse(%s, 0, 100, 100)",
+        "po:ApplyLinearImpulse(0, 1, %s, 100)",
+        "po:ApplyForce(0, %s, 100, 100)",
+        "po:ApplyForce(1, 0, 100, %s)",
+        "po:SetVelocity(%s, 0)",
+        "po:SetAngularVelocity(%s)",
+        "po:SetX(%s)",
+        "po:SetY(%s)",
+        "po:SetXY(100, %s)",
+        "po:SetAngle(%s)",
+        "po:SetTransform(%s, 100, 0)",
+        "po:SetTransform(100, 100, %s)",
+        "po:DragBody() po:SetDragForce(%s) po:DropBody()",
+        "po:SetFilterGroup(%s)",
+        "po:SetFilterParam(1, %s)",
+        "po:SetType(%s)",
+        "SetGravity(0, %s)",
+        "CreateEdge(%s, 0, 100, 0)",
+        "SetWorldScale(%s) loose:RegisterPhysicsObject() loose:SetAsBox() po:DragBody() po:DropBody()",
+        "crate:SetScale(%s) crate:SetAsBox() crate:SetAsCircle() po:SetHotSpot(1, 1) po:ResetMassData()",
+        "loose:SetXY(%s, 0) loose:RegisterPhysicsObject()",
+        "loose:SetScale(%s) loose:RegisterPhysicsObject() loose:SetAsBox() loose:SetAsCircle()",
+        "po:SetIgnore(true) crate:SetX(%s)",
+        "po:SetIgnore(true) crate:SetAngle(%s)",
+        "joint = po:RevoluteJoin(ball) joint:SetMaxMotorTorque(%s) joint:EnableMotor(true) DestroyJoint(joint)",
+        "joint = po:PrismaticJoin(ball) joint:SetLimits(%s, 1) joint:SetMaxMotorForce(%s) DestroyJoint(joint)",
+    };
+    for (const char* call : calls) {
+        for (const char* value : values) {
+            std::string script = call;
+            for (auto at = script.find("%s"); at != std::string::npos; at = script.find("%s"))
+                script.replace(at, 2, value);
+            SCOPED_TRACE(script);
+            Run(script);
+            Tick(2);
+            for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+                ASSERT_TRUE(body->GetPosition().IsValid() && std::isfinite(body->GetAngle()));
+                ASSERT_TRUE(body->GetLinearVelocity().IsValid() && std::isfinite(body->GetAngularVelocity()));
+            }
+            Run(settle);
+        }
+    }
 }
 
 } // namespace

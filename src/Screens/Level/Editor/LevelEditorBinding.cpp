@@ -2,6 +2,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/Screens/Level/Editor/LevelEditor.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 

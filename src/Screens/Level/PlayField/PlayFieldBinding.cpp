@@ -4,6 +4,7 @@
 #include "Brackwen/Core/LuaListIterator.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "src/GameObject/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 #include "src/Screens/Level/PlayField/PlayFieldHost.h"
@@ -21,8 +22,9 @@ void UnpublishPlayField(CPlayField* playField)
 {
     lua_State* L = GetScriptHost()->GetState();
     luabind::object current = luabind::globals(L)["play_field"];
-    // A later level's play field may already have taken the name.
-    if (luabind::object_cast_nothrow<CPlayField*>(current).get_value_or(nullptr) == playField)
+    // A later level's play field may already have taken the name; a script may have put a gone
+    // one there, which must not throw out of a destructor.
+    if (ScriptObjectOrNull<CPlayField>(current) == playField)
         luabind::globals(L)["play_field"] = luabind::object();
 }
 

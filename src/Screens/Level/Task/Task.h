@@ -1,6 +1,8 @@
 // CTask: one line of a level's search list, with the names of its objects.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
+
 #include <cstddef>
 #include <set>
 #include <string>
@@ -33,9 +35,13 @@ public:
 
     const std::set<std::string>& GetObjectsLeft() const { return m_objectsLeft; }
 
+    // Shared with every Lua value naming this task; a level's copies go with the level.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
 private:
     std::string m_textKey;
     std::set<std::string> m_objectsLeft;
     std::set<std::string> m_actionObjects;
     std::set<std::string> m_objectsWithFindAnimationPlaying;
+    CScriptLife m_life;
 };

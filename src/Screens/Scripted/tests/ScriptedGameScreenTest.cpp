@@ -4,6 +4,8 @@
 #include "src/GameObject/Factory.h"
 #include "src/Screens/Scripted/ScriptedGameScreen.h"
 
+#include "Brackwen/Core/ScriptRefConverter.h"
+
 #include <gmock/gmock.h>
 #include <luabind/luabind.hpp>
 
