@@ -48,6 +48,8 @@ static bool Described = AddScriptDocs("Controls", {
     {"Text", "A field the player types a line into."},
     {"Text:GetAcceptsCyrillicCharacters", "Whether it takes Cyrillic letters."},
     {"Text:GetAcceptsEuropeanCharacters", "Whether it takes accented Latin letters."},
+    {"Text:GetAcceptsInternationalCharacters", "Whether it takes printable letters of every script."},
+    {"Text:SetAcceptsInternationalCharacters", "Lets it take printable letters of every script."},
     {"Text:GetAcceptsSeparatorCharacters", "Whether it takes spaces and punctuation."},
     {"Text:GetMaxLength", "The most characters it takes."},
     {"Text:GetText", "Its text, in UTF-8."},

@@ -94,6 +94,7 @@ static bool Described = AddScriptDocs("Players and settings", {
     {"CGameManager:AddPlayer", "Adds a player of the name; false when the name is empty, too long or taken."},
     {"CGameManager:DeletePlayer", "Deletes the player of the name with their saved progress."},
     {"CGameManager:GetCurrPlayer", "The current player, or nil."},
+    {"CGameManager:GetLoadNotice", "What reading the players at start repaired or kept aside, a line each; empty when nothing."},
     {"CGameManager:GetFullScreen", "Whether the game runs full screen."},
     {"CGameManager:GetMusicVolume", "The music volume, 0 to 1."},
     {"CGameManager:GetPlayer", "The player of the name, or nil."},
