@@ -483,9 +483,6 @@ private:
 std::string ScriptTypeName(const std::string& bindingType)
 {
     std::string type = Trim(bindingType);
-    const std::string custom = "custom [";
-    if (type.compare(0, custom.size(), custom) == 0 && type.back() == ']')
-        type = type.substr(custom.size(), type.size() - custom.size() - 1);
     const bool pointer = type.find('*') != std::string::npos;
     for (const char* word : {"const", "volatile", "&", "*"})
     {
@@ -495,6 +492,14 @@ std::string ScriptTypeName(const std::string& bindingType)
     type = Trim(type);
     while (type.find("  ") != std::string::npos)
         type.erase(type.find("  "), 1);
+    // The binding library's name for a type it has no name of its own for, and a shared object,
+    // read as the type within.
+    for (const std::string wrapper : {"custom [", "std::shared_ptr<"})
+    {
+        const char close = wrapper.back() == '[' ? ']' : '>';
+        if (type.compare(0, wrapper.size(), wrapper) == 0 && type.back() == close)
+            type = Trim(type.substr(wrapper.size(), type.size() - wrapper.size() - 1));
+    }
     static const std::set<std::string> numbers = {
         "int", "unsigned int", "unsigned", "long", "unsigned long", "long long", "unsigned long long",
         "short", "unsigned short", "float", "double", "unsigned char", "signed char", "std::size_t",
@@ -510,6 +515,9 @@ std::string ScriptTypeName(const std::string& bindingType)
     if (type == "luabind::object" || type == "luabind::adl::object" || type == "luabind::argument" ||
         type == "luabind::adl::argument")
         return "any";
+    // A class of ours, by the name scripts know it.
+    if (type.find("::") != std::string::npos && type.find('<') == std::string::npos)
+        return type.substr(type.rfind("::") + 2);
     return type;
 }
 

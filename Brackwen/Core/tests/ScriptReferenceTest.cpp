@@ -125,6 +125,7 @@ TEST(ScriptTypeName, BindingTypesBecomeTheTypesAScriptSees)
         {"luabind::argument const&", "any"},
         {"CGameObject*", "CGameObject"},
         {"CGameObject const&", "CGameObject"},
+        {"std::shared_ptr<Brackwen::CGameState::CGameStateRecord>", "CGameStateRecord"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptTypeName(c.binding), c.script) << c.binding;
