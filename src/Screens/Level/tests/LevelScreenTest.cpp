@@ -243,12 +243,17 @@ TEST_F(LevelScreenTest, TheReadmesExampleLevelRuns)
     const auto end = whole.find("```", start + marker.size());
     ASSERT_NE(end, std::string::npos);
     WriteFile("data/Scripts/Levels/Garden.lua", whole.substr(start + marker.size(), end - start - marker.size()));
-    // Pictures are named from the program's folder, as in an installation.
-    const std::filesystem::path pictures = platform::ExecutableFolder() + "data/Texture/Garden";
-    std::filesystem::create_directories(pictures);
-    for (const char* picture : {"rose.png", "stone.png"})
-        std::filesystem::copy_file(WritePng(picture, 40, 40), pictures / picture,
-                                   std::filesystem::copy_options::overwrite_existing);
+    // An installation holds its pictures beside the program, which plays from its own folder; the
+    // test plays from a folder of its own, so they are in both.
+    const std::filesystem::path roots[] = {std::filesystem::current_path(), platform::ExecutableFolder()};
+    for (const std::filesystem::path& root : roots)
+    {
+        const std::filesystem::path pictures = root / "data/Texture/Garden";
+        std::filesystem::create_directories(pictures);
+        for (const char* picture : {"rose.png", "stone.png"})
+            std::filesystem::copy_file(WritePng(picture, 40, 40), pictures / picture,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
 
     Run("load_level('Garden', 'data/Scripts/Levels/Garden.lua')");
     level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
@@ -264,5 +269,4 @@ TEST_F(LevelScreenTest, TheReadmesExampleLevelRuns)
     Run("done = GardenDone == true");
     EXPECT_TRUE(Bool("done"));
     EXPECT_FALSE(level->HasTaskObjects());
-    std::filesystem::remove_all(platform::ExecutableFolder() + "data");
 }
