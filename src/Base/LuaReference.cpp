@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptReference.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "platform/files/Files.h"
 
 #include <fstream>
 #include <iostream>
@@ -12,14 +13,6 @@
 #include <string>
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The first line where the two texts differ, counted from 1; 0 when they are the same.
 int FirstDifferentLine(const std::string& a, const std::string& b)
@@ -56,7 +49,9 @@ int main(int argc, char** argv)
     bool whole = reference.undescribed.empty() && reference.unknown.empty();
     if (check)
     {
-        if (const int line = FirstDifferentLine(ReadFile(path), reference.text))
+        std::string committed;
+        platform::ReadWholeFile(path, committed);
+        if (const int line = FirstDifferentLine(committed, reference.text))
         {
             std::cerr << path << " is out of date from line " << line
                       << " on: write it again with \"lua_reference " << path << "\"\n";
