@@ -38,7 +38,9 @@ function CProfiles(name, screen)
   self.list:SetLineHeight(30)
   self.list:SetColor(INK)
   -- The selected name, drawn in white, stands on a dark bar.
-  self.list:SetSelectSprite(CreateAnimationByTextureName("data/Texture/Gui/select.png"))
+  -- The list draws its own copy of the picture; the animation is the screen's until it goes.
+  self.selectPicture = CreateAnimationByTextureName("data/Texture/Gui/select.png")
+  self.list:SetSelectSprite(self.selectPicture)
   self.list:SetDisplaySelectionUnderText(true)
 
   -- Arrows over the list's right edge scroll it when it holds more players than it shows.
@@ -73,9 +75,11 @@ function CProfilesScreen:OnDefaultUpdate(dt)
   local first, shown = self.list:GetFirstRow(), self.list:GetShownRows()
   self:ShowArrow(self.up, first > 0)
   self:ShowArrow(self.down, first + shown < self.list:GetItemCount())
-  local length = #self.field:GetText()
+  -- Letters, not bytes: a name may hold letters of any script, in UTF-8.
+  local length = select(2, self.field:GetText():gsub("[^\128-\191]", ""))
   self.length:SetText(string.format(GetString("PROFILE_LENGTH"), length, NAME_LENGTH))
   self.length:SetColor(length >= NAME_LENGTH and "FF8E2C28" or INK)
+  self:TellLoadNotice()
 end
 
 function CProfilesScreen:ShowArrow(arrow, shown)
@@ -101,7 +105,7 @@ function CProfilesScreen:Refresh()
 end
 
 -- What the start repaired or kept aside, told once, in a message over the screen once it shows.
-function CProfilesScreen:OnDefaultUpdate(dt)
+function CProfilesScreen:TellLoadNotice()
   if not Game.loadNoticeShown then
     Game.loadNoticeShown = true
     local notice = GM:GetLoadNotice()
@@ -181,4 +185,6 @@ function CProfilesScreen:OnDefaultBeforeDestroy()
   if CurrentProfiles == self then
     CurrentProfiles = nil
   end
+  DeleteAnimation(self.selectPicture)
+  self.selectPicture = nil
 end
