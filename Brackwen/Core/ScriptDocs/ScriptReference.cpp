@@ -11,10 +11,9 @@
 #include <luabind/make_function.hpp>
 #include <lua.hpp>
 
-#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
-#include <cctype>
 #include <sstream>
 
 namespace {
