@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string path = argv[argc - 1];
-    const SScriptReference reference = WriteScriptReference(GetScriptHost()->GetState(), GetScriptDocs(), GetScriptFileDocs());
+    const SScriptReference reference = WriteScriptReference(GetScriptHost()->GetState(), GetScriptDocs());
     for (const std::string& name : reference.undescribed)
         std::cerr << "no description: " << name << "\n";
     for (const std::string& name : reference.unknown)

@@ -1,7 +1,7 @@
 // The credits scroller: its built-in credits table, the scrolling and the drawing.
 #include "src/Credits/CreditsText.h"
 
-#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
+#include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"

@@ -1,6 +1,16 @@
 // The registry of descriptions of what scripts can reach.
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
-#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
+
+namespace {
+
+template <class T>
+void Append(CScriptDocs::ByModule<T>& lists, const std::string& module, const std::vector<T>& items)
+{
+    auto& list = lists[module];
+    list.insert(list.end(), items.begin(), items.end());
+}
+
+} // namespace
 
 void CScriptDocs::Add(const std::string& module, const std::vector<SScriptDoc>& docs)
 {
@@ -13,14 +23,17 @@ void CScriptDocs::Add(const std::string& module, const std::vector<SScriptDoc>& 
 
 void CScriptDocs::AddCallbacks(const std::string& module, const std::vector<SScriptCallbackDoc>& callbacks)
 {
-    auto& list = m_callbacks[module];
-    list.insert(list.end(), callbacks.begin(), callbacks.end());
+    Append(m_callbacks, module, callbacks);
 }
 
 void CScriptDocs::AddRuntimeGlobals(const std::string& module, const std::vector<SScriptGlobalDoc>& globals)
 {
-    auto& list = m_runtimeGlobals[module];
-    list.insert(list.end(), globals.begin(), globals.end());
+    Append(m_runtimeGlobals, module, globals);
+}
+
+void CScriptDocs::AddFiles(const std::string& module, const std::vector<SScriptFileDoc>& files)
+{
+    Append(m_files, module, files);
 }
 
 const CScriptDocs::SEntry* CScriptDocs::Find(const std::string& name) const
@@ -35,8 +48,3 @@ CScriptDocs& GetScriptDocs()
     return docs;
 }
 
-ScriptFileDocs& GetScriptFileDocs()
-{
-    static ScriptFileDocs files;
-    return files;
-}

@@ -34,6 +34,13 @@ struct SScriptGlobalDoc
     const char* text;
 };
 
+// A file of the game's folder that the program reads: its path, and what it holds.
+struct SScriptFileDoc
+{
+    const char* path;
+    const char* text;
+};
+
 class CScriptDocs
 {
 public:
@@ -47,18 +54,24 @@ public:
     void Add(const std::string& module, const std::vector<SScriptDoc>& docs);
     void AddCallbacks(const std::string& module, const std::vector<SScriptCallbackDoc>& callbacks);
     void AddRuntimeGlobals(const std::string& module, const std::vector<SScriptGlobalDoc>& globals);
+    void AddFiles(const std::string& module, const std::vector<SScriptFileDoc>& files);
+
+    // Lists kept by module, each in the order it was registered.
+    template <class T>
+    using ByModule = std::map<std::string, std::vector<T>>;
 
     const SEntry* Find(const std::string& name) const;
     const std::map<std::string, SEntry>& Entries() const { return m_entries; }
-    // Callbacks by module, in the order they were registered.
-    const std::map<std::string, std::vector<SScriptCallbackDoc>>& Callbacks() const { return m_callbacks; }
-    const std::map<std::string, std::vector<SScriptGlobalDoc>>& RuntimeGlobals() const { return m_runtimeGlobals; }
+    const ByModule<SScriptCallbackDoc>& Callbacks() const { return m_callbacks; }
+    const ByModule<SScriptGlobalDoc>& RuntimeGlobals() const { return m_runtimeGlobals; }
+    const ByModule<SScriptFileDoc>& Files() const { return m_files; }
     const std::vector<std::string>& Duplicates() const { return m_duplicates; }
 
 private:
     std::map<std::string, SEntry> m_entries;
-    std::map<std::string, std::vector<SScriptCallbackDoc>> m_callbacks;
-    std::map<std::string, std::vector<SScriptGlobalDoc>> m_runtimeGlobals;
+    ByModule<SScriptCallbackDoc> m_callbacks;
+    ByModule<SScriptGlobalDoc> m_runtimeGlobals;
+    ByModule<SScriptFileDoc> m_files;
     std::vector<std::string> m_duplicates;
 };
 
@@ -77,6 +90,12 @@ inline bool AddScriptDocs(const char* module, const std::vector<SScriptDoc>& doc
 inline bool AddScriptRuntimeGlobalDocs(const char* module, const std::vector<SScriptGlobalDoc>& globals)
 {
     GetScriptDocs().AddRuntimeGlobals(module, globals);
+    return true;
+}
+
+inline bool AddScriptFileDocs(const char* module, const std::vector<SScriptFileDoc>& files)
+{
+    GetScriptDocs().AddFiles(module, files);
     return true;
 }
 

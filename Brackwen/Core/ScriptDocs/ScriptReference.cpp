@@ -276,10 +276,7 @@ struct SModule
 class CWriter
 {
 public:
-    CWriter(const SGlobals& globals, const CScriptDocs& docs, const ScriptFileDocs& files)
-        : m_globals(globals), m_docs(docs), m_files(files)
-    {
-    }
+    CWriter(const SGlobals& globals, const CScriptDocs& docs) : m_globals(globals), m_docs(docs) {}
 
     SScriptReference Write()
     {
@@ -320,7 +317,7 @@ private:
             m_modules[entry.first];
         for (const auto& entry : m_docs.RuntimeGlobals())
             m_modules[entry.first];
-        for (const auto& entry : m_files)
+        for (const auto& entry : m_docs.Files())
             m_modules[entry.first];
     }
 
@@ -385,32 +382,38 @@ private:
                 m_out << "| `" << name << "` = `" << m_globals.values.at(name) << "` | " << Describe(name) << " |\n";
             m_out << "\n";
         }
-        const auto runtime = m_docs.RuntimeGlobals().find(title);
-        if (runtime != m_docs.RuntimeGlobals().end())
-        {
-            m_out << "### Set while the game runs\n\n| global | type | description |\n|---|---|---|\n";
-            for (const SScriptGlobalDoc& global : runtime->second)
-                m_out << "| `" << global.name << "` | " << global.type << " | " << global.text << " |\n";
-            m_out << "\n";
-        }
+        WriteList(m_docs.RuntimeGlobals(), title,
+                  "### Set while the game runs\n\n| global | type | description |\n|---|---|---|\n",
+                  [this](const SScriptGlobalDoc& global) {
+                      m_out << "| `" << global.name << "` | " << global.type << " | " << global.text << " |\n";
+                  });
         for (const std::string& name : module.classes)
             WriteClass(name, m_globals.classes.at(name));
-        const auto files = m_files.find(title);
-        if (files != m_files.end())
-        {
-            m_out << "### Files of the game's folder it reads\n\n| file | what it holds |\n|---|---|\n";
-            for (const SScriptFileDoc& file : files->second)
-                m_out << "| `" << file.path << "` | " << file.text << " |\n";
-            m_out << "\n";
-        }
-        const auto callbacks = m_docs.Callbacks().find(title);
-        if (callbacks != m_docs.Callbacks().end())
-        {
-            m_out << "### Called by the program\n\n| function of the scripts | when |\n|---|---|\n";
-            for (const SScriptCallbackDoc& callback : callbacks->second)
-                m_out << "| `" << callback.name << "(" << callback.arguments << ")` | " << callback.text << " |\n";
-            m_out << "\n";
-        }
+        WriteList(m_docs.Files(), title,
+                  "### Files of the game's folder it reads\n\n| file | what it holds |\n|---|---|\n",
+                  [this](const SScriptFileDoc& file) {
+                      m_out << "| `" << file.path << "` | " << file.text << " |\n";
+                  });
+        WriteList(m_docs.Callbacks(), title,
+                  "### Called by the program\n\n| function of the scripts | when |\n|---|---|\n",
+                  [this](const SScriptCallbackDoc& callback) {
+                      m_out << "| `" << callback.name << "(" << callback.arguments << ")` | " << callback.text
+                            << " |\n";
+                  });
+    }
+
+    // The module's list of the kind, as a table under its heading; nothing when it has none.
+    template <class T, class WriteRow>
+    void WriteList(const CScriptDocs::ByModule<T>& lists, const std::string& module, const char* heading,
+                   WriteRow writeRow)
+    {
+        const auto list = lists.find(module);
+        if (list == lists.end())
+            return;
+        m_out << heading;
+        for (const T& item : list->second)
+            writeRow(item);
+        m_out << "\n";
     }
 
     void WriteClass(const std::string& name, const SClass& info)
@@ -471,7 +474,6 @@ private:
 
     const SGlobals& m_globals;
     const CScriptDocs& m_docs;
-    const ScriptFileDocs& m_files;
     std::map<std::string, SModule> m_modules;
     std::ostringstream m_out;
     SScriptReference m_reference;
@@ -520,12 +522,12 @@ std::string ScriptTypeName(const std::string& bindingType)
     return type;
 }
 
-SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs, const ScriptFileDocs& files)
+SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs)
 {
     const int top = lua_gettop(L);
     luabind::bind_function_introspection(L);
     const SGlobals globals = ReadGlobals(L);
     luabind::globals(L)["function_info"] = luabind::nil;
     lua_settop(L, top);
-    return CWriter(globals, docs, files).Write();
+    return CWriter(globals, docs).Write();
 }

@@ -2,8 +2,6 @@
 // registered beside them, written as one Markdown document.
 #pragma once
 
-#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
-
 #include <string>
 #include <vector>
 
@@ -21,7 +19,7 @@ struct SScriptReference
 
 // Reads the state's globals (the standard library's left out) and the classes among them. The
 // state is left as it was found.
-SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs, const ScriptFileDocs& files = {});
+SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs);
 
 // The type a script sees for a type name in the binding library's signatures: "number" for every
 // arithmetic type, "string", "boolean", "any" for a Lua object, a class's name without its

@@ -70,9 +70,9 @@ TEST_F(ScriptReference, ListsClassesFunctionsAndValuesInTheTypesAScriptSees)
                         {"class", "Makes a class."}, {"property", "Makes a property."},
                         {"super", "Calls the base's constructor."}});
     docs.AddCallbacks("Shapes", {{"OnBoxOpened", "box", "When a box opens."}});
-    const ScriptFileDocs files = {{"Shapes", {{"data/shapes.txt", "The shapes to draw."}}}};
+    docs.AddFiles("Shapes", {{"data/shapes.txt", "The shapes to draw."}});
     const int top = lua_gettop(L);
-    const SScriptReference reference = WriteScriptReference(L, docs, files);
+    const SScriptReference reference = WriteScriptReference(L, docs);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_TRUE(reference.undescribed.empty());
     EXPECT_TRUE(reference.unknown.empty());

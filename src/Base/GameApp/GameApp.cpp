@@ -3,7 +3,6 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
-#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"

@@ -3,7 +3,6 @@
 #include "src/Base/GameManager/GameManager.h"
 
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
-#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Application/Application.h"
 #include "ZemtaFramework/Engine/Engine.h"

@@ -5,7 +5,6 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
-#include "Brackwen/Core/ScriptDocs/ScriptFileDocs.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/ORB.h"
