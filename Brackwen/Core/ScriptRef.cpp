@@ -25,19 +25,19 @@ std::string LuaClassName(lua_State* L, const std::type_info& type)
     return found ? found->name() : "object";
 }
 
-// The name under which Lua called the running function: the bound method or function.
-std::string CalledName(lua_State* L)
+// "<name>: ", the name under which Lua called the running function (the bound method or
+// function); nothing for a property, whose accessor the binding library calls unnamed.
+std::string CalledNamePrefix(lua_State* L)
 {
     lua_Debug call;
     if (lua_getstack(L, 0, &call) && lua_getinfo(L, "n", &call) && call.name)
-        return call.name;
-    return "?";
+        return std::string(call.name) + ": ";
+    return std::string();
 }
 
 void PushGoneError(lua_State* L, const CScriptObjectGone& gone)
 {
-    const std::string message =
-        CalledName(L) + ": the " + LuaClassName(L, gone.Type()) + " no longer exists";
+    const std::string message = CalledNamePrefix(L) + "the " + LuaClassName(L, gone.Type()) + " no longer exists";
     lua_pushstring(L, message.c_str());
 }
 

@@ -1,6 +1,7 @@
 // orbParticleSystem: the engine's particle emitter, up to 500 live particles drawn with one shared sprite.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "engine/Particles/orbColorRGB.h"
 #include "engine/Particles/orbParticleSystemInfo.h"
 #include "engine/Particles/orbVector.h"
@@ -61,6 +62,9 @@ public:
     // drawing scale (the offset is not added). Kept only with box tracking on.
     orbRect* GetBoundingBox(orbRect* rect) const;
 
+    // Shared with every Lua value naming this system: its owner's entity deletes it.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
     orbParticleSystemInfo info;
     float fAge = kStopped;  // kStopped, kEndless, or seconds since Fire
     // Set by the owner: drawing offset and scale, box tracking, live count.
@@ -78,4 +82,5 @@ private:
     orbVector m_vecLocation;
     orbRect m_rectBoundingBox;
     orbParticle m_particles[kMaxParticles] = {};
+    CScriptLife m_life;
 };

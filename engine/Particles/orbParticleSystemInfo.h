@@ -1,6 +1,7 @@
 // orbParticleSystemInfo: the preset of a particle emitter, read from a 128-byte preset record.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "engine/Particles/orbColorRGB.h"
 
 #include <cstddef>
@@ -44,4 +45,10 @@ struct orbParticleSystemInfo
 
     // The fields of a preset record (kFileSize bytes); the sprite is left as it is.
     void ReadPreset(const unsigned char* bytes);
+
+    // Lua reaches a system's settings by reference ("info"): the value reads as gone with them.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
+private:
+    CScriptLife m_life;
 };

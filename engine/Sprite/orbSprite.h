@@ -1,6 +1,7 @@
 // orbSprite: a rectangle of a texture drawn as one quad, with hot spot, flips, colours, blend mode and mask.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "engine/ORB.h"
 #include "engine/Sprite/orbEngineReference.h"
 
@@ -87,6 +88,11 @@ public:
     void SetMaskScale(float x, float y);
     void GetMaskScale(float& x, float& y) const;
 
+    // Shared with every Lua value naming this sprite or animation, which reads as gone once its
+    // owner (an entity, a game object, a control, the resource manager, or the script through
+    // "DeleteAnimation") has deleted it.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
 protected:
     // Writes (u1, v1)-(u2, v2) to the corners unflipped: 0 (u1, v1), 1 (u2, v1),
     // 2 (u2, v2), 3 (u1, v2).
@@ -115,4 +121,6 @@ private:
     void ComputeMaskOffset(float& u, float& v) const;
     // Corners of an unrotated quad from its top-left and bottom-right.
     void SetAxisAlignedCorners(float x1, float y1, float x2, float y2);
+
+    CScriptLife m_life;
 };

@@ -14,8 +14,31 @@ namespace Brackwen {
 
 namespace {
 
-// No class has a Lua constructor, and the factories hand their animations to
-// Lua without ownership: only their owner or "DeleteAnimation" deletes them.
+// The script's animations: it deletes them ("DeleteAnimation") or hands them to a game object.
+CAnimation* OwnedByScript(CAnimation* animation)
+{
+    if (animation)
+        animation->SetOwnedByScript(true);
+    return animation;
+}
+
+CAnimation* CreateEmptyForScript(int width, int height)
+{
+    return OwnedByScript(CreateEmptyAnimation(width, height));
+}
+
+CAnimation* CreateByTextureNameForScript(const std::string& name)
+{
+    return OwnedByScript(CreateAnimationByTextureName(name));
+}
+
+CAnimation* CloneForScript(CAnimation* source)
+{
+    return OwnedByScript(CloneAnimation(source));
+}
+
+// No class has a Lua constructor. The factories' animations are the script's; any other
+// animation a script reaches belongs to its object, and Lua only refers to it.
 // "Animation" inherits "SetColor", "GetColor", "GetWidth" and "GetHeight" from "spr".
 bool BindAnimation()
 {
@@ -72,11 +95,11 @@ bool BindAnimation()
             .def("SetMask", static_cast<void (CAnimation::*)(const std::string&)>(&CAnimation::SetMask))
             .def("DeleteMask", &CAnimation::DeleteMask),
 
-        def("CreateEmptyAnimation", &CreateEmptyAnimation),
-        def("CreateAnimationByTextureName", &CreateAnimationByTextureName),
+        def("CreateEmptyAnimation", &CreateEmptyForScript),
+        def("CreateAnimationByTextureName", &CreateByTextureNameForScript),
         def("SetSpriteColor", &SetSpriteColor),
         def("GetSpriteColorStr", &GetSpriteColorStr),
-        def("CloneAnimation", &CloneAnimation)
+        def("CloneAnimation", &CloneForScript)
     ];
     return true;
 }

@@ -10,6 +10,11 @@ CAnimation::CAnimation(TexturePointer texture, int frames, float fps, float x, f
 {
 }
 
+CAnimation::CAnimation(const CAnimation& other)
+    : orbAnimation(other), m_texture(other.m_texture), m_mask(other.m_mask)
+{
+}
+
 void CAnimation::SetMask(const std::string& name, float x, float y, float w, float h)
 {
     UseMask(GetResourceManager()->GetTexture(name, false), x, y, w, h);

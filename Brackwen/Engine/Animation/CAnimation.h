@@ -1,7 +1,6 @@
 // Brackwen::CAnimation: an orbAnimation that keeps its texture, and its own mask, alive through cache handles.
 #pragma once
 
-#include "Brackwen/Core/ScriptRef.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "engine/Animation/orbAnimation.h"
 
@@ -19,8 +18,9 @@ public:
 
     CAnimation(TexturePointer texture, int frames, float fps, float x, float y, float w, float h);
     // The copy holds one more reference on the texture, and on the mask too:
-    // it draws with the source's mask, which must outlive the source.
-    CAnimation(const CAnimation& other) = default;
+    // it draws with the source's mask, which must outlive the source. It is
+    // nobody's, whoever owned the source.
+    CAnimation(const CAnimation& other);
     // The texture handle is never replaced once made.
     CAnimation& operator=(const CAnimation&) = delete;
 
@@ -39,9 +39,11 @@ public:
     // A handle on the built-on texture, for animations made over it.
     const TexturePointer& GetTextureHandle() const { return m_texture; }
 
-    // Shared with every Lua value naming this animation, which reads as gone once its owner (a
-    // game object, a control, or the script through "DeleteAnimation") has deleted it.
-    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+    // Whether a script made the animation and still owns it: only then may the script delete it
+    // ("DeleteAnimation") or hand it to a game object ("CreateObject"), which clears the mark.
+    // An animation an object, a control or the engine owns is never the script's to give away.
+    bool IsOwnedByScript() const { return m_ownedByScript; }
+    void SetOwnedByScript(bool owned) { m_ownedByScript = owned; }
 
 private:
     void UseMask(const TexturePointer& mask, float x, float y, float w, float h);
@@ -49,7 +51,7 @@ private:
     // Declared in this order so that destruction drops the mask first.
     TexturePointer m_texture;
     TexturePointer m_mask;
-    CScriptLife m_life;
+    bool m_ownedByScript = false;
 };
 
 } // namespace Brackwen

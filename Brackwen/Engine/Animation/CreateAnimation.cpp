@@ -42,4 +42,13 @@ CAnimation* CloneAnimation(CAnimation* source)
     return source ? MakeWholePictureAnimation(source->GetTextureHandle()) : nullptr;
 }
 
+bool IsScriptsAnimation(const CAnimation& animation, const std::string& call)
+{
+    if (animation.IsOwnedByScript())
+        return true;
+    GetGameLog()->Warning(call + ": the animation is not the script's (an object, a control or the engine "
+                          "owns it and deletes it); nothing done.");
+    return false;
+}
+
 } // namespace Brackwen

@@ -23,4 +23,8 @@ CAnimation* CreateAnimationByTextureName(const std::string& name);
 // of the source is taken over. Null for a null source.
 CAnimation* CloneAnimation(CAnimation* source);
 
+// Whether a script may delete the animation or hand it to an object: only one it made and still
+// owns (CAnimation::IsOwnedByScript). Otherwise a warning naming the call, and false.
+bool IsScriptsAnimation(const CAnimation& animation, const std::string& call);
+
 } // namespace Brackwen

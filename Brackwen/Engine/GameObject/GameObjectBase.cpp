@@ -38,6 +38,8 @@ CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation,
                                  float angle, float scaleX, float scaleY)
     : animation(animation)
 {
+    // Taken over: from now on the object deletes it, whoever made it.
+    animation->SetOwnedByScript(false);
     SetName(name);
     SetOpacity((animation->GetColor(0) >> 24) != 0 ? 1.0f : 0.0f);
     if (animation->GetSpeed() > 0.0f)

@@ -4,6 +4,7 @@
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
+#include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 #include "Brackwen/GUI/GameScreen/GameScreen.h"
 
@@ -13,6 +14,15 @@ namespace Brackwen {
 
 namespace {
 
+// The object takes the animation over, so it must be the script's to give.
+CGameObjectBase* CreateObjectForScript(CGameScreen& self, const std::string& name, CAnimation* animation, float x,
+                                       float y, float z, float angleDegrees, float scaleX, float scaleY)
+{
+    if (animation && !IsScriptsAnimation(*animation, "CGameScreen:CreateObject"))
+        return nullptr;
+    return self.CreateObject(name, animation, x, y, z, angleDegrees, scaleX, scaleY);
+}
+
 // No constructor: game screens are made by the game. The objects returned are lent, as they
 // belong to the entity manager; the animation given to "CreateObject" becomes the object's.
 bool BindGameScreen()
@@ -20,7 +30,7 @@ bool BindGameScreen()
     luabind::module(GetScriptHost()->GetState())[
         luabind::class_<CGameScreen, CScreenEx>("CGameScreen")
             .def("GetObject", &CGameScreen::GetObject)
-            .def("CreateObject", &CGameScreen::CreateObject)
+            .def("CreateObject", &CreateObjectForScript)
             .def("HasObject", &CGameScreen::HasObject)
             .def("DeleteObject", &CGameScreen::DeleteObject)
             .def("RemoveObject", &CGameScreen::RemoveObject)
@@ -38,7 +48,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameScree
 
 static bool Described = AddScriptDocs("Screens", {
     {"CGameScreen", "A screen that holds named game objects."},
-    {"CGameScreen:CreateObject", "A new object: name, animation, x, y, z, angle, x scale, y scale."},
+    {"CGameScreen:CreateObject", "A new object: name, an animation the script made (the object takes it over), x, y, z, angle, x scale, y scale."},
     {"CGameScreen:DeleteObject", "Destroys its object of the name."},
     {"CGameScreen:GetObject", "Its object of the name, or nil."},
     {"CGameScreen:HasObject", "Whether it has an object of the name."},

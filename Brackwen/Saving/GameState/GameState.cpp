@@ -5,6 +5,7 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,6 +1,7 @@
 // A player's progress: named lists of strings grouped by tag, with the state file they belong to.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "Brackwen/Core/XMLDocument.h"
 
 #include <map>
@@ -61,6 +62,10 @@ public:
     bool Load(const std::string& path);
     void WriteToElement(XMLDocument::XMLElement& element) const;
 
+    // Shared with every Lua value naming this state, a player's ("gameState") included, which
+    // reads as gone once the state is deleted with its player.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
 private:
     bool Read(const std::string& path, platform::PathMatch match);
 
@@ -69,6 +74,7 @@ private:
 
     std::map<std::string, Records> m_states;
     std::string m_path;
+    CScriptLife m_life;
 };
 
 } // namespace Brackwen

@@ -4,6 +4,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include <luabind/luabind.hpp>

@@ -1,6 +1,7 @@
 // One player profile: name, game state and the preferences kept in the player's state file.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "Brackwen/Core/XMLDocument.h"
 #include "Brackwen/Saving/GameState/GameState.h"
 
@@ -31,9 +32,16 @@ struct SPlayer
     void SavePreferences(XMLDocument::XMLElement& root) const;
     bool SavePreferencesToFile(const std::string& statePath) const;
 
+    // Shared with every Lua value naming this player, which reads as gone once the player is
+    // deleted ("DeletePlayer") or the list is loaded anew.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
+
     std::string name;
     CGameState gameState;
     SPreferences preferences;
+
+private:
+    CScriptLife m_life;
 };
 
 // "true" and "false" exactly, else a decimal integer (non-zero is true); any

@@ -47,7 +47,7 @@ void BindAnimations(lua_State* L)
 
 static bool Described = AddScriptDocs("Pictures and animations", {
     {"CreateAnimation", "An animation of frames from the picture file: x, y, width, height of the first frame, the number of frames and their speed."},
-    {"DeleteAnimation", "Deletes an animation the script made and owns."},
+    {"DeleteAnimation", "Deletes an animation the script made and still owns; one an object took over is left to it."},
     {"GetAnimation", "The animation the resource script names by this reference."},
     {"PrintEntityHierarchy", "Writes every entity with its children to the log."},
 });

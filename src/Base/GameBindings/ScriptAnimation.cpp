@@ -31,13 +31,16 @@ Brackwen::CAnimation* CreateScriptAnimation(const std::string& textureName, floa
     }
     Brackwen::CAnimation::TexturePointer texture =
         TextureSource() ? TextureSource()(textureName) : Brackwen::GetResourceManager()->GetTexture(textureName, false);
-    return new Brackwen::CAnimation(texture, frames, fps, x, y, w, h);
+    auto* animation = new Brackwen::CAnimation(texture, frames, fps, x, y, w, h);
+    animation->SetOwnedByScript(true);
+    return animation;
 }
 
 void DeleteScriptAnimation(Brackwen::CAnimation* animation)
 {
     // The animation's destructor drops its mask and texture handles.
-    delete animation;
+    if (animation && Brackwen::IsScriptsAnimation(*animation, "DeleteAnimation"))
+        delete animation;
 }
 
 } // namespace GameBindings

@@ -13,10 +13,11 @@ namespace GameBindings {
 using AnimationTextureSource = std::function<Brackwen::CAnimation::TexturePointer(const std::string&)>;
 void SetAnimationTextureSource(AnimationTextureSource source);
 
-// An animation over the named texture with that first frame, owned by the caller. A frame above
-// the permissible size is made all the same, after two warnings in the game log.
+// An animation over the named texture with that first frame, owned by the script that calls. A
+// frame above the permissible size is made all the same, after two warnings in the game log.
 Brackwen::CAnimation* CreateScriptAnimation(const std::string& textureName, float x, float y, float w, float h,
                                             int frames, float fps);
+// Refused with a warning for an animation the script does not own (CAnimation::IsOwnedByScript).
 void DeleteScriptAnimation(Brackwen::CAnimation* animation);
 
 } // namespace GameBindings

@@ -64,6 +64,8 @@ void ScriptFixture::Run(const std::string& script)
 
 std::string ScriptFixture::RunExpectingError(const std::string& script)
 {
+    // A script that does not compile leaves the previous result unless it is reset first.
+    GetScriptHost()->DoString("__ok, __err = false, 'the script does not compile'");
     GetScriptHost()->DoString("__ok, __err = pcall(function()\n" + script + "\nend)");
     return Bool("__ok") ? std::string() : String("__err");
 }

@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
+#include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "src/GameObject/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 #include "src/Screens/Level/PlayField/PlayFieldHost.h"
@@ -35,6 +36,18 @@ luabind::object IterateObjects(const CPlayField& self, lua_State* L)
     return MakeLuaListIterator(L, self.GetObjects());
 }
 
+// The object takes the animation over, so it must be the script's to give; scripts may also pass
+// an existing object's own animation back in under its name, which returns that object.
+CGameObject* CreateObjectForScript(CPlayField& self, const std::string& name, Brackwen::CAnimation* animation,
+                                   float x, float y, float z, float angleDegrees, float scaleX, float scaleY)
+{
+    const CGameObject* existing = self.GetObject(name);
+    const bool ownAnimationBack = existing && animation && animation == existing->GetAnimation();
+    if (animation && !ownAnimationBack && !Brackwen::IsScriptsAnimation(*animation, "CPlayField:CreateObject"))
+        return nullptr;
+    return self.CreateObject(name, animation, x, y, z, angleDegrees, scaleX, scaleY);
+}
+
 // The Lua constructor. The play field hands itself to the entity manager, so Lua only borrows
 // the result; a class constructor would make Lua a second owner.
 CPlayField* NewPlayField(ZemtaFramework::CEntity* levelScreen)
@@ -54,7 +67,7 @@ bool BindPlayField()
 {
     luabind::module(GetScriptHost()->GetState())[
         luabind::class_<CPlayField, ZemtaFramework::CEntity>("CPlayField")
-            .def("CreateObject", &CPlayField::CreateObject)
+            .def("CreateObject", &CreateObjectForScript)
             .def("HasObject", &CPlayField::HasObject)
             .def("GetObject", &CPlayField::GetObject)
             .def("GetObject2", &CPlayField::GetObject)
@@ -97,7 +110,7 @@ static bool Described = AddScriptDocs("Levels", {
     {"CPlayField:CPlayField", "A play field on the level screen."},
     {"GetTrackObjectUnderMouse", "Whether the play field follows the object under the mouse."},
     {"SetTrackObjectUnderMouse", "Makes the play field follow the object under the mouse (for its enter and leave calls)."},
-    {"CPlayField:CreateObject", "A new object: name, animation, x, y, z, angle, x scale, y scale."},
+    {"CPlayField:CreateObject", "A new object: name, an animation the script made (the object takes it over), x, y, z, angle, x scale, y scale."},
     {"CPlayField:HasObject", "Whether it has an object of the name."},
     {"CPlayField:GetObject", "Its object of the name, or nil."},
     {"CPlayField:GetObject2", "Its object of the name, or nil (the same as GetObject)."},

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -91,6 +93,69 @@ TEST_F(ScriptValueLifetime, EverythingOfALevelReadsAsGoneOnceTheLevelHasEnded)
                                       "physics object -> SetVelocity: the CPhysicsObject no longer exists",
                                       "timer -> Clear: the Timer no longer exists",
                                       "task -> AddObject: the CTask no longer exists"));
+}
+
+// An animation is the script's only while it made it and has not handed it over: an object's own
+// animation, or one already handed to an object, is neither deleted nor handed over again (each
+// would be deleted twice), and every kept value reads as gone with its owner.
+TEST_F(ScriptValueLifetime, AnimationsAreDeletedAndHandedOverOnlyByTheScriptThatOwnsThem)
+{
+    Load();
+    Run("kept = {}\n"
+        "kept.mine = CreateAnimationByTextureName('nothing.png')\n"
+        "kept.jug = play_field:CreateObject('jug', kept.mine, 10, 10, 1, 0, 1, 1)\n"
+        "check('hand over again', function() assert(play_field:CreateObject('jug2', kept.mine, 0, 0, 1, 0, 1, 1) == nil) end)\n"
+        "check('delete handed over', function() DeleteAnimation(kept.mine) end)\n"
+        "kept.cupPicture = play_field:GetObject('cup'):GetAnimation()\n"
+        "check('delete the object animation', function() DeleteAnimation(kept.cupPicture) end)\n"
+        "check('own one back', function() assert(play_field:CreateObject('cup', kept.cupPicture, 0, 0, 1, 0, 1, 1) ~= nil) end)\n"
+        "check('still drawn', function() return kept.cupPicture:GetWidth() end)\n"
+        "kept.spare = CloneAnimation(kept.cupPicture)\n"
+        "DeleteAnimation(kept.spare)\n"
+        "check('deleted by the script', function() return kept.spare:GetFrame() end)\n"
+        "play_field:DeleteObject('cup')\n"
+        "play_field:DeleteObject('jug')");
+    Frames(3);
+    Run("check('object deleted', function() kept.cupPicture:SetFrame(0) end)\n"
+        "check('handed over, object deleted', function() kept.mine:Play() end)");
+    EXPECT_THAT(Checks(), ElementsAre("hand over again -> ok", "delete handed over -> ok", "delete the object animation -> ok",
+                                      "own one back -> ok", "still drawn -> ok",
+                                      "deleted by the script -> GetFrame: the CAnimation no longer exists",
+                                      "object deleted -> SetFrame: the CAnimation no longer exists",
+                                      "handed over, object deleted -> Play: the CAnimation no longer exists"));
+    const std::vector<std::string> warnings = log.Messages("Warning");
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) { return w.find("is not the script's") != std::string::npos; }),
+              3);
+}
+
+// A particle system and its settings belong to their entity; a player and its progress to the
+// player list.
+TEST_F(ScriptValueLifetime, ParticleSystemsAndPlayersReadAsGoneWithTheirOwners)
+{
+    Run("kept = {}\n"
+        "kept.sparks = CreateParticleSystemEntity('none.psi', 'none')\n"
+        "kept.system = kept.sparks:GetParticleSystem()\n"
+        "kept.info = kept.system.info\n"
+        "check('alive', function() kept.info.fDirection = 1 kept.system:Fire() end)\n"
+        "kept.sparks:Destroy()\n"
+        "GM:AddPlayer('Wren')\n"
+        "kept.player = GM:GetPlayer('Wren')\n"
+        "kept.progress = kept.player.gameState\n"
+        "check('player alive', function() kept.progress:AddState('seen', 'hall') return kept.player.name end)\n"
+        "GM:DeletePlayer('Wren')");
+    Frames(3);
+    Run("check('system', function() kept.system:Stop(false) end)\n"
+        "check('settings', function() kept.info.fDirection = 2 end)\n"
+        "check('settings read', function() return kept.info.fDirection end)\n"
+        "check('player', function() return kept.player.name end)\n"
+        "check('progress', function() return kept.progress:HasState('seen') end)");
+    EXPECT_THAT(Checks(), ElementsAre("alive -> ok", "player alive -> ok",
+                                      "system -> Stop: the orbParticleSystem no longer exists",
+                                      "settings -> the orbParticleSystemInfo no longer exists",
+                                      "settings read -> the orbParticleSystemInfo no longer exists",
+                                      "player -> the SPlayer no longer exists",
+                                      "progress -> HasState: the CGameState no longer exists"));
 }
 
 // A screen the scripts switch away from and end, and an entity a Lua constructor made and then
