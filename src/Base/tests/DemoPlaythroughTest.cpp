@@ -224,7 +224,7 @@ protected:
         fs::remove_all("data");
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
-        for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "kitchen.bmp",
+        for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "kitchen.bmp",
                                  "kitchen_again.bmp", "resized.bmp"})
             fs::remove(left);
     }
@@ -375,6 +375,38 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["listed"], name);
     EXPECT_TRUE(fs::exists(SaveFolder() / "data" / (name + "_state.xml")));
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));
+}
+
+// Values kept past the life of what they name and numbers no physics world holds, in the running
+// game: each ends in the Lua error that names the call and the class, or in a refusal that
+// leaves the game as it was, and the game goes on (under the sanitizers, without touching freed
+// memory).
+TEST_F(DemoPlaythrough, HostileScriptsEndInLuaErrorsOrRefusalsAndTheGameGoesOn)
+{
+    ASSERT_EQ(RunPhase("Hostile"), 0);
+    auto hostile = ReadResults("hostile.txt");
+    ASSERT_EQ(hostile["error"], "");
+    const std::map<std::string, std::string> expected = {
+        {"deleted_object", "GetName: the CGameObject no longer exists"},
+        {"unregistered_body", "SetXY: the CPhysicsObject no longer exists"},
+        {"huge_hot_spot", "ok"},
+        {"tiny_world_scale", "ok"},
+        {"endless_scale", "ok"},
+        {"hostile_numbers", "ok"},
+        {"body_as_world", "ok"},
+        {"dragged_body_gone", "ok"},
+        {"object_animation_deleted", "ok"},
+        {"animation_handed_twice", "ok"},
+        {"particle_settings_kept", "the orbParticleSystemInfo no longer exists"},
+        {"player_kept", "the SPlayer no longer exists"},
+        {"level_kept", "GetNTasks: the CLevelScreen no longer exists"},
+        {"level_field_kept", "GetObject: the CPlayField no longer exists"},
+        {"level_timer_kept", "Clear: the Timer no longer exists"},
+        {"level_world_kept", "ok"},
+    };
+    for (const auto& [name, result] : expected)
+        EXPECT_EQ(hostile[name], result) << name;
+    EXPECT_NE(hostile["frames_after"], "");
 }
 
 } // namespace

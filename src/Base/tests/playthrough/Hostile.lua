@@ -1,0 +1,123 @@
+-- Scripts that keep values past the life of what they name, and pass numbers no physics world
+-- can hold, run in the kitchen scene one after the other. Each must end in a Lua error or do
+-- nothing (a refusal in the log), and the game must go on drawing frames after each.
+local PICTURE = "data/Texture/Level1/apple.png"
+
+local function Place(name, x)
+  return play_field:CreateObject(name, CreateAnimationByTextureName(PICTURE), x or 300, 300, 5, 0, 1, 1)
+end
+
+local function WithBody(name, x)
+  local object = Place(name, x)
+  object:RegisterPhysicsObject()
+  object:SetAsBox()
+  return object, object:GetPhysicsObject()
+end
+
+-- Every case is a setup, a few frames of the game, then the call through what the setup kept.
+local cases = {
+  { "deleted_object", function(kept)
+      kept.object = Place("hostile_deleted")
+      play_field:DeleteObject("hostile_deleted")
+    end, function(kept) return kept.object:GetName() end },
+  { "unregistered_body", function(kept)
+      kept.object, kept.body = WithBody("hostile_unregistered")
+      kept.object:UnRegisterPhysicsObject()
+    end, function(kept) kept.body:SetXY(10, 20) end },
+  { "huge_hot_spot", function(kept)
+      kept.object, kept.body = WithBody("hostile_hot_spot")
+      kept.body:SetHotSpot(1e30, 1e30)
+    end, function(kept) kept.body:ResetMassData() end },
+  { "tiny_world_scale", function(kept)
+      kept.scale = GetWorldScale()
+      SetWorldScale(1e-38)
+    end, function(kept)
+      WithBody("hostile_tiny_scale")
+      SetWorldScale(kept.scale)
+    end },
+  { "endless_scale", function(kept)
+      kept.object = Place("hostile_endless_scale")
+      kept.object:SetScale(math.huge)
+      kept.object:RegisterPhysicsObject()
+    end, function(kept) kept.object:SetAsBox() end },
+  { "hostile_numbers", function(kept)
+      kept.object, kept.body = WithBody("hostile_numbers", 500)
+    end, function(kept)
+      for _, n in ipairs({ 0 / 0, math.huge, -math.huge, 1e30, -1e30, 1e-38 }) do
+        kept.body:SetVelocity(n, n)
+        kept.body:ApplyLinearImpulse(n, n, n, n)
+        kept.body:SetTransform(n, n, n)
+        kept.body:SetDensity(n)
+        SetGravity(n, n)
+      end
+      SetGravity(0, 10)
+    end },
+  { "body_as_world", function(kept)
+      kept.object, kept.body = WithBody("hostile_body_as_world", 700)
+    end, function(kept) CGameObject.SetPhysicsWorld(kept.body:GetBody()) end },
+  { "dragged_body_gone", function(kept)
+      kept.object, kept.body = WithBody("hostile_dragged", 200)
+      kept.body:DragBody()
+      kept.object:UnRegisterPhysicsObject()
+    end, function(kept) kept.object:SetXY(220, 320) end },
+  { "object_animation_deleted", function(kept)
+      kept.object = Place("hostile_animation")
+      DeleteAnimation(kept.object:GetAnimation())
+    end, function(kept) return kept.object:GetAnimation():GetWidth() end },
+  { "animation_handed_twice", function(kept)
+      kept.picture = CreateAnimationByTextureName(PICTURE)
+      play_field:CreateObject("hostile_first_owner", kept.picture, 100, 300, 5, 0, 1, 1)
+    end, function(kept)
+      assert(play_field:CreateObject("hostile_second_owner", kept.picture, 100, 300, 5, 0, 1, 1) == nil)
+      play_field:DeleteObject("hostile_first_owner")
+    end },
+  { "particle_settings_kept", function(kept)
+      kept.sparks = CreateParticleSystemEntity("data/Particles/find.psi", "Sparkle")
+      kept.settings = kept.sparks:GetParticleSystem().info
+      kept.sparks:Destroy()
+    end, function(kept) kept.settings.fDirection = 1 end },
+  { "player_kept", function(kept)
+      GM:AddPlayer("Ghost")
+      kept.player = GM:GetPlayer("Ghost")
+      GM:DeletePlayer("Ghost")
+    end, function(kept) return kept.player.gameState:HasState("Unlocked") end },
+  { "level_kept", function(kept)
+      kept.level = play_field:GetLevelScreen()
+      kept.field = play_field
+      kept.world = CGameObject.GetPhysicsWorld()
+      kept.timer = play_field:GetTimer()
+      kept.level:DestroySelf()
+    end, function(kept) return kept.level:GetNTasks() end },
+  { "level_field_kept", nil, function(kept) return kept.field:GetObject("apple") end },
+  { "level_timer_kept", nil, function(kept) kept.timer:Clear() end },
+  { "level_world_kept", nil, function(kept) CGameObject.SetPhysicsWorld(kept.world) end },
+}
+
+Player.Start("hostile.txt", function()
+  Player.Wait(0.5)
+  Player.Click(512, 384)  -- skips the intro
+  Player.WaitForScreen("CProfiles")
+  CurrentProfiles.field:SetText("Tester")
+  Player.Click(345, 435)  -- Add
+  Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
+  Player.Click(512, 603)  -- Play
+  Player.WaitForScreen("CMainMenu")
+  Player.Click(512, 330)  -- Play
+  Player.WaitForScreen("Kitchen")
+
+  local kept = {}
+  for _, case in ipairs(cases) do
+    local name, setup, use = case[1], case[2], case[3]
+    if setup then
+      kept = {}
+      local ok, message = pcall(setup, kept)
+      if not ok then error(name .. " setup: " .. tostring(message)) end
+      Player.Frames(10)
+    end
+    local ok, message = pcall(use, kept)
+    Player.results[name] = ok and "ok" or tostring(message)
+    collectgarbage()
+    Player.Frames(10)
+  end
+  Player.results.frames_after = Player.frame
+end)
