@@ -1,14 +1,7 @@
 -- First start: a new player, the whole kitchen, the score, two finds in the workshop, quit.
 Player.Start("first.txt", function()
-  Player.Wait(0.5)
-  Player.Click(512, 384)  -- skips the intro
-  Player.WaitForScreen("CProfiles")
+  Player.NewPlayer("Tester")
   Player.results.profile_screen = 1
-  CurrentProfiles.field:SetText("Tester")
-  Player.Click(345, 435)  -- Add
-  Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
-  Player.Click(512, 603)  -- Play
-  Player.WaitForScreen("CMainMenu")
 
   -- The credits come with their screen and go with it.
   Player.Click(512, 560)  -- Credits

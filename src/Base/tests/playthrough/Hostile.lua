@@ -94,14 +94,7 @@ local cases = {
 }
 
 Player.Start("hostile.txt", function()
-  Player.Wait(0.5)
-  Player.Click(512, 384)  -- skips the intro
-  Player.WaitForScreen("CProfiles")
-  CurrentProfiles.field:SetText("Tester")
-  Player.Click(345, 435)  -- Add
-  Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
-  Player.Click(512, 603)  -- Play
-  Player.WaitForScreen("CMainMenu")
+  Player.NewPlayer("Tester")
   Player.Click(512, 330)  -- Play
   Player.WaitForScreen("Kitchen")
 

@@ -67,6 +67,18 @@ function Player.Drag(x0, y0, x1, y1)
   Player.Frames(3)
 end
 
+-- From the start of the game to the main menu: the intro skipped, a new player added and played.
+function Player.NewPlayer(name)
+  Player.Wait(0.5)
+  Player.Click(512, 384)  -- skips the intro
+  Player.WaitForScreen("CProfiles")
+  CurrentProfiles.field:SetText(name)
+  Player.Click(345, 435)  -- Add
+  Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
+  Player.Click(512, 603)  -- Play
+  Player.WaitForScreen("CMainMenu")
+end
+
 function Player.Hits(name, x, y)
   local hit = play_field:FindObjectByPos(Vector(x, y))
   return hit ~= nil and hit:GetName() == name
