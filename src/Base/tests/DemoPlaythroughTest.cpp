@@ -399,6 +399,8 @@ TEST_F(DemoPlaythrough, HostileScriptsEndInLuaErrorsOrRefusalsAndTheGameGoesOn)
         {"animation_handed_twice", "ok"},
         {"particle_settings_kept", "the orbParticleSystemInfo no longer exists"},
         {"player_kept", "the SPlayer no longer exists"},
+        {"hostile_placement", "ok"},
+        {"hostile_sizes", "ok"},
         {"level_kept", "GetNTasks: the CLevelScreen no longer exists"},
         {"level_field_kept", "GetObject: the CPlayField no longer exists"},
         {"level_timer_kept", "Clear: the Timer no longer exists"},

@@ -81,6 +81,17 @@ local cases = {
       kept.player = GM:GetPlayer("Ghost")
       GM:DeletePlayer("Ghost")
     end, function(kept) return kept.player.gameState:HasState("Unlocked") end },
+  { "hostile_placement", function(kept)
+      kept.object = Place("hostile_placement")
+      kept.object:SetXY(0 / 0, 0 / 0)
+      kept.object:SetScale(1e30)
+      kept.object:SetAngle(math.huge)
+      TestMouse("move", 300, 300)
+    end, function(kept) return play_field:FindObjectByPos(Vector(300, 300)) end },
+  { "hostile_sizes", nil, function(kept)
+      DeleteAnimation(CreateEmptyAnimation(1e12, -5))
+      DeleteAnimation(CreateAnimation(PICTURE, 0 / 0, 1e30, -1e30, math.huge, 1e12, 0 / 0))
+    end },
   { "level_kept", function(kept)
       kept.level = play_field:GetLevelScreen()
       kept.field = play_field
