@@ -33,8 +33,9 @@ OutputStreamPtr Mixer::OpenStream(std::unique_ptr<SampleSource> source, bool str
     if (streaming)
     {
         core = std::make_shared<StreamCore>(m_lock, m_outputRate, std::move(source));
-        // The first frames are there before the stream can be played.
-        core->DecodeAhead();
+        // The first frames are there before the stream can be played; the rest is decoded off the
+        // caller's thread, which is often the game's main thread at start-up.
+        core->DecodeFirstBlock();
     }
     else
     {

@@ -2,6 +2,7 @@
 #include "platform/audio/mixer/StreamCore.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::audio {
 namespace {
@@ -137,18 +138,24 @@ void StreamCore::SeekLocked(std::int64_t frame)
         ResetResampler();
     }
     // The frames at the new position are there before the next mix.
-    DecodeLocked();
+    DecodeLocked(kDecodeFrames);
 }
 
 void StreamCore::DecodeAhead()
 {
     std::lock_guard<std::mutex> decode(m_decodeLock);
-    DecodeLocked();
+    DecodeLocked(std::numeric_limits<int>::max());
 }
 
-void StreamCore::DecodeLocked()
+void StreamCore::DecodeFirstBlock()
 {
-    for (;;)
+    std::lock_guard<std::mutex> decode(m_decodeLock);
+    DecodeLocked(kDecodeFrames);
+}
+
+void StreamCore::DecodeLocked(int wanted)
+{
+    for (int decoded = 0; decoded < wanted;)
     {
         if (m_sourceAtEnd)
         {
@@ -189,6 +196,7 @@ void StreamCore::DecodeLocked()
         m_decodePos += read;
         m_passFrames += read;
         m_newPass = false;
+        decoded += read;
     }
 }
 

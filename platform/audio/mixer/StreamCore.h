@@ -47,12 +47,16 @@ public:
 
     // Fills the ring of a streaming stream from its file; never on the audio thread.
     void DecodeAhead();
+    // Decodes one block, a tenth of a second or so: enough to start playing. Whoever drives the
+    // mixer's refills decodes the rest long before that block is played.
+    void DecodeFirstBlock();
 
 private:
     int Pull(float* stereo, int frames);
     void RewindAfterEnd();
     void ResetResampler();
-    void DecodeLocked();
+    // Stops once `wanted` frames are decoded or the ring is full.
+    void DecodeLocked(int wanted);
     void SeekLocked(std::int64_t frame);
 
     std::mutex& m_mixerLock;
