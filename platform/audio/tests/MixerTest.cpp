@@ -170,6 +170,33 @@ TEST(Mixer, OpeningAndSeekingAStreamDecodeOnlyItsFirstBlock)
     EXPECT_NEAR(double(stream->GetPosition()), 2.5 * 44100, 3.0);
 }
 
+// A sound kept in memory is decoded whole, but not on the thread that opens it: by the refills
+// that drive the mixer, or by the first caller that asks what only the decoded sound knows.
+TEST(Mixer, SoundKeptInMemoryIsDecodedByTheRefillsOrWhenItsLengthIsAsked)
+{
+    const std::string path = Sine("one-second-counted.wav", {44100, 1, 44100});
+    for (bool lengthFirst : {false, true})
+    {
+        SCOPED_TRACE(lengthFirst ? "length asked first" : "refilled first");
+        NullAudioDevice device(44100);
+        auto read = std::make_shared<std::int64_t>(0);
+        OutputStreamPtr stream =
+            device.OpenStream(std::make_unique<CountingSource>(OpenSampleSource(path), read), false);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(*read, 0);
+        if (lengthFirst)
+        {
+            EXPECT_EQ(stream->GetLength(), 44100);
+            EXPECT_EQ(*read, 44100);
+        }
+        stream->Play();
+        EXPECT_NEAR(Peak(device.Advance(0.25)), 0.5f, 0.01f);
+        EXPECT_EQ(*read, 44100);
+        EXPECT_NEAR(double(stream->GetPosition()), 11025.0, 3.0);
+        EXPECT_EQ(stream->GetLength(), 44100);
+    }
+}
+
 TEST(Mixer, StopKeepsThePositionAndPlayGoesOnFromIt)
 {
     const std::string path = Sine("one-second.flac", {44100, 1, 44100, 440.0f, 0.5f, SoundFormat::Flac});
