@@ -147,6 +147,17 @@ private:
     std::shared_ptr<std::int64_t> m_read;
 };
 
+// Opens the file through a CountingSource; `read` then counts the frames taken from it.
+OutputStreamPtr OpenCounted(AudioDevice& device, const std::string& path, bool streaming,
+                            std::shared_ptr<std::int64_t>& read)
+{
+    read = std::make_shared<std::int64_t>(0);
+    OutputStreamPtr stream =
+        device.OpenStream(std::make_unique<CountingSource>(OpenSampleSource(path), read), streaming);
+    EXPECT_TRUE(stream);
+    return stream;
+}
+
 // Opening and seeking run on the game's thread: they decode a tenth of a second, and the refills
 // that drive the mixer decode the rest before it is needed.
 TEST(Mixer, OpeningAndSeekingAStreamDecodeOnlyItsFirstBlock)
@@ -154,9 +165,8 @@ TEST(Mixer, OpeningAndSeekingAStreamDecodeOnlyItsFirstBlock)
     const std::string path =
         Sine("three-seconds-counted.ogg", {44100, 2, 3 * 44100, 440.0f, 0.5f, SoundFormat::Ogg});
     NullAudioDevice device(44100);
-    auto read = std::make_shared<std::int64_t>(0);
-    OutputStreamPtr stream =
-        device.OpenStream(std::make_unique<CountingSource>(OpenSampleSource(path), read), true);
+    std::shared_ptr<std::int64_t> read;
+    OutputStreamPtr stream = OpenCounted(device, path, true, read);
     ASSERT_TRUE(stream);
     EXPECT_GT(*read, 0);
     EXPECT_LE(*read, 4096);
@@ -179,9 +189,8 @@ TEST(Mixer, SoundKeptInMemoryIsDecodedByTheRefillsOrWhenItsLengthIsAsked)
     {
         SCOPED_TRACE(lengthFirst ? "length asked first" : "refilled first");
         NullAudioDevice device(44100);
-        auto read = std::make_shared<std::int64_t>(0);
-        OutputStreamPtr stream =
-            device.OpenStream(std::make_unique<CountingSource>(OpenSampleSource(path), read), false);
+        std::shared_ptr<std::int64_t> read;
+        OutputStreamPtr stream = OpenCounted(device, path, false, read);
         ASSERT_TRUE(stream);
         EXPECT_EQ(*read, 0);
         if (lengthFirst)
