@@ -273,6 +273,9 @@ bool SdlWindow::SetMode(WindowMode mode, int width, int height)
                                                      : desktopSized && x11::LacksWindowManager(window_);
     if (byHand)
     {
+        // Coming from a mode that SDL set, SDL gives that mode up first.
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)
+            SDL_SetWindowFullscreen(window_, 0);
         SDL_Rect area{};
         SDL_GetDisplayBounds(display, &area);
         if (mode == WindowMode::Windowed)
@@ -294,6 +297,7 @@ bool SdlWindow::SetMode(WindowMode mode, int width, int height)
                                                           : SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window_, flags) != 0)
         return false;
+    placedByHand_ = false;
     if (mode == WindowMode::Windowed)
     {
         SDL_SetWindowSize(window_, width, height);
