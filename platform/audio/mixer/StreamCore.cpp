@@ -165,7 +165,8 @@ void StreamCore::DecodeIntoMemoryLocked()
     // A damaged header may claim any length: it only sizes the first guess.
     samples.reserve(std::size_t(std::clamp<std::int64_t>(m_source->GetLength(), 0, kReserveLimit)) * m_channels);
     while (const int read = m_source->Read(m_decodeBuffer.data(), kDecodeFrames))
-        samples.insert(samples.end(), m_decodeBuffer.begin(), m_decodeBuffer.begin() + std::size_t(read) * m_channels);
+        samples.insert(samples.end(), m_decodeBuffer.begin(),
+                       m_decodeBuffer.begin() + std::size_t(read) * m_channels);
     m_source.reset();
     m_decodeBuffer = std::vector<float>();
     std::lock_guard<std::mutex> lock(m_mixerLock);
