@@ -13,7 +13,7 @@ PACKAGES=(
   libtinyxml-dev libutfcpp-dev libminizip-dev libzip-dev nettle-dev zlib1g-dev libpng-dev libjpeg-dev libstb-dev
   libfreetype-dev fonts-dejavu-core
   # window, graphics, audio, video
-  libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev
   # physics
   libbox2d-dev

@@ -4,6 +4,9 @@
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/PointScale.h"
+#include "platform/window/X11Placement.h"
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -246,28 +249,55 @@ bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
 
 bool SdlWindow::SetMode(WindowMode mode, int width, int height)
 {
-    const bool wasWindowed = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    bool desktopSized = true;
+    SDL_DisplayMode closest;
     if (mode == WindowMode::FullScreen)
     {
         SDL_DisplayMode wanted{0, width, height, 0, nullptr};
-        SDL_DisplayMode closest;
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) == nullptr ||
-            closest.w != width || closest.h != height)
+        if (SDL_GetClosestDisplayMode(display, &wanted, &closest) == nullptr || closest.w != width ||
+            closest.h != height)
             return false;
-        if (SDL_SetWindowDisplayMode(window_, &closest) != 0)
-            return false;
+        SDL_DisplayMode desktop;
+        desktopSized = SDL_GetDesktopDisplayMode(display, &desktop) == 0 && desktop.w == width && desktop.h == height;
     }
+    const bool wasWindowed = mode_ == WindowMode::Windowed;
     if (wasWindowed && mode != WindowMode::Windowed && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN))
     {
         SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
         windowedPositionKnown_ = true;
     }
+    // Full screen that keeps the display's mode needs no window manager; the way back from it
+    // takes the same road.
+    const bool byHand = mode == WindowMode::Windowed ? placedByHand_
+                                                     : desktopSized && x11::LacksWindowManager(window_);
+    if (byHand)
+    {
+        // Coming from a mode that SDL set, SDL gives that mode up first.
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)
+            SDL_SetWindowFullscreen(window_, 0);
+        SDL_Rect area{};
+        SDL_GetDisplayBounds(display, &area);
+        if (mode == WindowMode::Windowed)
+        {
+            area.x = windowedPositionKnown_ ? windowedX_ : area.x + (area.w - width) / 2;
+            area.y = windowedPositionKnown_ ? windowedY_ : area.y + (area.h - height) / 2;
+            area.w = width;
+            area.h = height;
+        }
+        x11::Place(window_, area);
+        placedByHand_ = mode != WindowMode::Windowed;
+        mode_ = mode;
+        return true;
+    }
+    if (mode == WindowMode::FullScreen && SDL_SetWindowDisplayMode(window_, &closest) != 0)
+        return false;
     const Uint32 flags = mode == WindowMode::Windowed     ? 0
                          : mode == WindowMode::FullScreen ? SDL_WINDOW_FULLSCREEN
                                                           : SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window_, flags) != 0)
         return false;
+    placedByHand_ = false;
     if (mode == WindowMode::Windowed)
     {
         SDL_SetWindowSize(window_, width, height);

@@ -73,6 +73,8 @@ private:
     bool focused_ = false;
     bool minimized_ = false;
     bool active_ = false;
+    // Full screen without a window manager: the window covers the display, and SDL knows nothing of it.
+    bool placedByHand_ = false;
     bool windowedPositionKnown_ = false;
     int windowedX_ = 0;
     int windowedY_ = 0;

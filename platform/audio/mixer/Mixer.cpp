@@ -9,7 +9,6 @@ namespace platform::audio {
 namespace {
 
 constexpr int kScratchFrames = 8192;
-constexpr std::int64_t kReserveLimit = 48000 * 600;
 
 } // namespace
 
@@ -29,25 +28,12 @@ OutputStreamPtr Mixer::OpenStream(std::unique_ptr<SampleSource> source, bool str
 {
     if (!source)
         return nullptr;
-    std::shared_ptr<StreamCore> core;
+    auto core = std::make_shared<StreamCore>(m_lock, m_outputRate, std::move(source), streaming);
+    // A streaming stream's first frames are there before it can be played. The rest, and the whole
+    // of a sound kept in memory, is decoded off the caller's thread (often the game's main thread at
+    // start-up) by the refills, unless the caller asks first for what only the decoded sound knows.
     if (streaming)
-    {
-        core = std::make_shared<StreamCore>(m_lock, m_outputRate, std::move(source));
-        // The first frames are there before the stream can be played.
-        core->DecodeAhead();
-    }
-    else
-    {
-        const int channels = source->GetChannelCount();
-        std::vector<float> samples;
-        // A damaged header may claim any length: it only sizes the first guess.
-        samples.reserve(std::size_t(std::clamp<std::int64_t>(source->GetLength(), 0, kReserveLimit)) * channels);
-        std::vector<float> block(std::size_t(4096) * channels);
-        while (const int read = source->Read(block.data(), 4096))
-            samples.insert(samples.end(), block.begin(), block.begin() + std::size_t(read) * channels);
-        core = std::make_shared<StreamCore>(m_lock, m_outputRate, std::move(samples), channels,
-                                            source->GetSampleRate());
-    }
+        core->DecodeFirstBlock();
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_streams.push_back(core);
@@ -81,10 +67,7 @@ void Mixer::Refill()
         streams = m_streams;
     }
     for (const std::shared_ptr<StreamCore>& stream : streams)
-    {
-        if (stream->IsStreaming())
-            stream->DecodeAhead();
-    }
+        stream->DecodeAhead();
 }
 
 } // namespace platform::audio

@@ -2,6 +2,7 @@
 #include "platform/audio/mixer/StreamCore.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::audio {
 namespace {
@@ -12,6 +13,8 @@ constexpr int kRingFrames = 16384;
 constexpr int kDecodeFrames = 4096;
 // Smaller gaps wait for the next round, so a file is not read in slivers.
 constexpr int kMinDecodeFrames = 1024;
+// The most frames a sound's header can make us reserve ahead: ten minutes at 48 kHz.
+constexpr std::int64_t kReserveLimit = 48000 * 600;
 
 void CopyStereo(const float* from, int channels, float* stereo, int frames)
 {
@@ -24,21 +27,23 @@ void CopyStereo(const float* from, int channels, float* stereo, int frames)
 
 } // namespace
 
-StreamCore::StreamCore(std::mutex& mixerLock, int outputRate, std::vector<float> samples, int channels,
-                       int sampleRate)
-    : m_mixerLock(mixerLock), m_streaming(false), m_channels(channels),
-      m_step(double(sampleRate) / outputRate),
-      m_length(std::int64_t(samples.size()) / channels), m_seekable(true),
-      m_samples(std::move(samples)), m_ring(channels, 0)
+StreamCore::StreamCore(std::mutex& mixerLock, int outputRate, std::unique_ptr<SampleSource> source, bool streaming)
+    : m_mixerLock(mixerLock), m_streaming(streaming), m_channels(source->GetChannelCount()),
+      m_step(double(source->GetSampleRate()) / outputRate), m_seekable(!streaming || source->IsSeekable()),
+      m_length(streaming ? source->GetLength() : 0), m_ring(m_channels, streaming ? kRingFrames : 0),
+      m_source(std::move(source)), m_decodeBuffer(std::size_t(kDecodeFrames) * m_channels)
 {
 }
 
-StreamCore::StreamCore(std::mutex& mixerLock, int outputRate, std::unique_ptr<SampleSource> source)
-    : m_mixerLock(mixerLock), m_streaming(true), m_channels(source->GetChannelCount()),
-      m_step(double(source->GetSampleRate()) / outputRate), m_length(source->GetLength()),
-      m_seekable(source->IsSeekable()), m_ring(m_channels, kRingFrames), m_source(std::move(source)),
-      m_decodeBuffer(std::size_t(kDecodeFrames) * m_channels)
+std::int64_t StreamCore::GetLength()
 {
+    if (!m_streaming)
+    {
+        std::lock_guard<std::mutex> decode(m_decodeLock);
+        DecodeIntoMemoryLocked();
+    }
+    std::lock_guard<std::mutex> lock(m_mixerLock);
+    return m_length;
 }
 
 void StreamCore::Play()
@@ -94,14 +99,17 @@ std::int64_t StreamCore::GetPosition() const
 
 void StreamCore::SetPosition(std::int64_t frame)
 {
-    frame = std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(m_length, 0));
     if (!m_streaming)
     {
+        std::lock_guard<std::mutex> decode(m_decodeLock);
+        DecodeIntoMemoryLocked();
         std::lock_guard<std::mutex> lock(m_mixerLock);
+        frame = std::clamp<std::int64_t>(frame, 0, m_length);
         m_readPos = frame;
         ResetResampler();
         return;
     }
+    frame = std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(m_length, 0));
     std::lock_guard<std::mutex> decode(m_decodeLock);
     SeekLocked(frame);
 }
@@ -137,18 +145,45 @@ void StreamCore::SeekLocked(std::int64_t frame)
         ResetResampler();
     }
     // The frames at the new position are there before the next mix.
-    DecodeLocked();
+    DecodeLocked(kDecodeFrames);
 }
 
 void StreamCore::DecodeAhead()
 {
     std::lock_guard<std::mutex> decode(m_decodeLock);
-    DecodeLocked();
+    if (m_streaming)
+        DecodeLocked(std::numeric_limits<int>::max());
+    else
+        DecodeIntoMemoryLocked();
 }
 
-void StreamCore::DecodeLocked()
+void StreamCore::DecodeIntoMemoryLocked()
 {
-    for (;;)
+    if (!m_source)
+        return;
+    std::vector<float> samples;
+    // A damaged header may claim any length: it only sizes the first guess.
+    samples.reserve(std::size_t(std::clamp<std::int64_t>(m_source->GetLength(), 0, kReserveLimit)) * m_channels);
+    while (const int read = m_source->Read(m_decodeBuffer.data(), kDecodeFrames))
+        samples.insert(samples.end(), m_decodeBuffer.begin(),
+                       m_decodeBuffer.begin() + std::size_t(read) * m_channels);
+    m_source.reset();
+    m_decodeBuffer = std::vector<float>();
+    std::lock_guard<std::mutex> lock(m_mixerLock);
+    m_length = std::int64_t(samples.size()) / m_channels;
+    m_samples = std::move(samples);
+    m_inMemory = true;
+}
+
+void StreamCore::DecodeFirstBlock()
+{
+    std::lock_guard<std::mutex> decode(m_decodeLock);
+    DecodeLocked(kDecodeFrames);
+}
+
+void StreamCore::DecodeLocked(int wanted)
+{
+    for (int decoded = 0; decoded < wanted;)
     {
         if (m_sourceAtEnd)
         {
@@ -189,6 +224,7 @@ void StreamCore::DecodeLocked()
         m_decodePos += read;
         m_passFrames += read;
         m_newPass = false;
+        decoded += read;
     }
 }
 
@@ -256,7 +292,8 @@ int StreamCore::Pull(float* stereo, int frames)
 
 void StreamCore::Render(float* out, int frames, float* scratch, int scratchFrames)
 {
-    if (!m_playing)
+    // A sound kept in memory starts once it is decoded; until then its position stays at its start.
+    if (!m_playing || (!m_streaming && !m_inMemory))
         return;
     const float target = m_volume;
     const float gainStep = (target - m_gain) / float(frames);

@@ -19,14 +19,14 @@ namespace platform::audio {
 class StreamCore
 {
 public:
-    // In memory: `samples` holds every frame, interleaved.
-    StreamCore(std::mutex& mixerLock, int outputRate, std::vector<float> samples, int channels,
-               int sampleRate);
-    // Streaming: frames are decoded ahead from the source while it plays.
-    StreamCore(std::mutex& mixerLock, int outputRate, std::unique_ptr<SampleSource> source);
+    // Streaming: frames are decoded ahead from the source while it plays. In memory: every frame of
+    // the source is decoded once and kept, by the first DecodeAhead or by the first call that needs
+    // the length; the stream stays silent at its start until then.
+    StreamCore(std::mutex& mixerLock, int outputRate, std::unique_ptr<SampleSource> source, bool streaming);
 
     bool IsStreaming() const { return m_streaming; }
-    std::int64_t GetLength() const { return m_length; }
+    // In memory: the decoded length, so the sound is decoded here when it was not yet.
+    std::int64_t GetLength();
     bool IsSeekable() const { return m_seekable; }
 
     // These take the mixer lock.
@@ -45,24 +45,31 @@ public:
     // has room for `scratchFrames` stereo frames.
     void Render(float* out, int frames, float* scratch, int scratchFrames);
 
-    // Fills the ring of a streaming stream from its file; never on the audio thread.
+    // Fills the ring of a streaming stream from its file, or decodes a sound kept in memory; never
+    // on the audio thread.
     void DecodeAhead();
+    // Decodes one block, a tenth of a second or so: enough to start playing. Whoever drives the
+    // mixer's refills decodes the rest long before that block is played.
+    void DecodeFirstBlock();
 
 private:
     int Pull(float* stereo, int frames);
     void RewindAfterEnd();
     void ResetResampler();
-    void DecodeLocked();
+    // Stops once `wanted` frames are decoded or the ring is full.
+    void DecodeLocked(int wanted);
+    void DecodeIntoMemoryLocked();
     void SeekLocked(std::int64_t frame);
 
     std::mutex& m_mixerLock;
     const bool m_streaming;
     const int m_channels;
     const double m_step;
-    const std::int64_t m_length;
     const bool m_seekable;
 
-    // Under the mixer lock.
+    // Under the mixer lock (a streaming stream's length is set once, before anyone shares it).
+    std::int64_t m_length;
+    bool m_inMemory = false;       // in memory: the frames are decoded
     bool m_playing = false;
     bool m_repeat = false;
     float m_volume = 1.0f;
@@ -76,7 +83,7 @@ private:
     StreamRing m_ring;             // streaming
     bool m_exhausted = false;      // streaming: the file gives no more frames, even from the start
 
-    // Under the decode lock (streaming only).
+    // Under the decode lock (in memory: until its frames are decoded).
     std::mutex m_decodeLock;
     std::unique_ptr<SampleSource> m_source;
     std::vector<float> m_decodeBuffer;

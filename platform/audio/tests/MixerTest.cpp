@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 using namespace platform::audio;
@@ -117,6 +119,90 @@ TEST(Mixer, LongStreamStaysFedFrameAfterFrame)
     {
         ASSERT_TRUE(NoGaps(device.Advance(1.0 / 60.0), 245)) << "frame " << frame;
         ASSERT_NEAR(double(stream->GetPosition()), frame * 44100.0 / 60.0, 3.0) << "frame " << frame;
+    }
+}
+
+// Counts the frames the mixer took from a source, wherever the source went.
+class CountingSource : public SampleSource
+{
+public:
+    CountingSource(std::unique_ptr<SampleSource> inner, std::shared_ptr<std::int64_t> read)
+        : m_inner(std::move(inner)), m_read(std::move(read))
+    {
+    }
+    int GetChannelCount() const override { return m_inner->GetChannelCount(); }
+    int GetSampleRate() const override { return m_inner->GetSampleRate(); }
+    std::int64_t GetLength() const override { return m_inner->GetLength(); }
+    bool IsSeekable() const override { return m_inner->IsSeekable(); }
+    int Read(float* samples, int frames) override
+    {
+        const int read = m_inner->Read(samples, frames);
+        *m_read += read;
+        return read;
+    }
+    bool SetPosition(std::int64_t frame) override { return m_inner->SetPosition(frame); }
+
+private:
+    std::unique_ptr<SampleSource> m_inner;
+    std::shared_ptr<std::int64_t> m_read;
+};
+
+// Opens the file through a CountingSource; `read` then counts the frames taken from it.
+OutputStreamPtr OpenCounted(AudioDevice& device, const std::string& path, bool streaming,
+                            std::shared_ptr<std::int64_t>& read)
+{
+    read = std::make_shared<std::int64_t>(0);
+    OutputStreamPtr stream =
+        device.OpenStream(std::make_unique<CountingSource>(OpenSampleSource(path), read), streaming);
+    EXPECT_TRUE(stream);
+    return stream;
+}
+
+// Opening and seeking run on the game's thread: they decode a tenth of a second, and the refills
+// that drive the mixer decode the rest before it is needed.
+TEST(Mixer, OpeningAndSeekingAStreamDecodeOnlyItsFirstBlock)
+{
+    const std::string path =
+        Sine("three-seconds-counted.ogg", {44100, 2, 3 * 44100, 440.0f, 0.5f, SoundFormat::Ogg});
+    NullAudioDevice device(44100);
+    std::shared_ptr<std::int64_t> read;
+    OutputStreamPtr stream = OpenCounted(device, path, true, read);
+    ASSERT_TRUE(stream);
+    EXPECT_GT(*read, 0);
+    EXPECT_LE(*read, 4096);
+
+    stream->SetPosition(2 * 44100);
+    EXPECT_LE(*read, 2 * 4096);
+
+    stream->Play();
+    const std::vector<float>& out = device.Advance(0.5);
+    EXPECT_TRUE(NoGaps(out, 245));
+    EXPECT_NEAR(double(stream->GetPosition()), 2.5 * 44100, 3.0);
+}
+
+// A sound kept in memory is decoded whole, but not on the thread that opens it: by the refills
+// that drive the mixer, or by the first caller that asks what only the decoded sound knows.
+TEST(Mixer, SoundKeptInMemoryIsDecodedByTheRefillsOrWhenItsLengthIsAsked)
+{
+    const std::string path = Sine("one-second-counted.wav", {44100, 1, 44100});
+    for (bool lengthFirst : {false, true})
+    {
+        SCOPED_TRACE(lengthFirst ? "length asked first" : "refilled first");
+        NullAudioDevice device(44100);
+        std::shared_ptr<std::int64_t> read;
+        OutputStreamPtr stream = OpenCounted(device, path, false, read);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(*read, 0);
+        if (lengthFirst)
+        {
+            EXPECT_EQ(stream->GetLength(), 44100);
+            EXPECT_EQ(*read, 44100);
+        }
+        stream->Play();
+        EXPECT_NEAR(Peak(device.Advance(0.25)), 0.5f, 0.01f);
+        EXPECT_EQ(*read, 44100);
+        EXPECT_NEAR(double(stream->GetPosition()), 11025.0, 3.0);
+        EXPECT_EQ(stream->GetLength(), 44100);
     }
 }
 
