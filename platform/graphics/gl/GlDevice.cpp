@@ -362,6 +362,10 @@ void GlDevice::EndScene()
 
 void GlDevice::Present()
 {
+    // Without a window to show it in, swapping hands nothing to the renderer, and the frame would
+    // be drawn only when the next one first writes a texture, making that frame wait for it. Sent
+    // now, it is drawn while the game waits for its next frame.
+    glFlush();
     SDL_GL_SwapWindow(window_);
     presented_ = true;
 }

@@ -99,12 +99,16 @@ void GlTexture::OnPixelsChanged(const Rect& area)
     }
 }
 
+// Uploaded when the next scene begins, or when the texture is drawn before that: a software
+// renderer makes an upload wait until it has drawn every batch queued so far that reads the
+// texture, and by then it has had the time between the frames for them. Planes given again before
+// that are uploaded once. The program that draws them is built at once, outside any frame's
+// drawing where that is possible.
 void GlTexture::OnPlanesChanged()
 {
     if (device_.OnDeviceThread())
-        Upload();
-    else
-        device_.QueueUpload(*this);
+        device_.PreparePlanesProgram();
+    device_.QueueUpload(*this);
 }
 
 void GlTexture::Upload()

@@ -84,6 +84,17 @@ TEST_F(GlPlanes, DrawnAsTheConvertedPixelsUpToTheEdges)
     }
 }
 
+TEST_F(GlPlanes, PlanesGivenTwiceBeforeADrawShowTheLast)
+{
+    auto texture = device->CreateTexture(5, 3);
+    YCbCrPicture first = Picture(true);
+    ASSERT_TRUE(texture->SetPlanes(first));
+    YCbCrPicture second = Picture(false);
+    ASSERT_TRUE(texture->SetPlanes(second));
+    auto pixels = CopyOfPixels(*texture);
+    ExpectSamePicture(*texture, *pixels, false);
+}
+
 TEST_F(GlPlanes, AMaskStillApplies)
 {
     auto texture = device->CreateTexture(5, 3);
