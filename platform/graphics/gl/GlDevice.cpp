@@ -45,9 +45,11 @@ void main()
 const char* const kFragmentShader = R"(
 uniform sampler2D u_texture;
 #ifdef YCBCR
-// u_texture holds the luma.
+// u_texture holds the luma. The planes hold the picture without the surface's padding: luma
+// coordinates are v_uv * u_planeScale.xy, chroma ones v_uv * u_planeScale.zw.
 uniform sampler2D u_cb;
 uniform sampler2D u_cr;
+uniform vec4 u_planeScale;
 #endif
 VARYING vec4 v_color;
 VARYING vec2 v_uv;
@@ -59,9 +61,10 @@ void main()
 {
 #ifdef YCBCR
     // Studio-range BT.601 with the factors of the integer conversion that locks see.
-    float y = 1.1640625 * (texture2D(u_texture, v_uv).r - 16.0 / 255.0);
-    float cb = texture2D(u_cb, v_uv).r - 128.0 / 255.0;
-    float cr = texture2D(u_cr, v_uv).r - 128.0 / 255.0;
+    float y = 1.1640625 * (texture2D(u_texture, v_uv * u_planeScale.xy).r - 16.0 / 255.0);
+    vec2 chromaUv = v_uv * u_planeScale.zw;
+    float cb = texture2D(u_cb, chromaUv).r - 128.0 / 255.0;
+    float cr = texture2D(u_cr, chromaUv).r - 128.0 / 255.0;
     vec3 rgb = vec3(y + 1.59765625 * cr, y - 0.390625 * cb - 0.8125 * cr, y + 2.015625 * cb);
     vec4 t = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 #else
@@ -233,6 +236,7 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
     }
     program.transform = glGetUniformLocation(program.name, "u_transform");
     program.mask = glGetUniformLocation(program.name, "u_mask");
+    program.planeScale = glGetUniformLocation(program.name, "u_planeScale");
     glUseProgram(program.name);
     glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
     glUniform1i(glGetUniformLocation(program.name, "u_maskTexture"), 1);
@@ -600,6 +604,15 @@ bool GlDevice::ApplyStates()
         {
             std::memcpy(program.maskValue, mask, sizeof mask);
             glUniform4fv(program.mask, 1, mask);
+        }
+    }
+    if (features & kYCbCr)
+    {
+        const float* scale = static_cast<GlTexture*>(wanted_.texture[0])->PlaneScale();
+        if (std::memcmp(scale, program.planeScaleValue, sizeof program.planeScaleValue) != 0)
+        {
+            std::memcpy(program.planeScaleValue, scale, sizeof program.planeScaleValue);
+            glUniform4fv(program.planeScale, 1, scale);
         }
     }
     BindTexture(1, wanted_.texture[1], false, true);

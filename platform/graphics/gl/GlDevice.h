@@ -86,6 +86,8 @@ private:
         // What the program's uniforms hold now.
         unsigned transformSerial = 0;
         float maskValue[4] = {0, 0, 0, 0};
+        GLint planeScale = -1;
+        float planeScaleValue[4] = {0, 0, 0, 0};
         bool refused = false;  // the driver would not build it
     };
 

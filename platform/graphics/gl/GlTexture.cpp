@@ -152,8 +152,8 @@ void GlTexture::UploadPixels()
         DropPixels();
 }
 
-// The picture's rectangle of each plane, then its last column and row once more into the padding,
-// as the pixels' edges are extended, so that filtering at the edges stays inside the picture.
+// Each plane into its texture of the set not drawn last. A set is made when it is first used, so
+// that the first two frames of a video share the cost of making them.
 void GlTexture::UploadPlanes()
 {
     const image::YCbCrPicture& picture = Planes();
@@ -162,43 +162,37 @@ void GlTexture::UploadPlanes()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int plane = 0; plane < 3; ++plane)
     {
-        const int shiftX = plane == 0 ? 0 : picture.chromaShiftX;
-        const int shiftY = plane == 0 ? 0 : picture.chromaShiftY;
-        const int surfaceWidth = std::max(1, Width() >> shiftX);
-        const int surfaceHeight = std::max(1, Height() >> shiftY);
         const int width = picture.PlaneWidth(plane);
         const int height = picture.PlaneHeight(plane);
         const std::uint8_t* data = picture.planes[plane].data();
-        // Both sets are made at once, so that the second frame costs no more than the others.
-        for (const int set : {planeSet_ ^ 1, planeSet_})
+        GlObject& object = planes_[planeSet_][plane];
+        const bool created = object.name == 0;
+        if (created)
+            glGenTextures(1, &object.name);
+        glBindTexture(GL_TEXTURE_2D, object.name);
+        device_.OnUnitZeroBound(object.name);
+        if (created)
+            SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
+        int& allocatedWidth = planeWidth_[planeSet_][plane];
+        int& allocatedHeight = planeHeight_[planeSet_][plane];
+        if (created || allocatedWidth != width || allocatedHeight != height)
         {
-            GlObject& object = planes_[set][plane];
-            const bool created = object.name == 0;
-            if (created)
-                glGenTextures(1, &object.name);
-            glBindTexture(GL_TEXTURE_2D, object.name);
-            device_.OnUnitZeroBound(object.name);
-            if (created)
-                SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
-            int& allocatedWidth = planeWidth_[set][plane];
-            int& allocatedHeight = planeHeight_[set][plane];
-            if (created || allocatedWidth != surfaceWidth || allocatedHeight != surfaceHeight)
-            {
-                allocatedWidth = surfaceWidth;
-                allocatedHeight = surfaceHeight;
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, surfaceWidth, surfaceHeight, 0, GL_LUMINANCE,
-                             GL_UNSIGNED_BYTE, nullptr);
-            }
+            allocatedWidth = width;
+            allocatedHeight = height;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
         }
-        UploadBlock(0, 0, 0, 0, width, height, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        if (width < surfaceWidth)
-            UploadBlock(width, 0, width - 1, 0, 1, height, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        if (height < surfaceHeight)
-            UploadBlock(0, height, 0, height - 1, width, 1, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        if (width < surfaceWidth && height < surfaceHeight)
-            UploadBlock(width, height, width - 1, height - 1, 1, 1, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+        else
+        {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+        }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Surface coordinates to each plane's: the luma has the picture's size, the chroma that size
+    // divided by its subsampling and rounded up.
+    planeScale_[0] = static_cast<float>(Width()) / picture.PlaneWidth(image::YCbCrPicture::kY);
+    planeScale_[1] = static_cast<float>(Height()) / picture.PlaneHeight(image::YCbCrPicture::kY);
+    planeScale_[2] = static_cast<float>(Width()) / (picture.PlaneWidth(image::YCbCrPicture::kCb) << picture.chromaShiftX);
+    planeScale_[3] = static_cast<float>(Height()) / (picture.PlaneHeight(image::YCbCrPicture::kCb) << picture.chromaShiftY);
     drawsPlanes_ = true;
     device_.PreparePlanesProgram();
 }
