@@ -411,9 +411,9 @@ void GlDevice::DrawBatch(Primitive type, int count)
     count = std::min(count, MaxPrimitives(type));
     if (count <= 0)
         return;
-    if (!ApplyStates())
-        return;
     const int vertices = count * static_cast<int>(type);
+    if (!ApplyStates(vertices))
+        return;
     // The same storage for every batch, overwritten from its start. New
     // storage per draw (orphaning) costs the software renderers an
     // allocation, fresh pages and their faults per batch, as much as the draw
@@ -554,7 +554,16 @@ unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
     return features;
 }
 
-bool GlDevice::ApplyStates()
+bool GlDevice::OpaqueOverPicture(unsigned features, int vertices)
+{
+    if ((features & (kYCbCr | kMask)) != kYCbCr || wanted_.source != BlendFactor::SrcAlpha ||
+        wanted_.destination != BlendFactor::InvSrcAlpha)
+        return false;
+    const Vertex* batch = BatchVertices();
+    return std::all_of(batch, batch + vertices, [](const Vertex& v) { return v.color >> 24 == 0xFF; });
+}
+
+bool GlDevice::ApplyStates(int vertices)
 {
     const bool depthTest = wanted_.depthTest && TargetHasDepth();
     // GL writes no depth while the test is off.
@@ -618,6 +627,11 @@ bool GlDevice::ApplyStates()
     BindTexture(1, wanted_.texture[1], false, true);
     BindTexture(0, wanted_.texture[0], wanted_.linearFilter, wanted_.clamp);
 
+    // A video frame drawn opaque over the picture replaces it: blending would leave every pixel as
+    // the frame has it, at the cost of reading the picture back, which is a large part of the
+    // frame's drawing on a software renderer.
+    const bool blend = !OpaqueOverPicture(features, vertices);
+    SetCap(GL_BLEND, applied_.blend, blend);
     const GLenum source = GlFactor(wanted_.source), destination = GlFactor(wanted_.destination);
     if (source != applied_.source || destination != applied_.destination)
     {

@@ -102,12 +102,16 @@ void GlTexture::OnPixelsChanged(const Rect& area)
 // Uploaded when the next scene begins, or when the texture is drawn before that: a software
 // renderer makes an upload wait until it has drawn every batch queued so far that reads the
 // texture, and by then it has had the time between the frames for them. Planes given again before
-// that are uploaded once. The program that draws them is built at once, outside any frame's
-// drawing where that is possible.
+// that are uploaded once. A video's first planes, given on the device's thread, are uploaded at
+// once with the program and textures they need, so that the video's start, which waits for its
+// first frame anyway, pays for making them rather than a frame of its playing.
 void GlTexture::OnPlanesChanged()
 {
-    if (device_.OnDeviceThread())
-        device_.PreparePlanesProgram();
+    if (device_.OnDeviceThread() && planes_[0][0].name == 0)
+    {
+        Upload();
+        return;
+    }
     device_.QueueUpload(*this);
 }
 
@@ -152,8 +156,8 @@ void GlTexture::UploadPixels()
         DropPixels();
 }
 
-// Each plane into its texture of the set not drawn last. A set is made when it is first used, so
-// that the first two frames of a video share the cost of making them.
+// Each plane into its texture of the set not drawn last. Both sets are made at once, so that the
+// second frame costs no more than the others.
 void GlTexture::UploadPlanes()
 {
     const image::YCbCrPicture& picture = Planes();
@@ -164,27 +168,28 @@ void GlTexture::UploadPlanes()
     {
         const int width = picture.PlaneWidth(plane);
         const int height = picture.PlaneHeight(plane);
-        const std::uint8_t* data = picture.planes[plane].data();
-        GlObject& object = planes_[planeSet_][plane];
-        const bool created = object.name == 0;
-        if (created)
-            glGenTextures(1, &object.name);
-        glBindTexture(GL_TEXTURE_2D, object.name);
-        device_.OnUnitZeroBound(object.name);
-        if (created)
-            SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
-        int& allocatedWidth = planeWidth_[planeSet_][plane];
-        int& allocatedHeight = planeHeight_[planeSet_][plane];
-        if (created || allocatedWidth != width || allocatedHeight != height)
+        for (const int set : {planeSet_ ^ 1, planeSet_})
         {
-            allocatedWidth = width;
-            allocatedHeight = height;
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+            GlObject& object = planes_[set][plane];
+            const bool created = object.name == 0;
+            if (created)
+                glGenTextures(1, &object.name);
+            glBindTexture(GL_TEXTURE_2D, object.name);
+            device_.OnUnitZeroBound(object.name);
+            if (created)
+                SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
+            int& allocatedWidth = planeWidth_[set][plane];
+            int& allocatedHeight = planeHeight_[set][plane];
+            if (created || allocatedWidth != width || allocatedHeight != height)
+            {
+                allocatedWidth = width;
+                allocatedHeight = height;
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                             nullptr);
+            }
         }
-        else
-        {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                        picture.planes[plane].data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Surface coordinates to each plane's: the luma has the picture's size, the chroma that size
