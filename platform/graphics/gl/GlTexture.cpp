@@ -194,10 +194,12 @@ void GlTexture::UploadPlanes()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Surface coordinates to each plane's: the luma has the picture's size, the chroma that size
     // divided by its subsampling and rounded up.
-    planeScale_[0] = static_cast<float>(Width()) / picture.PlaneWidth(image::YCbCrPicture::kY);
-    planeScale_[1] = static_cast<float>(Height()) / picture.PlaneHeight(image::YCbCrPicture::kY);
-    planeScale_[2] = static_cast<float>(Width()) / (picture.PlaneWidth(image::YCbCrPicture::kCb) << picture.chromaShiftX);
-    planeScale_[3] = static_cast<float>(Height()) / (picture.PlaneHeight(image::YCbCrPicture::kCb) << picture.chromaShiftY);
+    const int chromaWidth = picture.PlaneWidth(image::YCbCrPicture::kCb) << picture.chromaShiftX;
+    const int chromaHeight = picture.PlaneHeight(image::YCbCrPicture::kCb) << picture.chromaShiftY;
+    planeScale_[0] = static_cast<float>(Width()) / picture.width;
+    planeScale_[1] = static_cast<float>(Height()) / picture.height;
+    planeScale_[2] = static_cast<float>(Width()) / chromaWidth;
+    planeScale_[3] = static_cast<float>(Height()) / chromaHeight;
     drawsPlanes_ = true;
     device_.PreparePlanesProgram();
 }
