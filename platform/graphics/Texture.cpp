@@ -80,13 +80,12 @@ uint32_t* Texture::Lock(bool readOnly, const Rect* area)
     const Rect& r = area ? *area : whole;
     if (r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0 || r.x + r.width > width_ || r.y + r.height > height_)
         return nullptr;
-    // The planes' picture is converted only when someone looks at it.
-    if (pixelsBehind_)
-    {
-        pixelsBehind_ = false;
-        image::ConvertToArgb(planes_, pixels_.data(), static_cast<size_t>(width_));
-        ExtendPixelEdges(pixels_.data(), imageWidth_, imageHeight_, width_, height_);
-    }
+    // The planes' picture is converted only where someone looks at it; written pixels are shown
+    // whole, so a write lock needs every row.
+    if (readOnly)
+        ConvertPlaneRows(r.y, r.y + r.height);
+    else
+        ConvertPlaneRows(0, height_);
     locked_ = true;
     lockedForWriting_ = !readOnly;
     lockedArea_ = r;
@@ -110,9 +109,42 @@ bool Texture::SetPlanes(image::YCbCrPicture& picture)
         return false;
     std::swap(planes_, picture);
     showsPlanes_ = true;
-    pixelsBehind_ = true;
+    // The picture's rows and the bottom edge's row, where the surface has one.
+    const int rows = std::min(imageHeight_ + 1, height_);
+    rowsBehind_.assign(static_cast<size_t>(rows), true);
+    rowsBehindCount_ = rows;
     OnPlanesChanged();
     return true;
+}
+
+void Texture::ConvertPlaneRows(int first, int end)
+{
+    if (rowsBehindCount_ == 0)
+        return;
+    first = std::max(first, 0);
+    end = std::min(end, static_cast<int>(rowsBehind_.size()));
+    // The bottom edge repeats the picture's last row.
+    if (end > imageHeight_ && first < end)
+        first = std::min(first, imageHeight_ - 1);
+    const size_t stride = static_cast<size_t>(width_);
+    const bool rightEdge = imageWidth_ < width_;
+    for (int row = first; row < end; ++row)
+    {
+        if (!rowsBehind_[static_cast<size_t>(row)])
+            continue;
+        rowsBehind_[static_cast<size_t>(row)] = false;
+        --rowsBehindCount_;
+        uint32_t* out = pixels_.data() + static_cast<size_t>(row) * stride;
+        if (row == imageHeight_)
+        {
+            const uint32_t* last = out - stride;
+            std::copy(last, last + imageWidth_ + (rightEdge ? 1 : 0), out);
+            continue;
+        }
+        image::ConvertRowsToArgb(planes_, row, row + 1, pixels_.data(), stride);
+        if (rightEdge)
+            out[imageWidth_] = out[imageWidth_ - 1];
+    }
 }
 
 void Texture::DropPixels()

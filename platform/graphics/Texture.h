@@ -68,9 +68,10 @@ public:
     // it: the texture takes the planes' memory and hands its previous planes
     // back in their place. The device draws the planes, converting as it
     // samples. A lock then sees the picture converted into the pixels, its
-    // edges extended; after a write lock the pixels are shown again. False
-    // when the texture is not lockable, is locked, or the picture is not of
-    // the texture's image size.
+    // edges extended; after a write lock the pixels are shown again. A
+    // read-only lock converts only the rows it covers, so that a pixel hit
+    // test on a playing video stays cheap. False when the texture is not
+    // lockable, is locked, or the picture is not of the texture's image size.
     bool SetPlanes(image::YCbCrPicture& picture);
     // Whether the planes (true) or the pixels are shown.
     bool ShowsPlanes() const { return showsPlanes_; }
@@ -92,6 +93,11 @@ protected:
     virtual void OnPlanesChanged() {}
 
 private:
+    // Converts the planes' rows first to end - 1 into the pixels, with the
+    // edges they extend into (row ImageHeight is the bottom edge), where they
+    // are not converted yet.
+    void ConvertPlaneRows(int first, int end);
+
     int imageWidth_;
     int imageHeight_;
     int width_;
@@ -104,8 +110,10 @@ private:
     Rect lockedArea_;
     image::YCbCrPicture planes_;
     bool showsPlanes_ = false;
-    // The pixels do not hold the planes' picture yet.
-    bool pixelsBehind_ = false;
+    // Per row of the picture and its bottom edge: the pixels do not hold the
+    // planes' row yet; and how many such rows there are.
+    std::vector<bool> rowsBehind_;
+    int rowsBehindCount_ = 0;
 };
 
 // A texture the device can draw into. Its texture may be replaced when the

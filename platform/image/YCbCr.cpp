@@ -39,8 +39,13 @@ std::uint32_t YCbCrToArgb(int y, int cb, int cr)
 
 void ConvertToArgb(const YCbCrPicture& picture, std::uint32_t* pixels, std::size_t stride)
 {
+    ConvertRowsToArgb(picture, 0, picture.height, pixels, stride);
+}
+
+void ConvertRowsToArgb(const YCbCrPicture& picture, int first, int end, std::uint32_t* pixels, std::size_t stride)
+{
     const int chromaWidth = picture.PlaneWidth(YCbCrPicture::kCb);
-    for (int row = 0; row < picture.height; ++row) {
+    for (int row = std::max(first, 0); row < std::min(end, picture.height); ++row) {
         const std::uint8_t* luma = picture.planes[YCbCrPicture::kY].data() + static_cast<std::size_t>(row) * picture.width;
         const std::size_t chromaRow = static_cast<std::size_t>(row >> picture.chromaShiftY) * chromaWidth;
         const std::uint8_t* cb = picture.planes[YCbCrPicture::kCb].data() + chromaRow;

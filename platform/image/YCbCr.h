@@ -34,5 +34,7 @@ std::uint32_t YCbCrToArgb(int y, int cb, int cr);
 
 // Writes the picture as 0xAARRGGBB pixels, row after row `stride` pixels apart.
 void ConvertToArgb(const YCbCrPicture& picture, std::uint32_t* pixels, std::size_t stride);
+// The same for the rows first to end - 1 of the picture (clamped to it); `pixels` is row 0's place.
+void ConvertRowsToArgb(const YCbCrPicture& picture, int first, int end, std::uint32_t* pixels, std::size_t stride);
 
 } // namespace platform::image

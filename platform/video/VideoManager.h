@@ -32,8 +32,8 @@ public:
     // cannot follow the first). The workers decode its frames in `format` from the first.
     virtual VideoClip* OpenClip(const std::string& path, DataSourceMode mode, std::string& error,
                                 FrameFormat format = FrameFormat::Bgra) = 0;
-    // Destroys a clip of this manager without waiting for a worker that is decoding it; the
-    // pointer and its frames are invalid afterwards.
+    // Destroys a clip of this manager without waiting for a worker that is decoding it; a worker
+    // frees its memory. The pointer and its frames are invalid afterwards.
     virtual void DestroyClip(VideoClip* clip) = 0;
     virtual int GetClipCount() const = 0;
 

@@ -45,9 +45,11 @@ void main()
 const char* const kFragmentShader = R"(
 uniform sampler2D u_texture;
 #ifdef YCBCR
-// u_texture holds the luma.
+// u_texture holds the luma. The planes hold the picture without the surface's padding: luma
+// coordinates are v_uv * u_planeScale.xy, chroma ones v_uv * u_planeScale.zw.
 uniform sampler2D u_cb;
 uniform sampler2D u_cr;
+uniform vec4 u_planeScale;
 #endif
 VARYING vec4 v_color;
 VARYING vec2 v_uv;
@@ -59,9 +61,10 @@ void main()
 {
 #ifdef YCBCR
     // Studio-range BT.601 with the factors of the integer conversion that locks see.
-    float y = 1.1640625 * (texture2D(u_texture, v_uv).r - 16.0 / 255.0);
-    float cb = texture2D(u_cb, v_uv).r - 128.0 / 255.0;
-    float cr = texture2D(u_cr, v_uv).r - 128.0 / 255.0;
+    float y = 1.1640625 * (texture2D(u_texture, v_uv * u_planeScale.xy).r - 16.0 / 255.0);
+    vec2 chromaUv = v_uv * u_planeScale.zw;
+    float cb = texture2D(u_cb, chromaUv).r - 128.0 / 255.0;
+    float cr = texture2D(u_cr, chromaUv).r - 128.0 / 255.0;
     vec3 rgb = vec3(y + 1.59765625 * cr, y - 0.390625 * cb - 0.8125 * cr, y + 2.015625 * cb);
     vec4 t = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 #else
@@ -233,6 +236,7 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
     }
     program.transform = glGetUniformLocation(program.name, "u_transform");
     program.mask = glGetUniformLocation(program.name, "u_mask");
+    program.planeScale = glGetUniformLocation(program.name, "u_planeScale");
     glUseProgram(program.name);
     glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
     glUniform1i(glGetUniformLocation(program.name, "u_maskTexture"), 1);
@@ -362,6 +366,10 @@ void GlDevice::EndScene()
 
 void GlDevice::Present()
 {
+    // Without a window to show it in, swapping hands nothing to the renderer, and the frame would
+    // be drawn only when the next one first writes a texture, making that frame wait for it. Sent
+    // now, it is drawn while the game waits for its next frame.
+    glFlush();
     SDL_GL_SwapWindow(window_);
     presented_ = true;
 }
@@ -403,9 +411,9 @@ void GlDevice::DrawBatch(Primitive type, int count)
     count = std::min(count, MaxPrimitives(type));
     if (count <= 0)
         return;
-    if (!ApplyStates())
-        return;
     const int vertices = count * static_cast<int>(type);
+    if (!ApplyStates(vertices))
+        return;
     // The same storage for every batch, overwritten from its start. New
     // storage per draw (orphaning) costs the software renderers an
     // allocation, fresh pages and their faults per batch, as much as the draw
@@ -546,7 +554,16 @@ unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
     return features;
 }
 
-bool GlDevice::ApplyStates()
+bool GlDevice::OpaqueOverPicture(unsigned features, int vertices)
+{
+    if ((features & (kYCbCr | kMask)) != kYCbCr || wanted_.source != BlendFactor::SrcAlpha ||
+        wanted_.destination != BlendFactor::InvSrcAlpha)
+        return false;
+    const Vertex* batch = BatchVertices();
+    return std::all_of(batch, batch + vertices, [](const Vertex& v) { return v.color >> 24 == 0xFF; });
+}
+
+bool GlDevice::ApplyStates(int vertices)
 {
     const bool depthTest = wanted_.depthTest && TargetHasDepth();
     // GL writes no depth while the test is off.
@@ -598,9 +615,23 @@ bool GlDevice::ApplyStates()
             glUniform4fv(program.mask, 1, mask);
         }
     }
+    if (features & kYCbCr)
+    {
+        const float* scale = static_cast<GlTexture*>(wanted_.texture[0])->PlaneScale();
+        if (std::memcmp(scale, program.planeScaleValue, sizeof program.planeScaleValue) != 0)
+        {
+            std::memcpy(program.planeScaleValue, scale, sizeof program.planeScaleValue);
+            glUniform4fv(program.planeScale, 1, scale);
+        }
+    }
     BindTexture(1, wanted_.texture[1], false, true);
     BindTexture(0, wanted_.texture[0], wanted_.linearFilter, wanted_.clamp);
 
+    // A video frame drawn opaque over the picture replaces it: blending would leave every pixel as
+    // the frame has it, at the cost of reading the picture back, which is a large part of the
+    // frame's drawing on a software renderer.
+    const bool blend = !OpaqueOverPicture(features, vertices);
+    SetCap(GL_BLEND, applied_.blend, blend);
     const GLenum source = GlFactor(wanted_.source), destination = GlFactor(wanted_.destination);
     if (source != applied_.source || destination != applied_.destination)
     {

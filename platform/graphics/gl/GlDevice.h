@@ -86,14 +86,20 @@ private:
         // What the program's uniforms hold now.
         unsigned transformSerial = 0;
         float maskValue[4] = {0, 0, 0, 0};
+        GLint planeScale = -1;
+        float planeScaleValue[4] = {0, 0, 0, 0};
         bool refused = false;  // the driver would not build it
     };
 
     bool BuildProgram(Program& program, unsigned features, std::string& error);
     unsigned WantedFeatures(bool depthWrite, bool stencilTest) const;
     bool SizeOk(int width, int height) const;
-    // False when the batch cannot be drawn as asked.
-    bool ApplyStates();
+    // False when the batch of that many vertices cannot be drawn as asked.
+    bool ApplyStates(int vertices);
+    // Whether the batch's fragments are all opaque planes blended over the
+    // picture as source alpha over inverse source alpha, which leaves each
+    // pixel as the fragment has it.
+    bool OpaqueOverPicture(unsigned features, int vertices);
     void BindTexture(int unit, Texture* texture, bool linear, bool clamp);
     void BindObject(int unit, GlObject& object, bool linear, bool clamp);
     void ApplyClip();
@@ -130,6 +136,7 @@ private:
         int activeUnit = 0;
         GLenum source = GL_SRC_ALPHA;
         GLenum destination = GL_ONE_MINUS_SRC_ALPHA;
+        bool blend = true;
         bool depthTest = false;
         bool depthWrite = true;
         bool stencilTest = false;

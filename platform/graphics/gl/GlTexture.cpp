@@ -99,12 +99,20 @@ void GlTexture::OnPixelsChanged(const Rect& area)
     }
 }
 
+// Uploaded when the next scene begins, or when the texture is drawn before that: a software
+// renderer makes an upload wait until it has drawn every batch queued so far that reads the
+// texture, and by then it has had the time between the frames for them. Planes given again before
+// that are uploaded once. A video's first planes, given on the device's thread, are uploaded at
+// once with the program and textures they need, so that the video's start, which waits for its
+// first frame anyway, pays for making them rather than a frame of its playing.
 void GlTexture::OnPlanesChanged()
 {
-    if (device_.OnDeviceThread())
+    if (device_.OnDeviceThread() && planes_[0][0].name == 0)
+    {
         Upload();
-    else
-        device_.QueueUpload(*this);
+        return;
+    }
+    device_.QueueUpload(*this);
 }
 
 void GlTexture::Upload()
@@ -148,8 +156,8 @@ void GlTexture::UploadPixels()
         DropPixels();
 }
 
-// The picture's rectangle of each plane, then its last column and row once more into the padding,
-// as the pixels' edges are extended, so that filtering at the edges stays inside the picture.
+// Each plane into its texture of the set not drawn last. Both sets are made at once, so that the
+// second frame costs no more than the others.
 void GlTexture::UploadPlanes()
 {
     const image::YCbCrPicture& picture = Planes();
@@ -158,14 +166,8 @@ void GlTexture::UploadPlanes()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int plane = 0; plane < 3; ++plane)
     {
-        const int shiftX = plane == 0 ? 0 : picture.chromaShiftX;
-        const int shiftY = plane == 0 ? 0 : picture.chromaShiftY;
-        const int surfaceWidth = std::max(1, Width() >> shiftX);
-        const int surfaceHeight = std::max(1, Height() >> shiftY);
         const int width = picture.PlaneWidth(plane);
         const int height = picture.PlaneHeight(plane);
-        const std::uint8_t* data = picture.planes[plane].data();
-        // Both sets are made at once, so that the second frame costs no more than the others.
         for (const int set : {planeSet_ ^ 1, planeSet_})
         {
             GlObject& object = planes_[set][plane];
@@ -178,23 +180,26 @@ void GlTexture::UploadPlanes()
                 SetSampler(object, object_.name ? object_.linear : true, object_.name ? object_.clamp : true);
             int& allocatedWidth = planeWidth_[set][plane];
             int& allocatedHeight = planeHeight_[set][plane];
-            if (created || allocatedWidth != surfaceWidth || allocatedHeight != surfaceHeight)
+            if (created || allocatedWidth != width || allocatedHeight != height)
             {
-                allocatedWidth = surfaceWidth;
-                allocatedHeight = surfaceHeight;
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, surfaceWidth, surfaceHeight, 0, GL_LUMINANCE,
-                             GL_UNSIGNED_BYTE, nullptr);
+                allocatedWidth = width;
+                allocatedHeight = height;
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                             nullptr);
             }
         }
-        UploadBlock(0, 0, 0, 0, width, height, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        if (width < surfaceWidth)
-            UploadBlock(width, 0, width - 1, 0, 1, height, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        if (height < surfaceHeight)
-            UploadBlock(0, height, 0, height - 1, width, 1, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
-        if (width < surfaceWidth && height < surfaceHeight)
-            UploadBlock(width, height, width - 1, height - 1, 1, 1, width, GL_LUMINANCE, GL_UNSIGNED_BYTE, data);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                        picture.planes[plane].data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Surface coordinates to each plane's: the luma has the picture's size, the chroma that size
+    // divided by its subsampling and rounded up.
+    const int chromaWidth = picture.PlaneWidth(image::YCbCrPicture::kCb) << picture.chromaShiftX;
+    const int chromaHeight = picture.PlaneHeight(image::YCbCrPicture::kCb) << picture.chromaShiftY;
+    planeScale_[0] = static_cast<float>(Width()) / picture.width;
+    planeScale_[1] = static_cast<float>(Height()) / picture.height;
+    planeScale_[2] = static_cast<float>(Width()) / chromaWidth;
+    planeScale_[3] = static_cast<float>(Height()) / chromaHeight;
     drawsPlanes_ = true;
     device_.PreparePlanesProgram();
 }

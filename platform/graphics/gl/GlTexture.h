@@ -22,11 +22,12 @@ struct GlObject
 
 // The GL texture object exists only on the device's thread: a texture made
 // or changed on another thread waits in the device's upload queue. Planes
-// are uploaded into three single-channel textures as large as the surface
-// (the chroma ones scaled down by their subsampling), so the picture's
-// texture coordinates address every plane alike. There are two sets of them,
-// used in turn: a software renderer may still be drawing the last frame from
-// one set, and writing into it would wait for that.
+// are uploaded into three single-channel textures of the planes' own sizes,
+// which the picture's texture coordinates reach through PlaneScale; clamped
+// at their edges, they are sampled as the pixels are with their edges
+// extended. There are two sets of them, used in turn: a software renderer
+// may still be drawing the last frame from one set, and writing into it
+// would wait for that.
 class GlTexture : public Texture
 {
 public:
@@ -39,6 +40,9 @@ public:
     // While DrawsPlanes, the picture is sampled from these (Y, Cb, Cr).
     bool DrawsPlanes() const { return drawsPlanes_; }
     GlObject& Plane(int plane) { return planes_[planeSet_][plane]; }
+    // What the surface's texture coordinates are multiplied by to address
+    // the luma (x, y) and the chroma (z, w) planes.
+    const float* PlaneScale() const { return planeScale_; }
     // Every GL texture object it holds (0 for those not made).
     std::array<GLuint, 7> Names() const;
 
@@ -63,6 +67,7 @@ private:
     int planeWidth_[2][3] = {};
     int planeHeight_[2][3] = {};
     int planeSet_ = 0;
+    float planeScale_[4] = {1, 1, 1, 1};
     bool drawsPlanes_ = false;
     // The part of the pixels not uploaded yet.
     Rect changed_;

@@ -155,6 +155,72 @@ TEST(platform_graphics_Texture, PlanesAreTakenWithoutCopyAndLocksSeeThemConverte
     texture.Unlock();
 }
 
+TEST(platform_graphics_Texture, AReadOnlyLockOfPlanesConvertsTheRowsItCovers)
+{
+    const uint32_t red = platform::image::YCbCrToArgb(81, 90, 240);
+    const uint32_t blue = platform::image::YCbCrToArgb(81, 240, 110);
+    // Surface 4 x 4: column 3 and row 3 are the edges the picture extends into.
+    const struct
+    {
+        const char* name;
+        Rect area;
+    } cases[] = {{"one texel", {2, 1, 1, 1}},
+                 {"the right edge", {3, 0, 1, 3}},
+                 {"the bottom edge alone", {0, 3, 4, 1}},
+                 {"the last row and the edge", {1, 2, 3, 2}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CountingTexture texture(3, 3);
+        platform::image::YCbCrPicture picture = Planes();
+        ASSERT_TRUE(texture.SetPlanes(picture));
+        const uint32_t* area = texture.Lock(true, &c.area);
+        ASSERT_NE(area, nullptr);
+        for (int y = 0; y < c.area.height; ++y)
+            for (int x = 0; x < c.area.width; ++x)
+                EXPECT_EQ(area[y * texture.Width() + x], c.area.x + x < 2 ? red : blue) << x << "," << y;
+        const uint32_t* surface = area - (c.area.y * texture.Width() + c.area.x);
+        if (c.area.y > 0)
+        {
+            EXPECT_EQ(surface[0], 0u) << "rows above the area are left for later";
+        }
+        texture.Unlock();
+        const uint32_t* whole = texture.Lock(true);
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(whole[y * texture.Width() + 3], blue) << "and are converted when looked at, row " << y;
+        texture.Unlock();
+    }
+}
+
+TEST(platform_graphics_Texture, NewPlanesAreConvertedAgainAndAWriteLockSeesTheWholePicture)
+{
+    const uint32_t red = platform::image::YCbCrToArgb(81, 90, 240);
+    CountingTexture texture(3, 3);
+    platform::image::YCbCrPicture picture = Planes();
+    ASSERT_TRUE(texture.SetPlanes(picture));
+    const Rect firstRow{0, 0, 3, 1};
+    texture.Lock(true, &firstRow);
+    texture.Unlock();
+    platform::image::YCbCrPicture darker = Planes();
+    std::fill(darker.planes[0].begin(), darker.planes[0].end(), 40);
+    ASSERT_TRUE(texture.SetPlanes(darker));
+    EXPECT_EQ(texture.Lock(true, &firstRow)[0], platform::image::YCbCrToArgb(40, 90, 240));
+    texture.Unlock();
+
+    platform::image::YCbCrPicture again = Planes();
+    ASSERT_TRUE(texture.SetPlanes(again));
+    const Rect corner{0, 0, 1, 1};
+    uint32_t* pixels = texture.Lock(false, &corner);
+    pixels[0] = 0xFF123456;
+    texture.Unlock();
+    EXPECT_FALSE(texture.ShowsPlanes());
+    const uint32_t* shown = texture.Lock(true);
+    EXPECT_EQ(shown[0], 0xFF123456);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(shown[y * texture.Width() + 1], red) << "the pixels shown hold the whole picture, row " << y;
+    texture.Unlock();
+}
+
 TEST(platform_graphics_Texture, PlanesAreRefusedWhereTheyDoNotFit)
 {
     CountingTexture locked(3, 3);

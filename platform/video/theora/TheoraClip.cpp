@@ -134,7 +134,16 @@ void TheoraClip::RestartLocked(std::int64_t frame, double time)
     time_ = time;
     shownEnd_ = -1.0;
     lateNoted_ = false;
-    sync_.work.notify_all();
+    WakeWorkerLocked();
+}
+
+// One worker is enough, since a clip is decoded by one at a time; the game's thread, which calls
+// this for every frame it takes, then seldom wakes a worker that has nothing to do, or gives its
+// processor to one.
+void TheoraClip::WakeWorkerLocked()
+{
+    if (WantsWork())
+        sync_.work.notify_one();
 }
 
 void TheoraClip::Recycle(std::unique_ptr<VideoFrame> frame)
@@ -144,6 +153,13 @@ void TheoraClip::Recycle(std::unique_ptr<VideoFrame> frame)
 }
 
 VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
+{
+    VideoFrame* frame = PopDueLocked(missing);
+    WakeWorkerLocked();
+    return frame;
+}
+
+VideoFrame* TheoraClip::PopDueLocked(bool& missing)
 {
     missing = false;
     if (borrowed_ || done_ || time_ <= shownEnd_)
@@ -159,7 +175,6 @@ VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
             const double passEnd = front.passEnd;
             queue_.pop_front();
             --passEndsQueued_;
-            sync_.work.notify_all();
             // A pass without frames would wrap the clock forever. Looping switched off after the
             // workers went on into the next pass still ends the clip here.
             if (!looping_ || passEnd <= 0.0) {
@@ -176,7 +191,6 @@ VideoFrame* TheoraClip::TakeDueLocked(bool& missing)
         }
         std::unique_ptr<VideoFrame> frame = std::move(front.frame);
         queue_.pop_front();
-        sync_.work.notify_all();
         const bool late = frame->endTime < time_;
         // A frame whose time went by is dropped when a later one is waiting; the newest one the
         // workers have made is shown all the same, so that a clip decoded slower than it plays

@@ -83,8 +83,12 @@ private:
 
     // Goes to frame `frame` (0: the start) at clock time `time`.
     void RestartLocked(std::int64_t frame, double time);
-    // The frame due now, or null; `missing` tells whether one is due and not decoded yet.
+    // The frame due now, or null; `missing` tells whether one is due and not decoded yet. Wakes a
+    // worker when the clip has room for more frames.
     VideoFrame* TakeDueLocked(bool& missing);
+    VideoFrame* PopDueLocked(bool& missing);
+    // Wakes a worker when the clip wants one.
+    void WakeWorkerLocked();
     void Recycle(std::unique_ptr<VideoFrame> frame);
 
     WorkerSync& sync_;

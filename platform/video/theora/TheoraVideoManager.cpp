@@ -55,23 +55,22 @@ public:
         return opened;
     }
 
-    // A clip that a worker is decoding is only set aside; the worker destroys it when its frame
-    // is done.
+    // The clip is only set aside: a worker frees it and its frames, so that the game's thread never
+    // pays for that. A clip that a worker is decoding waits until its frame is done.
     void DestroyClip(VideoClip* clip) override
     {
-        std::unique_ptr<TheoraClip> destroyed;
-        {
-            std::lock_guard<std::mutex> lock(sync_.mutex);
-            auto found = std::find_if(clips_.begin(), clips_.end(),
-                                      [clip](const auto& owned) { return owned.get() == clip; });
-            if (found == clips_.end())
-                return;
-            if ((*found)->IsBusy())
-                doomed_.push_back(std::move(*found));
-            else
-                destroyed = std::move(*found);
-            clips_.erase(found);
+        std::lock_guard<std::mutex> lock(sync_.mutex);
+        auto found =
+            std::find_if(clips_.begin(), clips_.end(), [clip](const auto& owned) { return owned.get() == clip; });
+        if (found == clips_.end())
+            return;
+        if ((*found)->IsBusy()) {
+            doomed_.push_back(std::move(*found));
+        } else {
+            discarded_.push_back(std::move(*found));
+            sync_.work.notify_one();
         }
+        clips_.erase(found);
     }
 
     int GetClipCount() const override
@@ -119,7 +118,7 @@ public:
     {
         std::unique_lock<std::mutex> lock(sync_.mutex);
         sync_.ready.wait(lock, [this] {
-            if (!doomed_.empty())
+            if (!doomed_.empty() || !discarded_.empty())
                 return false;
             return std::none_of(clips_.begin(), clips_.end(),
                                 [](const auto& clip) { return clip->IsBusy() || clip->WantsWork(); });
@@ -151,6 +150,15 @@ private:
     {
         std::unique_lock<std::mutex> lock(sync_.mutex);
         while (!self.stop) {
+            if (!discarded_.empty()) {
+                std::unique_ptr<TheoraClip> discarded = std::move(discarded_.back());
+                discarded_.pop_back();
+                lock.unlock();
+                discarded.reset();
+                lock.lock();
+                sync_.ready.notify_all();
+                continue;
+            }
             TheoraClip* clip = NextJob();
             if (!clip) {
                 sync_.work.wait(lock);
@@ -161,10 +169,16 @@ private:
             clip->RunJob(job);
             lock.lock();
             clip->FinishJob(job);
+            // This worker may go on with another clip; the frame it left room for is another's.
+            if (clip->WantsWork())
+                sync_.work.notify_one();
             auto doomed = std::find_if(doomed_.begin(), doomed_.end(),
                                        [clip](const auto& owned) { return owned.get() == clip; });
-            if (doomed != doomed_.end())
+            if (doomed != doomed_.end()) {
+                // Freed by the next turn of the loop, outside the lock.
+                discarded_.push_back(std::move(*doomed));
                 doomed_.erase(doomed);
+            }
             sync_.ready.notify_all();
         }
         self.exited = true;
@@ -174,8 +188,10 @@ private:
 
     mutable WorkerSync sync_;
     std::vector<std::unique_ptr<TheoraClip>> clips_;
-    // Destroyed while a worker decoded them; that worker destroys them.
+    // Destroyed while a worker decoded them; that worker moves them to discarded_.
     std::vector<std::unique_ptr<TheoraClip>> doomed_;
+    // Destroyed by the game; the next worker that looks for work frees them.
+    std::vector<std::unique_ptr<TheoraClip>> discarded_;
     std::size_t next_ = 0;
     std::vector<std::unique_ptr<Worker>> workers_;
     // Asked to stop; joined once they have left, or by the destructor.

@@ -84,6 +84,55 @@ TEST_F(GlPlanes, DrawnAsTheConvertedPixelsUpToTheEdges)
     }
 }
 
+TEST_F(GlPlanes, PlanesGivenTwiceBeforeADrawShowTheLast)
+{
+    auto texture = device->CreateTexture(5, 3);
+    YCbCrPicture first = Picture(true);
+    ASSERT_TRUE(texture->SetPlanes(first));
+    YCbCrPicture second = Picture(false);
+    ASSERT_TRUE(texture->SetPlanes(second));
+    auto pixels = CopyOfPixels(*texture);
+    ExpectSamePicture(*texture, *pixels, false);
+}
+
+TEST_F(GlPlanes, DrawnOpaqueTheyReplaceThePictureAndTranslucentTheyBlend)
+{
+    auto texture = device->CreateTexture(5, 3);
+    YCbCrPicture picture = Picture(false);
+    ASSERT_TRUE(texture->SetPlanes(picture));
+    auto pixels = CopyOfPixels(*texture);
+    // Each drawn as the pixels a lock sees are drawn, over a red picture that the translucent one
+    // lets through.
+    const uint32_t colors[] = {0xFFFFFFFF, 0x80FFFFFF};
+    for (const uint32_t color : colors)
+    {
+        SCOPED_TRACE(color >> 24);
+        std::vector<uint32_t> expected;
+        for (Texture* drawn : {pixels.get(), texture.get()})
+        {
+            device->Clear(kClearTarget, 0xFFFF0000, 1, 0);
+            device->SetTextureFilter(false);
+            device->SetTexture(0, drawn);
+            Quad(device->BatchVertices(), 0, 0, 40, 24, color, 0.5f, 5.f / drawn->Width(), 3.f / drawn->Height());
+            device->DrawBatch(Primitive::Quads, 1);
+            for (int y = 0; y < 24; y += 4)
+                for (int x = 0; x < 40; x += 4)
+                {
+                    if (drawn == pixels.get())
+                        expected.push_back(Pixel(x, y));
+                    else
+                        ASSERT_TRUE(ColorNear(Pixel(x, y), expected[static_cast<size_t>(y / 4) * 10 + x / 4], 2))
+                            << x << ", " << y;
+                }
+        }
+    }
+    // A sprite drawn after the opaque video still blends.
+    device->SetTexture(0, nullptr);
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    DrawQuad(0, 0, 8, 8, 0x80FFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(4, 4), 0xFF808080, 2));
+}
+
 TEST_F(GlPlanes, AMaskStillApplies)
 {
     auto texture = device->CreateTexture(5, 3);
