@@ -7,6 +7,7 @@
 #include "Brackwen/GUI/Console/ConsoleScript.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/DebugDraw.h"
 #include "engine/Font/orbFont.h"
 #include "engine/ORB.h"
 #include "platform/files/Files.h"
@@ -33,7 +34,6 @@ constexpr int KeyV = 86;
 constexpr int KeyGrave = 192;
 
 constexpr float ConsoleWidth = 1024.0f;
-constexpr std::uint32_t BackgroundColor = 0xAA00000F;
 constexpr std::uint32_t LineColor = 0xFF00CC00;
 constexpr std::uint32_t PromptColor = 0xFFFFFFFF;
 constexpr float LineScale = 0.7f;
@@ -327,17 +327,7 @@ void CConsole::Render()
     const float h = font->GetHeight();
     const float height = static_cast<float>(m_height);
 
-    orbQuad quad{};
-    const float corners[4][2] = {{0, 0}, {ConsoleWidth, 0}, {ConsoleWidth, height + h}, {0, height + h}};
-    for (int i = 0; i < 4; ++i)
-    {
-        quad.v[i].x = corners[i][0];
-        quad.v[i].y = corners[i][1];
-        quad.v[i].col = BackgroundColor;
-    }
-    quad.tex = 0;
-    quad.blend = BLEND_COLORADD | BLEND_ALPHABLEND;
-    orb->Gfx_RenderQuad(&quad);
+    RenderRectFilled(*orb, {0.0f, 0.0f, ConsoleWidth, height + h});
 
     // The font is shared: its settings go back as they were.
     const float savedScale = font->GetScale();
