@@ -103,15 +103,28 @@ function Game.SwitchTo(file, class)
   return screen
 end
 
--- A dialog over the current screen; the screen below waits until the dialog is gone.
+-- A dialog over the current screen; the screen below waits until the dialog is gone. A dialog
+-- over a dialog (a message over the options) stands above it, frame, text and buttons alike.
 function Game.ShowDialog(file, class)
+  local below = GM:GetCurrentScreen()
+  local z = 100
+  if below and below:GetScrZ() >= z then
+    z = below:GetScrZ() + 100
+  end
   local screen = CreateScriptedScreen(file, class)
-  screen:SetZ(100)
+  screen:SetZ(z)
   screen:SetOpacity(0)
   GM:SetCurrentScreen(screen)
   screen:ScreenShow()
   Game.Hover(false)
   return screen
+end
+
+-- Closes a dialog. Its button under the mouse goes with it and tells no leave, so the cursor
+-- turns back from the hand here.
+function Game.CloseDialog(screen)
+  screen:ScreenDestroy()
+  Game.Hover(false)
 end
 
 -- A question with Yes and No; onYes runs when the player agrees.
