@@ -121,9 +121,18 @@ void CConsole::ToggleOnKey(ORB& orb)
 
 void CConsole::AddLine(const std::string& text)
 {
-    m_lines.push_front(text);
-    if (m_lines.size() > MaxLines)
-        m_lines.pop_back();
+    // Each line of a text that holds several (a script error with its candidates, a message that
+    // ends in a newline) gets a row of its own: drawn as one, its rows would cover the prompt
+    // and each other.
+    std::size_t start = 0;
+    while (start < text.size() || start == 0)
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        m_lines.push_front(text.substr(start, end - start));
+        if (m_lines.size() > MaxLines)
+            m_lines.pop_back();
+        start = end + 1;
+    }
 }
 
 void CConsole::Show()
