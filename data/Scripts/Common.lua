@@ -63,7 +63,19 @@ function Game.OnEscape(screen, onEscape)
   key:SetRect(-10, -10, 0, 0)
   key:UseRectTestpointOnly(true)
   key:SetKeyEquivalent(VK_ESCAPE)
-  key:SetAction("Escape", onEscape)
+  -- One press closes one thing. A key equivalent fires on every screen, also under a dialog:
+  -- only the screen on top (or a part of it, as the panel of a scene) takes the press. A dialog
+  -- that Escape closes uncovers the screen below within the same frame, whose Escape would then
+  -- close it too: the press counts as taken until the game timer's next step.
+  key:SetAction("Escape", function()
+    local top = GM:GetCurrentScreen()
+    if Game.escapeTaken or (top and screen:GetScrZ() < top:GetScrZ()) then
+      return
+    end
+    Game.escapeTaken = true
+    GTimerDoString("Game.escapeTaken = false", 0)
+    onEscape()
+  end)
   return key
 end
 

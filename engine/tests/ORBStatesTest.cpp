@@ -97,7 +97,7 @@ TEST(ORBStates, IntegerStatesAreStoredWithoutADevice)
     EXPECT_EQ(engine->System_GetStateInt(ORB_STENCILMODE), 0);
     engine->System_SetStateInt(ORB_FRAMEPACE, 50);
     EXPECT_EQ(engine->System_GetStateInt(ORB_FRAMEPACE), 300) << "ORB_FPS as set above";
-    EXPECT_EQ(engine->System_GetStateInt(static_cast<orbIntState>(40)), 0);
+    EXPECT_EQ(engine->System_GetStateInt(static_cast<orbIntState>(0)), 0);  // an id without a state
 }
 
 TEST(ORBStates, FrameRateSettingGivesTheFixedFrameTime)

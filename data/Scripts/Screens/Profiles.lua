@@ -176,13 +176,18 @@ function CProfilesScreen:OnDefaultButtonDepress(name)
       end)
     end
   elseif name == "Select" then
-    -- A new player types a name and presses Play: the name is added first, as Add would.
-    if self:TypedName() ~= "" and not self:AddTyped() then
-      return
-    end
-    local selected = self.list:GetSelectedName()
-    if selected ~= "" then
-      GM:SetCurrPlayer(selected)
+    local typed = self:TypedName()
+    if typed ~= "" then
+      -- A new player types a name and presses Play: the name is added, as Add would; a name
+      -- already listed is that player's.
+      if not self:AddTyped() then
+        GM:SetCurrPlayer(typed)
+      end
+    else
+      local selected = self.list:GetSelectedName()
+      if selected ~= "" then
+        GM:SetCurrPlayer(selected)
+      end
     end
     if GM:GetCurrPlayer() then
       GM:SavePlayers()

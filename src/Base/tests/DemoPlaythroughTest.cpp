@@ -237,7 +237,11 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     auto first = ReadResults("first.txt");
     ASSERT_EQ(first["error"], "") << "the player stopped early";
     EXPECT_EQ(first["profile_screen"], "1");
+    EXPECT_EQ(first["typed"], "Tester") << "every letter typed before one frame";
+    EXPECT_EQ(first["player"], "Tester") << "Play starts the player whose name is typed";
     EXPECT_EQ(first["credits_shown"], "1");
+    EXPECT_EQ(first["message_above"], "1") << "a message over the options is drawn above them";
+    // (The player then closes the message and the options with one Escape each, or stops early.)
     // Clicks on the Menu button, Escape and a double click's second click are no misses.
     EXPECT_EQ(first["escape"], "1");
     EXPECT_EQ(first["unfair_misses"], "0");

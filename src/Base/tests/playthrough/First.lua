@@ -4,11 +4,14 @@ Player.Start("first.txt", function()
   Player.Click(512, 384)  -- skips the intro
   Player.WaitForScreen("CProfiles")
   Player.results.profile_screen = 1
-  CurrentProfiles.field:SetText("Tester")
-  Player.Click(345, 435)  -- Add
-  Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
+  -- As the README has it: type your name and press Play. The letters come in one frame, as a
+  -- busy frame takes in fast typing, and all of them reach the field.
+  TestType("Tester")
+  Player.Frames(10)
+  Player.results.typed = CurrentProfiles.field:GetText()
   Player.Click(512, 603)  -- Play
   Player.WaitForScreen("CMainMenu")
+  Player.results.player = GM:GetCurrPlayer() and GM:GetCurrPlayer().name or ""
 
   -- The credits come with their screen and go with it.
   Player.Click(512, 560)  -- Credits
@@ -17,6 +20,19 @@ Player.Start("first.txt", function()
   Player.Click(512, 690)  -- Back
   Player.WaitForScreen("CMainMenu")
   Player.WaitFor("the credits to go with their screen", function() return TestCountCredits() == 0 end, 5)
+
+  -- A message of the program over the options (a refused window-mode switch says one) stands
+  -- above them; one Escape closes the message only, the next one the options.
+  Player.Click(512, 490)  -- Options
+  Player.WaitForScreen("COptions")
+  local options = GM:GetCurrentScreen()
+  DisplayMessage("Warning", "A message over the options")
+  Player.WaitForScreen("CConfirm")
+  Player.results.message_above = GM:GetCurrentScreen():GetScrZ() > options:GetScrZ() and 1 or 0
+  TestKey("Escape")
+  Player.WaitForScreen("COptions")
+  TestKey("Escape")
+  Player.WaitForScreen("CMainMenu")
 
   Player.Click(512, 330)  -- Play
   Player.WaitForScreen("Kitchen")
