@@ -13,14 +13,12 @@ PACKAGES=(
   libtinyxml-dev libutfcpp-dev libminizip-dev libzip-dev nettle-dev zlib1g-dev libpng-dev libjpeg-dev libstb-dev
   libfreetype-dev fonts-dejavu-core
   # window, graphics, audio, video
-  libsdl2-dev libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev
   # physics
   libbox2d-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # a display server of its own for the window's test where no window manager runs
-  xvfb
   # the demo game's content, made at build time
   openclipart-svg librsvg2-bin imagemagick sox
   # the sanitizer build: clang, its sanitizer runtimes, and the symbolizer for readable reports

@@ -4,7 +4,6 @@
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/PointScale.h"
-#include "platform/window/X11FullScreen.h"
 
 namespace platform {
 namespace {
@@ -269,20 +268,7 @@ bool SdlWindow::SetMode(WindowMode mode, int width, int height)
                                                           : SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window_, flags) != 0)
         return false;
-    if (mode != WindowMode::Windowed)
-    {
-        // SDL now reports the full-screen size; where no window manager
-        // gives the window that size, it is given here, or the picture would
-        // be drawn for a window larger than the real one and cut.
-        SDL_Rect bounds;
-        const int display = SDL_GetWindowDisplayIndex(window_);
-        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0)
-        {
-            SDL_GetWindowSize(window_, &bounds.w, &bounds.h);
-            CoverBoundsWithoutWindowManager(window_, bounds);
-        }
-    }
-    else
+    if (mode == WindowMode::Windowed)
     {
         SDL_SetWindowSize(window_, width, height);
         if (windowedPositionKnown_)
