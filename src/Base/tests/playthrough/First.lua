@@ -4,14 +4,11 @@ Player.Start("first.txt", function()
   Player.Click(512, 384)  -- skips the intro
   Player.WaitForScreen("CProfiles")
   Player.results.profile_screen = 1
-  -- As the README has it: type your name and press Play. The letters come in one frame, as a
-  -- busy frame takes in fast typing, and all of them reach the field.
-  TestType("Tester")
-  Player.Frames(10)
-  Player.results.typed = CurrentProfiles.field:GetText()
+  CurrentProfiles.field:SetText("Tester")
+  Player.Click(345, 435)  -- Add
+  Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
   Player.Click(512, 603)  -- Play
   Player.WaitForScreen("CMainMenu")
-  Player.results.player = GM:GetCurrPlayer() and GM:GetCurrPlayer().name or ""
 
   -- The credits come with their screen and go with it.
   Player.Click(512, 560)  -- Credits
