@@ -22,7 +22,10 @@ void RenderRectFilled(ORB& orb, const SRect2D& rect)
         quad.v[i].y = ys[i];
         quad.v[i].col = kFilledColor;
     }
-    quad.blend = BLEND_COLORADD | BLEND_ALPHABLEND;
+    // The colour times the white that an untextured quad samples: the dark
+    // translucent panel meant. Added to that white, as colour-add would, it
+    // came out nearly white and the console's light text on it unreadable.
+    quad.blend = BLEND_ALPHABLEND;
     quad.maskScaleX = quad.maskScaleY = 1.0f;
     quad.clamp = true;
     orb.Gfx_RenderQuad(&quad);

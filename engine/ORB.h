@@ -89,6 +89,9 @@ enum orbIntState
     ORB_SAFEWIDTH = 28,
     ORB_SAFEHEIGHT = 29,
     ORB_STENCILMODE = 30,
+    // Read only: the most frames a second the loop runs, the display's refresh rate while ORB_FPS
+    // is -1, ORB_FPS itself above 0; 0 when nothing limits them.
+    ORB_FRAMEPACE = 31,
 };
 
 enum orbStringState

@@ -309,8 +309,9 @@ private:
     void _InputInit();
     void _BuildEvent(int type, int key, int flags, float x, float y, int chr = 0);
     void _AddCharacter(char32_t character);
-    // Gives the frame a character typed without a key press when no key press gave it one.
-    void _TakeCharacterTypedWithoutKey();
+    void _KeepTyped(char32_t character);
+    // Gives the frame the oldest typed character not yet handed out.
+    void _TakeTypedCharacter();
     void _ClearQueue();
     void _UpdateMouse();
 
@@ -440,9 +441,10 @@ private:
     unsigned char m_keyz[256] = {};       // bit 0: went down this frame, bit 1: went up
     int m_lastKey = 0;
     int m_lastChar = 0;
-    // Characters typed without a key press of their own (an input method's text, a letter the
-    // keyboard map lacks), handed out one a frame as the frame's character.
-    std::deque<char32_t> m_typedWithoutKey;
+    // Characters typed and not yet handed out, in the order typed: one a frame is the frame's
+    // character. A frame can take in several (a slow frame while the player types on, an input
+    // method's text); none of them is lost to the next.
+    std::deque<char32_t> m_typed;
     int m_wheel = 0;
     float m_mouseX = 0.0f;
     float m_mouseY = 0.0f;

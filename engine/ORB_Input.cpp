@@ -81,9 +81,12 @@ void ORB_Impl::_BuildEvent(int type, int key, int flags, float x, float y, int c
     switch (type)
     {
     case INPUT_KEYDOWN:
+        m_lastKey = event.key;
+        if (event.chr != 0)
+            _KeepTyped(static_cast<char32_t>(event.chr));
+        break;
     case INPUT_MBUTTONDOWN:
         m_lastKey = event.key;
-        m_lastChar = event.chr;
         break;
     case INPUT_MOUSEMOVE:
         m_mouseX = event.x;
@@ -105,26 +108,27 @@ void ORB_Impl::_AddCharacter(char32_t character)
         if (event.type != INPUT_KEYDOWN && event.type != INPUT_MBUTTONDOWN)
             continue;
         if (event.type == INPUT_KEYDOWN && event.chr == 0)
-        {
             event.chr = static_cast<int>(character);
-            m_lastChar = event.chr;
-            return;
-        }
         break;
     }
-    // No key press took it: it is still typed text, kept for the frames to come (up to a limit, as
-    // a pasted text could be any length).
-    const std::size_t kMaxWaiting = 256;
-    if (m_typedWithoutKey.size() < kMaxWaiting)
-        m_typedWithoutKey.push_back(character);
+    // With a key press or without one (an input method's text), it is typed text.
+    _KeepTyped(character);
 }
 
-void ORB_Impl::_TakeCharacterTypedWithoutKey()
+void ORB_Impl::_KeepTyped(char32_t character)
 {
-    if (m_lastChar != 0 || m_typedWithoutKey.empty())
+    // Up to a limit, as a pasted text could be any length.
+    const std::size_t kMaxWaiting = 256;
+    if (m_typed.size() < kMaxWaiting)
+        m_typed.push_back(character);
+}
+
+void ORB_Impl::_TakeTypedCharacter()
+{
+    if (m_typed.empty())
         return;
-    m_lastChar = static_cast<int>(m_typedWithoutKey.front());
-    m_typedWithoutKey.pop_front();
+    m_lastChar = static_cast<int>(m_typed.front());
+    m_typed.pop_front();
 }
 
 void ORB_Impl::_ClearQueue()

@@ -184,6 +184,7 @@ void ORB_Impl::System_SetStateInt(orbIntState state, int value)
         return;
     }
     case ORB_POWERSTATUS:
+    case ORB_FRAMEPACE:
         return;
     case ORB_STENCILMODE:
         if (!_HasDevice() || value == m_stencilMode)
@@ -213,6 +214,7 @@ int ORB_Impl::System_GetStateInt(orbIntState state)
     case ORB_SAFEHEIGHT: return m_safeHeight;
     // The stencil mode is write-only.
     case ORB_STENCILMODE: return 0;
+    case ORB_FRAMEPACE: return m_fps == -1 ? m_displayPacer.RefreshRate() : m_fps > 0 ? m_fps : 0;
     }
     return 0;
 }

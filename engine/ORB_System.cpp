@@ -92,7 +92,7 @@ void ORB_Impl::System_Shutdown()
     System_Log("\nFinishing..");
     _CloseSearch();
     _ClearQueue();
-    m_typedWithoutKey.clear();
+    m_typed.clear();
     _SoundDone();
     _GfxDone();
     m_window.reset();
@@ -158,7 +158,7 @@ bool ORB_Impl::_RunFrame(std::uint32_t dt)
         _UpdatePowerStatus();
     m_displayPacer.FrameStarted(start);
     m_focusClicks.FrameRan();
-    _TakeCharacterTypedWithoutKey();
+    _TakeTypedCharacter();
     if (!m_frameFunc || m_frameFunc())
         return true;
     if (m_renderFunc)

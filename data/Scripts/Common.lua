@@ -63,7 +63,19 @@ function Game.OnEscape(screen, onEscape)
   key:SetRect(-10, -10, 0, 0)
   key:UseRectTestpointOnly(true)
   key:SetKeyEquivalent(VK_ESCAPE)
-  key:SetAction("Escape", onEscape)
+  -- One press closes one thing. A key equivalent fires on every screen, also under a dialog:
+  -- only the screen on top (or a part of it, as the panel of a scene) takes the press. A dialog
+  -- that Escape closes uncovers the screen below within the same frame, whose Escape would then
+  -- close it too: the press counts as taken until the game timer's next step.
+  key:SetAction("Escape", function()
+    local top = GM:GetCurrentScreen()
+    if Game.escapeTaken or (top and screen:GetScrZ() < top:GetScrZ()) then
+      return
+    end
+    Game.escapeTaken = true
+    GTimerDoString("Game.escapeTaken = false", 0)
+    onEscape()
+  end)
   return key
 end
 
@@ -103,15 +115,28 @@ function Game.SwitchTo(file, class)
   return screen
 end
 
--- A dialog over the current screen; the screen below waits until the dialog is gone.
+-- A dialog over the current screen; the screen below waits until the dialog is gone. A dialog
+-- over a dialog (a message over the options) stands above it, frame, text and buttons alike.
 function Game.ShowDialog(file, class)
+  local below = GM:GetCurrentScreen()
+  local z = 100
+  if below and below:GetScrZ() >= z then
+    z = below:GetScrZ() + 100
+  end
   local screen = CreateScriptedScreen(file, class)
-  screen:SetZ(100)
+  screen:SetZ(z)
   screen:SetOpacity(0)
   GM:SetCurrentScreen(screen)
   screen:ScreenShow()
   Game.Hover(false)
   return screen
+end
+
+-- Closes a dialog. Its button under the mouse goes with it and tells no leave, so the cursor
+-- turns back from the hand here.
+function Game.CloseDialog(screen)
+  screen:ScreenDestroy()
+  Game.Hover(false)
 end
 
 -- A question with Yes and No; onYes runs when the player agrees.

@@ -62,7 +62,7 @@ TEST(DebugDraw, FilledRectangleIsOneTranslucentUntexturedQuad)
     }
     EXPECT_EQ(quad.tex, 0u);
     EXPECT_EQ(quad.maskTex, 0u);
-    EXPECT_EQ(quad.blend, BLEND_COLORADD | BLEND_ALPHABLEND);
+    EXPECT_EQ(quad.blend, BLEND_ALPHABLEND);
     EXPECT_TRUE(orb.lines.empty());
 }
 

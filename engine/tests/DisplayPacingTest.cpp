@@ -164,3 +164,22 @@ TEST(DisplayPacing, TheLoopKeepsToTheRefreshRateAsleep)
         }
     }
 }
+
+// What the engine tells of its pace: the display's refresh rate while it paces the frames (60 Hz
+// when the display does not say), ORB_FPS when that fixes the rate, nothing when nothing limits it.
+TEST(DisplayPacing, TheEngineTellsItsPace)
+{
+    struct Case
+    {
+        int fps, refreshRate, pace;
+    } cases[] = {{-1, 50, 50}, {-1, 30, 30}, {-1, 0, 60}, {25, 50, 25}, {0, 50, 0}};
+    for (const Case& c : cases)
+    {
+        CHeadlessEngine engine;
+        engine.desktop.refreshRate = c.refreshRate;
+        engine.System_SetStateInt(ORB_FPS, c.fps);
+        ASSERT_TRUE(engine.Start());
+        EXPECT_EQ(engine.System_GetStateInt(ORB_FRAMEPACE), c.pace)
+            << "ORB_FPS " << c.fps << ", " << c.refreshRate << " Hz";
+    }
+}

@@ -1,6 +1,7 @@
 // The engine's own mapping on OpenGL: quads at logical coordinates land on
 // the right back-buffer pixels, windowed and in widescreen full screen, on
 // the offscreen display.
+#include "engine/DebugDraw.h"
 #include "engine/tests/GfxTestSupport.h"
 #include "engine/tests/GlPixelTestSupport.h"
 #include "platform/window/Desktop.h"
@@ -79,4 +80,23 @@ TEST_F(GfxGlPixels, WidescreenScalesAndCentresTheScreenBetweenBars)
     // The picture's right edge falls inside a pixel, so look a little further in.
     EXPECT_EQ(At(picture, desktop.width - bar - 4, desktop.height - 2), 0xFFFF00u);
     EXPECT_EQ(At(picture, desktop.width - bar + 1, desktop.height - 2), 0x0000FFu);
+}
+
+// The console's backdrop over a light picture: a dark veil the picture shows through, on which
+// light text reads.
+TEST_F(GfxGlPixels, TheFilledRectangleDarkensWhatLiesUnderIt)
+{
+    if (!Start(64, 48, false))
+        GTEST_SKIP() << "no OpenGL context on this machine";
+    ASSERT_TRUE(engine->Gfx_BeginScene());
+    engine->Gfx_Clear(0xFFF0E0C0);
+    RenderRectFilled(*engine, {0, 0, 32, 48});
+    engine->Gfx_EndScene();
+    platform::image::Image picture = Picture();
+    // 0xAA00000F at alpha 170 / 255: a third of each channel is left, blue gets a little of its own.
+    const std::uint32_t veiled = At(picture, 10, 10);
+    EXPECT_NEAR(static_cast<int>(veiled >> 16 & 0xFF), 0xF0 * 85 / 255, 2);
+    EXPECT_NEAR(static_cast<int>(veiled >> 8 & 0xFF), 0xE0 * 85 / 255, 2);
+    EXPECT_NEAR(static_cast<int>(veiled & 0xFF), (0xC0 * 85 + 0x0F * 170) / 255, 2);
+    EXPECT_EQ(At(picture, 40, 10), 0xF0E0C0u);
 }

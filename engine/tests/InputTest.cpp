@@ -105,7 +105,7 @@ TEST_F(Input, KeysWithoutTextCarryTheirControlCharacter)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].chr, '\r');
     EXPECT_EQ(events[1].chr, 0);
-    EXPECT_EQ(chr, 0);
+    EXPECT_EQ(chr, '\r') << "a later key that types nothing does not hide it";
 }
 
 // An input method's text, or a letter the keyboard map has no key for, arrives without a key
@@ -120,14 +120,45 @@ TEST_F(Input, TextTypedWithoutAKeyPressComesOneCharacterAFrame)
         Frame([&] { typed.push_back(engine.Input_GetChar()); });
     EXPECT_EQ((std::vector<int>{0x6f22, 0x5b57, 0}), typed);
 
-    // A key press of its own still takes its character in its frame; the waiting ones follow.
+    // A key press's character waits its turn behind those typed before it.
     Window().PushCharacter(U'\u00eb');
     Window().PushKey(true, kKeyA);
     Window().PushCharacter(U'a');
     typed.clear();
     for (int frame = 0; frame < 2; ++frame)
         Frame([&] { typed.push_back(engine.Input_GetChar()); });
-    EXPECT_EQ((std::vector<int>{'a', 0xeb}), typed);
+    EXPECT_EQ((std::vector<int>{0xeb, 'a'}), typed);
+}
+
+// A slow frame while the player types on takes in several key presses: none of their characters
+// is lost, and they come one a frame in the order typed, Backspace and Enter among them.
+TEST_F(Input, EveryCharacterTypedBeforeOneFrameComesInOrder)
+{
+    Start();
+    for (char32_t c : {U'b', U'o', U'\b', U'a'})
+    {
+        Window().PushKey(true, c == U'\b' ? 0x08 : kKeyA - 'a' + static_cast<int>(c), false,
+                         c == U'\b' ? c : U'\0');
+        if (c != U'\b')
+            Window().PushCharacter(c);
+        Window().PushKey(false, kKeyA);
+    }
+    Window().PushKey(true, kKeyEnter, false, U'\r');
+    std::vector<int> typed;
+    std::vector<orbInputEvent> first;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        auto events = Frame([&] { typed.push_back(engine.Input_GetChar()); });
+        if (frame == 0)
+            first = events;
+    }
+    EXPECT_EQ((std::vector<int>{'b', 'o', '\b', 'a', '\r', 0}), typed);
+    // The frame's events still carry each press's own character.
+    std::vector<int> pressed;
+    for (const orbInputEvent& event : first)
+        if (event.type == INPUT_KEYDOWN)
+            pressed.push_back(event.chr);
+    EXPECT_EQ((std::vector<int>{'b', 'o', '\b', 'a', '\r'}), pressed);
 }
 
 TEST_F(Input, NothingHappenedReadsAsNothing)

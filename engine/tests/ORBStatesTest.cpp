@@ -42,7 +42,7 @@ TEST(ORBStates, Defaults)
         {ORB_SCREENWIDTH, 800}, {ORB_SCREENHEIGHT, 600}, {ORB_SCREENBPP, 32}, {ORB_SAMPLERATE, 44100},
         {ORB_FXVOLUME, 100}, {ORB_MUSVOLUME, 100}, {ORB_STREAMVOLUME, 100}, {ORB_FPS, 0},
         {ORB_POWERSTATUS, -2}, {ORB_DESKTOPWIDTH, 800}, {ORB_DESKTOPHEIGHT, 600}, {ORB_SAFEWIDTH, -1},
-        {ORB_SAFEHEIGHT, -1}, {ORB_STENCILMODE, 0},
+        {ORB_SAFEHEIGHT, -1}, {ORB_STENCILMODE, 0}, {ORB_FRAMEPACE, 0},
     };
     for (auto i : ints)
         EXPECT_EQ(engine->System_GetStateInt(i.id), i.value) << "int state " << i.id;
@@ -95,7 +95,9 @@ TEST(ORBStates, IntegerStatesAreStoredWithoutADevice)
     EXPECT_EQ(engine->System_GetStateInt(ORB_POWERSTATUS), -2);
     engine->System_SetStateInt(ORB_STENCILMODE, 2);
     EXPECT_EQ(engine->System_GetStateInt(ORB_STENCILMODE), 0);
-    EXPECT_EQ(engine->System_GetStateInt(static_cast<orbIntState>(31)), 0);
+    engine->System_SetStateInt(ORB_FRAMEPACE, 50);
+    EXPECT_EQ(engine->System_GetStateInt(ORB_FRAMEPACE), 300) << "ORB_FPS as set above";
+    EXPECT_EQ(engine->System_GetStateInt(static_cast<orbIntState>(0)), 0);  // an id without a state
 }
 
 TEST(ORBStates, FrameRateSettingGivesTheFixedFrameTime)

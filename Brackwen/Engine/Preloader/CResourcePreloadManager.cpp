@@ -178,6 +178,8 @@ void CResourcePreloadManager::Update(float dt)
         }
     }
     const float fps = m_orb->Timer_GetFPS();
+    const int pace = m_orb->System_GetStateInt(ORB_FRAMEPACE);
+    m_gate.SetPace(pace > 0 ? static_cast<unsigned>(pace) : 0u);
     m_gate.AddSample(fps > 0 ? static_cast<unsigned>(fps) : 0u);
 }
 

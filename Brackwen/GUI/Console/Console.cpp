@@ -7,6 +7,7 @@
 #include "Brackwen/GUI/Console/ConsoleScript.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/DebugDraw.h"
 #include "engine/Font/orbFont.h"
 #include "engine/ORB.h"
 #include "platform/files/Files.h"
@@ -33,7 +34,6 @@ constexpr int KeyV = 86;
 constexpr int KeyGrave = 192;
 
 constexpr float ConsoleWidth = 1024.0f;
-constexpr std::uint32_t BackgroundColor = 0xAA00000F;
 constexpr std::uint32_t LineColor = 0xFF00CC00;
 constexpr std::uint32_t PromptColor = 0xFFFFFFFF;
 constexpr float LineScale = 0.7f;
@@ -121,9 +121,18 @@ void CConsole::ToggleOnKey(ORB& orb)
 
 void CConsole::AddLine(const std::string& text)
 {
-    m_lines.push_front(text);
-    if (m_lines.size() > MaxLines)
-        m_lines.pop_back();
+    // Each line of a text that holds several (a script error with its candidates, a message that
+    // ends in a newline) gets a row of its own: drawn as one, its rows would cover the prompt
+    // and each other.
+    std::size_t start = 0;
+    while (start < text.size() || start == 0)
+    {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        m_lines.push_front(text.substr(start, end - start));
+        if (m_lines.size() > MaxLines)
+            m_lines.pop_back();
+        start = end + 1;
+    }
 }
 
 void CConsole::Show()
@@ -327,17 +336,7 @@ void CConsole::Render()
     const float h = font->GetHeight();
     const float height = static_cast<float>(m_height);
 
-    orbQuad quad{};
-    const float corners[4][2] = {{0, 0}, {ConsoleWidth, 0}, {ConsoleWidth, height + h}, {0, height + h}};
-    for (int i = 0; i < 4; ++i)
-    {
-        quad.v[i].x = corners[i][0];
-        quad.v[i].y = corners[i][1];
-        quad.v[i].col = BackgroundColor;
-    }
-    quad.tex = 0;
-    quad.blend = BLEND_COLORADD | BLEND_ALPHABLEND;
-    orb->Gfx_RenderQuad(&quad);
+    RenderRectFilled(*orb, {0.0f, 0.0f, ConsoleWidth, height + h});
 
     // The font is shared: its settings go back as they were.
     const float savedScale = font->GetScale();

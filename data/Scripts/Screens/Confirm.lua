@@ -26,7 +26,7 @@ end
 function CConfirmScreen:Close()
   if not self.closing then
     self.closing = true
-    self.screen:ScreenDestroy()
+    Game.CloseDialog(self.screen)
   end
 end
 

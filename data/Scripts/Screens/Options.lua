@@ -60,7 +60,11 @@ function OptionsSoundChanged()
   GM:SetSoundVolume(CurrentOptions.sound:GetValue())
   PlaySound("click")
 end
-function OptionsFullScreenChanged() GM:SetFullScreen(CurrentOptions.fullscreen:GetState() ~= 0) end
+function OptionsFullScreenChanged()
+  GM:SetFullScreen(CurrentOptions.fullscreen:GetState() ~= 0)
+  -- A switch the display or the game refused left the window as it was; the box shows the window.
+  CurrentOptions.fullscreen:SetState(GM:GetFullScreen() and 1 or 0)
+end
 function OptionsWidescreenChanged() GM:SetWidescreen(CurrentOptions.widescreen:GetState() ~= 0) end
 function OptionsCursorChanged() GM:SetShowCustomCursor(CurrentOptions.cursor:GetState() ~= 0) end
 
@@ -68,7 +72,7 @@ function COptionsScreen:OnDefaultButtonDepress(name)
   if name == "Done" and not self.closing then
     self.closing = true
     GM:SavePlayers()
-    self.screen:ScreenDestroy()
+    Game.CloseDialog(self.screen)
   end
 end
 

@@ -79,6 +79,8 @@ function CProfilesScreen:OnDefaultUpdate(dt)
   local length = select(2, self.field:GetText():gsub("[^\128-\191]", ""))
   self.length:SetText(string.format(GetString("PROFILE_LENGTH"), length, NAME_LENGTH))
   self.length:SetColor(length >= NAME_LENGTH and "FF8E2C28" or INK)
+  -- Play starts a listed player, or the one whose name is typed.
+  self.play:SetEnabled(self.playerCount > 0 or self:TypedName() ~= "")
   self:TellLoadNotice()
 end
 
@@ -101,7 +103,7 @@ function CProfilesScreen:Refresh()
       self.list:SetSelectedPos(i)
     end
   end
-  self.play:SetEnabled(players:size() > 0)
+  self.playerCount = players:size()
 end
 
 -- What the start repaired or kept aside, told once, in a message over the screen once it shows.
@@ -119,19 +121,27 @@ function CProfilesScreen:Say(key)
   self.message:SetText(key and GetString(key) or "")
 end
 
+function CProfilesScreen:TypedName()
+  return (self.field:GetText():gsub("^%s+", ""):gsub("%s+$", ""))
+end
+
+-- True when the typed name became the current player.
 function CProfilesScreen:AddTyped()
-  local name = self.field:GetText():gsub("^%s+", ""):gsub("%s+$", "")
+  local name = self:TypedName()
   if name == "" then
-    return self:Say("PROFILE_EMPTY")
+    self:Say("PROFILE_EMPTY")
+    return false
   end
   if not GM:AddPlayer(name) then
-    return self:Say("PROFILE_EXISTS")
+    self:Say("PROFILE_EXISTS")
+    return false
   end
   GM:SetCurrPlayer(name)
   GM:SavePlayers()
   self.field:SetText("")
   self:Say(nil)
   self:Refresh()
+  return true
 end
 
 -- Enter in the name field adds the player, as the button does.
@@ -166,9 +176,18 @@ function CProfilesScreen:OnDefaultButtonDepress(name)
       end)
     end
   elseif name == "Select" then
-    local selected = self.list:GetSelectedName()
-    if selected ~= "" then
-      GM:SetCurrPlayer(selected)
+    local typed = self:TypedName()
+    if typed ~= "" then
+      -- A new player types a name and presses Play: the name is added, as Add would; a name
+      -- already listed is that player's.
+      if not self:AddTyped() then
+        GM:SetCurrPlayer(typed)
+      end
+    else
+      local selected = self.list:GetSelectedName()
+      if selected ~= "" then
+        GM:SetCurrPlayer(selected)
+      end
     end
     if GM:GetCurrPlayer() then
       GM:SavePlayers()

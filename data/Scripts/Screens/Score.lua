@@ -39,7 +39,7 @@ function CScoreScreen:OnDefaultButtonDepress(name)
     return
   end
   self.leaving = true
-  self.screen:ScreenDestroy()
+  Game.CloseDialog(self.screen)
   if name == "Next" then
     Progress.StartLevel(self.next)
   else

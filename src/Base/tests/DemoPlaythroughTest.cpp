@@ -238,6 +238,8 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     ASSERT_EQ(first["error"], "") << "the player stopped early";
     EXPECT_EQ(first["profile_screen"], "1");
     EXPECT_EQ(first["credits_shown"], "1");
+    EXPECT_EQ(first["message_above"], "1") << "a message over the options is drawn above them";
+    // (The player then closes the message and the options with one Escape each, or stops early.)
     // Clicks on the Menu button, Escape and a double click's second click are no misses.
     EXPECT_EQ(first["escape"], "1");
     EXPECT_EQ(first["unfair_misses"], "0");
@@ -373,6 +375,7 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["typed"], name);
     EXPECT_EQ(names["player"], name);
     EXPECT_EQ(names["listed"], name);
+    EXPECT_EQ(names["played"], "Ann") << "Play starts the player whose name is typed";
     EXPECT_TRUE(fs::exists(SaveFolder() / "data" / (name + "_state.xml")));
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));
 }

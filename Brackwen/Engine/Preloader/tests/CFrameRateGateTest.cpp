@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +44,36 @@ TEST(CFrameRateGate, PassesOnlyWithAFullBufferAboveTheThreshold)
         for (unsigned sample : c.samples)
             gate.AddSample(sample);
         EXPECT_EQ(gate.Passes(), c.passes);
+    }
+}
+
+// Frames paced by the display come no faster than its refresh rate, and measure a little short of
+// it: at any usual rate a game that keeps up with its display loads, and one that slows down to
+// two thirds of its pace (at 60 Hz and below) does not. Without a pace, or at a fast display, the
+// threshold holds as set.
+TEST(CFrameRateGate, TheThresholdFollowsTheDisplaysPace)
+{
+    struct SPaceCase
+    {
+        unsigned pace, effective;
+    };
+    const SPaceCase cases[] = {{0, 40}, {144, 40}, {75, 40}, {60, 40}, {50, 33}, {48, 32}, {30, 20}, {25, 16},
+                               {24, 16}, {15, 8}, {10, 3}, {7, 0}, {1, 0}};
+    for (const SPaceCase& c : cases)
+    {
+        SCOPED_TRACE("pace " + std::to_string(c.pace));
+        CFrameRateGate gate;
+        gate.SetPace(c.pace);
+        EXPECT_EQ(gate.EffectiveThreshold(), c.effective);
+        if (c.pace < 8)
+            continue;
+        auto steady = [&](unsigned fps) {
+            for (int i = 0; i < 10; ++i)
+                gate.AddSample(fps);
+            return gate.Passes();
+        };
+        EXPECT_TRUE(steady(c.pace - 1)) << "keeping up with the display";
+        EXPECT_FALSE(steady(c.effective)) << "no faster than the threshold";
     }
 }
 

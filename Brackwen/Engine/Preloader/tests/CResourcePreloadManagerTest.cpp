@@ -187,6 +187,20 @@ TEST_F(PreloadTest, TheFrameRateGateHoldsTheWorkerBack)
     EXPECT_TRUE(WaitLoaded(1));
 }
 
+// Frames held to 30 a second by the display (here by the engine's own frame rate) still let it load.
+TEST_F(PreloadTest, TheGateOpensAtTheEnginesPace)
+{
+    preloader->SetFPSBufferSize(10);
+    preloader->PreloadTextures(Path("L"), MakeFolder("L", 1));
+    preloader->RequestLoading();
+    orb.System_SetStateInt(ORB_FPS, 30);
+    orb.SetFPS(29);
+    for (int frame = 0; frame < 41; ++frame)
+        preloader->Update(0.1f);
+    EXPECT_TRUE(WaitLoaded(1));
+    orb.System_SetStateInt(ORB_FPS, 0);
+}
+
 TEST_F(PreloadTest, WithOneHardwareThreadNothingIsEverLoaded)
 {
     Start(1);

@@ -90,6 +90,18 @@ TEST_F(Console, KeepsTheNewestTwentyFiveLinesNewestFirst)
     EXPECT_EQ(console.GetLines().back(), "line 2");
 }
 
+TEST_F(Console, EachLineOfAPrintedTextGetsARowOfItsOwn)
+{
+    CConsole& console = Open();
+    console.AddLine("No matching overload found, candidates:\nvoid Log(std::string const&)");
+    console.AddLine("Error: no such file\n");  // a closing newline adds no empty row
+    console.AddLine("");
+    const std::vector<std::string> newestFirst(console.GetLines().begin(), console.GetLines().begin() + 4);
+    EXPECT_EQ(newestFirst, (std::vector<std::string>{"", "Error: no such file", "void Log(std::string const&)",
+                                                      "No matching overload found, candidates:"}));
+    EXPECT_EQ(console.GetLines().size(), 4u);
+}
+
 TEST_F(Console, LinesPrintedBeforeItExistsArriveAndAShowRequestIsKept)
 {
     ConsolePrint("early line");
@@ -338,7 +350,7 @@ TEST_F(Console, ACommandFileRunsItsCommandsAndSkipsCommentsAndEmptyLines)
 
     Run("ok = Console:RunFile('no_such_file.txt')");
     EXPECT_FALSE(Bool("ok"));
-    EXPECT_EQ(console.GetLines().front(), "Error: No such file or directory\n");
+    EXPECT_EQ(console.GetLines().front(), "Error: No such file or directory");
 }
 
 TEST_F(Console, ScriptsPrintRegisterAndReadThroughTheGlobal)

@@ -105,6 +105,23 @@ TEST_F(TextField, TypingKeepsTheEnabledClassesAndTheMaximumLength)
     }
 }
 
+// Under load one frame can take in several key presses: each letter still reaches the field.
+TEST_F(TextField, LettersTypedBeforeOneFrameAllArriveInOrder)
+{
+    CTextField* field = Make();
+    field->SetEditable(true);
+    for (char32_t c : U"Anna")
+    {
+        if (c == 0)
+            break;
+        orb.Window().PushKey(true, 'A');
+        orb.Window().PushCharacter(c);
+    }
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    EXPECT_EQ(field->GetText(), "Anna");
+}
+
 TEST_F(TextField, SetTextBypassesTheClassesAndTheLength)
 {
     CTextField* field = Make();

@@ -11,6 +11,19 @@ Player.Start("first.txt", function()
   Player.WaitForScreen("CMainMenu")
   Player.WaitFor("the credits to go with their screen", function() return TestCountCredits() == 0 end, 5)
 
+  -- A message of the program over the options (a refused window-mode switch says one) stands
+  -- above them; one Escape closes the message only, the next one the options.
+  Player.Click(512, 490)  -- Options
+  Player.WaitForScreen("COptions")
+  local options = GM:GetCurrentScreen()
+  DisplayMessage("Warning", "A message over the options")
+  Player.WaitForScreen("CConfirm")
+  Player.results.message_above = GM:GetCurrentScreen():GetScrZ() > options:GetScrZ() and 1 or 0
+  TestKey("Escape")
+  Player.WaitForScreen("COptions")
+  TestKey("Escape")
+  Player.WaitForScreen("CMainMenu")
+
   Player.Click(512, 330)  -- Play
   Player.WaitForScreen("Kitchen")
   PlayerHookLevel()

@@ -11,4 +11,11 @@ Player.Start("names.txt", function()
   Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
   Player.results.player = GM:GetCurrPlayer().name
   Player.results.listed = CurrentProfiles.list:GetSelectedName()
+
+  -- As the README has it: type your name and press Play.
+  TestType("Ann")
+  Player.Frames(10)
+  Player.Click(512, 603)  -- Play
+  Player.WaitForScreen("CMainMenu")
+  Player.results.played = GM:GetCurrPlayer().name
 end)
