@@ -19,6 +19,8 @@ PACKAGES=(
   libbox2d-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a display server of its own for the window's test where no window manager runs
+  xvfb
   # the demo game's content, made at build time
   openclipart-svg librsvg2-bin imagemagick sox
   # the sanitizer build: clang, its sanitizer runtimes, and the symbolizer for readable reports

@@ -32,6 +32,9 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // A warning box (no sound card on this machine, say) would wait for a click before the
+    // first frame; the game logs its text instead.
+    setenv("NO_MESSAGE_BOXES", "1", 0);
     // Started through the shell so that the program runs in its own folder; the shell's exec
     // replaces it, so the time includes one shell start (a millisecond or two).
     const std::string command = "cd '" + FolderOf(argv[0]) + "' && exec ./quendral --startup-time";

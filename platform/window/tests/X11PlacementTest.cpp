@@ -1,0 +1,125 @@
+// The window on a display server of its own where no window manager runs: a
+// full-screen window really covers the display, and the windowed size comes back.
+#include "platform/window/SdlWindow.h"
+
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace platform;
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// Xvfb on a display number it picks itself, ended with the test.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                              nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = 0;
+        close(fds[1]);
+        // The server writes its display number once it accepts clients.
+        char digits[16] = {};
+        ssize_t got = 0;
+        for (ssize_t n; pid_ != 0 && got < 15 && (n = read(fds[0], digits + got, 15 - got)) > 0;)
+        {
+            got += n;
+            if (digits[got - 1] == '\n')
+                break;
+        }
+        close(fds[0]);
+        if (got > 0 && digits[0] >= '0' && digits[0] <= '9')
+            name_ = ":" + std::string(digits, digits[got - 1] == '\n' ? got - 1 : got);
+    }
+    ~PrivateDisplay()
+    {
+        if (pid_ != 0)
+        {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+// Where the X server has the window, whatever SDL believes.
+SDL_Rect ServerGeometry(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Rect rect{-1, -1, -1, -1};
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return rect;
+    XWindowAttributes attributes;
+    ::Window child;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
+        XTranslateCoordinates(info.info.x11.display, info.info.x11.window, attributes.root, 0, 0, &rect.x, &rect.y,
+                              &child))
+    {
+        rect.w = attributes.width;
+        rect.h = attributes.height;
+    }
+    return rect;
+}
+
+TEST(X11Placement, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack)
+{
+    PrivateDisplay display;
+    if (display.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    setenv("DISPLAY", display.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    std::string error;
+    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, error);
+    ASSERT_NE(window, nullptr) << error;
+    SDL_Window* handle = static_cast<SdlWindow*>(window.get())->Handle();
+
+    ASSERT_TRUE(window->SetMode(WindowMode::Widescreen, 0, 0));
+    int width = 0, height = 0;
+    window->GetClientSize(width, height);
+    EXPECT_EQ(width, kScreenWidth);
+    EXPECT_EQ(height, kScreenHeight);
+    const SDL_Rect covered = ServerGeometry(handle);
+    EXPECT_EQ(covered.x, 0);
+    EXPECT_EQ(covered.y, 0);
+    EXPECT_EQ(covered.w, kScreenWidth) << "the picture would be drawn wider than the window";
+    EXPECT_EQ(covered.h, kScreenHeight);
+
+    ASSERT_TRUE(window->SetMode(WindowMode::Windowed, 320, 240));
+    window->GetClientSize(width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    const SDL_Rect windowed = ServerGeometry(handle);
+    EXPECT_EQ(windowed.w, 320);
+    EXPECT_EQ(windowed.h, 240);
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace
