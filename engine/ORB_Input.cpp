@@ -81,10 +81,9 @@ void ORB_Impl::_BuildEvent(int type, int key, int flags, float x, float y, int c
     switch (type)
     {
     case INPUT_KEYDOWN:
-        m_lastKey = event.key;
         if (event.chr != 0)
             _KeepTyped(static_cast<char32_t>(event.chr));
-        break;
+        [[fallthrough]];
     case INPUT_MBUTTONDOWN:
         m_lastKey = event.key;
         break;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace ZemtaFramework {
 
@@ -65,5 +66,16 @@ private:
     // Kept typed beside the token so that Get needs no cast through the base.
     T* m_entity = nullptr;
 };
+
+// The entities of a container of references that still exist, in their order.
+template <class References>
+auto AliveEntities(const References& references)
+{
+    std::vector<decltype(references.begin()->Get())> alive;
+    for (const auto& reference : references)
+        if (auto* entity = reference.Get())
+            alive.push_back(entity);
+    return alive;
+}
 
 } // namespace ZemtaFramework

@@ -55,11 +55,7 @@ void CScreenController::ReleaseScreens()
 
 std::vector<CScreenEx*> CScreenController::GetScreens() const
 {
-    std::vector<CScreenEx*> screens;
-    for (const ScreenRef& screen : m_screens)
-        if (CScreenEx* alive = screen.Get())
-            screens.push_back(alive);
-    return screens;
+    return ZemtaFramework::AliveEntities(m_screens);
 }
 
 } // namespace Brackwen

@@ -15,6 +15,16 @@ local WORLD_SCALE = 50
 
 local function Lerp(a, b, t) return a + (b - a) * t end
 
+-- Whether an entry of the list (a table with a field "name") has that name.
+local function HasNamed(list, name)
+  for _, entry in ipairs(list) do
+    if entry.name == name then
+      return true
+    end
+  end
+  return false
+end
+
 function Level.New(levelName, layout)
   local self = setmetatable({
     name = levelName,
@@ -357,13 +367,8 @@ end
 -- click on them is never a miss (a double click's second click lands on the flying object).
 function Level:IsListed(object)
   local name = object:GetName()
-  if name == self.layout.tool.name then
+  if name == self.layout.tool.name or HasNamed(self.items, name) then
     return true
-  end
-  for _, item in ipairs(self.items) do
-    if item.name == name then
-      return true
-    end
   end
   for _, flight in ipairs(self.flights) do
     if flight.object:GetName() == name then
@@ -411,15 +416,7 @@ end
 -- The tool's target, or anything that belongs to it (the padlock on the box).
 function Level:IsToolTarget(name)
   local tool = self.layout.tool
-  if name == tool.target then
-    return true
-  end
-  for _, d in ipairs(tool.before) do
-    if d.name == name then
-      return true
-    end
-  end
-  return false
+  return name == tool.target or HasNamed(tool.before, name)
 end
 
 function Level:ApplyTool(object)

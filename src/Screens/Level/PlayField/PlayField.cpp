@@ -90,11 +90,7 @@ void CPlayField::ForgetDeletedObjects()
 
 std::vector<CGameObject*> CPlayField::GetObjects() const
 {
-    std::vector<CGameObject*> objects;
-    for (const ObjectRef& object : m_objects)
-        if (CGameObject* alive = object.Get())
-            objects.push_back(alive);
-    return objects;
+    return ZemtaFramework::AliveEntities(m_objects);
 }
 
 bool CPlayField::GetTrackObjectUnderMouse()
