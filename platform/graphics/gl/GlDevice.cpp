@@ -412,7 +412,7 @@ void GlDevice::DrawBatch(Primitive type, int count)
     if (count <= 0)
         return;
     const int vertices = count * static_cast<int>(type);
-    if (!ApplyStates(vertices))
+    if (!ApplyStates(BatchVertices(), vertices))
         return;
     // The same storage for every batch, overwritten from its start. New
     // storage per draw (orphaning) costs the software renderers an
@@ -554,16 +554,15 @@ unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
     return features;
 }
 
-bool GlDevice::OpaqueOverPicture(unsigned features, int vertices)
+bool GlDevice::OpaqueOverPicture(unsigned features, const Vertex* batch, int vertices) const
 {
     if ((features & (kYCbCr | kMask)) != kYCbCr || wanted_.source != BlendFactor::SrcAlpha ||
         wanted_.destination != BlendFactor::InvSrcAlpha)
         return false;
-    const Vertex* batch = BatchVertices();
     return std::all_of(batch, batch + vertices, [](const Vertex& v) { return v.color >> 24 == 0xFF; });
 }
 
-bool GlDevice::ApplyStates(int vertices)
+bool GlDevice::ApplyStates(const Vertex* batch, int vertices)
 {
     const bool depthTest = wanted_.depthTest && TargetHasDepth();
     // GL writes no depth while the test is off.
@@ -630,7 +629,7 @@ bool GlDevice::ApplyStates(int vertices)
     // A video frame drawn opaque over the picture replaces it: blending would leave every pixel as
     // the frame has it, at the cost of reading the picture back, which is a large part of the
     // frame's drawing on a software renderer.
-    const bool blend = !OpaqueOverPicture(features, vertices);
+    const bool blend = !OpaqueOverPicture(features, batch, vertices);
     SetCap(GL_BLEND, applied_.blend, blend);
     const GLenum source = GlFactor(wanted_.source), destination = GlFactor(wanted_.destination);
     if (source != applied_.source || destination != applied_.destination)
@@ -847,14 +846,30 @@ void GlDevice::UploadPending()
     }
 }
 
-void GlDevice::PreparePlanesProgram()
+// A software renderer turns the program into machine code for each combination of the states a
+// draw uses (blending, depth, stencil, the textures' formats and sampling, the target's format),
+// at the first draw that uses it, which costs a frame's time or more. The first planes are
+// drawn here as a video is drawn, opaque over the window with the depth, stencil and sampling
+// states set last, as a triangle with no area: that makes the combination and draws no pixel.
+void GlDevice::PreparePlanesDraw(GlTexture& texture)
 {
-    Program& program = programs_[kYCbCr];
-    std::string error;
-    if (program.name != 0 || program.refused)
+    if (target_ != nullptr)
         return;
-    program.refused = !BuildProgram(program, kYCbCr, error);
-    program_ = nullptr;  // the build made its program current
+    const RenderState drawn = wanted_;
+    wanted_.texture[0] = &texture;
+    wanted_.texture[1] = nullptr;
+    wanted_.source = BlendFactor::SrcAlpha;
+    wanted_.destination = BlendFactor::InvSrcAlpha;
+    wanted_.colorOp = ColorOp::Modulate;
+    Vertex point[3] = {};
+    for (Vertex& corner : point)
+        corner.color = 0xFFFFFFFF;
+    if (ApplyStates(point, 3))
+    {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof point, point);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    wanted_ = drawn;
 }
 
 void GlDevice::OnUnitZeroBound(GLuint name)

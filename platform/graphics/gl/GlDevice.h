@@ -65,9 +65,10 @@ public:
     void UploadPending();
     // An upload bound this texture to unit 0 behind the device's back.
     void OnUnitZeroBound(GLuint name);
-    // Builds the program that draws planes, if it is not built yet: at the
-    // first upload of a video rather than in the middle of a frame.
-    void PreparePlanesProgram();
+    // Readies what drawing these planes needs (the program, and what the
+    // driver makes of it at a first draw) at the first upload of a video,
+    // rather than in the middle of a frame. Draws no pixel.
+    void PreparePlanesDraw(GlTexture& texture);
 
 private:
     // One program per combination of what a batch needs, so that each does
@@ -95,11 +96,11 @@ private:
     unsigned WantedFeatures(bool depthWrite, bool stencilTest) const;
     bool SizeOk(int width, int height) const;
     // False when the batch of that many vertices cannot be drawn as asked.
-    bool ApplyStates(int vertices);
+    bool ApplyStates(const Vertex* batch, int vertices);
     // Whether the batch's fragments are all opaque planes blended over the
     // picture as source alpha over inverse source alpha, which leaves each
     // pixel as the fragment has it.
-    bool OpaqueOverPicture(unsigned features, int vertices);
+    bool OpaqueOverPicture(unsigned features, const Vertex* batch, int vertices) const;
     void BindTexture(int unit, Texture* texture, bool linear, bool clamp);
     void BindObject(int unit, GlObject& object, bool linear, bool clamp);
     void ApplyClip();

@@ -103,8 +103,8 @@ void GlTexture::OnPixelsChanged(const Rect& area)
 // renderer makes an upload wait until it has drawn every batch queued so far that reads the
 // texture, and by then it has had the time between the frames for them. Planes given again before
 // that are uploaded once. A video's first planes, given on the device's thread, are uploaded at
-// once with the program and textures they need, so that the video's start, which waits for its
-// first frame anyway, pays for making them rather than a frame of its playing.
+// once with the program, textures and drawing code they need, so that the video's start, which
+// waits for its first frame anyway, pays for making them rather than a frame of its playing.
 void GlTexture::OnPlanesChanged()
 {
     if (device_.OnDeviceThread() && planes_[0][0].name == 0)
@@ -161,6 +161,7 @@ void GlTexture::UploadPixels()
 void GlTexture::UploadPlanes()
 {
     const image::YCbCrPicture& picture = Planes();
+    const bool first = planes_[0][0].name == 0;
     planeSet_ ^= 1;
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -201,7 +202,8 @@ void GlTexture::UploadPlanes()
     planeScale_[2] = static_cast<float>(Width()) / chromaWidth;
     planeScale_[3] = static_cast<float>(Height()) / chromaHeight;
     drawsPlanes_ = true;
-    device_.PreparePlanesProgram();
+    if (first)
+        device_.PreparePlanesDraw(*this);
 }
 
 std::unique_ptr<GlRenderTarget> GlRenderTarget::Create(GlDevice& device, int width, int height, bool depth)

@@ -133,6 +133,25 @@ TEST_F(GlPlanes, DrawnOpaqueTheyReplaceThePictureAndTranslucentTheyBlend)
     EXPECT_TRUE(ColorNear(Pixel(4, 4), 0xFF808080, 2));
 }
 
+TEST_F(GlPlanes, AVideosFirstPlanesDrawNothingAndLeaveTheStatesAsSet)
+{
+    // The first planes are readied for drawing at once, between the batches of a scene.
+    device->Clear(kClearTarget, 0xFFFF0000, 1, 0);
+    auto green = MakeTexture(1, 1, {0xFF00FF00});
+    device->SetTexture(0, green.get());
+    auto texture = device->CreateTexture(5, 3);
+    YCbCrPicture picture = Picture(false);
+    ASSERT_TRUE(texture->SetPlanes(picture));
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(device->ReadBackBuffer(pixels, width, height));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(pixels[i], 0xFFFF0000u) << "pixel " << i;
+    // The texture and the blending set before still apply.
+    DrawQuad(0, 0, 8, 8, 0x80FFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(4, 4), 0xFF7F8000, 2));
+}
+
 TEST_F(GlPlanes, AMaskStillApplies)
 {
     auto texture = device->CreateTexture(5, 3);
