@@ -20,8 +20,8 @@ void YCbCrPicture::Resize(int newWidth, int newHeight, int shiftX, int shiftY)
     height = newHeight;
     chromaShiftX = shiftX;
     chromaShiftY = shiftY;
-    for (int plane = kY; plane <= kCr; ++plane)
-        planes[plane].resize(static_cast<std::size_t>(PlaneWidth(plane)) * PlaneHeight(plane));
+    planes[kY].resize(static_cast<std::size_t>(width) * height);
+    planes[kCbCr].resize(static_cast<std::size_t>(PlaneWidth(kCbCr)) * PlaneHeight(kCbCr) * 2);
 }
 
 // The arithmetic shifts round toward minus infinity.
@@ -44,16 +44,15 @@ void ConvertToArgb(const YCbCrPicture& picture, std::uint32_t* pixels, std::size
 
 void ConvertRowsToArgb(const YCbCrPicture& picture, int first, int end, std::uint32_t* pixels, std::size_t stride)
 {
-    const int chromaWidth = picture.PlaneWidth(YCbCrPicture::kCb);
+    const int chromaWidth = picture.PlaneWidth(YCbCrPicture::kCbCr);
     for (int row = std::max(first, 0); row < std::min(end, picture.height); ++row) {
         const std::uint8_t* luma = picture.planes[YCbCrPicture::kY].data() + static_cast<std::size_t>(row) * picture.width;
-        const std::size_t chromaRow = static_cast<std::size_t>(row >> picture.chromaShiftY) * chromaWidth;
-        const std::uint8_t* cb = picture.planes[YCbCrPicture::kCb].data() + chromaRow;
-        const std::uint8_t* cr = picture.planes[YCbCrPicture::kCr].data() + chromaRow;
+        const std::uint8_t* chroma = picture.planes[YCbCrPicture::kCbCr].data() +
+                                     static_cast<std::size_t>(row >> picture.chromaShiftY) * chromaWidth * 2;
         std::uint32_t* out = pixels + static_cast<std::size_t>(row) * stride;
         for (int x = 0; x < picture.width; ++x) {
-            const int chroma = x >> picture.chromaShiftX;
-            out[x] = YCbCrToArgb(luma[x], cb[chroma], cr[chroma]);
+            const std::uint8_t* sample = chroma + (x >> picture.chromaShiftX) * 2;
+            out[x] = YCbCrToArgb(luma[x], sample[0], sample[1]);
         }
     }
 }

@@ -8,18 +8,20 @@
 
 namespace platform::image {
 
-// The luma plane has the picture's size; each chroma plane is the picture's size divided by
-// 2 to the power of its shift (rounded up). Rows follow each other without padding.
+// The luma plane has the picture's size; the chroma plane is the picture's size divided by
+// 2 to the power of its shift (rounded up), and holds each sample's Cb and Cr side by side, so
+// that a renderer fetches both at once. Rows follow each other without padding.
 struct YCbCrPicture
 {
-    enum Plane { kY, kCb, kCr };
+    enum Plane { kY, kCbCr };
 
     int width = 0;
     int height = 0;
     int chromaShiftX = 0;  // 0 or 1
     int chromaShiftY = 0;
-    std::vector<std::uint8_t> planes[3];
+    std::vector<std::uint8_t> planes[2];
 
+    // In samples: a chroma sample is two bytes.
     int PlaneWidth(int plane) const { return plane == kY ? width : (width + (1 << chromaShiftX) - 1) >> chromaShiftX; }
     int PlaneHeight(int plane) const
     {

@@ -45,10 +45,10 @@ void main()
 const char* const kFragmentShader = R"(
 uniform sampler2D u_texture;
 #ifdef YCBCR
-// u_texture holds the luma. The planes hold the picture without the surface's padding: luma
-// coordinates are v_uv * u_planeScale.xy, chroma ones v_uv * u_planeScale.zw.
-uniform sampler2D u_cb;
-uniform sampler2D u_cr;
+// u_texture holds the luma, u_chroma Cb as luminance and Cr as alpha. The planes hold the picture
+// without the surface's padding: luma coordinates are v_uv * u_planeScale.xy, chroma ones
+// v_uv * u_planeScale.zw.
+uniform sampler2D u_chroma;
 uniform vec4 u_planeScale;
 #endif
 VARYING vec4 v_color;
@@ -62,9 +62,9 @@ void main()
 #ifdef YCBCR
     // Studio-range BT.601 with the factors of the integer conversion that locks see.
     float y = 1.1640625 * (texture2D(u_texture, v_uv * u_planeScale.xy).r - 16.0 / 255.0);
-    vec2 chromaUv = v_uv * u_planeScale.zw;
-    float cb = texture2D(u_cb, chromaUv).r - 128.0 / 255.0;
-    float cr = texture2D(u_cr, chromaUv).r - 128.0 / 255.0;
+    vec4 chroma = texture2D(u_chroma, v_uv * u_planeScale.zw);
+    float cb = chroma.r - 128.0 / 255.0;
+    float cr = chroma.a - 128.0 / 255.0;
     vec3 rgb = vec3(y + 1.59765625 * cr, y - 0.390625 * cb - 0.8125 * cr, y + 2.015625 * cb);
     vec4 t = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 #else
@@ -240,8 +240,7 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
     glUseProgram(program.name);
     glUniform1i(glGetUniformLocation(program.name, "u_texture"), 0);
     glUniform1i(glGetUniformLocation(program.name, "u_maskTexture"), 1);
-    glUniform1i(glGetUniformLocation(program.name, "u_cb"), kCbUnit);
-    glUniform1i(glGetUniformLocation(program.name, "u_cr"), kCrUnit);
+    glUniform1i(glGetUniformLocation(program.name, "u_chroma"), kChromaUnit);
     if (program.mask >= 0)
         glUniform4f(program.mask, 1, 1, 0, 0);
     return true;
@@ -464,8 +463,7 @@ void GlDevice::BindTexture(int unit, Texture* texture, bool linear, bool clamp)
     if (gl && gl->DrawsPlanes() && unit == 0)
     {
         BindObject(unit, gl->Plane(0), linear, clamp);
-        BindObject(kCbUnit, gl->Plane(1), false, clamp);
-        BindObject(kCrUnit, gl->Plane(2), false, clamp);
+        BindObject(kChromaUnit, gl->Plane(1), false, clamp);
         return;
     }
     if (gl)

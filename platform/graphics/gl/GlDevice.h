@@ -76,9 +76,8 @@ private:
     // instruction and for any discard).
     // kYCbCr: the picture is sampled from the planes of a video frame.
     enum Feature : unsigned { kMask = 1, kColorAdd = 2, kAlphaTest = 4, kYCbCr = 8, kFeatureCombinations = 16 };
-    // Stage 0 is unit 0 (a picture's luma), the mask unit 1, a picture's chroma these.
-    static constexpr int kCbUnit = 2;
-    static constexpr int kCrUnit = 3;
+    // Stage 0 is unit 0 (a picture's luma), the mask unit 1, a picture's chroma this.
+    static constexpr int kChromaUnit = 2;
     struct Program
     {
         GLuint name = 0;
@@ -133,7 +132,7 @@ private:
     // What GL has now.
     struct Applied
     {
-        GLuint boundTexture[4] = {0, 0, 0, 0};
+        GLuint boundTexture[3] = {0, 0, 0};
         int activeUnit = 0;
         GLenum source = GL_SRC_ALPHA;
         GLenum destination = GL_ONE_MINUS_SRC_ALPHA;

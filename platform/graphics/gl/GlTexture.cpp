@@ -75,10 +75,9 @@ GlTexture::~GlTexture()
     device_.Forget(*this);
 }
 
-std::array<GLuint, 7> GlTexture::Names() const
+std::array<GLuint, 5> GlTexture::Names() const
 {
-    return {object_.name,        planes_[0][0].name, planes_[0][1].name, planes_[0][2].name,
-            planes_[1][0].name, planes_[1][1].name, planes_[1][2].name};
+    return {object_.name, planes_[0][0].name, planes_[0][1].name, planes_[1][0].name, planes_[1][1].name};
 }
 
 void GlTexture::AddChangedArea(const Rect& area)
@@ -165,8 +164,9 @@ void GlTexture::UploadPlanes()
     planeSet_ ^= 1;
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int plane = 0; plane < 3; ++plane)
+    for (int plane = 0; plane < 2; ++plane)
     {
+        const GLenum format = plane == image::YCbCrPicture::kY ? GL_LUMINANCE : GL_LUMINANCE_ALPHA;
         const int width = picture.PlaneWidth(plane);
         const int height = picture.PlaneHeight(plane);
         for (const int set : {planeSet_ ^ 1, planeSet_})
@@ -185,18 +185,17 @@ void GlTexture::UploadPlanes()
             {
                 allocatedWidth = width;
                 allocatedHeight = height;
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-                             nullptr);
+                glTexImage2D(GL_TEXTURE_2D, 0, format == GL_LUMINANCE ? GL_LUMINANCE8 : GL_LUMINANCE8_ALPHA8, width,
+                             height, 0, format, GL_UNSIGNED_BYTE, nullptr);
             }
         }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-                        picture.planes[plane].data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, picture.planes[plane].data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Surface coordinates to each plane's: the luma has the picture's size, the chroma that size
     // divided by its subsampling and rounded up.
-    const int chromaWidth = picture.PlaneWidth(image::YCbCrPicture::kCb) << picture.chromaShiftX;
-    const int chromaHeight = picture.PlaneHeight(image::YCbCrPicture::kCb) << picture.chromaShiftY;
+    const int chromaWidth = picture.PlaneWidth(image::YCbCrPicture::kCbCr) << picture.chromaShiftX;
+    const int chromaHeight = picture.PlaneHeight(image::YCbCrPicture::kCbCr) << picture.chromaShiftY;
     planeScale_[0] = static_cast<float>(Width()) / picture.width;
     planeScale_[1] = static_cast<float>(Height()) / picture.height;
     planeScale_[2] = static_cast<float>(Width()) / chromaWidth;

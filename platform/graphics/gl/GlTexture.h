@@ -22,7 +22,8 @@ struct GlObject
 
 // The GL texture object exists only on the device's thread: a texture made
 // or changed on another thread waits in the device's upload queue. Planes
-// are uploaded into three single-channel textures of the planes' own sizes,
+// are uploaded into two textures of the planes' own sizes (the luma, and Cb
+// and Cr as luminance and alpha),
 // which the picture's texture coordinates reach through PlaneScale; clamped
 // at their edges, they are sampled as the pixels are with their edges
 // extended. There are two sets of them, used in turn: a software renderer
@@ -37,14 +38,14 @@ public:
 
     GLuint Name() const { return object_.name; }
     GlObject& Object() { return object_; }
-    // While DrawsPlanes, the picture is sampled from these (Y, Cb, Cr).
+    // While DrawsPlanes, the picture is sampled from these (Y, CbCr).
     bool DrawsPlanes() const { return drawsPlanes_; }
     GlObject& Plane(int plane) { return planes_[planeSet_][plane]; }
     // What the surface's texture coordinates are multiplied by to address
     // the luma (x, y) and the chroma (z, w) planes.
     const float* PlaneScale() const { return planeScale_; }
     // Every GL texture object it holds (0 for those not made).
-    std::array<GLuint, 7> Names() const;
+    std::array<GLuint, 5> Names() const;
 
     bool NeedsUpload() const { return needsUpload_; }
     void MarkQueued() { needsUpload_ = true; }
@@ -63,9 +64,9 @@ private:
 
     GlDevice& device_;
     GlObject object_;
-    GlObject planes_[2][3];
-    int planeWidth_[2][3] = {};
-    int planeHeight_[2][3] = {};
+    GlObject planes_[2][2];
+    int planeWidth_[2][2] = {};
+    int planeHeight_[2][2] = {};
     int planeSet_ = 0;
     float planeScale_[4] = {1, 1, 1, 1};
     bool drawsPlanes_ = false;

@@ -35,8 +35,7 @@ platform::image::YCbCrPicture Planes()
     platform::image::YCbCrPicture picture;
     picture.Resize(3, 3, 1, 1);
     std::fill(picture.planes[0].begin(), picture.planes[0].end(), 81);
-    picture.planes[1] = {90, 240, 90, 240};
-    picture.planes[2] = {240, 110, 240, 110};
+    picture.planes[1] = {90, 240, 240, 110, 90, 240, 240, 110};
     return picture;
 }
 

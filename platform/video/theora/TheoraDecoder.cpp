@@ -585,26 +585,34 @@ void TheoraDecoder::CopyPlanes(VideoFrame& frame)
     frame.format = FrameFormat::YCbCr;
     frame.width = picture.width;
     frame.height = picture.height;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int width = picture.PlaneWidth(plane);
-        const int height = picture.PlaneHeight(plane);
-        // The source's shifts, and the output's: equal unless the output is at full resolution.
-        const int sourceX = plane == 0 ? 0 : xShift;
-        const int sourceY = plane == 0 ? 0 : yShift;
-        const int outX = plane == 0 ? 0 : picture.chromaShiftX;
-        const int outY = plane == 0 ? 0 : picture.chromaShiftY;
-        std::uint8_t* out = picture.planes[plane].data();
-        for (int i = 0; i < height; ++i) {
-            const int row = (top + (i << outY)) >> sourceY;
-            const unsigned char* in = planes[plane].data + static_cast<std::ptrdiff_t>(row) * planes[plane].stride;
-            if (outX == sourceX) {
-                std::copy_n(in + (left >> sourceX), width, out);
-            } else {
-                for (int j = 0; j < width; ++j)
-                    out[j] = in[(left + j) >> sourceX];
+    std::uint8_t* luma = picture.planes[image::YCbCrPicture::kY].data();
+    for (int i = 0; i < picture.height; ++i) {
+        const unsigned char* in = planes[0].data + static_cast<std::ptrdiff_t>(top + i) * planes[0].stride;
+        luma = std::copy_n(in + left, picture.width, luma);
+    }
+    // Cb and Cr side by side. The source's shifts and the output's are equal unless the output is
+    // at full resolution.
+    const int width = picture.PlaneWidth(image::YCbCrPicture::kCbCr);
+    const int height = picture.PlaneHeight(image::YCbCrPicture::kCbCr);
+    std::uint8_t* out = picture.planes[image::YCbCrPicture::kCbCr].data();
+    for (int i = 0; i < height; ++i) {
+        const std::ptrdiff_t row = (top + (i << picture.chromaShiftY)) >> yShift;
+        const unsigned char* cb = planes[1].data + row * planes[1].stride;
+        const unsigned char* cr = planes[2].data + row * planes[2].stride;
+        if (picture.chromaShiftX == xShift) {
+            cb += left >> xShift;
+            cr += left >> xShift;
+            for (int j = 0; j < width; ++j) {
+                out[2 * j] = cb[j];
+                out[2 * j + 1] = cr[j];
             }
-            out += width;
+        } else {
+            for (int j = 0; j < width; ++j) {
+                out[2 * j] = cb[(left + j) >> xShift];
+                out[2 * j + 1] = cr[(left + j) >> xShift];
+            }
         }
+        out += 2 * width;
     }
 }
 

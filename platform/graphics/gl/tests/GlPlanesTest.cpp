@@ -17,10 +17,11 @@ YCbCrPicture Picture(bool plainChroma)
     picture.Resize(5, 3, 1, 1);
     for (size_t i = 0; i < picture.planes[YCbCrPicture::kY].size(); ++i)
         picture.planes[YCbCrPicture::kY][i] = static_cast<uint8_t>(60 + 10 * i);
-    for (size_t i = 0; i < picture.planes[YCbCrPicture::kCb].size(); ++i)
+    std::vector<uint8_t>& chroma = picture.planes[YCbCrPicture::kCbCr];
+    for (size_t i = 0; i < chroma.size() / 2; ++i)
     {
-        picture.planes[YCbCrPicture::kCb][i] = static_cast<uint8_t>(plainChroma ? 120 : 100 + 10 * i);
-        picture.planes[YCbCrPicture::kCr][i] = static_cast<uint8_t>(plainChroma ? 140 : 150 - 8 * i);
+        chroma[2 * i] = static_cast<uint8_t>(plainChroma ? 120 : 100 + 10 * i);
+        chroma[2 * i + 1] = static_cast<uint8_t>(plainChroma ? 140 : 150 - 8 * i);
     }
     return picture;
 }
