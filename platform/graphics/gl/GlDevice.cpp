@@ -847,8 +847,9 @@ void GlDevice::UploadPending()
 // A software renderer turns the program into machine code for each combination of the states a
 // draw uses (blending, depth, stencil, the textures' formats and sampling, the target's format),
 // at the first draw that uses it, which costs a frame's time or more. The first planes are
-// drawn here as a video is drawn, opaque over the window with the depth, stencil and sampling
-// states set last, as a triangle with no area: that makes the combination and draws no pixel.
+// drawn here as a video is drawn: opaque over the window, clamped at its edges, with the depth,
+// stencil and filter states set last, as a triangle with no area, which makes the combination
+// and draws no pixel.
 void GlDevice::PreparePlanesDraw(GlTexture& texture)
 {
     if (target_ != nullptr)
@@ -859,6 +860,7 @@ void GlDevice::PreparePlanesDraw(GlTexture& texture)
     wanted_.source = BlendFactor::SrcAlpha;
     wanted_.destination = BlendFactor::InvSrcAlpha;
     wanted_.colorOp = ColorOp::Modulate;
+    wanted_.clamp = true;
     Vertex point[3] = {};
     for (Vertex& corner : point)
         corner.color = 0xFFFFFFFF;
