@@ -456,7 +456,7 @@ void GlDevice::BindTexture(int unit, Texture* texture, bool linear, bool clamp)
 {
     auto* gl = static_cast<GlTexture*>(texture);
     if (gl && gl->NeedsUpload())
-        UploadPending();
+        UploadBeforeDraw();
     // Only the picture's stage converts planes. The chroma is sampled at the
     // nearest texel, as the conversion for a lock takes it: a software
     // renderer pays four texel reads for each filtered sample.
@@ -569,7 +569,7 @@ bool GlDevice::ApplyStates(const Vertex* batch, int vertices)
     // An upload waiting for the picture may change what it is drawn from.
     auto* picture = static_cast<GlTexture*>(wanted_.texture[0]);
     if (picture && picture->NeedsUpload())
-        UploadPending();
+        UploadBeforeDraw();
     const unsigned features = WantedFeatures(depthTest && depthWrite, stencilTest);
     Program& program = programs_[features];
     if (program.name == 0)
@@ -825,6 +825,14 @@ void GlDevice::Forget(GlTexture& texture)
     }
 }
 
+// The batch's states are half applied here: uploads ready no draw of their own.
+void GlDevice::UploadBeforeDraw()
+{
+    applyingStates_ = true;
+    UploadPending();
+    applyingStates_ = false;
+}
+
 void GlDevice::UploadPending()
 {
     std::lock_guard<std::mutex> lock(queueMutex_);
@@ -849,10 +857,11 @@ void GlDevice::UploadPending()
 // at the first draw that uses it, which costs a frame's time or more. The first planes are
 // drawn here as a video is drawn: opaque over the window, clamped at its edges, with the depth,
 // stencil and filter states set last, as a triangle with no area, which makes the combination
-// and draws no pixel.
+// and draws no pixel. Not while a batch's states are being applied: the batch's own program is
+// in use then, and its draw makes what it needs.
 void GlDevice::PreparePlanesDraw(GlTexture& texture)
 {
-    if (target_ != nullptr)
+    if (target_ != nullptr || applyingStates_)
         return;
     const RenderState drawn = wanted_;
     wanted_.texture[0] = &texture;

@@ -100,6 +100,8 @@ private:
     // picture as source alpha over inverse source alpha, which leaves each
     // pixel as the fragment has it.
     bool OpaqueOverPicture(unsigned features, const Vertex* batch, int vertices) const;
+    // The uploads a batch waits for, made while its states are applied.
+    void UploadBeforeDraw();
     void BindTexture(int unit, Texture* texture, bool linear, bool clamp);
     void BindObject(int unit, GlObject& object, bool linear, bool clamp);
     void ApplyClip();
@@ -128,6 +130,7 @@ private:
     Matrix transform_ = IdentityMatrix();
     bool clipDirty_ = true;
     bool presented_ = false;
+    bool applyingStates_ = false;
 
     // What GL has now.
     struct Applied

@@ -153,6 +153,23 @@ TEST_F(GlPlanes, AVideosFirstPlanesDrawNothingAndLeaveTheStatesAsSet)
     EXPECT_TRUE(ColorNear(Pixel(4, 4), 0xFF7F8000, 2));
 }
 
+TEST_F(GlPlanes, FirstPlanesUploadedWhileABatchIsReadiedLeaveThatBatchsDrawing)
+{
+    // Given on another thread in the middle of a scene, the planes are uploaded when a batch first
+    // needs the texture, here as its mask: that batch is still drawn with its own program.
+    device->Clear(kClearTarget, 0xFFFF0000, 1, 0);
+    auto green = MakeTexture(1, 1, {0xFF00FF00});
+    auto video = device->CreateTexture(5, 3);
+    std::thread([&] {
+        YCbCrPicture picture = Picture(false);
+        ASSERT_TRUE(video->SetPlanes(picture));
+    }).join();
+    device->SetTexture(0, green.get());
+    device->SetTexture(1, video.get());
+    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    EXPECT_TRUE(ColorNear(Pixel(4, 4), 0xFFFF0000, 0)) << "the mask's pixels, never written, hide the quad";
+}
+
 TEST_F(GlPlanes, AMaskStillApplies)
 {
     auto texture = device->CreateTexture(5, 3);
