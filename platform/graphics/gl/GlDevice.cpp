@@ -270,10 +270,12 @@ bool GlDevice::Init(std::string& error)
     int glslMajor = 0, glslMinor = 0;
     noPerspective_ =
         glsl && std::sscanf(glsl, "%d.%d", &glslMajor, &glslMinor) == 2 && glslMajor * 100 + glslMinor >= 130;
-    // The plain program proves that the driver takes the shaders; the others
-    // are built when a batch first needs them, which keeps them off the
-    // program's start-up.
-    if (!BuildProgram(programs_[0], 0, error))
+    // The program most batches take (plain pictures, one colour per
+    // primitive) proves that the driver takes the shaders; the others are
+    // built when a batch first needs them, which keeps them off the program's
+    // start-up.
+    const unsigned common = noPerspective_ ? unsigned(kFlatColor) : 0u;
+    if (!BuildProgram(programs_[common], common, error))
         return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);
