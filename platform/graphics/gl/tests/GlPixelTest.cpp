@@ -338,16 +338,16 @@ TEST_F(GlPixels, PrimitivesOfOneColourDrawTheSamePixelsAsInterpolatedOnes)
         int count = 0;
         for (int i = 0; i < 5; ++i, ++count)
         {
-            // Rotated by odd angles and scaled, one mirrored.
-            const float angle = 0.37f + i * 1.13f, scale = i == 3 ? -1.3f : 0.6f + i * 0.2f;
-            const float c = std::cos(angle) * 20 * scale, s = std::sin(angle) * 20;
+            // Scaled, one mirrored, and rotated by odd angles.
+            const float angle = 0.37f + i * 1.13f, c = std::cos(angle), s = std::sin(angle);
+            const float scaleX = (i == 3 ? -13.0f : 6.0f + i * 2.0f), scaleY = 20.0f - i * 1.5f;
             const float cx = 12.5f + i * 9.7f, cy = 20.25f + (i % 3) * 11.1f;
             const float offsets[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             Vertex quad[4];
             for (int k = 0; k < 4; ++k)
             {
-                const float ox = offsets[k][0], oy = offsets[k][1];
-                quad[k] = Vertex{cx + ox * c - oy * s, cy + ox * s + oy * c, 0.5f, colors[i],
+                const float ox = offsets[k][0], oy = offsets[k][1], x = ox * scaleX, y = oy * scaleY;
+                quad[k] = Vertex{cx + x * c - y * s, cy + x * s + y * c, 0.5f, colors[i],
                                  (ox + 1) * 0.5f * 1.25f - 0.1f, (oy + 1) * 0.5f, (ox + 1) * 0.5f, (oy + 1) * 0.5f};
             }
             for (int k = 0; k < n; ++k)
