@@ -20,7 +20,7 @@ attribute vec3 a_position;
 attribute vec4 a_color;
 attribute vec2 a_uv;
 uniform mat4 u_transform;
-VARYING vec4 v_color;
+COLOR_VARYING vec4 v_color;
 VARYING vec2 v_uv;
 #ifdef MASK
 attribute vec2 a_maskUv;
@@ -51,7 +51,7 @@ uniform sampler2D u_texture;
 uniform sampler2D u_chroma;
 uniform vec4 u_planeScale;
 #endif
-VARYING vec4 v_color;
+COLOR_VARYING vec4 v_color;
 VARYING vec2 v_uv;
 #ifdef MASK
 uniform sampler2D u_maskTexture;
@@ -201,10 +201,15 @@ bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& er
         header += "#define ALPHA_TEST\n";
     if (features & kYCbCr)
         header += "#define YCBCR\n";
+    // A flat colour is taken from one corner of each primitive instead of
+    // interpolated: only batches whose primitives each have one colour get it.
+    const bool flat = features & kFlatColor;
     const std::string vertexHeader =
-        header + (noPerspective_ ? "#define VARYING noperspective out\n" : "#define VARYING varying\n");
+        header + (noPerspective_ ? "#define VARYING noperspective out\n" : "#define VARYING varying\n") +
+        (flat ? "#define COLOR_VARYING flat out\n" : "#define COLOR_VARYING VARYING\n");
     const std::string fragmentHeader =
-        header + (noPerspective_ ? "#define VARYING noperspective in\n" : "#define VARYING varying\n");
+        header + (noPerspective_ ? "#define VARYING noperspective in\n" : "#define VARYING varying\n") +
+        (flat ? "#define COLOR_VARYING flat in\n" : "#define COLOR_VARYING VARYING\n");
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexHeader.c_str(), kVertexShader, error);
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHeader.c_str(), kFragmentShader, error);
     if (vertex == 0 || fragment == 0)
@@ -264,10 +269,12 @@ bool GlDevice::Init(std::string& error)
     int glslMajor = 0, glslMinor = 0;
     noPerspective_ =
         glsl && std::sscanf(glsl, "%d.%d", &glslMajor, &glslMinor) == 2 && glslMajor * 100 + glslMinor >= 130;
-    // The plain program proves that the driver takes the shaders; the others
-    // are built when a batch first needs them, which keeps them off the
-    // program's start-up.
-    if (!BuildProgram(programs_[0], 0, error))
+    // The program most batches take (plain pictures, one colour per
+    // primitive) proves that the driver takes the shaders; the others are
+    // built when a batch first needs them, which keeps them off the program's
+    // start-up.
+    const unsigned common = noPerspective_ ? unsigned(kFlatColor) : 0u;
+    if (!BuildProgram(programs_[common], common, error))
         return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);
@@ -411,7 +418,7 @@ void GlDevice::DrawBatch(Primitive type, int count)
     if (count <= 0)
         return;
     const int vertices = count * static_cast<int>(type);
-    if (!ApplyStates(BatchVertices(), vertices))
+    if (!ApplyStates(BatchVertices(), type, vertices))
         return;
     // The same storage for every batch, overwritten from its start. New
     // storage per draw (orphaning) costs the software renderers an
@@ -529,9 +536,36 @@ void GlDevice::ApplyClip()
     glScissor(left, targetHeight_ - bottom, std::max(right - left, 0), std::max(bottom - top, 0));
 }
 
-unsigned GlDevice::WantedFeatures(bool depthWrite, bool stencilTest) const
+bool GlDevice::OneColorPerPrimitive(const Vertex* batch, Primitive type, int vertices)
 {
-    unsigned features = 0;
+    const int corners = static_cast<int>(type);
+    for (int first = 0; first < vertices; first += corners)
+        for (int corner = 1; corner < corners; ++corner)
+            if (batch[first + corner].color != batch[first].color)
+                return false;
+    return true;
+}
+
+bool GlDevice::Ready(unsigned features)
+{
+    Program& program = programs_[features];
+    if (program.name != 0)
+        return true;
+    // Shaders the driver took once in another combination; should it still
+    // refuse this one, its batches are not drawn rather than drawn wrongly.
+    std::string error;
+    if (program.refused || !BuildProgram(program, features, error))
+    {
+        program.refused = true;
+        return false;
+    }
+    program_ = nullptr;  // the build made its program current
+    return true;
+}
+
+unsigned GlDevice::WantedFeatures(bool flatColor, bool depthWrite, bool stencilTest) const
+{
+    unsigned features = flatColor ? unsigned(kFlatColor) : 0u;
     if (wanted_.texture[1])
         features |= kMask;
     const auto* picture = static_cast<const GlTexture*>(wanted_.texture[0]);
@@ -560,7 +594,7 @@ bool GlDevice::OpaqueOverPicture(unsigned features, const Vertex* batch, int ver
     return std::all_of(batch, batch + vertices, [](const Vertex& v) { return v.color >> 24 == 0xFF; });
 }
 
-bool GlDevice::ApplyStates(const Vertex* batch, int vertices)
+bool GlDevice::ApplyStates(const Vertex* batch, Primitive type, int vertices)
 {
     const bool depthTest = wanted_.depthTest && TargetHasDepth();
     // GL writes no depth while the test is off.
@@ -570,20 +604,15 @@ bool GlDevice::ApplyStates(const Vertex* batch, int vertices)
     auto* picture = static_cast<GlTexture*>(wanted_.texture[0]);
     if (picture && picture->NeedsUpload())
         UploadBeforeDraw();
-    const unsigned features = WantedFeatures(depthTest && depthWrite, stencilTest);
-    Program& program = programs_[features];
-    if (program.name == 0)
-    {
-        // Shaders the driver took once in another combination; should it still
-        // refuse this one, its batches are not drawn rather than drawn wrongly.
-        std::string error;
-        if (program.refused || !BuildProgram(program, features, error))
-        {
-            program.refused = true;
-            return false;
-        }
-        program_ = nullptr;
-    }
+    // GLSL 1.30 has flat varyings. A colour the same at every corner is
+    // interpolated to exactly that colour, so the picture is the same; the
+    // software renderers then skip four interpolations per pixel.
+    const bool flatColor = noPerspective_ && OneColorPerPrimitive(batch, type, vertices);
+    const unsigned features = WantedFeatures(flatColor, depthTest && depthWrite, stencilTest);
+    // A flat variant the driver refuses is only a lost saving: the batch is drawn interpolated.
+    if (!Ready(features) && !((features & kFlatColor) && Ready(features & ~kFlatColor)))
+        return false;
+    Program& program = programs_[features].name ? programs_[features] : programs_[features & ~kFlatColor];
     if (program_ != &program)
     {
         glUseProgram(program.name);
@@ -873,7 +902,7 @@ void GlDevice::PreparePlanesDraw(GlTexture& texture)
     Vertex point[3] = {};
     for (Vertex& corner : point)
         corner.color = 0xFFFFFFFF;
-    if (ApplyStates(point, 3))
+    if (ApplyStates(point, Primitive::Triangles, 3))
     {
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof point, point);
         glDrawArrays(GL_TRIANGLES, 0, 3);

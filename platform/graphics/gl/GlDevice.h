@@ -75,7 +75,11 @@ private:
     // only its own work per pixel (the software renderers pay for every
     // instruction and for any discard).
     // kYCbCr: the picture is sampled from the planes of a video frame.
-    enum Feature : unsigned { kMask = 1, kColorAdd = 2, kAlphaTest = 4, kYCbCr = 8, kFeatureCombinations = 16 };
+    // kFlatColor: each primitive's colour is taken from one corner.
+    enum Feature : unsigned
+    {
+        kMask = 1, kColorAdd = 2, kAlphaTest = 4, kYCbCr = 8, kFlatColor = 16, kFeatureCombinations = 32
+    };
     // Stage 0 is unit 0 (a picture's luma), the mask unit 1, a picture's chroma this.
     static constexpr int kChromaUnit = 2;
     struct Program
@@ -92,10 +96,14 @@ private:
     };
 
     bool BuildProgram(Program& program, unsigned features, std::string& error);
-    unsigned WantedFeatures(bool depthWrite, bool stencilTest) const;
+    // Whether the program of those features is built, building it now if need be.
+    bool Ready(unsigned features);
+    // Whether every primitive of the batch has the same colour at all its corners.
+    static bool OneColorPerPrimitive(const Vertex* batch, Primitive type, int vertices);
+    unsigned WantedFeatures(bool flatColor, bool depthWrite, bool stencilTest) const;
     bool SizeOk(int width, int height) const;
     // False when the batch of that many vertices cannot be drawn as asked.
-    bool ApplyStates(const Vertex* batch, int vertices);
+    bool ApplyStates(const Vertex* batch, Primitive type, int vertices);
     // Whether the batch's fragments are all opaque planes blended over the
     // picture as source alpha over inverse source alpha, which leaves each
     // pixel as the fragment has it.

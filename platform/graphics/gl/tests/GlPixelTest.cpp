@@ -1,6 +1,9 @@
 // What the OpenGL device draws, read back pixel by pixel.
 #include "platform/graphics/gl/tests/GlFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform::graphics;
 
 using GlPixels = GlFixture;
@@ -295,4 +298,105 @@ TEST_F(GlPixels, AFullBatchDrawsEveryPrimitiveInOneCall)
     device->DrawBatch(Primitive::Triangles, 1);
     EXPECT_TRUE(ColorNear(Pixel(2, 50), 0xFF0000FF, 0));
     EXPECT_TRUE(ColorNear(Pixel(60, 62), 0xFF000000, 0));
+}
+
+// Primitives whose corners share one colour are drawn with that colour taken
+// from one corner rather than interpolated; the picture must not change.
+// The reference is the same batch with one more primitive, off the window and
+// shaded from red to blue, which makes the whole batch interpolate.
+TEST_F(GlPixels, PrimitivesOfOneColourDrawTheSamePixelsAsInterpolatedOnes)
+{
+    std::vector<uint32_t> texels(16 * 16);
+    for (int i = 0; i < 256; ++i)
+        texels[i] = uint32_t(i * 0x01000000u) | uint32_t(i * 37 % 256) << 16 | uint32_t(i * 11 % 256) << 8 | 0x40;
+    auto picture = MakeTexture(16, 16, texels);
+    auto mask = MakeTexture(2, 2, {0xFFFFFFFF, 0x80FFFFFF, 0x40FFFFFF, 0xFFFFFFFF});
+    const struct
+    {
+        const char* name;
+        Primitive type;
+        BlendFactor source, destination;
+        ColorOp op;
+        bool linear, masked;
+    } cases[] = {
+        {"alpha blend, filtered", Primitive::Quads, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha,
+         ColorOp::Modulate, true, false},
+        {"additive, nearest texel", Primitive::Quads, BlendFactor::SrcAlpha, BlendFactor::One, ColorOp::Modulate,
+         false, false},
+        {"colour added, masked", Primitive::Quads, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, ColorOp::Add,
+         true, true},
+        {"custom: destination colour, source colour", Primitive::Quads, BlendFactor::DestColor,
+         BlendFactor::SrcColor, ColorOp::Modulate, true, false},
+        {"triangles", Primitive::Triangles, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, ColorOp::Modulate, true,
+         false},
+        {"lines", Primitive::Lines, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, ColorOp::Modulate, true, false},
+    };
+    const uint32_t colors[] = {0xC0FF8040, 0xFF40C0FF, 0x80FFFFFF, 0xE0102030, 0xFFFFFFFF};
+    auto draw = [&](Primitive type, bool withShadedPrimitive) {
+        Vertex* v = device->BatchVertices();
+        const int n = int(type);
+        int count = 0;
+        for (int i = 0; i < 5; ++i, ++count)
+        {
+            // Scaled, one mirrored, and rotated by odd angles.
+            const float angle = 0.37f + i * 1.13f, c = std::cos(angle), s = std::sin(angle);
+            const float scaleX = (i == 3 ? -13.0f : 6.0f + i * 2.0f), scaleY = 20.0f - i * 1.5f;
+            const float cx = 12.5f + i * 9.7f, cy = 20.25f + (i % 3) * 11.1f;
+            const float offsets[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            Vertex quad[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const float ox = offsets[k][0], oy = offsets[k][1], x = ox * scaleX, y = oy * scaleY;
+                quad[k] = Vertex{cx + x * c - y * s, cy + x * s + y * c, 0.5f, colors[i],
+                                 (ox + 1) * 0.5f * 1.25f - 0.1f, (oy + 1) * 0.5f, (ox + 1) * 0.5f, (oy + 1) * 0.5f};
+            }
+            for (int k = 0; k < n; ++k)
+                v[count * n + k] = quad[type == Primitive::Lines ? k * 2 : k];
+        }
+        if (withShadedPrimitive)
+        {
+            for (int k = 0; k < n; ++k)
+                v[count * n + k] = Vertex{-50.0f + k * 10, -40.0f + (k & 1) * 10, 0.5f, k ? 0xFF0000FFu : 0xFFFF0000u,
+                                          0, 0, 0, 0};
+            ++count;
+        }
+        device->DrawBatch(type, count);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device->SetTexture(0, picture.get());
+        device->SetTexture(1, c.masked ? mask.get() : nullptr);
+        device->SetBlendFactors(c.source, c.destination);
+        device->SetColorOp(c.op);
+        device->SetTextureFilter(c.linear);
+        device->SetTextureClamp(false);
+        std::vector<uint32_t> pictures[2];
+        int width = 0, height = 0;
+        for (const bool shaded : {false, true})
+        {
+            device->Clear(kClearTarget, 0xFF304050, 1, 0);
+            draw(c.type, shaded);
+            ASSERT_TRUE(device->ReadBackBuffer(pictures[shaded], width, height));
+        }
+        EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 0xFF304050u), width * height)
+            << "something is drawn";
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
+
+    // A shaded primitive keeps its shades beside primitives of one colour.
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    device->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    device->SetColorOp(ColorOp::Modulate);
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    Vertex* v = device->BatchVertices();
+    Quad(v, 0, 0, 64, 8, 0xFF00FF00);
+    Quad(v + 4, 0, 8, 64, 16, 0xFFFF0000);
+    v[5].color = v[6].color = 0xFF0000FF;
+    device->DrawBatch(Primitive::Quads, 2);
+    EXPECT_TRUE(ColorNear(Pixel(0, 12), 0xFFFD0002, 1));
+    EXPECT_TRUE(ColorNear(Pixel(32, 12), 0xFF7E0081, 1));
+    EXPECT_TRUE(ColorNear(Pixel(63, 12), 0xFF0200FD, 1));
+    EXPECT_TRUE(ColorNear(Pixel(32, 4), 0xFF00FF00, 0));
 }
