@@ -142,11 +142,17 @@ GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::s
 // the heap and free them when the frame is drawn. glibc then hands the freed
 // top of the heap back to the system, and the next frame faults each page in
 // again: at 10000 sprites that was most of the main thread's time. The freed
-// heap is kept instead, up to this much.
+// heap is kept instead, up to this much. Blocks of up to the largest a
+// picture usually needs come from the heap too, not from mappings of their
+// own: a decoded picture is freed once its texture has it, and the next
+// picture (at start-up, dozens in a row) then reuses its pages instead of
+// faulting fresh ones in.
 void KeepFreedHeapBetweenFrames()
 {
     constexpr int kKeptBytes = 64 << 20;
+    constexpr int kLargestHeapBlock = 32 << 20;
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
 
 std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& parameters, std::string& error)
