@@ -1,7 +1,9 @@
 // The drawing driver's libraries loaded ahead of the first window.
 #include "platform/window/DriverPreload.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -9,6 +11,11 @@
 
 namespace platform {
 namespace {
+
+// How many preloads are still loading, for windows that wait for them.
+std::mutex loadingMutex;
+std::condition_variable loadingDone;
+int loadingCount = 0;
 
 std::string Environment(const char* name)
 {
@@ -73,6 +80,10 @@ DriverPreload::DriverPreload()
     // follows at once, runs beside the loading instead of behind it.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    {
+        const std::lock_guard<std::mutex> lock(loadingMutex);
+        ++loadingCount;
+    }
     thread_ = std::thread([this, libraries = std::move(libraries)] {
         for (const std::string& library : libraries)
         {
@@ -82,7 +93,18 @@ DriverPreload::DriverPreload()
             if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
                 handles_.push_back(handle);
         }
+        {
+            const std::lock_guard<std::mutex> lock(loadingMutex);
+            --loadingCount;
+        }
+        loadingDone.notify_all();
     });
+}
+
+void DriverPreload::WaitForLoading()
+{
+    std::unique_lock<std::mutex> lock(loadingMutex);
+    loadingDone.wait(lock, [] { return loadingCount == 0; });
 }
 
 DriverPreload::~DriverPreload()

@@ -12,9 +12,10 @@ namespace platform {
 // window loads the driver's libraries, a software renderer's compiler among
 // them: tens of milliseconds of relocations on the thread that waits for the
 // window. Loaded here first, they are found loaded when the window asks for
-// them (a window that asks sooner waits for the rest of the loading, never
-// longer than without this). The destructor waits for the thread; the
-// libraries stay loaded while anything else still uses them.
+// them. A window opened sooner waits for the rest of the loading (it would
+// wait for the loader's lock anyway), so the driver is used only once it is
+// whole. The destructor waits for the thread; the libraries stay loaded while
+// anything else still uses them.
 class DriverPreload
 {
 public:
@@ -22,6 +23,9 @@ public:
     ~DriverPreload();
     DriverPreload(const DriverPreload&) = delete;
     DriverPreload& operator=(const DriverPreload&) = delete;
+
+    // Returns once no preload is loading (at once where none was started).
+    static void WaitForLoading();
 
     // The files the driver of this session would load, in loading order;
     // none where no drawing driver is used. For the video driver SDL is told
