@@ -2,6 +2,7 @@
 #include "platform/graphics/Texture.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::graphics {
 
@@ -51,10 +52,7 @@ Texture::Texture(int imageWidth, int imageHeight, bool renderTarget)
         pixels_.assign(static_cast<size_t>(width_) * height_, 0);
 }
 
-// Every pixel of the surface is written once: the picture's rows, each with the padding to its
-// right, then the padding rows. Zeroing the whole surface first would write the picture's part
-// twice, and a surface is often several megabytes.
-Texture::Texture(const image::Image& image)
+Texture::Texture(image::Image&& image)
     : imageWidth_(image.width),
       imageHeight_(image.height),
       width_(NextPowerOfTwo(image.width)),
@@ -63,6 +61,14 @@ Texture::Texture(const image::Image& image)
       renderTarget_(false)
 {
     const size_t surface = static_cast<size_t>(width_) * height_;
+    if (image.width == width_ && image.height == height_ && image.pixels.size() == surface)
+    {
+        pixels_ = std::move(image.pixels);
+        return;
+    }
+    // Every pixel of the surface is written once: the picture's rows, each with the padding to
+    // its right, then the padding rows. Zeroing the whole surface first would write the
+    // picture's part twice, and a surface is often several megabytes.
     pixels_.reserve(surface);
     for (int y = 0; y < image.height; ++y)
     {

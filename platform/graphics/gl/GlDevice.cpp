@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <malloc.h>
 
@@ -752,11 +753,11 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height)
     return std::make_unique<GlTexture>(*this, width, height, false);
 }
 
-std::unique_ptr<Texture> GlDevice::CreateTexture(const image::Image& image)
+std::unique_ptr<Texture> GlDevice::CreateTexture(image::Image image)
 {
     if (!SizeOk(image.width, image.height))
         return nullptr;
-    return std::make_unique<GlTexture>(*this, image);
+    return std::make_unique<GlTexture>(*this, std::move(image));
 }
 
 std::unique_ptr<RenderTarget> GlDevice::CreateRenderTarget(int width, int height, bool depth)

@@ -14,7 +14,7 @@ class CountingTexture : public Texture
 {
 public:
     CountingTexture(int width, int height) : Texture(width, height, false) {}
-    explicit CountingTexture(const Image& image) : Texture(image) {}
+    explicit CountingTexture(Image image) : Texture(std::move(image)) {}
     int changes = 0;
     Rect changed;
     int planeChanges = 0;
@@ -96,6 +96,18 @@ TEST(platform_graphics_Texture, ThePictureSitsTopLeftAndThePaddingIsTransparent)
             }
         texture.Unlock();
     }
+}
+
+TEST(platform_graphics_Texture, APictureThatFillsItsSurfaceIsTakenWithoutACopy)
+{
+    Image picture = Picture(4, 2, 0xFF102030);
+    const uint32_t* memory = picture.pixels.data();
+    CountingTexture texture(std::move(picture));
+    const uint32_t* pixels = texture.Lock(true);
+    EXPECT_EQ(pixels, memory);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[7], 0xFF102030u);
+    texture.Unlock();
 }
 
 TEST(platform_graphics_Texture, LockingHandsOutTheAreaAndOnlyWritesReachTheDevice)
