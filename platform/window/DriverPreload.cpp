@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <utility>
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -23,12 +25,6 @@ std::string Environment(const char* name)
     return value ? value : "";
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // The folder SDL was loaded from: the system's library folder, where Mesa keeps its drivers in
 // "dri" below it.
 std::string LibraryFolder()
@@ -36,7 +32,9 @@ std::string LibraryFolder()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&SDL_Init), &info) == 0 || info.dli_fname == nullptr)
         return std::string();
-    return FolderOf(info.dli_fname);
+    const std::string path = info.dli_fname;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool IsFile(const std::string& path)
@@ -84,21 +82,32 @@ DriverPreload::DriverPreload()
         const std::lock_guard<std::mutex> lock(loadingMutex);
         ++loadingCount;
     }
-    thread_ = std::thread([this, libraries = std::move(libraries)] {
-        for (const std::string& library : libraries)
-        {
-            // A path that is not there (another driver, another layout) is left to the window.
-            if (library.find('/') != std::string::npos && !IsFile(library))
-                continue;
-            if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
-                handles_.push_back(handle);
-        }
+    const auto loaded = [] {
         {
             const std::lock_guard<std::mutex> lock(loadingMutex);
             --loadingCount;
         }
         loadingDone.notify_all();
-    });
+    };
+    try
+    {
+        thread_ = std::thread([this, loaded, libraries = std::move(libraries)] {
+            for (const std::string& library : libraries)
+            {
+                // A path that is not there (another driver, another layout) is left to the window.
+                if (library.find('/') != std::string::npos && !IsFile(library))
+                    continue;
+                if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
+                    handles_.push_back(handle);
+            }
+            loaded();
+        });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the window loads its driver itself.
+        loaded();
+    }
 }
 
 void DriverPreload::WaitForLoading()
