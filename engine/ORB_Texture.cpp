@@ -7,6 +7,7 @@
 #include "platform/image/Image.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -52,8 +53,9 @@ HTEXTURE ORB_Impl::Texture_Load(const char* filename, std::uint32_t size, bool b
         result = kInvalidCall;
         reason = "the graphics device does not take a picture of " + std::to_string(image.width) + " x " +
                  std::to_string(image.height);
+        const int width = image.width, height = image.height;
         if (m_device)
-            texture = m_textures.Add(m_device->CreateTexture(image), image.width, image.height);
+            texture = m_textures.Add(m_device->CreateTexture(std::move(image)), width, height);
     }
     if (loaded)
         Resource_Free(loaded);

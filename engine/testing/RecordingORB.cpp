@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 RecordingORB::RecordingORB()
 {
@@ -115,7 +116,7 @@ class PixelTexture : public platform::graphics::Texture
 {
 public:
     PixelTexture(int width, int height) : Texture(width, height, false) {}
-    explicit PixelTexture(const platform::image::Image& image) : Texture(image) {}
+    explicit PixelTexture(platform::image::Image&& image) : Texture(std::move(image)) {}
 };
 
 } // namespace
@@ -185,7 +186,7 @@ HTEXTURE RecordingORB::Texture_Load(const char* filename, std::uint32_t size, bo
         Resource_Free(loaded);
     if (!decoded)
         return 0;
-    return AddPixelTexture(std::make_unique<PixelTexture>(image));
+    return AddPixelTexture(std::make_unique<PixelTexture>(std::move(image)));
 }
 
 void RecordingORB::Texture_Free(HTEXTURE tex)

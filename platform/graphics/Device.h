@@ -151,7 +151,8 @@ public:
     // Empty (transparent black) texture for a picture of that size; null for a
     // size below 1 or above the largest texture.
     virtual std::unique_ptr<Texture> CreateTexture(int width, int height) = 0;
-    virtual std::unique_ptr<Texture> CreateTexture(const image::Image& image) = 0;
+    // Takes the picture: one already of its surface's size is not copied.
+    virtual std::unique_ptr<Texture> CreateTexture(image::Image image) = 0;
     virtual std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, bool depth) = 0;
     // The back buffer's last drawn picture as 0xAARRGGBB pixels, rows from the top.
     virtual bool ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) = 0;

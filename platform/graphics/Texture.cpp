@@ -2,6 +2,7 @@
 #include "platform/graphics/Texture.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::graphics {
 
@@ -51,12 +52,31 @@ Texture::Texture(int imageWidth, int imageHeight, bool renderTarget)
         pixels_.assign(static_cast<size_t>(width_) * height_, 0);
 }
 
-Texture::Texture(const image::Image& image) : Texture(image.width, image.height, false)
+Texture::Texture(image::Image&& image)
+    : imageWidth_(image.width),
+      imageHeight_(image.height),
+      width_(NextPowerOfTwo(image.width)),
+      height_(NextPowerOfTwo(image.height)),
+      format_(image.pixelFormat),
+      renderTarget_(false)
 {
-    format_ = image.pixelFormat;
+    const size_t surface = static_cast<size_t>(width_) * height_;
+    if (image.width == width_ && image.height == height_ && image.pixels.size() == surface)
+    {
+        pixels_ = std::move(image.pixels);
+        return;
+    }
+    // Every pixel of the surface is written once: the picture's rows, each with the padding to
+    // its right, then the padding rows. Zeroing the whole surface first would write the
+    // picture's part twice, and a surface is often several megabytes.
+    pixels_.reserve(surface);
     for (int y = 0; y < image.height; ++y)
-        std::copy_n(image.pixels.data() + static_cast<size_t>(y) * image.width, image.width,
-                    pixels_.data() + static_cast<size_t>(y) * width_);
+    {
+        const uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        pixels_.insert(pixels_.end(), row, row + image.width);
+        pixels_.resize(pixels_.size() + static_cast<size_t>(width_ - image.width), 0);
+    }
+    pixels_.resize(surface, 0);
 }
 
 size_t Texture::SurfaceBytes() const

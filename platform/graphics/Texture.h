@@ -79,8 +79,9 @@ public:
 protected:
     // An empty surface for a picture of that size.
     Texture(int imageWidth, int imageHeight, bool renderTarget);
-    // A surface holding the decoded picture.
-    explicit Texture(const image::Image& image);
+    // A surface holding the decoded picture. A picture that fills its whole
+    // surface (both sides powers of two) gives its pixels over as they are.
+    explicit Texture(image::Image&& image);
 
     // The surface's pixels for uploading; empty for render targets.
     const std::vector<uint32_t>& Pixels() const { return pixels_; }

@@ -1,6 +1,7 @@
 // The window on SDL2: modes, event translation, mouse, keyboard and cursors.
 #include "platform/window/SdlWindow.h"
 
+#include "platform/window/DriverPreload.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/PointScale.h"
@@ -100,6 +101,8 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
         error = std::string("can't start SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    // The window loads its OpenGL driver; one being loaded ahead is finished first.
+    DriverPreload::WaitForLoading();
     // The OpenGL device draws into this window: a 2.1 context with depth and
     // stencil must be asked for before the window exists.
     SDL_GL_ResetAttributes();

@@ -7,6 +7,7 @@
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/StartUp/StartUp.h"
 #include "platform/files/Files.h"
+#include "platform/window/DriverPreload.h"
 
 #include <chrono>
 #include <cstdio>
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
     case EStartCommand::TimeStartUp:
         break;
     }
+    // Everything up to the window's opening overlaps with the loading of its driver.
+    const platform::DriverPreload driver;
 
     std::string problem;
     if (!EnterInstallationFolder(platform::ExecutableFolder(), problem))

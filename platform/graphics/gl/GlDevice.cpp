@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <malloc.h>
 
@@ -142,11 +143,17 @@ GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::s
 // the heap and free them when the frame is drawn. glibc then hands the freed
 // top of the heap back to the system, and the next frame faults each page in
 // again: at 10000 sprites that was most of the main thread's time. The freed
-// heap is kept instead, up to this much.
+// heap is kept instead, up to this much. Blocks of up to the largest a
+// picture usually needs come from the heap too, not from mappings of their
+// own: a decoded picture is freed once its texture has it, and the next
+// picture (at start-up, dozens in a row) then reuses its pages instead of
+// faulting fresh ones in.
 void KeepFreedHeapBetweenFrames()
 {
     constexpr int kKeptBytes = 64 << 20;
+    constexpr int kLargestHeapBlock = 32 << 20;
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
 
 std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& parameters, std::string& error)
@@ -772,11 +779,11 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height)
     return std::make_unique<GlTexture>(*this, width, height, false);
 }
 
-std::unique_ptr<Texture> GlDevice::CreateTexture(const image::Image& image)
+std::unique_ptr<Texture> GlDevice::CreateTexture(image::Image image)
 {
     if (!SizeOk(image.width, image.height))
         return nullptr;
-    return std::make_unique<GlTexture>(*this, image);
+    return std::make_unique<GlTexture>(*this, std::move(image));
 }
 
 std::unique_ptr<RenderTarget> GlDevice::CreateRenderTarget(int width, int height, bool depth)

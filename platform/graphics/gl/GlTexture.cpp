@@ -4,6 +4,7 @@
 #include "platform/graphics/gl/GlDevice.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::graphics {
 
@@ -62,7 +63,7 @@ GlTexture::GlTexture(GlDevice& device, int width, int height, bool renderTarget)
         device_.QueueUpload(*this);
 }
 
-GlTexture::GlTexture(GlDevice& device, const image::Image& image) : Texture(image), device_(device)
+GlTexture::GlTexture(GlDevice& device, image::Image&& image) : Texture(std::move(image)), device_(device)
 {
     if (device_.OnDeviceThread())
         Upload();

@@ -33,7 +33,7 @@ class GlTexture : public Texture
 {
 public:
     GlTexture(GlDevice& device, int width, int height, bool renderTarget);
-    GlTexture(GlDevice& device, const image::Image& image);
+    GlTexture(GlDevice& device, image::Image&& image);
     ~GlTexture() override;
 
     GLuint Name() const { return object_.name; }

@@ -2,6 +2,7 @@
 #include "platform/graphics/headless/HeadlessDevice.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::graphics {
 
@@ -9,7 +10,7 @@ class HeadlessTexture : public Texture
 {
 public:
     HeadlessTexture(int width, int height, bool renderTarget) : Texture(width, height, renderTarget) {}
-    explicit HeadlessTexture(const image::Image& image) : Texture(image) {}
+    explicit HeadlessTexture(image::Image&& image) : Texture(std::move(image)) {}
 };
 
 class HeadlessRenderTarget : public RenderTarget
@@ -244,11 +245,11 @@ std::unique_ptr<Texture> HeadlessDevice::CreateTexture(int width, int height)
     return std::make_unique<HeadlessTexture>(width, height, false);
 }
 
-std::unique_ptr<Texture> HeadlessDevice::CreateTexture(const image::Image& image)
+std::unique_ptr<Texture> HeadlessDevice::CreateTexture(image::Image image)
 {
     if (image.width < 1 || image.height < 1 || image.width > kMaxTextureSide || image.height > kMaxTextureSide)
         return nullptr;
-    return std::make_unique<HeadlessTexture>(image);
+    return std::make_unique<HeadlessTexture>(std::move(image));
 }
 
 std::unique_ptr<RenderTarget> HeadlessDevice::CreateRenderTarget(int width, int height, bool depth)

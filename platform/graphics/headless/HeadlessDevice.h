@@ -76,7 +76,7 @@ public:
     void SetProjection(const Matrix& projection) override;
 
     std::unique_ptr<Texture> CreateTexture(int width, int height) override;
-    std::unique_ptr<Texture> CreateTexture(const image::Image& image) override;
+    std::unique_ptr<Texture> CreateTexture(image::Image image) override;
     std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, bool depth) override;
     bool ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) override;
     std::string Description() const override { return "headless recording device"; }

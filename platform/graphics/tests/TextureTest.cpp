@@ -14,7 +14,7 @@ class CountingTexture : public Texture
 {
 public:
     CountingTexture(int width, int height) : Texture(width, height, false) {}
-    explicit CountingTexture(const Image& image) : Texture(image) {}
+    explicit CountingTexture(Image image) : Texture(std::move(image)) {}
     int changes = 0;
     Rect changed;
     int planeChanges = 0;
@@ -70,13 +70,42 @@ TEST(platform_graphics_Texture, SurfacesArePaddedToPowersOfTwo)
 
 TEST(platform_graphics_Texture, ThePictureSitsTopLeftAndThePaddingIsTransparent)
 {
-    CountingTexture texture(Picture(3, 2, 0xFFABCDEF));
+    // Padding to the right only, below only, on both sides, and none.
+    const struct
+    {
+        int width, height;
+    } cases[] = {{3, 2}, {4, 3}, {3, 3}, {4, 4}, {1, 1}, {5, 1}};
+    for (const auto& c : cases)
+    {
+        // Every pixel differs, so that a row put in the wrong place shows.
+        Image picture = Picture(c.width, c.height, 0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                picture.pixels[static_cast<size_t>(y) * c.width + x] = 0xFF000000u | uint32_t(y) << 8 | uint32_t(x + 1);
+        CountingTexture texture(picture);
+        const uint32_t* pixels = texture.Lock(true);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < texture.Height(); ++y)
+            for (int x = 0; x < texture.Width(); ++x)
+            {
+                const bool inside = x < c.width && y < c.height;
+                const uint32_t expected = inside ? 0xFF000000u | uint32_t(y) << 8 | uint32_t(x + 1) : 0;
+                EXPECT_EQ(pixels[y * texture.Width() + x], expected)
+                    << c.width << "x" << c.height << " at " << x << "," << y;
+            }
+        texture.Unlock();
+    }
+}
+
+TEST(platform_graphics_Texture, APictureThatFillsItsSurfaceIsTakenWithoutACopy)
+{
+    Image picture = Picture(4, 2, 0xFF102030);
+    const uint32_t* memory = picture.pixels.data();
+    CountingTexture texture(std::move(picture));
     const uint32_t* pixels = texture.Lock(true);
+    EXPECT_EQ(pixels, memory);
     ASSERT_NE(pixels, nullptr);
-    const uint32_t expected[2][4] = {{0xFFABCDEF, 0xFFABCDEF, 0xFFABCDEF, 0}, {0xFFABCDEF, 0xFFABCDEF, 0xFFABCDEF, 0}};
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pixels[y * texture.Width() + x], expected[y][x]) << x << "," << y;
+    EXPECT_EQ(pixels[7], 0xFF102030u);
     texture.Unlock();
 }
 
