@@ -615,11 +615,13 @@ bool GlDevice::ApplyStates(const Vertex* batch, Primitive type, int vertices)
     // interpolated to exactly that colour, so the picture is the same; the
     // software renderers then skip four interpolations per pixel.
     const bool flatColor = noPerspective_ && OneColorPerPrimitive(batch, type, vertices);
-    const unsigned features = WantedFeatures(flatColor, depthTest && depthWrite, stencilTest);
+    unsigned features = WantedFeatures(flatColor, depthTest && depthWrite, stencilTest);
     // A flat variant the driver refuses is only a lost saving: the batch is drawn interpolated.
-    if (!Ready(features) && !((features & kFlatColor) && Ready(features & ~kFlatColor)))
+    if ((features & kFlatColor) && !Ready(features))
+        features &= ~kFlatColor;
+    if (!Ready(features))
         return false;
-    Program& program = programs_[features].name ? programs_[features] : programs_[features & ~kFlatColor];
+    Program& program = programs_[features];
     if (program_ != &program)
     {
         glUseProgram(program.name);

@@ -23,10 +23,9 @@ struct GlObject
 // The GL texture object exists only on the device's thread: a texture made
 // or changed on another thread waits in the device's upload queue. Planes
 // are uploaded into two textures of the planes' own sizes (the luma, and Cb
-// and Cr as luminance and alpha),
-// which the picture's texture coordinates reach through PlaneScale; clamped
-// at their edges, they are sampled as the pixels are with their edges
-// extended. There are two sets of them, used in turn: a software renderer
+// and Cr as luminance and alpha), which the picture's texture coordinates
+// reach through PlaneScale; clamped at their edges, they are sampled as the
+// pixels are with their edges extended. There are two sets of them, used in turn: a software renderer
 // may still be drawing the last frame from one set, and writing into it
 // would wait for that.
 class GlTexture : public Texture
