@@ -3,6 +3,7 @@
 #include "platform/graphics/gl/GlDevice.h"
 
 #include "platform/graphics/gl/GlTexture.h"
+#include "platform/window/DriverPreload.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
@@ -281,7 +282,9 @@ bool GlDevice::Init(std::string& error)
     // built when a batch first needs them, which keeps them off the program's
     // start-up.
     const unsigned common = noPerspective_ ? unsigned(kFlatColor) : 0u;
-    if (!BuildProgram(programs_[common], common, error))
+    const bool built = BuildProgram(programs_[common], common, error);
+    DriverPreload::FirstShadersCompiled();
+    if (!built)
         return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);
