@@ -116,6 +116,7 @@ public:
     std::uintptr_t Get(orbResourceManager& manager) override;
     void Free() override;
     std::unique_ptr<ResDesc> CopyAs(const std::string& name) const override;
+    bool Created() const { return m_texture != 0; }
 
     std::string filename;
     bool mipmap = false;

@@ -2,6 +2,8 @@
 #include "engine/Resource/orbResourceManager.h"
 
 #include "engine/Resource/ResScriptReader.h"
+#include "platform/files/Files.h"
+#include "platform/image/DecodeAhead.h"
 
 orbResourceManager::orbResourceManager(const char* scriptName)
 {
@@ -54,8 +56,26 @@ orbAnimation* orbResourceManager::GetAnimation(const std::string& name)
     return desc ? static_cast<RAnimation*>(desc)->GetAnimation(*this) : nullptr;
 }
 
+// The files of the group's pictures not made yet, as the disk has them (a picture that is not
+// there, or comes from a pack, is left to its own loading).
+std::vector<std::vector<std::uint8_t>> orbResourceManager::GroupPictureFiles(int group) const
+{
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const auto& desc : m_lists[RES_TEXTURE])
+    {
+        const auto& texture = static_cast<const RTexture&>(*desc);
+        std::string contents;
+        if (texture.resgroup == group && !texture.Created() && platform::ReadWholeFile(texture.filename, contents))
+            files.emplace_back(contents.begin(), contents.end());
+    }
+    return files;
+}
+
 bool orbResourceManager::Precache(int group)
 {
+    // The group's pictures are decoded together on worker threads while they are made here, in
+    // the script's order as before.
+    const platform::image::PicturesAhead pictures(GroupPictureFiles(group));
     for (auto& list : m_lists)
         for (auto& desc : list)
             if (desc->resgroup == group && !desc->Get(*this))

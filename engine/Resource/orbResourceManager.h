@@ -7,9 +7,11 @@
 #include "engine/Sprite/orbEngineReference.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class orbSprite;
 class orbAnimation;
@@ -45,6 +47,8 @@ public:
     void Purge();
 
 private:
+    std::vector<std::vector<std::uint8_t>> GroupPictureFiles(int group) const;
+
     orbEngineReference m_orb;
     std::array<std::deque<std::unique_ptr<ResDesc>>, RES_KIND_COUNT> m_lists;
 };

@@ -1,5 +1,6 @@
 // Tells an image file's format from its first bytes and hands it to its decoder.
 #include "platform/image/Image.h"
+#include "platform/image/DecodeAhead.h"
 
 #include "platform/files/Files.h"
 
@@ -46,6 +47,15 @@ const char* FileFormatName(FileFormat format)
 }
 
 bool Decode(const void* data, size_t size, Image& image, std::string& error)
+{
+    image = Image();
+    bool ok = false;
+    if (data != nullptr && size != 0 && TakeDecodedAhead(data, size, image, error, ok))
+        return ok;
+    return DecodeBytes(data, size, image, error);
+}
+
+bool DecodeBytes(const void* data, size_t size, Image& image, std::string& error)
 {
     image = Image();
     const auto* bytes = static_cast<const uint8_t*>(data);

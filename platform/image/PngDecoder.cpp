@@ -78,6 +78,7 @@ bool DecodePng(const uint8_t* data, size_t size, Image& image, std::string& erro
     png_infop info = png_create_info_struct(png);
     // Declared before setjmp, so that a jump back here skips no destructor.
     std::vector<png_bytep> rows;
+    std::vector<uint32_t> row;
     if (info == nullptr || setjmp(png_jmpbuf(png)))
     {
         error = "PNG: " + (reader.message.empty() ? std::string("out of memory") : reader.message);
@@ -111,7 +112,7 @@ bool DecodePng(const uint8_t* data, size_t size, Image& image, std::string& erro
     else
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_bgr(png);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
     {
@@ -122,12 +123,28 @@ bool DecodePng(const uint8_t* data, size_t size, Image& image, std::string& erro
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     image.fileFormat = FileFormat::Png;
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = reinterpret_cast<png_bytep>(image.pixels.data() + static_cast<size_t>(y) * width);
     // A truncated file fails in here, never as a partial picture.
-    png_read_image(png, rows.data());
+    if (passes == 1)
+    {
+        // Row by row through one row's buffer: the picture's memory is written once, where
+        // sizing it first would fill all of it with zeros before the rows overwrite them.
+        image.pixels.reserve(static_cast<size_t>(width) * height);
+        row.resize(width);
+        for (png_uint_32 y = 0; y < height; ++y)
+        {
+            png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+            image.pixels.insert(image.pixels.end(), row.begin(), row.end());
+        }
+    }
+    else
+    {
+        // Interlaced: each pass fills in some pixels of every row.
+        image.pixels.resize(static_cast<size_t>(width) * height);
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = reinterpret_cast<png_bytep>(image.pixels.data() + static_cast<size_t>(y) * width);
+        png_read_image(png, rows.data());
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;

@@ -1,5 +1,6 @@
 // The drawing driver's libraries loaded ahead of the first window.
 #include "platform/window/DriverPreload.h"
+#include "platform/window/CompilerWarmUp.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -14,10 +15,13 @@
 namespace platform {
 namespace {
 
-// How many preloads are still loading, for windows that wait for them.
+// How many preloads are still loading, for windows that wait for them; how many times a window's
+// context has compiled its first shaders, for preloads that hold the compiler ready until then.
 std::mutex loadingMutex;
 std::condition_variable loadingDone;
+std::condition_variable warmUpReleased;
 int loadingCount = 0;
+int firstShadersCompiled = 0;
 
 std::string Environment(const char* name)
 {
@@ -43,6 +47,37 @@ bool IsFile(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// D-Bus finds the session's bus through the environment, or at its usual place in the user's
+// runtime folder. Where neither names one, it forks this whole program to run its launcher, which
+// would look the bus up through the X server or start one: milliseconds before the driver's
+// loading can start, and a bus of its own where none is running. SDL's D-Bus start is told of a
+// bus that is not there instead, so its connection fails at once (SDL then works without D-Bus, as
+// it does wherever no bus runs). Made while no other thread runs: the environment is changed and
+// put back around the start.
+class NoSessionBusLaunch
+{
+public:
+    NoSessionBusLaunch()
+    {
+        const std::string runtime = Environment("XDG_RUNTIME_DIR");
+        struct stat status{};
+        if (!Environment(kVariable).empty() || (!runtime.empty() && stat((runtime + "/bus").c_str(), &status) == 0))
+            return;
+        set_ = setenv(kVariable, "unix:path=/nonexistent/session-bus", 1) == 0;
+    }
+    ~NoSessionBusLaunch()
+    {
+        if (set_)
+            unsetenv(kVariable);
+    }
+    NoSessionBusLaunch(const NoSessionBusLaunch&) = delete;
+    NoSessionBusLaunch& operator=(const NoSessionBusLaunch&) = delete;
+
+private:
+    static constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
+    bool set_ = false;
+};
+
 } // namespace
 
 std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver, bool hasDisplay,
@@ -67,6 +102,10 @@ std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver
 
 DriverPreload::DriverPreload()
 {
+    {
+        const std::lock_guard<std::mutex> lock(loadingMutex);
+        releasedAt_ = firstShadersCompiled;
+    }
     const char* display = std::getenv("DISPLAY");
     std::vector<std::string> libraries = Libraries(Environment("SDL_VIDEODRIVER"), display && *display,
                                                    LibraryFolder(), Environment("LIBGL_DRIVERS_PATH"));
@@ -76,8 +115,11 @@ DriverPreload::DriverPreload()
     // loader for most of its loading. SDL looks its D-Bus library up when its first subsystem
     // starts (it keeps it until SDL quits): that happens here, so that the video's start, which
     // follows at once, runs beside the loading instead of behind it.
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
-        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    {
+        const NoSessionBusLaunch noLaunch;
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
     {
         const std::lock_guard<std::mutex> lock(loadingMutex);
         ++loadingCount;
@@ -100,7 +142,13 @@ DriverPreload::DriverPreload()
                 if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
                     handles_.push_back(handle);
             }
+            // EGL's front, which the warm-up of the shader compiler goes through (small: its
+            // vendor library comes in with the warm-up's display).
+            void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+            if (egl != nullptr)
+                handles_.push_back(egl);
             loaded();
+            WarmUpCompiler(egl);
         });
     }
     catch (const std::system_error&)
@@ -108,6 +156,32 @@ DriverPreload::DriverPreload()
         // No thread to spare: the window loads its driver itself.
         loaded();
     }
+}
+
+bool DriverPreload::WarmUpReleased() const
+{
+    return ending_ || firstShadersCompiled != releasedAt_;
+}
+
+void DriverPreload::WarmUpCompiler(void* egl)
+{
+    const CompilerWarmUp warmUp(egl, [this] {
+        const std::lock_guard<std::mutex> lock(loadingMutex);
+        return WarmUpReleased();
+    });
+    if (!warmUp.Compiled())
+        return;
+    std::unique_lock<std::mutex> lock(loadingMutex);
+    warmUpReleased.wait(lock, [this] { return WarmUpReleased(); });
+}
+
+void DriverPreload::FirstShadersCompiled()
+{
+    {
+        const std::lock_guard<std::mutex> lock(loadingMutex);
+        ++firstShadersCompiled;
+    }
+    warmUpReleased.notify_all();
 }
 
 void DriverPreload::WaitForLoading()
@@ -118,6 +192,11 @@ void DriverPreload::WaitForLoading()
 
 DriverPreload::~DriverPreload()
 {
+    {
+        const std::lock_guard<std::mutex> lock(loadingMutex);
+        ending_ = true;
+    }
+    warmUpReleased.notify_all();
     if (thread_.joinable())
         thread_.join();
     // Only our references go: whatever the window loaded stays loaded.

@@ -8,14 +8,17 @@
 
 namespace platform {
 
-// Made at the top of main and kept until main returns. Opening the first
+// Made at the top of main, before any other thread starts (it changes the
+// environment for a moment), and kept until main returns. Opening the first
 // window loads the driver's libraries, a software renderer's compiler among
 // them: tens of milliseconds of relocations on the thread that waits for the
 // window. Loaded here first, they are found loaded when the window asks for
 // them. A window opened sooner waits for the rest of the loading (it would
 // wait for the loader's lock anyway), so the driver is used only once it is
-// whole. The destructor waits for the thread; the libraries stay loaded while
-// anything else still uses them.
+// whole. Once loaded, the thread readies the driver's shader compiler for the
+// window's first shaders (CompilerWarmUp) and holds it ready until they are
+// compiled. The destructor waits for the thread; the libraries stay loaded
+// while anything else still uses them.
 class DriverPreload
 {
 public:
@@ -26,6 +29,10 @@ public:
 
     // Returns once no preload is loading (at once where none was started).
     static void WaitForLoading();
+    // Told by the window's drawing device once its context has compiled its
+    // first shaders: the preloads let go of the contexts that held the
+    // shader compiler ready for them (see CompilerWarmUp).
+    static void FirstShadersCompiled();
 
     // The files the driver of this session would load, in loading order;
     // none where no drawing driver is used. For the video driver SDL is told
@@ -36,6 +43,17 @@ public:
                                               const std::string& libraryFolder, const std::string& driverPath);
 
 private:
+    // On the thread, once the driver is loaded: readies the shader compiler
+    // and holds it ready until the window's first shaders are compiled or
+    // this preload ends.
+    void WarmUpCompiler(void* egl);
+    // Under the loading lock.
+    bool WarmUpReleased() const;
+
+    // Under the loading lock: the count of first compiles this preload was
+    // made after, and whether it is ending.
+    int releasedAt_ = 0;
+    bool ending_ = false;
     // Written by the thread only, read after it has been joined.
     std::vector<void*> handles_;
     std::thread thread_;

@@ -7,6 +7,7 @@
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/StartUp/StartUp.h"
 #include "platform/files/Files.h"
+#include "platform/system/Heap.h"
 #include "platform/window/DriverPreload.h"
 
 #include <chrono>
@@ -17,6 +18,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// About what the main thread's heap grows to until the first screen is shown (the demo's: 29 MB).
+constexpr std::size_t kStartUpHeap = 28u << 20;
 
 // The game, timed to its first presented frame. A frame is presented at the end of the render
 // callback that draws it, so the first update after a render is the earliest point that sees it
@@ -82,6 +86,9 @@ int main(int argc, char** argv)
     }
     // Everything up to the window's opening overlaps with the loading of its driver.
     const platform::DriverPreload driver;
+    // The heap the start-up takes, filled in beside the window's start: after the driver's
+    // loading, which it would slow down.
+    const platform::HeapReserve heap(kStartUpHeap, &platform::DriverPreload::WaitForLoading);
 
     std::string problem;
     if (!EnterInstallationFolder(platform::ExecutableFolder(), problem))

@@ -4,7 +4,9 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "engine/RenderContext.h"
+#include "platform/image/DecodeAhead.h"
 
 #include <cmath>
 #include <locale>
@@ -39,6 +41,8 @@ namespace Brackwen {
 
 bool CApplication::Init()
 {
+    // Decoded beside the window's start, for the texture cache made at the end.
+    const auto systemFont = CResourceManager::DecodeSystemFontAhead();
     ReadWorkArea();
     m_orb->System_SetStateFunc(ORB_FULLSCREENCHANGEDFUNC, &CApplication::AfterWindowModeChangeThunk);
     m_orb->System_SetStateFunc(ORB_FULLSCREENREQUESTFUNC, &CApplication::BeforeWindowModeChangeThunk);

@@ -6,11 +6,14 @@
 #include "Brackwen/Engine/Graphics/TextureLoad.h"
 #include "engine/Font/SystemFont.h"
 #include "engine/Font/orbFont.h"
+#include "platform/image/DecodeAhead.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace Brackwen {
 
@@ -28,6 +31,14 @@ CResourceManager::CResourceManager()
     auto* holder = new FontHolder(new orbFont(page));
     holder->AddRef();  // never released
     m_fonts[kSystemFontName] = holder;
+}
+
+std::unique_ptr<platform::image::PicturesAhead> CResourceManager::DecodeSystemFontAhead()
+{
+    const SSystemFontImage image = GetSystemFontImage();
+    std::vector<std::vector<std::uint8_t>> files;
+    files.emplace_back(image.data, image.data + image.size);
+    return std::make_unique<platform::image::PicturesAhead>(std::move(files));
 }
 
 CResourceManager::~CResourceManager()

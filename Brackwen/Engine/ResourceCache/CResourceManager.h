@@ -6,11 +6,16 @@
 #include "engine/ORB.h"
 #include "engine/Sprite/orbEngineReference.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 class orbFont;
+
+namespace platform::image {
+class PicturesAhead;
+}
 
 namespace Brackwen {
 
@@ -34,6 +39,9 @@ public:
     using FontPointer = CValueHolderPointer<orbFont*, CResourceManager>;
 
     CResourceManager();  // builds "SystemFont"
+    // The built-in font's picture decoded on a worker thread, for a cache made while the result
+    // lives (its decoding then costs the constructor nothing).
+    static std::unique_ptr<platform::image::PicturesAhead> DecodeSystemFontAhead();
     ~CResourceManager(); // frees every cached texture and font
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;

@@ -3,13 +3,13 @@
 #include "platform/graphics/gl/GlDevice.h"
 
 #include "platform/graphics/gl/GlTexture.h"
+#include "platform/system/Heap.h"
+#include "platform/window/DriverPreload.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
-
-#include <malloc.h>
 
 namespace platform::graphics {
 namespace {
@@ -139,23 +139,6 @@ GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::s
     return shader;
 }
 
-// The software renderers bin every frame's triangles into blocks taken from
-// the heap and free them when the frame is drawn. glibc then hands the freed
-// top of the heap back to the system, and the next frame faults each page in
-// again: at 10000 sprites that was most of the main thread's time. The freed
-// heap is kept instead, up to this much. Blocks of up to the largest a
-// picture usually needs come from the heap too, not from mappings of their
-// own: a decoded picture is freed once its texture has it, and the next
-// picture (at start-up, dozens in a row) then reuses its pages instead of
-// faulting fresh ones in.
-void KeepFreedHeapBetweenFrames()
-{
-    constexpr int kKeptBytes = 64 << 20;
-    constexpr int kLargestHeapBlock = 32 << 20;
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-}
-
 std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& parameters, std::string& error)
 {
     auto* sdl = dynamic_cast<SdlWindow*>(&window);
@@ -170,7 +153,10 @@ std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& 
         error = std::string("can't create an OpenGL context: ") + SDL_GetError();
         return nullptr;
     }
-    KeepFreedHeapBetweenFrames();
+    // The software renderers bin every frame's triangles into blocks taken from the heap and
+    // free them when the frame is drawn; handed back to the system, the next frame would fault
+    // each page in again (at 10000 sprites most of the main thread's time).
+    KeepFreedHeap();
     auto device = std::make_unique<GlDevice>(sdl->Handle(), context, parameters);
     if (!device->Init(error))
         return nullptr;
@@ -281,7 +267,9 @@ bool GlDevice::Init(std::string& error)
     // built when a batch first needs them, which keeps them off the program's
     // start-up.
     const unsigned common = noPerspective_ ? unsigned(kFlatColor) : 0u;
-    if (!BuildProgram(programs_[common], common, error))
+    const bool built = BuildProgram(programs_[common], common, error);
+    DriverPreload::FirstShadersCompiled();
+    if (!built)
         return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);

@@ -1,6 +1,12 @@
-// Which driver libraries are loaded ahead of the window, and a preload that no window follows.
+// Which driver libraries are loaded ahead of the window, a preload that no window follows, the
+// environment it leaves, and the warm-up of the shader compiler.
 #include "platform/window/DriverPreload.h"
+#include "platform/window/CompilerWarmUp.h"
 
+#include <cstdlib>
+#include <string>
+
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using platform::DriverPreload;
@@ -44,4 +50,47 @@ TEST(platform_DriverPreload, EndsCleanlyWhenNoWindowFollows)
 {
     for (int run = 0; run < 2; ++run)
         DriverPreload preload;
+}
+
+// Without a session bus in the environment, D-Bus would fork the program to look for one; the
+// preload hides that for SDL's start only: whatever the program starts later sees the environment
+// it was given.
+TEST(platform_DriverPreload, LeavesTheSessionBusVariableAsItFoundIt)
+{
+    const char* const variable = "DBUS_SESSION_BUS_ADDRESS";
+    for (const char* given : {static_cast<const char*>(nullptr), "unix:path=/run/user/1000/bus"})
+    {
+        SCOPED_TRACE(given ? given : "unset");
+        if (given)
+            setenv(variable, given, 1);
+        else
+            unsetenv(variable);
+        {
+            DriverPreload preload;
+            const char* seen = std::getenv(variable);
+            EXPECT_EQ(seen ? std::string(seen) : "unset", given ? given : "unset");
+        }
+    }
+    unsetenv(variable);
+}
+
+// The warm-up compiles its shader in a windowless context where the driver offers one (the tests'
+// Mesa does), and does nothing once cancelled or without EGL.
+TEST(platform_CompilerWarmUp, CompilesUnlessCancelledOrWithoutEgl)
+{
+    void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(egl, nullptr) << dlerror();
+    {
+        const platform::CompilerWarmUp warmUp(egl, [] { return false; });
+        EXPECT_TRUE(warmUp.Compiled());
+    }
+    // Cancelled after the display is up: the context and the shader are not made.
+    int asked = 0;
+    {
+        const platform::CompilerWarmUp warmUp(egl, [&asked] { return ++asked > 1; });
+        EXPECT_FALSE(warmUp.Compiled());
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(platform::CompilerWarmUp(nullptr, [] { return false; }).Compiled());
+    dlclose(egl);
 }

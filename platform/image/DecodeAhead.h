@@ -1,0 +1,41 @@
+// Pictures decoded on worker threads before they are asked for.
+#pragma once
+
+#include "platform/image/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::image {
+
+// Decodes copies of the files' bytes on a few worker threads, beside the
+// caller's own work. A Decode of the same bytes while this lives takes the
+// picture (or the failure, with its reason) from here, waiting for it if it
+// is not done yet, instead of decoding it again: the caller decodes, uploads
+// and reports in its own order as before, and only the decoding has moved.
+// Nothing is reported here. The destructor waits for the workers and forgets
+// the pictures nobody took.
+class PicturesAhead
+{
+public:
+    explicit PicturesAhead(std::vector<std::vector<std::uint8_t>> files);
+    ~PicturesAhead();
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+    struct Batch;
+
+private:
+    std::shared_ptr<Batch> batch_;
+};
+
+// Decode without looking for a picture decoded ahead.
+bool DecodeBytes(const void* data, size_t size, Image& image, std::string& error);
+
+// Used by Decode: the outcome of a picture decoded ahead from exactly these
+// bytes, taken out of its batch; false where none is.
+bool TakeDecodedAhead(const void* data, size_t size, Image& image, std::string& error, bool& decoded);
+
+} // namespace platform::image

@@ -1,0 +1,101 @@
+// Pictures decoded ahead on worker threads and taken by the Decode of the same bytes.
+#include "platform/image/DecodeAhead.h"
+#include "platform/image/tests/ImageFixtures.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace platform::image;
+
+namespace {
+
+struct SOutcome
+{
+    bool taken = false;
+    bool decoded = false;
+    Image image;
+    std::string error;
+};
+
+SOutcome Take(const fixtures::Bytes& bytes)
+{
+    SOutcome outcome;
+    outcome.taken = TakeDecodedAhead(bytes.data(), bytes.size(), outcome.image, outcome.error, outcome.decoded);
+    return outcome;
+}
+
+// A picture of its own for each index, so that no two files of a batch have the same bytes.
+fixtures::Bytes NumberedPng(int number)
+{
+    std::vector<uint32_t> pixels = fixtures::SamplePixels();
+    pixels[0] = 0xFF000000u | static_cast<uint32_t>(number);
+    return fixtures::MakePng(pixels, 3, 2);
+}
+
+} // namespace
+
+// What is taken is what decoding the bytes here gives: the picture, or the failure with its reason.
+TEST(platform_PicturesAhead, GiveWhatDecodingHereGives)
+{
+    const fixtures::Bytes picture = NumberedPng(1);
+    const fixtures::Bytes garbage = {'B', 'M', 1, 2, 3};
+    const fixtures::Bytes truncated(picture.begin(), picture.begin() + picture.size() / 2);
+    const PicturesAhead ahead({picture, garbage, truncated});
+    for (const fixtures::Bytes* bytes : {&picture, &garbage, &truncated})
+    {
+        Image image;
+        std::string error;
+        const bool decoded = DecodeBytes(bytes->data(), bytes->size(), image, error);
+        const SOutcome outcome = Take(*bytes);
+        ASSERT_TRUE(outcome.taken);
+        EXPECT_EQ(outcome.decoded, decoded);
+        EXPECT_EQ(outcome.error, error);
+        EXPECT_EQ(outcome.image.width, image.width);
+        EXPECT_EQ(outcome.image.pixels, image.pixels);
+    }
+    EXPECT_EQ(Take(picture).taken, false) << "a picture is taken once";
+}
+
+// Only the same bytes match, and only while the batch lives; Decode takes from it.
+TEST(platform_PicturesAhead, MatchTheSameBytesWhileTheyLive)
+{
+    const fixtures::Bytes first = NumberedPng(1);
+    const fixtures::Bytes other = NumberedPng(2);
+    {
+        const PicturesAhead ahead({first, other});
+        EXPECT_FALSE(Take(NumberedPng(3)).taken);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(Decode(first.data(), first.size(), image, error)) << error;
+        EXPECT_EQ(image.pixels[0], 0xFF000001u);
+        EXPECT_FALSE(Take(first).taken) << "Decode took it";
+    }
+    EXPECT_FALSE(Take(other).taken) << "its batch is gone";
+}
+
+// Many pictures on the few workers, taken in the opposite order from several threads at once:
+// each taker waits for its own picture (the threaded builds see a race or a lost wake-up).
+TEST(platform_PicturesAhead, TakersWaitForTheirPictures)
+{
+    constexpr int kPictures = 24;
+    std::vector<fixtures::Bytes> files;
+    for (int i = 0; i < kPictures; ++i)
+        files.push_back(NumberedPng(i));
+    const PicturesAhead ahead(files);
+    std::vector<std::thread> takers;
+    std::vector<int> found(kPictures, -1);
+    for (int part = 0; part < 2; ++part)
+        takers.emplace_back([&, part] {
+            for (int i = kPictures - 1 - part; i >= 0; i -= 2)
+            {
+                const SOutcome outcome = Take(files[i]);
+                if (outcome.taken && outcome.decoded)
+                    found[i] = static_cast<int>(outcome.image.pixels[0] & 0xFF);
+            }
+        });
+    for (std::thread& taker : takers)
+        taker.join();
+    for (int i = 0; i < kPictures; ++i)
+        EXPECT_EQ(found[i], i);
+}

@@ -1,0 +1,41 @@
+// How the program's heap is kept: freed memory stays for reuse, and the
+// start-up's share is backed by memory ahead of its use.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <thread>
+
+namespace platform {
+
+// Freed heap memory is kept for the next allocations instead of being handed
+// back to the system, up to some tens of megabytes, and blocks of up to the
+// largest a picture usually needs come from the heap too, not from mappings
+// of their own. Memory the system hands out is filled in page by page, a
+// fault for each page at its first use (several microseconds each in a
+// virtual machine): a drawing driver that takes and frees its blocks every
+// frame, and pictures decoded and freed in a row at start-up, reuse pages
+// that are filled in already.
+void KeepFreedHeap();
+
+// Grows the heap by `bytes`, hands the block back to the heap at once (kept
+// there, see KeepFreedHeap) and has the system fill its pages in on a thread
+// of its own, once `waitBeforeFilling` (if given) returns there: the
+// allocations of the start-up that follows (the drawing driver's contexts,
+// decoded pictures) then take pages that are there, instead of faulting each
+// in on the thread that waits for the first frame. Made on the thread whose
+// allocations should gain (the heap's first arena is the main thread's); the
+// destructor waits for the thread.
+class HeapReserve
+{
+public:
+    HeapReserve(std::size_t bytes, const std::function<void()>& waitBeforeFilling);
+    ~HeapReserve();
+    HeapReserve(const HeapReserve&) = delete;
+    HeapReserve& operator=(const HeapReserve&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+} // namespace platform
