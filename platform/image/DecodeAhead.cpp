@@ -2,7 +2,6 @@
 #include "platform/image/DecodeAhead.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -11,11 +10,14 @@
 
 namespace platform::image {
 
-// One file's bytes and, once its worker is through, what decoding them gave.
+// One file's bytes and, once decoded (by a worker, or by its taker where no worker had begun it),
+// what decoding them gave.
 struct SPicture
 {
+    enum class EState { Waiting, Decoding, Done };
+
     std::vector<std::uint8_t> bytes;
-    bool done = false;
+    EState state = EState::Waiting;
     bool taken = false;
     bool decoded = false;
     Image image;
@@ -25,7 +27,10 @@ struct SPicture
 struct PicturesAhead::Batch
 {
     std::vector<SPicture> pictures;
-    std::atomic<std::size_t> next{0};
+    // Pictures decoded and not taken yet: the workers stop while there are this many, so that a
+    // large group held in memory at once is its files' bytes, not its decoded pictures.
+    std::size_t waitingToBeTaken = 0;
+    bool ending = false;
     std::vector<std::thread> workers;
 };
 
@@ -40,21 +45,46 @@ std::mutex aheadMutex;
 std::condition_variable pictureDone;
 std::vector<std::shared_ptr<PicturesAhead::Batch>> batches;
 
+// How many decoded pictures may wait for their takers.
+constexpr std::size_t kMostWaiting = 2 * kMostWorkers;
+
+// The next picture no one has begun, in the batch's order; null when the batch is ending or done.
+SPicture* NextToDecode(PicturesAhead::Batch& batch, std::unique_lock<std::mutex>& lock)
+{
+    for (;;)
+    {
+        if (batch.ending)
+            return nullptr;
+        const auto waiting = std::find_if(batch.pictures.begin(), batch.pictures.end(), [](const SPicture& picture) {
+            return picture.state == SPicture::EState::Waiting;
+        });
+        if (waiting == batch.pictures.end())
+            return nullptr;
+        if (batch.waitingToBeTaken < kMostWaiting)
+        {
+            waiting->state = SPicture::EState::Decoding;
+            return &*waiting;
+        }
+        pictureDone.wait(lock);
+    }
+}
+
 void Work(PicturesAhead::Batch& batch)
 {
-    for (std::size_t index; (index = batch.next++) < batch.pictures.size();)
+    std::unique_lock<std::mutex> lock(aheadMutex);
+    while (SPicture* picture = NextToDecode(batch, lock))
     {
-        SPicture& picture = batch.pictures[index];
+        lock.unlock();
         Image image;
         std::string error;
-        const bool decoded = DecodeBytes(picture.bytes.data(), picture.bytes.size(), image, error);
-        {
-            const std::lock_guard<std::mutex> lock(aheadMutex);
-            picture.decoded = decoded;
-            picture.image = std::move(image);
-            picture.error = std::move(error);
-            picture.done = true;
-        }
+        const bool decoded = DecodeBytes(picture->bytes.data(), picture->bytes.size(), image, error);
+        lock.lock();
+        picture->decoded = decoded;
+        picture->image = std::move(image);
+        picture->error = std::move(error);
+        picture->state = SPicture::EState::Done;
+        if (!picture->taken)
+            ++batch.waitingToBeTaken;
         pictureDone.notify_all();
     }
 }
@@ -89,6 +119,11 @@ PicturesAhead::PicturesAhead(std::vector<std::vector<std::uint8_t>> files) : bat
 
 PicturesAhead::~PicturesAhead()
 {
+    {
+        const std::lock_guard<std::mutex> lock(aheadMutex);
+        batch_->ending = true;
+    }
+    pictureDone.notify_all();
     for (std::thread& worker : batch_->workers)
         worker.join();
     const std::lock_guard<std::mutex> lock(aheadMutex);
@@ -105,13 +140,28 @@ bool TakeDecodedAhead(const void* data, size_t size, Image& image, std::string& 
         {
             if (picture.taken || picture.bytes.size() != size || std::memcmp(picture.bytes.data(), data, size) != 0)
                 continue;
+            // A picture done before it is taken is counted as waiting for its taker.
+            const bool counted = picture.state == SPicture::EState::Done;
+            picture.taken = true;
+            if (picture.state == SPicture::EState::Waiting)
+            {
+                // No worker has begun it (they may be waiting for takers): decoded here, at once.
+                picture.state = SPicture::EState::Decoding;
+                lock.unlock();
+                decoded = DecodeBytes(data, size, image, error);
+                return true;
+            }
             // Its batch stays while this waits: the batch's owner waits for the workers first.
             const std::shared_ptr<PicturesAhead::Batch> keep = batch;
-            picture.taken = true;
-            pictureDone.wait(lock, [&picture] { return picture.done; });
+            pictureDone.wait(lock, [&picture] { return picture.state == SPicture::EState::Done; });
             decoded = picture.decoded;
             image = std::move(picture.image);
             error = std::move(picture.error);
+            if (counted)
+            {
+                --batch->waitingToBeTaken;
+                pictureDone.notify_all();
+            }
             return true;
         }
     return false;

@@ -11,10 +11,13 @@
 namespace platform::image {
 
 // Decodes copies of the files' bytes on a few worker threads, beside the
-// caller's own work. A Decode of the same bytes while this lives takes the
-// picture (or the failure, with its reason) from here, waiting for it if it
-// is not done yet, instead of decoding it again: the caller decodes, uploads
-// and reports in its own order as before, and only the decoding has moved.
+// caller's own work, in the files' order. A Decode of the same bytes while
+// this lives takes the picture (or the failure, with its reason) from here,
+// waiting for it if a worker is decoding it, instead of decoding it again;
+// one that no worker has begun is decoded by the Decode itself: the caller
+// decodes, uploads and reports in its own order as before, and only the
+// decoding has moved. The workers stop while a few decoded pictures wait for
+// their takers, so that a large batch is not all in memory decoded at once.
 // Nothing is reported here. The destructor waits for the workers and forgets
 // the pictures nobody took.
 class PicturesAhead

@@ -99,3 +99,22 @@ TEST(platform_PicturesAhead, TakersWaitForTheirPictures)
     for (int i = 0; i < kPictures; ++i)
         EXPECT_EQ(found[i], i);
 }
+
+// The workers stop while a few decoded pictures wait for their takers; a picture they have not
+// begun is decoded by its taker, so taking only the last of many neither waits for ever nor
+// keeps the batch from ending.
+TEST(platform_PicturesAhead, PictureNoWorkerBeganIsDecodedByItsTaker)
+{
+    constexpr int kPictures = 40;
+    std::vector<fixtures::Bytes> files;
+    for (int i = 0; i < kPictures; ++i)
+        files.push_back(NumberedPng(i));
+    const PicturesAhead ahead(files);
+    const SOutcome last = Take(files.back());
+    ASSERT_TRUE(last.taken);
+    ASSERT_TRUE(last.decoded) << last.error;
+    EXPECT_EQ(last.image.pixels[0] & 0xFF, static_cast<uint32_t>(kPictures - 1));
+    const SOutcome first = Take(files.front());
+    ASSERT_TRUE(first.taken && first.decoded) << first.error;
+    EXPECT_EQ(first.image.pixels[0] & 0xFF, 0u);
+}
