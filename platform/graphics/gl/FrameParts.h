@@ -12,7 +12,8 @@ namespace platform::graphics {
 // to work early, then parts that grow, each recorded while the one before is
 // drawn. Every part costs the renderer a set-up and, at its end, a wait for
 // its slowest thread, so parts after the first are never small, and a frame
-// is split only after a frame large enough to gain from it.
+// is split only after a frame large enough to gain from it. (A driver for a
+// graphics card merely sends its commands earlier.)
 class FrameParts
 {
 public:
@@ -28,7 +29,7 @@ public:
 
     // After a draw of that many primitives: whether the part ends here.
     bool Drawn(int primitives);
-    // The frame was handed over whole; the next one starts its first part.
+    // The frame ends, its last part with it; the next frame starts its first part.
     void FrameEnded();
 
 private:
