@@ -371,6 +371,7 @@ void GlDevice::Present()
     // be drawn only when the next one first writes a texture, making that frame wait for it. Sent
     // now, it is drawn while the game waits for its next frame.
     glFlush();
+    parts_.FrameEnded();
     SDL_GL_SwapWindow(window_);
     presented_ = true;
 }
@@ -430,6 +431,9 @@ void GlDevice::DrawBatch(Primitive type, int count)
     }
     if (target_ == nullptr)
         presented_ = false;
+    // A large frame goes to the renderer in parts, drawn while the rest is recorded.
+    if (parts_.Drawn(count))
+        glFlush();
 }
 
 bool GlDevice::TargetHasDepth() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/graphics/Device.h"
+#include "platform/graphics/gl/FrameParts.h"
 #include "platform/graphics/gl/GlHeaders.h"
 
 #include <mutex>
@@ -69,6 +70,9 @@ public:
     // driver makes of it at a first draw) at the first upload of a video,
     // rather than in the middle of a frame. Draws no pixel.
     void PreparePlanesDraw(GlTexture& texture);
+    // Where frames are split into parts for the renderer (tests split them
+    // after every batch, or never).
+    void SplitFrames(const FrameParts::Sizes& sizes) { parts_ = FrameParts(sizes); }
 
 private:
     // One program per combination of what a batch needs, so that each does
@@ -139,6 +143,7 @@ private:
     bool clipDirty_ = true;
     bool presented_ = false;
     bool applyingStates_ = false;
+    FrameParts parts_;
 
     // What GL has now.
     struct Applied
