@@ -13,7 +13,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 TSAN_DIR="${BUILD_DIR}-tsan"
-TSAN_TESTS=(cache_test preload_test platform_video_test video_entity_test movie_entity_test platform_window_tests)
+TSAN_TESTS=(cache_test preload_test platform_gate_test platform_video_test video_entity_test movie_entity_test platform_window_tests)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TSAN=ON >/dev/null
 cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${TSAN_TESTS[@]}"
 ctest --test-dir "$TSAN_DIR" --output-on-failure -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"

@@ -1,6 +1,7 @@
 // The video manager: owns every video clip and the pool of worker threads that decode them ahead.
 #pragma once
 
+#include "platform/system/ProcessorGate.h"
 #include "platform/video/VideoClip.h"
 
 #include <memory>
@@ -48,6 +49,7 @@ public:
 };
 
 // A manager with kDefaultWorkers workers running; destroying it joins them and destroys its clips.
-std::unique_ptr<VideoManager> CreateVideoManager();
+// The workers pass `gate` before each frame they decode; a frame under way goes on.
+std::unique_ptr<VideoManager> CreateVideoManager(ProcessorGate& gate = RenderingGate());
 
 } // namespace platform::video

@@ -69,6 +69,8 @@ public:
     // The workers' side: RunJob without the lock, the others with it held.
     bool WantsWork() const;
     bool IsBusy() const { return busy_; }
+    // Nothing decoded waits in the queue.
+    bool IsStarved() const { return queue_.empty(); }
     Job BeginJob();
     void RunJob(Job& job);
     void FinishJob(Job& job);

@@ -15,7 +15,7 @@ namespace {
 class TheoraVideoManager : public VideoManager
 {
 public:
-    TheoraVideoManager() { SetWorkerCount(kDefaultWorkers); }
+    explicit TheoraVideoManager(ProcessorGate& gate) : gate_(gate) { SetWorkerCount(kDefaultWorkers); }
 
     ~TheoraVideoManager() override
     {
@@ -146,9 +146,21 @@ private:
         return nullptr;
     }
 
+    // A clip with nothing decoded is decoded at once, gate or not: its start, a seek, a caller
+    // waiting for its frame, or workers that fell behind. The gate holds the decoding ahead.
+    TheoraClip* StarvedClip()
+    {
+        auto found = std::find_if(clips_.begin(), clips_.end(),
+                                  [](const auto& clip) { return clip->WantsWork() && clip->IsStarved(); });
+        return found == clips_.end() ? nullptr : found->get();
+    }
+
     void Work(Worker& self)
     {
         std::unique_lock<std::mutex> lock(sync_.mutex);
+        // Passed since this worker last began a job: the job is chosen after the gate, so that it
+        // follows a seek or a destruction asked for meanwhile.
+        bool passed = false;
         while (!self.stop) {
             if (!discarded_.empty()) {
                 std::unique_ptr<TheoraClip> discarded = std::move(discarded_.back());
@@ -159,11 +171,22 @@ private:
                 sync_.ready.notify_all();
                 continue;
             }
-            TheoraClip* clip = NextJob();
+            TheoraClip* clip = StarvedClip();
             if (!clip) {
-                sync_.work.wait(lock);
-                continue;
+                if (std::none_of(clips_.begin(), clips_.end(), [](const auto& owned) { return owned->WantsWork(); })) {
+                    sync_.work.wait(lock);
+                    continue;
+                }
+                if (!passed) {
+                    lock.unlock();
+                    gate_.Pass();
+                    lock.lock();
+                    passed = true;
+                    continue;
+                }
+                clip = NextJob();
             }
+            passed = false;
             TheoraClip::Job job = clip->BeginJob();
             lock.unlock();
             clip->RunJob(job);
@@ -186,6 +209,7 @@ private:
         sync_.work.notify_all();
     }
 
+    ProcessorGate& gate_;
     mutable WorkerSync sync_;
     std::vector<std::unique_ptr<TheoraClip>> clips_;
     // Destroyed while a worker decoded them; that worker moves them to discarded_.
@@ -200,9 +224,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<VideoManager> CreateVideoManager()
+std::unique_ptr<VideoManager> CreateVideoManager(ProcessorGate& gate)
 {
-    return std::make_unique<TheoraVideoManager>();
+    return std::make_unique<TheoraVideoManager>(gate);
 }
 
 } // namespace platform::video
