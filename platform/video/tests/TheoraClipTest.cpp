@@ -346,8 +346,9 @@ TEST_F(TheoraClipTest, ClipsShareTheWorkerAndCanBeDestroyedWhileItDecodes)
     manager.reset();
 }
 
-// While the gate is closed the workers decode only for clips with nothing decoded (a start, a
-// seek, a frame awaited); the decoding ahead waits for the gate to open, or for its longest hold.
+// While the gate is closed the workers decode only for clips running low (less than half their
+// frames ahead: a start, a seek, a frame awaited); the decoding further ahead waits for the gate
+// to open, or for its longest hold.
 TEST_F(TheoraClipTest, DecodingAheadWaitsAtTheGateForAtMostItsLongestHold)
 {
     using namespace std::chrono_literals;
@@ -357,23 +358,24 @@ TEST_F(TheoraClipTest, DecodingAheadWaitsAtTheGateForAtMostItsLongestHold)
     {
         std::unique_ptr<VideoManager> gated = CreateVideoManager(held);
         VideoClip* clip = gated->OpenClip(eight, DataSourceMode::Streaming, error);
-        EXPECT_NE(clip, nullptr) << error;
-        const VideoFrame* frame = clip ? clip->WaitFrameDue(4s) : nullptr;
+        ASSERT_NE(clip, nullptr) << error;
+        const VideoFrame* frame = clip->WaitFrameDue(4s);
         EXPECT_NE(frame, nullptr) << "the first frame comes though the gate is closed";
-        if (frame) {
-            // Taken, it leaves the queue empty: frame 1 follows, frame 2 waits at the gate.
-            clip->ReturnFrame(frame);
-            clip->Play();
-            clip->Advance(0.02);
-            std::this_thread::sleep_for(100ms);
-            clip->Advance(0.08);
-            frame = clip->GetFrameDue();
-            EXPECT_TRUE(frame && frame->index == 1) << "frame 2 was not decoded, so frame 1 shows late";
-            if (frame)
-                clip->ReturnFrame(frame);
-            EXPECT_EQ(clip->GetStatistics().late, 1);
-        }
+        clip->ReturnFrame(frame);
+        // Frames 1 to 4 follow (half of the 8 kept ahead); the rest wait at the gate, so when
+        // frame 7 falls due the newest there is shows late.
+        std::this_thread::sleep_for(200ms);
+        clip->Play();
+        clip->Advance(0.30);
+        frame = clip->GetFrameDue();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_LE(frame->index, 4);
+        clip->ReturnFrame(frame);
         held.Open();
+        gated->WaitUntilIdle();
+        frame = clip->GetFrameDue();
+        EXPECT_TRUE(frame && frame->index == 7) << "decoded on once the gate opened";
+        clip->ReturnFrame(frame);
     }
 
     platform::ProcessorGate stuck(10ms);

@@ -69,8 +69,8 @@ public:
     // The workers' side: RunJob without the lock, the others with it held.
     bool WantsWork() const;
     bool IsBusy() const { return busy_; }
-    // Nothing decoded waits in the queue.
-    bool IsStarved() const { return queue_.empty(); }
+    // Less than half the frames it keeps decoded ahead wait in the queue.
+    bool IsRunningLow() const { return static_cast<int>(queue_.size()) * 2 < precachedFrames_; }
     Job BeginJob();
     void RunJob(Job& job);
     void FinishJob(Job& job);

@@ -146,12 +146,13 @@ private:
         return nullptr;
     }
 
-    // A clip with nothing decoded is decoded at once, gate or not: its start, a seek, a caller
-    // waiting for its frame, or workers that fell behind. The gate holds the decoding ahead.
-    TheoraClip* StarvedClip()
+    // A clip running low is decoded at once, gate or not: its start, a seek, a caller waiting for
+    // its frame, or workers falling behind on a busy machine, where the gate's holds would add up
+    // to frames dropped. The gate holds only decoding well ahead of the clock.
+    TheoraClip* LowClip()
     {
         auto found = std::find_if(clips_.begin(), clips_.end(),
-                                  [](const auto& clip) { return clip->WantsWork() && clip->IsStarved(); });
+                                  [](const auto& clip) { return clip->WantsWork() && clip->IsRunningLow(); });
         return found == clips_.end() ? nullptr : found->get();
     }
 
@@ -171,7 +172,7 @@ private:
                 sync_.ready.notify_all();
                 continue;
             }
-            TheoraClip* clip = StarvedClip();
+            TheoraClip* clip = LowClip();
             if (!clip) {
                 if (std::none_of(clips_.begin(), clips_.end(), [](const auto& owned) { return owned->WantsWork(); })) {
                     sync_.work.wait(lock);
