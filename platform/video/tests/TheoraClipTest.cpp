@@ -346,9 +346,9 @@ TEST_F(TheoraClipTest, ClipsShareTheWorkerAndCanBeDestroyedWhileItDecodes)
     manager.reset();
 }
 
-// While the gate is closed the workers decode only for clips running low (less than half their
-// frames ahead: a start, a seek, a frame awaited); the decoding further ahead waits for the gate
-// to open, or for its longest hold.
+// While the gate is closed the workers decode only for clips running low (less than three
+// quarters of their frames ahead: a start, a seek, a frame awaited); the decoding further ahead
+// waits for the gate to open, or for its longest hold.
 TEST_F(TheoraClipTest, DecodingAheadWaitsAtTheGateForAtMostItsLongestHold)
 {
     using namespace std::chrono_literals;
@@ -362,14 +362,14 @@ TEST_F(TheoraClipTest, DecodingAheadWaitsAtTheGateForAtMostItsLongestHold)
         const VideoFrame* frame = clip->WaitFrameDue(4s);
         EXPECT_NE(frame, nullptr) << "the first frame comes though the gate is closed";
         clip->ReturnFrame(frame);
-        // Frames 1 to 4 follow (half of the 8 kept ahead); the rest wait at the gate, so when
-        // frame 7 falls due the newest there is shows late.
+        // Frames 1 to 6 follow (three quarters of the 8 kept ahead); frame 7 waits at the gate,
+        // so when it falls due the newest there is shows late.
         std::this_thread::sleep_for(200ms);
         clip->Play();
         clip->Advance(0.30);
         frame = clip->GetFrameDue();
         ASSERT_NE(frame, nullptr);
-        EXPECT_LE(frame->index, 4);
+        EXPECT_LE(frame->index, 6);
         clip->ReturnFrame(frame);
         held.Open();
         gated->WaitUntilIdle();

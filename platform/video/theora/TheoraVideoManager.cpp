@@ -148,7 +148,8 @@ private:
 
     // A clip running low is decoded at once, gate or not: its start, a seek, a caller waiting for
     // its frame, or workers falling behind on a busy machine, where the gate's holds would add up
-    // to frames dropped. The gate holds only decoding well ahead of the clock.
+    // to frames dropped. The gate holds only the last quarter of the decoding ahead, so that the
+    // frames in the queue still cover a stall of the machine.
     TheoraClip* LowClip()
     {
         auto found = std::find_if(clips_.begin(), clips_.end(),
