@@ -33,8 +33,10 @@ void ProcessorGate::Pass()
 
 ProcessorGate& RenderingGate()
 {
-    // A frame's drawing takes a few milliseconds of the 16.7 ms period at 60 frames a second.
-    static ProcessorGate gate(std::chrono::milliseconds(8));
+    // A frame takes a few milliseconds of its 16.7 ms period at 60 frames a second, one with new
+    // pictures to draw up to about three times that: holding for a whole period waits out every
+    // frame that keeps the pace. Decoding that falls behind is not held at all.
+    static ProcessorGate gate(std::chrono::milliseconds(16));
     return gate;
 }
 
