@@ -134,11 +134,15 @@ private:
     };
 
     // Clips take turns, one frame each, so a long decode of one does not starve the others.
-    TheoraClip* NextJob()
+    // `lowOnly` looks only at clips running low: those are decoded at once, gate or not (a start,
+    // a seek, a caller waiting for a frame, or workers falling behind on a busy machine, where the
+    // gate's holds would add up to frames dropped). The gate holds only the last quarter of the
+    // decoding ahead, so that the frames in the queue still cover a stall of the machine.
+    TheoraClip* NextJob(bool lowOnly)
     {
         for (std::size_t k = 0; k < clips_.size(); ++k) {
             TheoraClip* clip = clips_[(next_ + k) % clips_.size()].get();
-            if (clip->WantsWork()) {
+            if (clip->WantsWork() && (!lowOnly || clip->IsRunningLow())) {
                 next_ = (next_ + k + 1) % clips_.size();
                 return clip;
             }
@@ -146,22 +150,11 @@ private:
         return nullptr;
     }
 
-    // A clip running low is decoded at once, gate or not: its start, a seek, a caller waiting for
-    // its frame, or workers falling behind on a busy machine, where the gate's holds would add up
-    // to frames dropped. The gate holds only the last quarter of the decoding ahead, so that the
-    // frames in the queue still cover a stall of the machine.
-    TheoraClip* LowClip()
-    {
-        auto found = std::find_if(clips_.begin(), clips_.end(),
-                                  [](const auto& clip) { return clip->WantsWork() && clip->IsRunningLow(); });
-        return found == clips_.end() ? nullptr : found->get();
-    }
-
     void Work(Worker& self)
     {
         std::unique_lock<std::mutex> lock(sync_.mutex);
-        // Passed since this worker last began a job: the job is chosen after the gate, so that it
-        // follows a seek or a destruction asked for meanwhile.
+        // Whether this worker passed the gate since it last began a job or slept. The job is
+        // chosen after the gate, so that it follows a seek or a destruction asked for meanwhile.
         bool passed = false;
         while (!self.stop) {
             if (!discarded_.empty()) {
@@ -173,9 +166,10 @@ private:
                 sync_.ready.notify_all();
                 continue;
             }
-            TheoraClip* clip = LowClip();
+            TheoraClip* clip = NextJob(true);
             if (!clip) {
                 if (std::none_of(clips_.begin(), clips_.end(), [](const auto& owned) { return owned->WantsWork(); })) {
+                    passed = false;
                     sync_.work.wait(lock);
                     continue;
                 }
@@ -186,7 +180,7 @@ private:
                     passed = true;
                     continue;
                 }
-                clip = NextJob();
+                clip = NextJob(false);
             }
             passed = false;
             TheoraClip::Job job = clip->BeginJob();
