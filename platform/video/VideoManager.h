@@ -49,7 +49,8 @@ public:
 };
 
 // A manager with kDefaultWorkers workers running; destroying it joins them and destroys its clips.
-// The workers pass `gate` before each frame they decode; a frame under way goes on.
+// The workers pass `gate` before each frame they decode for a clip that has three quarters of its
+// precached frames or more; a clip with fewer is decoded at once, and a frame under way goes on.
 std::unique_ptr<VideoManager> CreateVideoManager(ProcessorGate& gate = RenderingGate());
 
 } // namespace platform::video
