@@ -7,6 +7,7 @@
 #include "engine/TextBuffer.h"
 #include "platform/clock/Clock.h"
 #include "platform/image/Image.h"
+#include "platform/system/ProcessorGate.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/KeyCodes.h"
@@ -159,10 +160,13 @@ bool ORB_Impl::_RunFrame(std::uint32_t dt)
     m_displayPacer.FrameStarted(start);
     m_focusClicks.FrameRan();
     _TakeTypedCharacter();
-    if (!m_frameFunc || m_frameFunc())
-        return true;
-    if (m_renderFunc)
-        m_renderFunc();
+    {
+        const platform::GateClosing making(platform::RenderingGate());
+        if (!m_frameFunc || m_frameFunc())
+            return true;
+        if (m_renderFunc)
+            m_renderFunc();
+    }
     m_displayPacer.FrameEnded(m_clock->Milliseconds());
     if (m_framePacing)
         m_pacingDelayMs = m_pacer.Next(m_timer.SinceLastFrame(m_clock->Milliseconds()), m_fixedFrameMs);

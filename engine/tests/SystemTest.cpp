@@ -6,6 +6,7 @@
 #include "engine/headless/HeadlessEngine.h"
 #include "engine/tests/EngineTestSupport.h"
 #include "platform/image/Image.h"
+#include "platform/system/ProcessorGate.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,26 @@ TEST_F(System, EachFrameCallsTheFrameThenTheRenderCallback)
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"frame", "render", "frame", "render", "frame"}));
     // Leaving the loop leaves the engine inactive.
     EXPECT_FALSE(engine.System_IsActive());
+}
+
+// Decoding ahead waits at the rendering gate while a frame is updated and drawn, and only then.
+TEST_F(System, TheRenderingGateIsClosedWhileAFrameIsMade)
+{
+    Start();
+    static std::vector<bool> open;
+    open.clear();
+    seen.frame = [last = Frames(engine, 2)] {
+        open.push_back(platform::RenderingGate().IsOpen());
+        return last();
+    };
+    engine.System_SetStateFunc(ORB_RENDERFUNC, [] {
+        open.push_back(platform::RenderingGate().IsOpen());
+        return true;
+    });
+    EXPECT_TRUE(platform::RenderingGate().IsOpen());
+    EXPECT_TRUE(engine.System_Start());
+    EXPECT_EQ(open, (std::vector<bool>{false, false, false})) << "frame, render, and the frame that ends the loop";
+    EXPECT_TRUE(platform::RenderingGate().IsOpen()) << "opened again though the last frame left the loop";
 }
 
 TEST_F(System, TheFrameRateIsMeasuredOverHalfSeconds)

@@ -20,7 +20,13 @@ public:
 
     void Sleep(std::uint32_t ms) override
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        // The frame loop waits out the last milliseconds before a frame in waits of 0; returning
+        // at once, they would keep a processor spinning that the renderer's and the decoders'
+        // threads could use. A tenth of a millisecond is well inside the clock's resolution.
+        if (ms == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 };
 

@@ -15,7 +15,7 @@ public:
     // days, so callers only ever take differences (unsigned).
     virtual std::uint32_t Milliseconds() = 0;
 
-    // Waits about `ms` milliseconds.
+    // Waits about `ms` milliseconds; 0 gives the processor away for a fraction of a millisecond.
     virtual void Sleep(std::uint32_t ms) = 0;
 };
 

@@ -1,6 +1,7 @@
 // The video manager: owns every video clip and the pool of worker threads that decode them ahead.
 #pragma once
 
+#include "platform/system/ProcessorGate.h"
 #include "platform/video/VideoClip.h"
 
 #include <memory>
@@ -48,6 +49,8 @@ public:
 };
 
 // A manager with kDefaultWorkers workers running; destroying it joins them and destroys its clips.
-std::unique_ptr<VideoManager> CreateVideoManager();
+// The workers pass `gate` before each frame they decode for a clip that has three quarters of its
+// precached frames or more; a clip with fewer is decoded at once, and a frame under way goes on.
+std::unique_ptr<VideoManager> CreateVideoManager(ProcessorGate& gate = RenderingGate());
 
 } // namespace platform::video

@@ -1,7 +1,8 @@
 // Video clips decoded from movies the tests encode: sizes, which frame is due when, the end,
-// loops, seeks, late frames, damaged files, several clips sharing the workers, and the sound
-// stored in a movie.
+// loops, seeks, late frames, damaged files, several clips sharing the workers, the gate the
+// workers pass, and the sound stored in a movie.
 #include "platform/audio/testing/TestSounds.h"
+#include "platform/system/ProcessorGate.h"
 #include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -342,6 +344,55 @@ TEST_F(TheoraClipTest, ClipsShareTheWorkerAndCanBeDestroyedWhileItDecodes)
     clips[0]->Advance(0.04);
     TakeFrame(*clips[0]);
     manager.reset();
+}
+
+// While the gate is closed the workers decode only for clips running low (less than three
+// quarters of their frames ahead: a start, a seek, a frame awaited); the decoding further ahead
+// waits for the gate to open, or for its longest hold.
+TEST_F(TheoraClipTest, DecodingAheadWaitsAtTheGateForAtMostItsLongestHold)
+{
+    using namespace std::chrono_literals;
+    std::string error;
+    platform::ProcessorGate held(5s);
+    held.Close();
+    {
+        std::unique_ptr<VideoManager> gated = CreateVideoManager(held);
+        VideoClip* clip = gated->OpenClip(eight, DataSourceMode::Streaming, error);
+        ASSERT_NE(clip, nullptr) << error;
+        const VideoFrame* frame = clip->WaitFrameDue(4s);
+        EXPECT_NE(frame, nullptr) << "the first frame comes though the gate is closed";
+        clip->ReturnFrame(frame);
+        // Frames 1 to 6 follow (three quarters of the 8 kept ahead); frame 7 waits at the gate,
+        // so when it falls due the newest there is shows late.
+        std::this_thread::sleep_for(200ms);
+        clip->Play();
+        clip->Advance(0.30);
+        frame = clip->GetFrameDue();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_LE(frame->index, 6);
+        clip->ReturnFrame(frame);
+        held.Open();
+        gated->WaitUntilIdle();
+        frame = clip->GetFrameDue();
+        EXPECT_TRUE(frame && frame->index == 7) << "decoded on once the gate opened";
+        clip->ReturnFrame(frame);
+    }
+
+    platform::ProcessorGate stuck(10ms);
+    stuck.Close();
+    std::unique_ptr<VideoManager> gated = CreateVideoManager(stuck);
+    VideoClip* clip = gated->OpenClip(eight, DataSourceMode::InMemory, error);
+    ASSERT_NE(clip, nullptr) << error;
+    gated->WaitUntilIdle();  // the queue filled behind the gate left closed
+    clip->Play();
+    clip->Advance(0.02);  // the looks fall in the middle of frames
+    for (std::int64_t index = 0; index < 8; ++index) {
+        const VideoFrame* frame = clip->GetFrameDue();
+        ASSERT_NE(frame, nullptr) << "frame " << index;
+        EXPECT_EQ(frame->index, index);
+        clip->ReturnFrame(frame);
+        clip->Advance(0.04);
+    }
 }
 
 // 150 frames of a moving picture whose frames carry their number, a keyframe every 16 frames,

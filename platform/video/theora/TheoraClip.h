@@ -69,6 +69,8 @@ public:
     // The workers' side: RunJob without the lock, the others with it held.
     bool WantsWork() const;
     bool IsBusy() const { return busy_; }
+    // Less than three quarters of the frames it keeps decoded ahead wait in the queue.
+    bool IsRunningLow() const { return static_cast<int>(queue_.size()) * 4 < precachedFrames_ * 3; }
     Job BeginJob();
     void RunJob(Job& job);
     void FinishJob(Job& job);

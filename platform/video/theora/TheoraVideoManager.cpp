@@ -15,7 +15,7 @@ namespace {
 class TheoraVideoManager : public VideoManager
 {
 public:
-    TheoraVideoManager() { SetWorkerCount(kDefaultWorkers); }
+    explicit TheoraVideoManager(ProcessorGate& gate) : gate_(gate) { SetWorkerCount(kDefaultWorkers); }
 
     ~TheoraVideoManager() override
     {
@@ -134,11 +134,15 @@ private:
     };
 
     // Clips take turns, one frame each, so a long decode of one does not starve the others.
-    TheoraClip* NextJob()
+    // `lowOnly` looks only at clips running low: those are decoded at once, gate or not (a start,
+    // a seek, a caller waiting for a frame, or workers falling behind on a busy machine, where the
+    // gate's holds would add up to frames dropped). The gate holds only the last quarter of the
+    // decoding ahead, so that the frames in the queue still cover a stall of the machine.
+    TheoraClip* NextJob(bool lowOnly)
     {
         for (std::size_t k = 0; k < clips_.size(); ++k) {
             TheoraClip* clip = clips_[(next_ + k) % clips_.size()].get();
-            if (clip->WantsWork()) {
+            if (clip->WantsWork() && (!lowOnly || clip->IsRunningLow())) {
                 next_ = (next_ + k + 1) % clips_.size();
                 return clip;
             }
@@ -149,6 +153,9 @@ private:
     void Work(Worker& self)
     {
         std::unique_lock<std::mutex> lock(sync_.mutex);
+        // Whether this worker passed the gate since it last began a job or slept. The job is
+        // chosen after the gate, so that it follows a seek or a destruction asked for meanwhile.
+        bool passed = false;
         while (!self.stop) {
             if (!discarded_.empty()) {
                 std::unique_ptr<TheoraClip> discarded = std::move(discarded_.back());
@@ -159,11 +166,23 @@ private:
                 sync_.ready.notify_all();
                 continue;
             }
-            TheoraClip* clip = NextJob();
+            TheoraClip* clip = NextJob(true);
             if (!clip) {
-                sync_.work.wait(lock);
-                continue;
+                if (std::none_of(clips_.begin(), clips_.end(), [](const auto& owned) { return owned->WantsWork(); })) {
+                    passed = false;
+                    sync_.work.wait(lock);
+                    continue;
+                }
+                if (!passed) {
+                    lock.unlock();
+                    gate_.Pass();
+                    lock.lock();
+                    passed = true;
+                    continue;
+                }
+                clip = NextJob(false);
             }
+            passed = false;
             TheoraClip::Job job = clip->BeginJob();
             lock.unlock();
             clip->RunJob(job);
@@ -186,6 +205,7 @@ private:
         sync_.work.notify_all();
     }
 
+    ProcessorGate& gate_;
     mutable WorkerSync sync_;
     std::vector<std::unique_ptr<TheoraClip>> clips_;
     // Destroyed while a worker decoded them; that worker moves them to discarded_.
@@ -200,9 +220,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<VideoManager> CreateVideoManager()
+std::unique_ptr<VideoManager> CreateVideoManager(ProcessorGate& gate)
 {
-    return std::make_unique<TheoraVideoManager>();
+    return std::make_unique<TheoraVideoManager>(gate);
 }
 
 } // namespace platform::video
