@@ -33,6 +33,14 @@ fixtures::Bytes NumberedPng(int number)
     return fixtures::MakePng(pixels, 3, 2);
 }
 
+std::vector<fixtures::Bytes> NumberedPngs(int count)
+{
+    std::vector<fixtures::Bytes> files;
+    for (int i = 0; i < count; ++i)
+        files.push_back(NumberedPng(i));
+    return files;
+}
+
 } // namespace
 
 // What is taken is what decoding the bytes here gives: the picture, or the failure with its reason.
@@ -79,9 +87,7 @@ TEST(platform_PicturesAhead, MatchTheSameBytesWhileTheyLive)
 TEST(platform_PicturesAhead, TakersWaitForTheirPictures)
 {
     constexpr int kPictures = 24;
-    std::vector<fixtures::Bytes> files;
-    for (int i = 0; i < kPictures; ++i)
-        files.push_back(NumberedPng(i));
+    const std::vector<fixtures::Bytes> files = NumberedPngs(kPictures);
     const PicturesAhead ahead(files);
     std::vector<std::thread> takers;
     std::vector<int> found(kPictures, -1);
@@ -106,9 +112,7 @@ TEST(platform_PicturesAhead, TakersWaitForTheirPictures)
 TEST(platform_PicturesAhead, PictureNoWorkerBeganIsDecodedByItsTaker)
 {
     constexpr int kPictures = 40;
-    std::vector<fixtures::Bytes> files;
-    for (int i = 0; i < kPictures; ++i)
-        files.push_back(NumberedPng(i));
+    const std::vector<fixtures::Bytes> files = NumberedPngs(kPictures);
     const PicturesAhead ahead(files);
     const SOutcome last = Take(files.back());
     ASSERT_TRUE(last.taken);
