@@ -599,20 +599,11 @@ void TheoraDecoder::CopyPlanes(VideoFrame& frame)
         const std::ptrdiff_t row = (top + (i << picture.chromaShiftY)) >> yShift;
         const unsigned char* cb = planes[1].data + row * planes[1].stride;
         const unsigned char* cr = planes[2].data + row * planes[2].stride;
-        if (picture.chromaShiftX == xShift) {
-            cb += left >> xShift;
-            cr += left >> xShift;
-            for (int j = 0; j < width; ++j) {
-                out[2 * j] = cb[j];
-                out[2 * j + 1] = cr[j];
-            }
-        } else {
-            for (int j = 0; j < width; ++j) {
-                out[2 * j] = cb[(left + j) >> xShift];
-                out[2 * j + 1] = cr[(left + j) >> xShift];
-            }
+        for (int j = 0; j < width; ++j) {
+            const int column = (left + (j << picture.chromaShiftX)) >> xShift;
+            *out++ = cb[column];
+            *out++ = cr[column];
         }
-        out += 2 * width;
     }
 }
 
