@@ -303,6 +303,13 @@ bool XMLDocument::Load(const std::string& path, platform::PathMatch match)
         return false;
     }
 
+    // The parser steps over a multi-byte character whole, so a text cut inside one (its last
+    // byte the lead of a longer character) would have it step past the terminating zero and
+    // read on beyond the text. Zeros as long as the longest character end every such step in
+    // the text's own memory, on a zero; the parser stops at the first zero, so what it reads of
+    // a sound text is the same.
+    constexpr size_t kLongestCharacter = 4;
+    bytes.append(kLongestCharacter, '\0');
     TiXmlDocument document;
     document.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     m_errorId = document.ErrorId();
