@@ -129,6 +129,7 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
         return nullptr;
     }
     SDL_ShowWindow(handle);
+    x11::PaintBlack(handle);
     SDL_StartTextInput();
     return window;
 }

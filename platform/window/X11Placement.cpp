@@ -1,4 +1,4 @@
-// Full screen by hand on an X display without a window manager.
+// Full screen by hand on an X display without a window manager, and the window's first paint.
 #include "platform/window/X11Placement.h"
 
 #include <SDL2/SDL_syswm.h>
@@ -49,6 +49,22 @@ void Place(SDL_Window* window, const SDL_Rect& area)
     // The server has applied it once the round trip returns; SDL reads the new size from the events.
     XSync(display, False);
     SDL_PumpEvents();
+}
+
+void PaintBlack(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info))
+        return;
+    Display* display = info.info.x11.display;
+    const ::Window drawable = info.info.x11.window;
+    // A new graphics context draws with pixel 0, black in the true-colour visuals OpenGL windows
+    // have; the server clips the rectangle to the window.
+    const GC context = XCreateGC(display, drawable, 0, nullptr);
+    XFillRectangle(display, drawable, context, 0, 0, 0xFFFF, 0xFFFF);
+    XFreeGC(display, context);
+    // Sent, not waited for.
+    XFlush(display);
 }
 
 } // namespace platform::x11

@@ -322,6 +322,12 @@ bool GlDevice::Init(std::string& error)
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glDisable(GL_SCISSOR_TEST);
     SDL_GL_SetSwapInterval(Parameters().vsync ? 1 : 0);
+    // The window's buffers are cleared and handed to the renderer at once: a software renderer's
+    // threads then take the first writes to the buffers' memory (milliseconds of page faults) beside
+    // the start-up's work, not within the first frame.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFlush();
     if (glGetError() != GL_NO_ERROR)
     {
         error = "OpenGL refused the device's set-up";

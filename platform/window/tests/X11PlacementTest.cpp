@@ -1,11 +1,13 @@
 // The window on a display server of its own where no window manager runs: a
-// full-screen window really covers the display, and the windowed size comes back.
+// full-screen window really covers the display, the windowed size comes back,
+// and a new window shows black, not what lay beneath it.
 #include "platform/window/SdlWindow.h"
 
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -34,8 +36,9 @@ public:
             return;
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                              nullptr};
+        // A white root window: what a window without a background of its own would show.
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-wr", "-nolisten",
+                              "tcp", nullptr};
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = 0;
         close(fds[1]);
@@ -87,14 +90,36 @@ SDL_Rect ServerGeometry(SDL_Window* window)
     return rect;
 }
 
-TEST(X11Placement, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack)
+// The tests share one server: SDL's video, once started, stays connected to it until the program ends.
+class X11Window : public testing::Test
 {
-    PrivateDisplay display;
-    if (display.Name().empty())
-        GTEST_SKIP() << "Xvfb could not be started";
-    setenv("DISPLAY", display.Name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+protected:
+    static void SetUpTestSuite()
+    {
+        display_ = new PrivateDisplay;
+        setenv("DISPLAY", display_->Name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    static void TearDownTestSuite()
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (display_->Name().empty())
+            GTEST_SKIP() << "Xvfb could not be started";
+    }
 
+private:
+    static PrivateDisplay* display_;
+};
+
+PrivateDisplay* X11Window::display_ = nullptr;
+
+TEST_F(X11Window, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack)
+{
     std::string error;
     auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, error);
     ASSERT_NE(window, nullptr) << error;
@@ -118,8 +143,26 @@ TEST(X11Placement, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack)
     const SDL_Rect windowed = ServerGeometry(handle);
     EXPECT_EQ(windowed.w, 320);
     EXPECT_EQ(windowed.h, 240);
-    window.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST_F(X11Window, ANewWindowIsBlackBeforeItsFirstFrame)
+{
+    std::string error;
+    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, error);
+    ASSERT_NE(window, nullptr) << error;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SdlWindow*>(window.get())->Handle(), &info));
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, 320, 240, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int lit = 0;
+    for (int y = 0; y < 240; y += 7)
+        for (int x = 0; x < 320; x += 7)
+            lit += XGetPixel(image, x, y) != 0;
+    XDestroyImage(image);
+    EXPECT_EQ(lit, 0) << "the window shows the white root beneath it";
 }
 
 } // namespace
