@@ -26,7 +26,8 @@ constexpr int kKeyRightWin = 0x5C;
 std::unique_ptr<platform::Window> ORB_Impl::_OpenWindow(const std::string& utf8Title, platform::WindowMode mode,
                                                         int width, int height, std::string& error)
 {
-    return platform::CreateWindow(utf8Title, mode, width, height, error);
+    // The back buffer has a depth-stencil surface with the z-buffer state on at the start only.
+    return platform::CreateWindow(utf8Title, mode, width, height, m_zBuffer, error);
 }
 
 bool ORB_Impl::System_Initiate()

@@ -89,7 +89,7 @@ SdlVideo::~SdlVideo()
 }
 
 std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mode, int width, int height,
-                                     std::string& error)
+                                     bool depthStencil, std::string& error)
 {
     // The engine asks for every close itself, and a click that activates the
     // window is a click like any other.
@@ -103,14 +103,16 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     }
     // The window loads its OpenGL driver; one being loaded ahead is finished first.
     DriverPreload::WaitForLoading();
-    // The OpenGL device draws into this window: a 2.1 context with depth and
-    // stencil must be asked for before the window exists.
+    // The OpenGL device draws into this window: a 2.1 context, and its depth
+    // and stencil, must be asked for before the window exists. Without them a
+    // software renderer also drops the drawing that a later opaque picture
+    // covers whole.
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
     // The player (or the window manager) may give the window any size, and a
     // high-density display its full number of pixels: the engine fits its
     // picture to whatever drawable area the window has.

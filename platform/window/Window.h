@@ -116,9 +116,10 @@ public:
                                                  int hotY) = 0;
 };
 
-// Creates and shows the window in the mode; null with a reason in error when
-// it cannot be made.
+// Creates and shows the window in the mode, its picture with a depth and
+// stencil buffer when asked for; null with a reason in error when it cannot be
+// made.
 std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mode, int width, int height,
-                                     std::string& error);
+                                     bool depthStencil, std::string& error);
 
 } // namespace platform

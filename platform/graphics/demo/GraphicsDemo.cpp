@@ -261,7 +261,7 @@ int main(int argc, char** argv)
 
     std::string error;
     auto window = CreateWindow("Graphics demo", widescreen ? WindowMode::Widescreen : WindowMode::Windowed,
-                               kScreenWidth, kScreenHeight, error);
+                               kScreenWidth, kScreenHeight, true, error);
     if (!window)
     {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        window = CreateWindow("test", WindowMode::Windowed, 320, 240, error);
+        window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
         ASSERT_NE(window, nullptr) << error;
         WindowEvent ignored;
         while (window->PollEvent(ignored))

@@ -121,7 +121,7 @@ PrivateDisplay* X11Window::display_ = nullptr;
 TEST_F(X11Window, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack)
 {
     std::string error;
-    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, error);
+    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
     ASSERT_NE(window, nullptr) << error;
     SDL_Window* handle = static_cast<SdlWindow*>(window.get())->Handle();
 
@@ -148,7 +148,7 @@ TEST_F(X11Window, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack)
 TEST_F(X11Window, ANewWindowIsBlackBeforeItsFirstFrame)
 {
     std::string error;
-    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, error);
+    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
     ASSERT_NE(window, nullptr) << error;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -10,7 +10,7 @@ using namespace platform::graphics;
 void GlFixture::SetUp()
 {
     std::string error;
-    window = CreateWindow("gl test", WindowMode::Windowed, kSize, kSize, error);
+    window = CreateWindow("gl test", WindowMode::Windowed, kSize, kSize, true, error);
     ASSERT_NE(window, nullptr) << error;
     device = CreateDevice(*window, PresentParameters{kSize, kSize, false, true}, error);
     if (device == nullptr && error.rfind("can't create an OpenGL context", 0) == 0)

@@ -1,4 +1,5 @@
 // What the OpenGL device draws, read back pixel by pixel.
+#include "platform/graphics/gl/GlHeaders.h"
 #include "platform/graphics/gl/tests/GlFixture.h"
 
 #include <algorithm>
@@ -229,6 +230,25 @@ TEST_F(GlPixels, DepthHidesWhatLiesBehind)
     device->Clear(kClearDepth, 0, 0.1f, 0);
     DrawQuad(0, 0, 64, 64, 0xFF0000FF, 0.5f);
     EXPECT_TRUE(ColorNear(Pixel(50, 10), 0xFF00FF00, 0));
+}
+
+TEST(GlBackBuffer, HasDepthAndStencilOnlyWhenTheWindowAsksForThem)
+{
+    for (const bool depthStencil : {false, true})
+    {
+        std::string error;
+        auto window = platform::CreateWindow("gl test", platform::WindowMode::Windowed, 64, 64, depthStencil, error);
+        ASSERT_NE(window, nullptr) << error;
+        auto device = CreateDevice(*window, PresentParameters{64, 64, false, depthStencil}, error);
+        if (device == nullptr)
+            GTEST_SKIP() << error;
+        GLint depthBits = -1, stencilBits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        EXPECT_EQ(depthBits >= 24, depthStencil) << depthBits << " depth bits";
+        EXPECT_EQ(stencilBits >= 8, depthStencil) << stencilBits << " stencil bits";
+        EXPECT_EQ(depthBits == 0 && stencilBits == 0, !depthStencil);
+    }
 }
 
 TEST_F(GlPixels, StencilModesWriteAndTest)
