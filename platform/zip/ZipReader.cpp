@@ -3,8 +3,8 @@
 // decrypted here.
 #include "platform/zip/ZipReader.h"
 #include "platform/zip/WinzipAes.h"
+#include "platform/zip/ZipLibrary.h"
 
-#include <zip.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -92,14 +92,14 @@ bool Inflate(std::vector<unsigned char>& in, unsigned char* out, std::uint64_t s
 // are therefore read raw and decrypted and checked here: the authentication
 // code always, the CRC when the entry has one (libzip keeps the AES record's
 // version to itself; a real CRC of 0 goes unchecked, the code still holds).
-std::string ReadAes(zip_t* archive, std::uint64_t index, const zip_stat_t& stat, const std::string& password,
-                    unsigned char* dest)
+std::string ReadAes(const ZipLibrary& zip, zip_t* archive, std::uint64_t index, const zip_stat_t& stat,
+                    const std::string& password, unsigned char* dest)
 {
     const int strength = stat.encryption_method - ZIP_EM_AES_128 + 1;
-    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_ENCRYPTED);
+    zip_file_t* file = zip.fopen_index(archive, index, ZIP_FL_ENCRYPTED);
     if (!file)
     {
-        zip_error_clear(archive);
+        zip.error_clear(archive);
         return "the entry cannot be opened";
     }
     // Exactly the stored bytes: reading on to their end would run libzip's
@@ -107,9 +107,9 @@ std::string ReadAes(zip_t* archive, std::uint64_t index, const zip_stat_t& stat,
     std::vector<unsigned char> stored(stat.comp_size);
     std::uint64_t total = 0;
     zip_int64_t count = 0;
-    while (total < stored.size() && (count = zip_fread(file, stored.data() + total, stored.size() - total)) > 0)
+    while (total < stored.size() && (count = zip.fread(file, stored.data() + total, stored.size() - total)) > 0)
         total += static_cast<std::uint64_t>(count);
-    zip_fclose(file);
+    zip.fclose(file);
     if (total != stored.size())
         return "the entry's data are cut short or damaged";
 
@@ -140,30 +140,40 @@ std::string ReadAes(zip_t* archive, std::uint64_t index, const zip_stat_t& stat,
 
 std::unique_ptr<ZipReader> ZipReader::Open(const std::string& path, std::string* error)
 {
+    return Open(path, Libzip(), error);
+}
+
+std::unique_ptr<ZipReader> ZipReader::Open(const std::string& path, const ZipLibrary& zip, std::string* error)
+{
     std::error_code failed;
     const std::uint64_t size = std::filesystem::file_size(path, failed);
+    if (!failed && !zip.failure.empty())
+    {
+        SetError(error, zip.failure);
+        return nullptr;
+    }
     int code = 0;
-    zip_t* archive = failed ? nullptr : zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* archive = failed ? nullptr : zip.open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive)
     {
         SetError(error, "not a zip archive, or it cannot be read");
         return nullptr;
     }
-    return std::unique_ptr<ZipReader>(new ZipReader(archive, size));
+    return std::unique_ptr<ZipReader>(new ZipReader(zip, archive, size));
 }
 
 ZipReader::~ZipReader()
 {
-    zip_discard(Archive(m_archive));
+    m_zip.discard(Archive(m_archive));
 }
 
 bool ZipReader::CheckDirectory(std::string* error)
 {
-    const zip_int64_t count = zip_get_num_entries(Archive(m_archive), 0);
+    const zip_int64_t count = m_zip.get_num_entries(Archive(m_archive), 0);
     for (zip_int64_t index = 0; index < count; ++index)
     {
         zip_stat_t stat;
-        if (zip_stat_index(Archive(m_archive), index, ZIP_FL_ENC_RAW, &stat) != 0)
+        if (m_zip.stat_index(Archive(m_archive), index, ZIP_FL_ENC_RAW, &stat) != 0)
         {
             SetError(error, "the entry directory is damaged after " + std::to_string(index) + " entries");
             return false;
@@ -180,11 +190,11 @@ bool ZipReader::CheckDirectory(std::string* error)
 
 bool ZipReader::Find(const std::function<bool(const std::string& name)>& match)
 {
-    const zip_int64_t count = zip_get_num_entries(Archive(m_archive), 0);
+    const zip_int64_t count = m_zip.get_num_entries(Archive(m_archive), 0);
     for (zip_int64_t index = 0; index < count; ++index)
     {
         zip_stat_t stat;
-        if (zip_stat_index(Archive(m_archive), index, ZIP_FL_ENC_RAW, &stat) != 0)
+        if (m_zip.stat_index(Archive(m_archive), index, ZIP_FL_ENC_RAW, &stat) != 0)
             return false;
         if (stat.name && match(stat.name))
         {
@@ -204,7 +214,7 @@ bool ZipReader::ReadCurrent(const std::string& password, void* dest, std::string
 {
     zip_t* archive = Archive(m_archive);
     zip_stat_t stat;
-    if (zip_stat_index(archive, m_current, ZIP_FL_ENC_RAW, &stat) != 0)
+    if (m_zip.stat_index(archive, m_current, ZIP_FL_ENC_RAW, &stat) != 0)
     {
         SetError(error, "the entry cannot be read");
         return false;
@@ -227,19 +237,20 @@ bool ZipReader::ReadCurrent(const std::string& password, void* dest, std::string
     }
     if (IsAes(stat))
     {
-        const std::string failure = ReadAes(archive, m_current, stat, password, static_cast<unsigned char*>(dest));
+        const std::string failure =
+            ReadAes(m_zip, archive, m_current, stat, password, static_cast<unsigned char*>(dest));
         if (!failure.empty())
             SetError(error, failure);
         return failure.empty();
     }
-    zip_file_t* file = zip_fopen_index_encrypted(archive, m_current, 0, encrypted ? password.c_str() : nullptr);
+    zip_file_t* file = m_zip.fopen_index_encrypted(archive, m_current, 0, encrypted ? password.c_str() : nullptr);
     if (!file)
     {
-        const int code = zip_error_code_zip(zip_get_error(archive));
+        const int code = m_zip.error_code_zip(m_zip.get_error(archive));
         SetError(error, code == ZIP_ER_WRONGPASSWD ? "wrong password"
                       : code == ZIP_ER_ENCRNOTSUPP ? "the entry's encryption is not supported"
                                                    : "the entry cannot be opened");
-        zip_error_clear(archive);
+        m_zip.error_clear(archive);
         return false;
     }
     // Read one byte past the size, so that data longer than the archive says show themselves.
@@ -250,10 +261,11 @@ bool ZipReader::ReadCurrent(const std::string& password, void* dest, std::string
     {
         unsigned char spare;
         const bool full = total == stat.size;
-        const zip_int64_t count = full ? zip_fread(file, &spare, 1) : zip_fread(file, out + total, stat.size - total);
+        const zip_int64_t count =
+            full ? m_zip.fread(file, &spare, 1) : m_zip.fread(file, out + total, stat.size - total);
         if (count < 0)
         {
-            const int code = zip_error_code_zip(zip_file_get_error(file));
+            const int code = m_zip.error_code_zip(m_zip.file_get_error(file));
             failure = code == ZIP_ER_CRC ? "the entry's data do not match their CRC" : "the entry's data are damaged";
             break;
         }
@@ -266,7 +278,7 @@ bool ZipReader::ReadCurrent(const std::string& password, void* dest, std::string
         }
         total += static_cast<std::uint64_t>(count);
     }
-    zip_fclose(file);
+    m_zip.fclose(file);
     if (failure.empty() && total != stat.size)
         failure = "the entry's data are cut short or damaged";
     if (!failure.empty())

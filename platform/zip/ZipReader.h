@@ -9,12 +9,18 @@
 
 namespace platform {
 
+struct ZipLibrary;
+
 class ZipReader
 {
 public:
     // Null when the file is missing or is not a zip archive; `error` (when
     // given) then says why.
+    // Loads libzip at the first call; when it cannot, no archive opens and
+    // `error` says why.
     static std::unique_ptr<ZipReader> Open(const std::string& path, std::string* error = nullptr);
+    // The same through the functions of `zip` (tests give one that failed to load).
+    static std::unique_ptr<ZipReader> Open(const std::string& path, const ZipLibrary& zip, std::string* error);
     ~ZipReader();
 
     ZipReader(const ZipReader&) = delete;
@@ -39,9 +45,13 @@ public:
     bool ReadCurrent(const std::string& password, void* dest, std::string* error = nullptr);
 
 private:
-    ZipReader(void* archive, std::uint64_t archiveSize) : m_archive(archive), m_archiveSize(archiveSize) {}
+    ZipReader(const ZipLibrary& zip, void* archive, std::uint64_t archiveSize)
+        : m_zip(zip), m_archive(archive), m_archiveSize(archiveSize)
+    {
+    }
 
-    void* m_archive;  // libzip's zip_t
+    const ZipLibrary& m_zip;  // loaded for the rest of the process
+    void* m_archive;          // libzip's zip_t
     std::uint64_t m_archiveSize;
     std::uint64_t m_current = 0;
     std::uint64_t m_currentSize = 0;

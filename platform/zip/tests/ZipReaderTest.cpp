@@ -2,6 +2,7 @@
 // archives that are cut short or damaged.
 #include "platform/zip/ZipReader.h"
 
+#include "platform/zip/ZipLibrary.h"
 #include "platform/zip/tests/ZipFixture.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,33 @@ TEST(ZipReader, GarbageAndMissingFilesAreNotArchives)
     EXPECT_FALSE(ZipReader::Open(folder + "/missing.zip"));
     zipfixture::WriteFile(path, "");
     EXPECT_FALSE(ZipReader::Open(path));
+}
+
+TEST(ZipReader, WithoutAUsableLibzipNoArchiveOpensAndTheErrorSaysWhy)
+{
+    const std::string folder = zipfixture::ScratchFolder("no-libzip");
+    const std::string path = MakeZip("no-libzip", {{"a.txt", kText, "", true}});
+    struct Case { const char* library; const char* error; } cases[] = {
+        {"libzip-absent.so.4",
+         "libzip-absent.so.4 cannot be loaded: libzip-absent.so.4: cannot open shared object file"},
+        // A library that loads but is not libzip.
+        {"libz.so.1", "libz.so.1 has no function zip_open"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.library);
+        const platform::ZipLibrary unusable = platform::LoadZipLibrary(c.library);
+        std::string error;
+        EXPECT_FALSE(ZipReader::Open(path, unusable, &error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        // A missing file is still reported as one.
+        EXPECT_FALSE(ZipReader::Open(folder + "/missing.zip", unusable, &error));
+        EXPECT_EQ(error, "not a zip archive, or it cannot be read");
+    }
+    // The process's own libzip reads the same archive.
+    std::unique_ptr<ZipReader> zip = ZipReader::Open(path);
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(ReadEntry(*zip, "a.txt", ""), kText);
 }
 
 TEST(ZipReader, ArchiveCutShortNeverReadsWrongData)
