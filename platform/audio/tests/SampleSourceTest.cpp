@@ -104,7 +104,9 @@ TEST(SampleSource, SurroundChannelsComeOutOnTheirSide)
         EXPECT_EQ(right > 0.05, c.side == RightOnly || c.side == Both) << right;
         EXPECT_LT(std::max(left, right), 0.36);  // a full sine's level: nothing louder than the source
         if (c.side == Both)
+        {
             EXPECT_NEAR(left, right, 0.01);
+        }
     }
 }
 
