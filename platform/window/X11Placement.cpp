@@ -58,8 +58,9 @@ void PaintBlack(SDL_Window* window)
         return;
     Display* display = info.info.x11.display;
     const ::Window drawable = info.info.x11.window;
-    // A new graphics context draws with pixel 0, black in the true-colour visuals OpenGL windows
-    // have; the server clips the rectangle to the window.
+    // A new graphics context draws with pixel 0: black in the true-colour visuals and the
+    // direct-colour ones with SDL's linear ramp that OpenGL windows get; the server clips the
+    // rectangle to the window.
     const GC context = XCreateGC(display, drawable, 0, nullptr);
     XFillRectangle(display, drawable, context, 0, 0, 0xFFFF, 0xFFFF);
     XFreeGC(display, context);
