@@ -32,7 +32,7 @@ for target in "$BUILD_DIR"/fuzz/fuzz_*; do
   [ -x "$target" ] && targets+=("$target")
 done
 if [ ${#targets[@]} -eq 0 ]; then
-  echo "$0: no fuzz targets in $1/fuzz: they are made only by a sanitizer build with clang; $MAKE_ONE" >&2
+  echo "$0: no fuzz targets in $1/fuzz: build them (cmake --build $1); only a sanitizer build configured with clang has them ($MAKE_ONE)" >&2
   exit 2
 fi
 # shellcheck source=/dev/null

@@ -398,7 +398,7 @@ void CPlayField::OnDeactivate() {}
 static bool DescribedCallbacks = AddScriptCallbackDocs("Levels", {
     {"level:OnObjectMouseDown", "object, button", "When a mouse button goes down over an object of the scene and no tool is in hand: the object and the button (1 the left, 2 the right). The script decides what the click is: a find (play_field:OnObjectFound), a tool (OnToolFound), a miss."},
     {"level:OnDefaultObjectMouseUp", "object", "When a mouse button goes up over the scene: the object under the mouse, or nil over none (also over the panel or the bag)."},
-    {"level:OnDefaultToolApply", "tool, object", "When a mouse button goes down over no object of the scene (tool \"\" and no object, with or without a tool in hand), or the left button over an object with a tool in hand (the tool's name and the object)."},
+    {"level:OnDefaultToolApply", "tool, object", "When a mouse button goes down over no object of the scene, also over the panel or the bag (tool \"\" and no object, with or without a tool in hand), or the left button over an object with a tool in hand (the tool's name and the object)."},
     {"level:OnDefaultObjectMouseEnter", "object", "When the mouse comes over an object."},
     {"level:OnDefaultObjectMouseLeave", "object", "When the mouse leaves an object, or the object leaves the scene."},
     {"level:OnDefaultMouseMove", "oldX, oldY, x, y", "Every frame of the running level, moved or not: the mouse's place in the frame before and now, in pixels of the 1024 x 768 screen."},
@@ -409,5 +409,5 @@ static bool DescribedCallbacks = AddScriptCallbackDocs("Levels", {
 });
 
 static bool DescribedGlobals = AddScriptRuntimeGlobalDocs("Levels", {
-    {"play_field", "CPlayField", "The play field of the current level."},
+    {"play_field", "CPlayField", "The play field of the level made last, set before its script runs; nil once that level is deleted."},
 });

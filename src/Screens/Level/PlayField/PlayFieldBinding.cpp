@@ -114,7 +114,7 @@ static bool Described = AddScriptDocs("Levels", {
     {"CPlayField:HasObject", "Whether it has an object of the name."},
     {"CPlayField:GetObject", "Its object of the name, or nil."},
     {"CPlayField:GetObject2", "Its object of the name, or nil (the same as GetObject)."},
-    {"CPlayField:GetObjects", "An iterator over its objects in the order they were made, for a for-in loop: `for object in play_field:GetObjects() do ... end`. Objects in flight to the panel are not among them."},
+    {"CPlayField:GetObjects", "An iterator over its objects in the order they were made, for a for-in loop: `for object in play_field:GetObjects() do ... end`. An object in flight to the panel is among them."},
     {"CPlayField:RemoveObject", "Takes its object of the name out of the scene."},
     {"CPlayField:DeleteObject", "Destroys its object of the name."},
     {"CPlayField:FindObjectByPos", "The object of greatest depth whose picture has a pixel that is not see-through at the screen point (a Vector, in pixels), or nil; hidden objects and those clicks pass through are left out."},
@@ -130,7 +130,7 @@ static bool Described = AddScriptDocs("Levels", {
     {"CPlayField:IgnoreTaskObjectsOnTestPoint", "Lets clicks pass through every object still to be found."},
     {"CPlayField:DoNotIgnoreTaskObjectsOnTestPoint", "Lets clicks find the objects still to be found again."},
     {"CPlayField:UpdateObjectUnderMouse", "Looks again for the object under the mouse."},
-    {"CPlayField:ShowWrongObjectEffect", "Shows the sign of a wrong click at the point."},
+    {"CPlayField:ShowWrongObjectEffect", "Does nothing: the sign of a miss is the script's to show (the demo's panel has ShowMiss)."},
     {"CPlayField:GetTimer", "Its timer, which stops while the level does."},
     {"CPlayField:GetMaxObjectZ", "The greatest depth of its objects."},
 });

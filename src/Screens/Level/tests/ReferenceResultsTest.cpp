@@ -24,9 +24,9 @@ namespace {
 // class and its bases whose reference result is a class is called (with the arguments of `args`
 // when it needs some), and what it answers is noted as "name;reference class;class got", then
 // walked in turn. A class is walked a few times, not once: a getter's answer may differ with the
-// object it is asked of.
+// object it is asked of. The functions that make objects are called as `made` gives them.
 const char* const kWalk = R"(
-function WalkGetters(results, bases, args)
+function WalkGetters(results, bases, args, made)
   local unpack = table.unpack or unpack
   local lines, called, visits, queue = {}, {}, {}, {}
   local function classOf(value)
@@ -59,6 +59,10 @@ function WalkGetters(results, bases, args)
       local ok, value = pcall(_G[name], unpack(args[name] or {}))
       if ok then note(name, value) end
     end
+  end
+  for name, code in pairs(made) do
+    local ok, value = pcall(load('return ' .. code))
+    if ok and results[name] then note(name, value) end
   end
   for _, value in pairs(_G) do push(value) end
   while #queue > 0 do
@@ -148,8 +152,16 @@ TEST_F(ReferenceResults, EveryGetterOfALevelAnswersTheClassTheReferenceNames)
     arguments("CPlayField:GetObject2", "key");
     arguments("CLevelScreen:GetTask", "cup");
     arguments("CGameObjectBase:GetParticleSystem", 0);
+    // What makes objects: the panel's objects come from the game's factory too.
+    luabind::object made = luabind::newtable(L);
+    made["CGameScreen:CreateObject"] =
+        "play_field:GetLevelScreen():GetPanel():CreateObject('badge', CreateAnimationByTextureName(texture), 10, 10, 1, 0, 1, 1)";
+    made["CPlayField:CreateObject"] =
+        "play_field:CreateObject('lamp', CreateAnimationByTextureName(texture), 700, 100, 1, 0, 1, 1)";
+    made["load_level"] = "level";
+    arguments("CGameScreen:GetObject", "badge");
     Run(kWalk);
-    luabind::call_function<void>(luabind::globals(L)["WalkGetters"], results, Bases(L), args);
+    luabind::call_function<void>(luabind::globals(L)["WalkGetters"], results, Bases(L), args, made);
 
     std::vector<std::string> wrong;
     std::istringstream walked(String("walked"));
@@ -174,7 +186,9 @@ TEST_F(ReferenceResults, EveryGetterOfALevelAnswersTheClassTheReferenceNames)
     EXPECT_THAT(called, IsSupersetOf({"CPlayField:GetLevelScreen", "CPlayField:GetObject", "CPlayField:GetTimer",
                                       "CLevelScreen:GetTask", "CLevelScreen:GetPanel", "CLevelScreen:GetInventory",
                                       "CGameObject:GetPhysicsObject", "CGameObjectBase:GetAnimation",
-                                      "CGameObjectBase:GetParticleSystem", "CEntity:GetParent"}));
+                                      "CGameObjectBase:GetParticleSystem", "CEntity:GetParent",
+                                      "CGameScreen:CreateObject", "CGameScreen:GetObject", "CPlayField:CreateObject",
+                                      "load_level"}));
     Run("cup = nil");
 }
 
