@@ -112,8 +112,8 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Animation
 
 static bool Described = AddScriptDocs("Pictures and animations", {
     {"CloneAnimation", "A copy of the animation that plays on its own; the script deletes it with `DeleteAnimation`."},
-    {"CreateAnimationByTextureName", "An animation of the whole picture in the file, named from the game's folder (any letter case, \"\\\" or \"/\"). A file that is missing or cannot be read gives an animation of 0 x 0 pixels, which draws nothing and is never hit."},
-    {"CreateEmptyAnimation", "An animation of the given width and height with no picture."},
+    {"CreateAnimationByTextureName", "An animation of the whole picture in the file, named from the game's folder (any letter case, \"\\\" or \"/\"). A file that is missing or cannot be read gives an animation of 0 x 0 pixels, which shows nothing and is never hit; the log names the file."},
+    {"CreateEmptyAnimation", "An animation of the given width and height in pixels, with no picture."},
     {"GetSpriteColorStr", "The sprite's colour as \"AARRGGBB\"."},
     {"SetSpriteColor", "Sets the sprite's colour from \"AARRGGBB\"."},
     {"Animation", "A picture or a strip of frames, drawn by entities and game objects."},
