@@ -3,6 +3,7 @@
 #include "src/Screens/Level/tests/LevelScreenTestSupport.h"
 
 #include "Brackwen/Core/ScriptHost.h"
+#include "engine/StringTable/orbStringTable.h"
 #include "platform/files/Files.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/PhysicsWorld.h"
@@ -234,20 +235,20 @@ TEST_F(LevelScreenTest, AnObjectDestroyedFromLuaLeavesThePlayFieldAndItsFlight)
 
 namespace {
 
-// The text between a marker line and the end of the Lua block that follows it, in a file of the
-// repository; empty when the file has no such block.
-std::string LuaBlockAfter(const std::string& file, const std::string& marker)
+// The text of the fenced block on the line after a marker line, in a file of the repository;
+// empty when the file has no such block.
+std::string BlockAfter(const std::string& file, const std::string& marker)
 {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     const std::string whole = text.str();
-    const std::string opening = marker + "\n```lua\n";
-    const auto start = whole.find(opening);
-    const auto end = start == std::string::npos ? start : whole.find("```", start + opening.size());
+    const auto fence = whole.find(marker + "\n```");
+    const auto start = fence == std::string::npos ? fence : whole.find('\n', fence + marker.size() + 1);
+    const auto end = start == std::string::npos ? start : whole.find("\n```", start);
     if (end == std::string::npos)
         return {};
-    return whole.substr(start + opening.size(), end - start - opening.size());
+    return whole.substr(start + 1, end - start);
 }
 
 } // namespace
@@ -273,7 +274,7 @@ void LevelScreenTest::WriteGardenPictures()
 // and the search ends once the rose has arrived.
 TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
 {
-    const std::string example = LuaBlockAfter(README_PATH, "<!-- level example -->");
+    const std::string example = BlockAfter(README_PATH, "<!-- level example -->");
     ASSERT_FALSE(example.empty()) << "the README has no example level";
     WriteFile("data/Scripts/Levels/Garden.lua", example);
     // The demo's scripts, where the level screen looks for them.
@@ -339,7 +340,7 @@ TEST_F(LevelScreenTest, TheGuidesExamplesRun)
     for (const auto& example : examples)
     {
         SCOPED_TRACE(example.name);
-        const std::string script = LuaBlockAfter(SCENES_GUIDE_PATH, std::string("<!-- guide example: ") + example.name + " -->");
+        const std::string script = BlockAfter(SCENES_GUIDE_PATH, std::string("<!-- guide example: ") + example.name + " -->");
         ASSERT_FALSE(script.empty());
         std::string function = example.name;
         function[0] = static_cast<char>(std::toupper(function[0]));
@@ -353,4 +354,18 @@ TEST_F(LevelScreenTest, TheGuidesExamplesRun)
         level->DestroySelf();
         Frame();
     }
+}
+
+// The guide's string table reads as the guide says: comments, keys, a line break and a quote.
+TEST_F(LevelScreenTest, TheGuidesStringTableReads)
+{
+    const std::string table = BlockAfter(SCENES_GUIDE_PATH, "<!-- guide example: strings -->");
+    ASSERT_FALSE(table.empty());
+    WriteFile("strings.txt", table);
+    const orbStringTable strings((std::string(std::getenv("ORB_TEST_TMP")) + "/strings.txt").c_str());
+    ASSERT_NE(strings.GetString("ITEM_ROSE"), nullptr);
+    EXPECT_STREQ(strings.GetString("ITEM_ROSE"), "Rose");
+    EXPECT_STREQ(strings.GetString("LEVEL_GARDEN"), "The Garden");
+    EXPECT_STREQ(strings.GetString("TIP_GARDEN"), "Two lines:\nthe \"second\" one.");
+    EXPECT_EQ(strings.GetString("; The garden scene."), nullptr);
 }
