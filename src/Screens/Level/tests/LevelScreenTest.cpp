@@ -304,9 +304,11 @@ TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
     ClickAt(300, 200);  // the rose
     Frames(10);
     // On its way: nearer its name on the panel than where it lay.
-    Run("rose = play_field:GetObject('rose') x, y = rose:GetScrX(), rose:GetScrY()");
+    Run("rose = play_field:GetObject('rose') x, y = rose:GetScrX(), rose:GetScrY()"
+        " above = rose:GetScrZ() > CurrentPanel.screen:GetScrZ() + 20");
     EXPECT_GT(Number("y"), 200 + 10);
     EXPECT_LT(Number("y"), Number("slotY"));
+    EXPECT_TRUE(Bool("above"));  // in front of the panel's pictures, which share the scene's depths
     Frames(30);
     Run("done = GardenDone == true hidden = rose:IsHidden() found = CurrentLevel:IsFound('rose')"
         " atX, atY = rose:GetScrX(), rose:GetScrY()");
