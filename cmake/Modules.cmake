@@ -35,7 +35,8 @@ endfunction()
 
 # A test runs with offscreen video, the dummy audio driver, and a HOME, XDG
 # folders and working folder of its own inside the build tree, so it never
-# touches the user's files or the source tree.
+# touches the user's files or the source tree; in the sanitizer build, with
+# the sanitizers' options and suppressions too.
 function(orb_test name)
   cmake_parse_arguments(T "" "" "SOURCES;MODULES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -47,6 +48,9 @@ function(orb_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${home})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;NO_MESSAGE_BOXES=1;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;ORB_TEST_TMP=${home}")
+  if(ORB_SANITIZER_ENV)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ORB_SANITIZER_ENV})
+  endif()
 endfunction()
 
 function(_orb_closure out)

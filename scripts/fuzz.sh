@@ -5,20 +5,38 @@
 # targets built. Each target starts from its seeds (fuzz/corpus/NAME) and the
 # inputs found before (fuzz/found/NAME); a new input that crashes, leaks,
 # hangs or reserves too much is kept in fuzz/found/NAME, where the sanitizer
-# build's tests run it from then on. Exits non-zero when any target failed.
+# build's tests run it from then on. Exits non-zero when any target failed,
+# and with status 2 when BUILD_DIR holds no fuzz targets.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-if [ $# -lt 1 ]; then
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 BUILD_DIR [SECONDS]" >&2
   exit 2
 fi
 ROOT="$PWD"
 SECONDS_EACH="${2:-20}"
-if [ ! -d "$1/fuzz" ]; then
-  echo "no fuzz targets in $BUILD_DIR/fuzz (configure with CC=clang CXX=clang++ -DORB_SANITIZE=ON and build)" >&2
+MAKE_ONE="configure one with: CC=clang CXX=clang++ cmake -S . -B $1 -G Ninja -DORB_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo, then cmake --build $1"
+if [ ! -d "$1" ]; then
+  echo "$0: there is no build folder $1: $MAKE_ONE" >&2
   exit 2
 fi
 BUILD_DIR="$(cd "$1" && pwd)"
+# The build writes the sanitizers' options, with the suppressions for the libraries we do not
+# build, beside itself: only a sanitizer build has them.
+if [ ! -f "$BUILD_DIR/sanitizer-options.sh" ]; then
+  echo "$0: $1 is not a sanitizer build, so it has no fuzz targets: $MAKE_ONE" >&2
+  exit 2
+fi
+targets=()
+for target in "$BUILD_DIR"/fuzz/fuzz_*; do
+  [ -x "$target" ] && targets+=("$target")
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "$0: no fuzz targets in $1/fuzz: build them (cmake --build $1); only a sanitizer build configured with clang has them ($MAKE_ONE)" >&2
+  exit 2
+fi
+# shellcheck source=/dev/null
+. "$BUILD_DIR/sanitizer-options.sh"
 
 # A home of their own, so that no target touches the user's files.
 WORK="$(mktemp -d)"
@@ -29,8 +47,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NO_MESSAGE_BOXES=1
 mkdir -p "$HOME" "$ORB_TEST_TMP"
 
 failed=()
-for target in "$BUILD_DIR"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+for target in "${targets[@]}"; do
   name="$(basename "$target")"
   name="${name#fuzz_}"
   found="$ROOT/fuzz/found/$name"

@@ -19,13 +19,10 @@ cmake --build "$TSAN_DIR" -j "$(nproc)" --target "${TSAN_TESTS[@]}"
 ctest --test-dir "$TSAN_DIR" --output-on-failure -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
 
 # One clang build serves the sanitized suite and the fuzz targets.
+# Its tests run with the sanitizers' options and suppressions, which the build sets for them.
 ASAN_DIR="${BUILD_DIR}-asan"
-SUPPRESSIONS="$PWD/scripts/sanitizers"
 CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_SANITIZE=ON >/dev/null
 cmake --build "$ASAN_DIR" -j "${JOBS:-$(nproc)}"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
-export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="suppressions=$SUPPRESSIONS/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$ASAN_DIR" --output-on-failure -j "$(nproc)"
 
 # Every fuzz target for a short bounded time. What it finds is kept under fuzz/found for a

@@ -6,6 +6,7 @@
 // Prints: level=L load_ms=W load_cpu_ms=C frames=N median_ms=M worst_ms=X over4ms=A over20ms=B
 // Goals: a level frame under 4 ms of CPU, no frame above 20 ms.
 #include "Brackwen/Core/ScriptHost.h"
+#include "bench/BenchCache.h"
 #include "src/Base/GameApp/GameApp.h"
 
 #include <algorithm>
@@ -63,8 +64,7 @@ int main(int argc, char** argv)
     const std::string level = argc > 1 ? argv[1] : "Kitchen";
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
     // The bench player's profile stays out of the user's own save folder.
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "quendral_bench_level";
-    std::filesystem::create_directories(scratch);
+    const std::filesystem::path scratch = BenchCacheFolder("quendral-bench-level");
     setenv("XDG_DATA_HOME", scratch.c_str(), 1);
     setenv("XDG_STATE_HOME", scratch.c_str(), 1);
 

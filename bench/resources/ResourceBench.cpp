@@ -2,10 +2,12 @@
 //
 // Usage: bench_resources [folder] [files]
 // Without a folder, files noisy 512 x 512 PNG pictures (24 by default) are
-// made in a scratch folder first. The engine runs windowed on OpenGL, so
+// made first in $XDG_CACHE_HOME/quendral-bench-resources (or ~/.cache/...),
+// where the log is written too. The engine runs windowed on OpenGL, so
 // run it with SDL_VIDEODRIVER=offscreen where there is no display.
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "bench/BenchCache.h"
 #include "engine/ORB.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -133,7 +135,7 @@ int main(int argc, char** argv)
     std::string folder = argc > 1 ? argv[1] : std::string();
     if (folder.empty())
     {
-        folder = (std::filesystem::temp_directory_path() / "bench_resources").string();
+        folder = (BenchCacheFolder("quendral-bench-resources") / "pictures").string();
         std::filesystem::remove_all(folder);
         MakePictures(folder, count);
     }
@@ -145,7 +147,7 @@ int main(int argc, char** argv)
     g_orb->System_SetStateInt(ORB_SCREENHEIGHT, 768);
     g_orb->System_SetStateFunc(ORB_FRAMEFUNC, &Frame);
     g_orb->System_SetStateFunc(ORB_RENDERFUNC, &Render);
-    const std::string log = (std::filesystem::temp_directory_path() / "bench_resources.log").string();
+    const std::string log = (BenchCacheFolder("quendral-bench-resources") / "bench_resources.log").string();
     g_orb->System_SetStateString(ORB_LOGFILE, log.c_str());
     if (!g_orb->System_Initiate())
     {

@@ -8,9 +8,10 @@
 //     height   1080 or 720 (1080)
 //     seconds  length of the clips (6)
 //     grain    noise levels on every pixel, as camera footage has (8)
-// The movies are encoded on the first run into $XDG_CACHE_HOME/quendral-bench-video (or /tmp)
-// and reused. Run with SDL_VIDEODRIVER=offscreen where there is no display.
+// The movies are encoded on the first run into $XDG_CACHE_HOME/quendral-bench-video (or
+// ~/.cache/quendral-bench-video) and reused. Run with SDL_VIDEODRIVER=offscreen where there is no display.
 #include "Brackwen/Engine/VideoEntity/VideoEntity.h"
+#include "bench/BenchCache.h"
 #include "bench/sprites/BenchEngine.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
@@ -40,9 +41,7 @@ double Milliseconds(Clock::duration d)
 
 std::string MakeMovie(int height, double seconds, int grain)
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const std::filesystem::path folder = std::filesystem::path(cache && *cache ? cache : "/tmp") / "quendral-bench-video";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = BenchCacheFolder("quendral-bench-video");
     const std::string path = (folder / ("clip-" + std::to_string(height) + "p-" + std::to_string(static_cast<int>(seconds)) +
                                         "s-grain" + std::to_string(grain) + ".ogv"))
                                  .string();

@@ -30,14 +30,24 @@ int FirstDifferentLine(const std::string& a, const std::string& b)
     }
 }
 
+const char* const kUsage = "usage: lua_reference FILE          writes the Lua reference to FILE\n"
+                          "       lua_reference --check FILE  fails when FILE is not the reference it would write\n"
+                          "       lua_reference --help        prints this\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check)
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
     {
-        std::cerr << "usage: lua_reference FILE\n       lua_reference --check FILE\n";
+        std::cout << kUsage;
+        return 0;
+    }
+    const bool check = argc == 3 && std::string(argv[1]) == "--check";
+    // A file name is never taken for an option: "-x" names no file to write.
+    if ((argc != 2 && !check) || argv[argc - 1][0] == '-')
+    {
+        std::cerr << kUsage;
         return 2;
     }
     const std::string path = argv[argc - 1];

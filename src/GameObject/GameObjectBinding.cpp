@@ -56,12 +56,12 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameObjec
 } // namespace
 
 static bool Described = AddScriptDocs("Game objects", {
-    {"SetGravity", "Sets the gravity of the physics world, in world units a second squared."},
+    {"SetGravity", "Sets the gravity of the current level's physics world, x and y in world units a second squared (divide pixels by GetWorldScale); y grows downwards. A level starts with 0, 300."},
     {"CGameObject", "An object of a scene, which can also take part in the physics world."},
-    {"CGameObject:GetPhysicsObject", "Its physics object, or nil."},
-    {"CGameObject:RegisterPhysicsObject", "Makes it take part in the physics world."},
-    {"CGameObject:SetAsBox", "Gives its body the shape of its picture's rectangle."},
-    {"CGameObject:SetAsCircle", "Gives its body a round shape."},
-    {"CGameObject:SetAsGround", "Makes its body a static shape others rest on."},
-    {"CGameObject:UnRegisterPhysicsObject", "Takes it out of the physics world."},
+    {"CGameObject:GetPhysicsObject", "Its physics object, or nil when it has none."},
+    {"CGameObject:RegisterPhysicsObject", "Gives it a body in the current level's physics world, where it stands: static and inactive, so it does not move until SetAsBox or SetAsCircle makes it dynamic and its physics object's SetActive(true) wakes it. Without a level (no world) it gets none, and the log says so."},
+    {"CGameObject:SetAsBox", "Makes its body dynamic, the shape of its picture's rectangle at its scale (nothing without RegisterPhysicsObject)."},
+    {"CGameObject:SetAsCircle", "Makes its body dynamic and round, as wide as its picture at its scale (nothing without RegisterPhysicsObject)."},
+    {"CGameObject:SetAsGround", "Gives its body the shape of its picture's rectangle and leaves it static: others rest on it."},
+    {"CGameObject:UnRegisterPhysicsObject", "Ends its physics object; the object stays where the body left it."},
 });

@@ -16,7 +16,7 @@ void CScriptDocs::Add(const std::string& module, const std::vector<SScriptDoc>& 
 {
     for (const SScriptDoc& doc : docs)
     {
-        if (!m_entries.emplace(doc.name, SEntry{module, doc.text}).second)
+        if (!m_entries.emplace(doc.name, SEntry{module, doc.text, doc.result ? doc.result : ""}).second)
             m_duplicates.push_back(doc.name);
     }
 }

@@ -8,11 +8,13 @@
 
 // A name a script can reach, and one line about it. Names are written as a script writes them:
 // "Class" for a class, "Class:Method" for a method, a property or a constructor ("Class:Class"),
-// and a plain name for a global function or value.
+// and a plain name for a global function or value. A function whose C++ result is a base class
+// but which always hands a script one derived class names that class as its result.
 struct SScriptDoc
 {
     const char* name;
     const char* text;
+    const char* result = nullptr;
 };
 
 // A function that scripts define and the program calls: its name as the script defines it
@@ -48,6 +50,7 @@ public:
     {
         std::string module;
         std::string text;
+        std::string result;  // empty: the class of the C++ signature
     };
 
     // The first description of a name holds; a second one is kept aside as a duplicate.

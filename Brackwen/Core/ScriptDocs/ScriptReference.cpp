@@ -11,6 +11,7 @@
 #include <luabind/make_function.hpp>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -76,17 +77,28 @@ std::vector<std::string> SplitArguments(const std::string& list)
     return arguments;
 }
 
+// The type a script sees for the result of "result name(a, b)"; empty for none.
+std::string ResultType(const std::string& overload)
+{
+    const auto open = overload.find('(');
+    if (open == std::string::npos)
+        return {};
+    const std::string head = Trim(overload.substr(0, open));
+    const auto nameAt = head.rfind(' ');
+    return ScriptTypeName(nameAt == std::string::npos ? std::string() : head.substr(0, nameAt));
+}
+
 // "result name(a, b)" as a script calls it: "name(a, b) → result", the first argument left out
-// for a method (it is the object the method is called on).
-std::string ScriptSignature(const std::string& overload, const std::string& name, bool method)
+// for a method (it is the object the method is called on). A result class given by the
+// description replaces the signature's.
+std::string ScriptSignature(const std::string& overload, const std::string& name, bool method,
+                            const std::string& resultClass = {})
 {
     const auto open = overload.find('(');
     const auto close = overload.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open)
         return name + "(...)";
-    const std::string head = Trim(overload.substr(0, open));
-    const auto nameAt = head.rfind(' ');
-    const std::string result = ScriptTypeName(nameAt == std::string::npos ? std::string() : head.substr(0, nameAt));
+    const std::string result = resultClass.empty() ? ResultType(overload) : resultClass;
     std::vector<std::string> arguments = SplitArguments(overload.substr(open + 1, close - open - 1));
     if (method && !arguments.empty())
         arguments.erase(arguments.begin());
@@ -350,15 +362,42 @@ private:
         return anchor;
     }
 
-    void WriteSignatures(const std::string& name, const SFunction& function, bool method)
+    // The overloads of the function that a script calls as `name`, described under `docName`.
+    void WriteSignatures(const std::string& name, const SFunction& function, bool method, const std::string& docName)
     {
         if (function.overloads.empty())
         {
             m_out << "`" << name << "(...)`";
             return;
         }
+        const std::string resultClass = ResultClass(docName, function);
         for (std::size_t i = 0; i < function.overloads.size(); ++i)
-            m_out << (i ? "<br>" : "") << "`" << ScriptSignature(function.overloads[i], name, method) << "`";
+        {
+            const std::string signature = ScriptSignature(function.overloads[i], name, method, resultClass);
+            m_out << (i ? "<br>" : "") << "`" << signature << "`";
+            const std::string result = resultClass.empty() ? ResultType(function.overloads[i]) : resultClass;
+            if (m_globals.classes.count(result) && !m_reference.results.count(docName))
+                m_reference.results[docName] = result;
+        }
+    }
+
+    // The class the description names as the function's result; a name that is no class of the
+    // bindings keeps the reference from being whole.
+    std::string ResultClass(const std::string& docName, const SFunction& function)
+    {
+        const auto* entry = m_docs.Find(docName);
+        if (!entry || entry->result.empty())
+            return {};
+        const bool returnsClass = std::any_of(function.overloads.begin(), function.overloads.end(),
+                                              [this](const std::string& overload) {
+                                                  return m_globals.classes.count(ResultType(overload)) != 0;
+                                              });
+        if (!m_globals.classes.count(entry->result) || !returnsClass)
+        {
+            m_reference.unknown.push_back(docName + " (its result " + entry->result + " is no class it returns)");
+            return {};
+        }
+        return entry->result;
     }
 
     void WriteModule(const std::string& title, const SModule& module)
@@ -370,7 +409,7 @@ private:
             for (const std::string& name : module.functions)
             {
                 m_out << "| ";
-                WriteSignatures(name, m_globals.functions.at(name), false);
+                WriteSignatures(name, m_globals.functions.at(name), false, name);
                 m_out << " | " << Describe(name) << " |\n";
             }
             m_out << "\n";
@@ -433,13 +472,13 @@ private:
         if (!info.constructors.empty())
         {
             m_out << "| ";
-            WriteSignatures(name, SFunction{info.constructors}, !info.factory);
+            WriteSignatures(name, SFunction{info.constructors}, !info.factory, name + ":" + name);
             m_out << " | " << Describe(name + ":" + name) << " |\n";
         }
         for (const auto& [method, function] : info.methods)
         {
             m_out << "| ";
-            WriteSignatures(method, function, true);
+            WriteSignatures(method, function, true, name + ":" + method);
             m_out << " | " << Describe(name + ":" + method) << " |\n";
         }
         for (const std::string& property : info.properties)

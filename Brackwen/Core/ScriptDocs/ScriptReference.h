@@ -2,6 +2,7 @@
 // registered beside them, written as one Markdown document.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct SScriptReference
     // binding offers (a binding renamed or removed): both keep the reference from being whole.
     std::vector<std::string> undescribed;
     std::vector<std::string> unknown;
+    // The class each function or method that returns an object gives a script, as the reference
+    // lists it, by the name of the function ("Class:Method" or a global's name).
+    std::map<std::string, std::string> results;
 };
 
 // Reads the state's globals (the standard library's left out) and the classes among them. The

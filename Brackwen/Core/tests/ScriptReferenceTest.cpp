@@ -12,6 +12,7 @@
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::Pair;
 using ::testing::UnorderedElementsAre;
 
 namespace {
@@ -33,6 +34,7 @@ struct Box : Shape
 };
 
 Box* MakeBox(const std::string&, bool) { return nullptr; }
+Shape* Biggest() { return nullptr; }
 
 class ScriptReference : public ::testing::Test
 {
@@ -51,7 +53,8 @@ protected:
                 .def("SetName", &Box::SetName)
                 .def("IsOpen", &Box::IsOpen)
                 .def_readwrite("size", &Box::size),
-            luabind::def("MakeBox", &MakeBox)
+            luabind::def("MakeBox", &MakeBox),
+            luabind::def("Biggest", &Biggest)
         ];
         luabind::globals(L)["SCREEN_W"] = 1024;
     }
@@ -67,6 +70,7 @@ TEST_F(ScriptReference, ListsClassesFunctionsAndValuesInTheTypesAScriptSees)
                         {"Box", "A box."}, {"Box:Box", "A new box."}, {"Box:SetName", "Names it."},
                         {"Box:IsOpen", "Whether it is open."}, {"Box:size", "Its size."},
                         {"MakeBox", "A box of the name."}, {"SCREEN_W", "The screen's width."},
+                        {"Biggest", "The biggest box.", "Box"},
                         {"class", "Makes a class."}, {"property", "Makes a property."},
                         {"super", "Calls the base's constructor."}});
     docs.AddCallbacks("Shapes", {{"OnBoxOpened", "box", "When a box opens."}});
@@ -80,6 +84,9 @@ TEST_F(ScriptReference, ListsClassesFunctionsAndValuesInTheTypesAScriptSees)
     const std::string& text = reference.text;
     EXPECT_THAT(text, HasSubstr("- [Shapes](#shapes)"));
     EXPECT_THAT(text, HasSubstr("| `MakeBox(string, boolean) → Box` | A box of the name. |"));
+    // A base class in the C++ signature, and the class a script gets named by the description.
+    EXPECT_THAT(text, HasSubstr("| `Biggest() → Box` | The biggest box. |"));
+    EXPECT_THAT(reference.results, UnorderedElementsAre(Pair("MakeBox", "Box"), Pair("Biggest", "Box")));
     EXPECT_THAT(text, HasSubstr("| `SCREEN_W` = `1024` | The screen's width. |"));
     EXPECT_THAT(text, HasSubstr("### Class `Box`\n\nA box.\n\nDerives from `Shape` and has all its methods."));
     EXPECT_THAT(text, HasSubstr("| `Box(number)`<br>`Box()` | A new box. |"));
@@ -96,12 +103,16 @@ TEST_F(ScriptReference, ListsClassesFunctionsAndValuesInTheTypesAScriptSees)
 TEST_F(ScriptReference, NamesWithoutDescriptionAndDescriptionsOfNothingAreReported)
 {
     CScriptDocs docs;
-    docs.Add("Shapes", {{"Shape", "Anything drawn."}, {"Box:Fold", "Gone since."}, {"Shape", "Twice."}});
+    docs.Add("Shapes", {{"Shape", "Anything drawn."}, {"Box:Fold", "Gone since."}, {"Shape", "Twice."},
+                        {"Shape:Area", "Its area.", "Box"}, {"Biggest", "The biggest.", "Circle"}});
     const SScriptReference reference = WriteScriptReference(L, docs);
     EXPECT_THAT(reference.undescribed,
                 UnorderedElementsAre("MakeBox", "SCREEN_W", "class", "property", "super", "Box", "Box:Box", "Box:SetName", "Box:IsOpen",
-                                     "Box:size", "Shape:Area", "Shape:Move"));
-    EXPECT_THAT(reference.unknown, ElementsAre("Box:Fold", "Shape (described twice)"));
+                                     "Box:size", "Shape:Move"));
+    // A result class that the function cannot return, or that is no class, is a mistake too.
+    EXPECT_THAT(reference.unknown, UnorderedElementsAre("Biggest (its result Circle is no class it returns)",
+                                                        "Shape:Area (its result Box is no class it returns)",
+                                                        "Box:Fold", "Shape (described twice)"));
     EXPECT_THAT(reference.text, HasSubstr("## Not yet described"));
 }
 

@@ -40,5 +40,5 @@ static bool Described = AddScriptDocs("Effectors", {
     {"FramesEffector:AttachToGameObject", "Attaches it to the game object."},
     {"FramesEffector:Play", "Plays its keys; false when it has nothing to play."},
     {"FramesEffector:SetKey", "Sets a key: the time in seconds and the frame."},
-    {"FramesEffector:SetMode", "Sets how its keys repeat."},
+    {"FramesEffector:SetMode", "Sets how its keys play: 0 forwards once, plus 1 backwards, 4 over and over, 8 back and forth."},
 });

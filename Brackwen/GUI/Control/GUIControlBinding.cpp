@@ -56,7 +56,7 @@ static bool Described = AddScriptDocs("Controls", {
     {"GUIControl:SetActionSound", "Names the sound its action plays."},
     {"GUIControl:SetAttribute", "Sets an attribute of the control by name."},
     {"GUIControl:SetEnabled", "Lets it take input (true) or not."},
-    {"GUIControl:SetKeyEquivalent", "Sets the key (a key code) that works it."},
+    {"GUIControl:SetKeyEquivalent", "Sets the key that works it, as a key code: 27 Escape, 13 Enter, 65 to 90 the letters (docs/scenes.md lists the numbers)."},
     {"GUIControl:SetRect", "Sets its rectangle: left, top, width, height."},
     {"GUIControl:SetTag", "Sets its tag number."},
     {"GUIControl:TestPoint", "Whether the screen point hits it."},

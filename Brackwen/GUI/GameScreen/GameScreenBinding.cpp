@@ -48,9 +48,9 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameScree
 
 static bool Described = AddScriptDocs("Screens", {
     {"CGameScreen", "A screen that holds named game objects."},
-    {"CGameScreen:CreateObject", "A new object: name, an animation the script made (the object takes it over), x, y, z, angle, x scale, y scale."},
+    {"CGameScreen:CreateObject", "A new object of the screen, made by the game's factory: its name, an animation the script made (the object takes it over), the x and y in pixels where the picture's centre goes, its depth z, its angle in degrees (the object's GetAngle answers radians), its x and y scale.", "CGameObject"},
     {"CGameScreen:DeleteObject", "Destroys its object of the name."},
-    {"CGameScreen:GetObject", "Its object of the name, or nil."},
+    {"CGameScreen:GetObject", "Its object of the name, or nil.", "CGameObject"},
     {"CGameScreen:HasObject", "Whether it has an object of the name."},
     {"CGameScreen:RegisterGameObject", "Takes the object into its list."},
     {"CGameScreen:RemoveObject", "Takes its object of the name out of its list."},

@@ -93,7 +93,7 @@ static bool Described = AddScriptDocs("Text", {
     {"CTextEntity:SetScale", "Sets its scale."},
     {"CTextEntity:SetSpacing", "Sets the extra space between its lines."},
     {"CTextEntity:SetText", "Shows this text as it is."},
-    {"CTextEntity:SetTextAlignment", "Aligns it: left, centre or right."},
+    {"CTextEntity:SetTextAlignment", "Aligns it on its place: 0 left, 1 right, 2 centred (the start), plus 4 above it, 8 centred upright (2 + 8 centres both ways)."},
     {"CTextEntity:SetTracking", "Sets the extra space between its letters."},
     {"CTextEntity:SetVisible", "Shows or hides it."},
 });

@@ -23,7 +23,7 @@ const char kRenderFont[] =
     "Char=25,80,0,7,20,0,0\n"
     "Char=57,100,0,101,20,0,0\n";
 
-const float kSpace = 0, kA = 10, kB = 30, kQuestion = 50, kLess = 60, kPercent = 80;
+const float kA = 10, kB = 30, kQuestion = 50, kPercent = 80;  // their left edges in the page
 
 class FontRender : public ::testing::Test
 {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 // A preset record written field by field, as a preset editor would.
 class PresetBytes
 {

@@ -44,5 +44,7 @@ TEST(platform_HeapReserve, FillsTheHeapInOnItsOwnThreadAfterTheWait)
     EXPECT_NE(waiter, std::thread::id());
     EXPECT_NE(waiter, caller);
     if (kGlibcHeap)
+    {
         EXPECT_GE(ResidentBytes() - before, kBytes - (1 << 20));
+    }
 }

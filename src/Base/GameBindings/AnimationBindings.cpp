@@ -46,8 +46,8 @@ void BindAnimations(lua_State* L)
 } // namespace GameBindings
 
 static bool Described = AddScriptDocs("Pictures and animations", {
-    {"CreateAnimation", "An animation of frames from the picture file: x, y, width, height of the first frame, the number of frames and their speed."},
+    {"CreateAnimation", "An animation of frames side by side in the picture file: the x, y, width and height of the first frame in pixels of the picture, the number of frames and their speed in frames a second. A file that cannot be loaded leaves it without a picture, and the log names the file."},
     {"DeleteAnimation", "Deletes an animation the script made and still owns; one an object took over is left to it."},
-    {"GetAnimation", "The animation the resource script names by this reference."},
+    {"GetAnimation", "The Animation block of this name in the resource script (it stays the resource script's), or nil when there is none."},
     {"PrintEntityHierarchy", "Writes every entity with its children to the log."},
 });

@@ -127,9 +127,9 @@ void BindInput(lua_State* L)
 static bool Described = AddScriptDocs("Input and log", {
     {"GetMousePos", "The mouse's place on the game's screen."},
     {"GetRandomFloat", "A random number between the two."},
-    {"Input_GetKey", "The key pressed in this frame, as a key code (0 for none)."},
-    {"Input_GetKeyState", "Whether the key of the code is held down."},
-    {"Input_KeyDown", "Whether the key of the code went down in this frame."},
+    {"Input_GetKey", "The key pressed in this frame, as a key code (0 for none) (docs/scenes.md lists the numbers)."},
+    {"Input_GetKeyState", "Whether the key of the code is held down (docs/scenes.md lists the numbers)."},
+    {"Input_KeyDown", "Whether the key of the code went down in this frame: 65 to 90 the letters, 27 Escape, 1 the left mouse button (docs/scenes.md lists the numbers)."},
     {"IsBuildForCustomerMode", "Whether this is a build for customers (no cheats)."},
     {"IsDebugMode", "Whether the game runs in debug mode."},
     {"Log", "Writes the text to the game's log."},

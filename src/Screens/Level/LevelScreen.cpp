@@ -313,21 +313,21 @@ CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptF
 }
 
 static bool DescribedCallbacks = AddScriptCallbackDocs("Levels", {
-    {"LevelName", "levelName", "The function named after the level, defined by its script: builds the scene and returns the level's Lua object."},
+    {"LevelName", "levelName", "The function named after the level, defined by its script: builds the scene (play_field is already set) and returns the level's Lua object, whose methods below the level calls. A method the object lacks is not called (one that answers gives nil, false or 0)."},
     {"GetLevelResourcePath", "levelName", "The folder of the level's pictures, which are loaded ahead."},
-    {"panel:OnSceneStart", "", "On the panel's object, once the level is built."},
-    {"level:OnDefaultLoaded", "", "Once the level is loaded and current."},
-    {"level:GetAdditionalLogic", "", "Returns the object that answers CreateFlyAnim, IsAllTaskObjectsFound, OnLastItemFound and OnObjectReachPanel."},
-    {"logic:CreateFlyAnim", "object", "When an object is found: starts its flight to the panel and returns the flight's time in seconds."},
-    {"logic:IsAllTaskObjectsFound", "object", "After a find and after each flight: whether nothing is left to find."},
-    {"logic:OnLastItemFound", "name", "When the last object of the list is found."},
-    {"logic:OnObjectReachPanel", "object", "When an object's flight ends."},
+    {"panel:OnSceneStart", "", "On the panel's object, once the level's function has returned (its object is not yet the level's: a panel finds it through a global the script sets)."},
+    {"level:OnDefaultLoaded", "", "Once the level is built and on top of the screens, at the end of load_level."},
+    {"level:GetAdditionalLogic", "", "Asked at every find and at the end of every flight: returns the object that answers CreateFlyAnim, IsAllTaskObjectsFound, OnLastItemFound and OnObjectReachPanel (often the level's object itself)."},
+    {"logic:CreateFlyAnim", "object", "When an object is found: the script starts moving it (the level moves nothing) and returns the flight's time in seconds, after which OnObjectReachPanel comes; without an answer the flight ends at the next frame."},
+    {"logic:IsAllTaskObjectsFound", "object", "After a find and at the end of the last flight: whether nothing is left to find. Only true brings OnLastItemFound and OnDefaultAllItemsFound."},
+    {"logic:OnLastItemFound", "name", "At the find that IsAllTaskObjectsFound answers true, before its flight ends."},
+    {"logic:OnObjectReachPanel", "object", "When an object's flight time is over: the object is back on the play field, where the script leaves, hides or moves it."},
     {"level:OnDefaultObjectReachPanel", "object", "When an object's flight ends, after the logic's call."},
-    {"level:OnDefaultAllItemsFound", "", "Once after the last flight of a completed list."},
+    {"level:OnDefaultAllItemsFound", "", "Once, after the last flight, when IsAllTaskObjectsFound answers true; also at F10 when cheats are on."},
     {"level:OnDefaultButtonPress", "name", "When a button of the level is pressed."},
     {"level:OnButtonEnter", "name", "When the mouse comes over a button of the level."},
     {"level:OnButtonLeave", "name", "When the mouse leaves a button of the level."},
-    {"level:OnDefaultDestroy", "", "When the level ends."},
+    {"level:OnDefaultDestroy", "", "When the ended level is deleted, in the frame after DestroySelf: after the next level's OnDefaultLoaded when a script ends one level and loads the next at once, so play_field is then the next level's."},
 });
 
 static bool DescribedFiles = AddScriptFileDocs("Levels", {

@@ -38,7 +38,7 @@ static bool Described = AddScriptDocs("Screens", {
     {"CScriptedGameScreen", "A screen whose behaviour is a Lua object: the program calls its methods on events."},
     {"CScriptedGameScreen:DoNotIgnoreOnTestPoint", "Lets clicks find the object of the name again."},
     {"CScriptedGameScreen:GetAssociatedLuaObject", "The Lua object that runs it."},
-    {"CScriptedGameScreen:GetObjectUnderMouse", "The object under the mouse, or nil."},
+    {"CScriptedGameScreen:GetObjectUnderMouse", "The object under the mouse, or nil.", "CGameObject"},
     {"CScriptedGameScreen:GetScreenClassName", "The name of its Lua class."},
     {"CScriptedGameScreen:GetScriptFileName", "Its script file."},
     {"CScriptedGameScreen:IgnoreOnTestPoint", "Lets clicks pass through the object of the name."},

@@ -396,18 +396,18 @@ void CPlayField::OnActivate()
 void CPlayField::OnDeactivate() {}
 
 static bool DescribedCallbacks = AddScriptCallbackDocs("Levels", {
-    {"level:OnObjectMouseDown", "object, button", "When the player clicks an object of the scene with no tool in hand (button 1 is the left)."},
-    {"level:OnDefaultObjectMouseUp", "object", "When the button goes up over an object."},
-    {"level:OnDefaultToolApply", "tool, object", "When the player clicks with a tool in hand: the tool's name and the object under it (or nil)."},
+    {"level:OnObjectMouseDown", "object, button", "When a mouse button goes down over an object of the scene and no tool is in hand: the object and the button (1 the left, 2 the right). The script decides what the click is: a find (play_field:OnObjectFound), a tool (OnToolFound), a miss."},
+    {"level:OnDefaultObjectMouseUp", "object", "When a mouse button goes up over the scene: the object under the mouse, or nil over none (also over the panel or the bag)."},
+    {"level:OnDefaultToolApply", "tool, object", "When a mouse button goes down over no object of the scene, also over the panel or the bag (tool \"\" and no object, with or without a tool in hand), or the left button over an object with a tool in hand (the tool's name and the object)."},
     {"level:OnDefaultObjectMouseEnter", "object", "When the mouse comes over an object."},
     {"level:OnDefaultObjectMouseLeave", "object", "When the mouse leaves an object, or the object leaves the scene."},
-    {"level:OnDefaultMouseMove", "oldX, oldY, x, y", "When the mouse moves over the scene."},
+    {"level:OnDefaultMouseMove", "oldX, oldY, x, y", "Every frame of the running level, moved or not: the mouse's place in the frame before and now, in pixels of the 1024 x 768 screen."},
     {"level:OnUpdateCursorOverObject", "object", "Every frame, with the object under the mouse (or nil), to choose the cursor."},
-    {"level:OnDefaultUpdate", "dt", "Every frame of the level, with the frame's time in seconds."},
-    {"level:OnDefaultObjectFound", "object", "When an object is counted as found."},
-    {"level:OnDefaultToolFound", "object", "When a tool is found and goes to the inventory."},
+    {"level:OnDefaultUpdate", "dt", "Every frame of the running level (not while a dialog covers it), with the frame's time in seconds."},
+    {"level:OnDefaultObjectFound", "object", "At the end of play_field:OnObjectFound, after CreateFlyAnim."},
+    {"level:OnDefaultToolFound", "object", "When the script calls play_field:OnToolFound; moving the tool to the bag is the script's."},
 });
 
 static bool DescribedGlobals = AddScriptRuntimeGlobalDocs("Levels", {
-    {"play_field", "CPlayField", "The play field of the current level."},
+    {"play_field", "CPlayField", "The play field of the level made last, set before its script runs; nil once that level is deleted."},
 });

@@ -34,13 +34,13 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Task, &Bi
 
 static bool Described = AddScriptDocs("Levels", {
     {"CTask", "One line of the search list: a text key and the objects that answer it."},
-    {"CTask:CTask", "A task shown by the string table's text of the key."},
+    {"CTask:CTask", "A task of the string-table key (what a panel shows is the key's text); the level keeps a copy of it with AddTask."},
     {"CTask:AddObject", "Adds the object of the name to it."},
     {"CTask:GetNumberOfObjects", "The number of objects still to be found."},
     {"CTask:GetNumberOfObjectsWithFindAnimationPlaying", "The number of its found objects still in flight."},
-    {"CTask:GetTextSingular", "Its text for one object."},
+    {"CTask:GetTextSingular", "Its text key, as given to CTask (GetString gives its text)."},
     {"CTask:HasActionObject", "Whether it has an action object (one used, not picked up)."},
-    {"CTask:HasObject", "Whether the object of the name belongs to it."},
-    {"CTask:OnObjectFound", "Counts the object of the name as found."},
+    {"CTask:HasObject", "Whether the object of the name is still to be found in it: false once it is found."},
+    {"CTask:OnObjectFound", "Counts the object of the name as found in this task only (play_field:OnObjectFound does this for the level's copy, and more)."},
     {"CTask:SetActionObject", "Makes the object of the name an action object (or not)."},
 });

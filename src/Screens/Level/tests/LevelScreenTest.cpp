@@ -3,6 +3,7 @@
 #include "src/Screens/Level/tests/LevelScreenTestSupport.h"
 
 #include "Brackwen/Core/ScriptHost.h"
+#include "engine/StringTable/orbStringTable.h"
 #include "platform/files/Files.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/PhysicsWorld.h"
@@ -11,6 +12,9 @@
 #include "src/Screens/Scripted/ScriptedGameScreen.h"
 
 #include <gmock/gmock.h>
+
+#include <cctype>
+#include <utility>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -229,22 +233,31 @@ TEST_F(LevelScreenTest, AnObjectDestroyedFromLuaLeavesThePlayFieldAndItsFlight)
 
 } // namespace
 
-// The level script shown in the README runs as it stands there: its rose is found with a click,
-// its stone is scenery, and the search ends once the rose has reached the panel.
-TEST_F(LevelScreenTest, TheReadmesExampleLevelRuns)
+namespace {
+
+// The text of the fenced block on the line after a marker line, in a file of the repository;
+// empty when the file has no such block.
+std::string BlockAfter(const std::string& file, const std::string& marker)
 {
-    std::ifstream readme(README_PATH);
+    std::ifstream in(file);
     std::stringstream text;
-    text << readme.rdbuf();
+    text << in.rdbuf();
     const std::string whole = text.str();
-    const std::string marker = "<!-- level example -->\n```lua\n";
-    const auto start = whole.find(marker);
-    ASSERT_NE(start, std::string::npos) << "the README has no example level";
-    const auto end = whole.find("```", start + marker.size());
-    ASSERT_NE(end, std::string::npos);
-    WriteFile("data/Scripts/Levels/Garden.lua", whole.substr(start + marker.size(), end - start - marker.size()));
-    // An installation holds its pictures beside the program, which plays from its own folder; the
-    // test plays from a folder of its own, so they are in both.
+    const auto fence = whole.find(marker + "\n```");
+    const auto start = fence == std::string::npos ? fence : whole.find('\n', fence + marker.size() + 1);
+    const auto end = start == std::string::npos ? start : whole.find("\n```", start);
+    if (end == std::string::npos)
+        return {};
+    return whole.substr(start + 1, end - start);
+}
+
+} // namespace
+
+// The pictures the README's and the guide's examples name. An installation holds its pictures
+// beside the program, which plays from its own folder; the test plays from a folder of its own,
+// so they are in both.
+void LevelScreenTest::WriteGardenPictures()
+{
     const std::filesystem::path roots[] = {std::filesystem::current_path(), platform::ExecutableFolder()};
     for (const std::filesystem::path& root : roots)
     {
@@ -254,19 +267,107 @@ TEST_F(LevelScreenTest, TheReadmesExampleLevelRuns)
             std::filesystem::copy_file(WritePng(picture, 40, 40), pictures / picture,
                                        std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+// The level script shown in the README runs as it stands there, with the demo's own panel and
+// bag: the panel lists the rose, a click on it flies it to its name there, the stone is a miss,
+// and the search ends once the rose has arrived.
+TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
+{
+    const std::string example = BlockAfter(README_PATH, "<!-- level example -->");
+    ASSERT_FALSE(example.empty()) << "the README has no example level";
+    WriteFile("data/Scripts/Levels/Garden.lua", example);
+    // The demo's scripts, where the level screen looks for them.
+    const std::pair<const char*, const char*> scripts[] = {{"Common.lua", "Common.lua"},
+                                                           {"Screens/Panel.lua", "Screens/Panel.lua"},
+                                                           {"Screens/inventory.lua", "screens/inventory.lua"}};
+    for (const auto& [from, to] : scripts)
+        std::filesystem::copy_file(std::string(DATA_PATH) + "/Scripts/" + from,
+                                   std::filesystem::path(std::getenv("ORB_TEST_TMP")) / "data/Scripts" / to,
+                                   std::filesystem::copy_options::overwrite_existing);
+    Run("SCR_W, SCR_H = 1024, 768 GUI_FONT, GUI_LIGHT_FONT, NOTE_FONT = 'gui', 'gui_light', 'note'"
+        " dofile('data/Scripts/Common.lua')");
+    WriteGardenPictures();
 
     Run("load_level('Garden', 'data/Scripts/Levels/Garden.lua')");
     level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
     ASSERT_NE(level.Get(), nullptr);
     Frame();
     EXPECT_EQ(level->GetNTasks(), 1u);
+    Run("listed = CurrentPanel ~= nil and CurrentPanel.labels.rose ~= nil"
+        " slotX, slotY = CurrentPanel:SlotOf('rose')");
+    EXPECT_TRUE(Bool("listed"));
+
     ClickAt(600, 400);  // the stone
-    Frames(40);
-    Run("done = GardenDone == true");
-    EXPECT_FALSE(Bool("done"));
+    Run("misses = CurrentLevel.misses");
+    EXPECT_EQ(Number("misses"), 1);
     ClickAt(300, 200);  // the rose
-    Frames(40);
-    Run("done = GardenDone == true");
+    Frames(10);
+    // On its way: nearer its name on the panel than where it lay.
+    Run("rose = play_field:GetObject('rose') x, y = rose:GetScrX(), rose:GetScrY()"
+        " above = rose:GetScrZ() > CurrentPanel.screen:GetScrZ() + 20");
+    EXPECT_GT(Number("y"), 200 + 10);
+    EXPECT_LT(Number("y"), Number("slotY"));
+    EXPECT_TRUE(Bool("above"));  // in front of the panel's pictures, which share the scene's depths
+    Frames(30);
+    Run("done = GardenDone == true hidden = rose:IsHidden() found = CurrentLevel:IsFound('rose')"
+        " atX, atY = rose:GetScrX(), rose:GetScrY()");
     EXPECT_TRUE(Bool("done"));
+    EXPECT_TRUE(Bool("hidden"));
+    EXPECT_TRUE(Bool("found"));
+    EXPECT_NEAR(Number("atX"), Number("slotX"), 1);
+    EXPECT_NEAR(Number("atY"), Number("slotY"), 1);
     EXPECT_FALSE(level->HasTaskObjects());
+    Run("rose = nil");
+}
+
+// Each example of the scene-writing guide marked "guide example: NAME" is a level script whose
+// function is NAME with a capital; it runs as it stands, and what it says of its results holds.
+TEST_F(LevelScreenTest, TheGuidesExamplesRun)
+{
+    WriteGardenPictures();
+    const struct
+    {
+        const char* name;
+        int frames;
+        const char* holds;  // a Lua expression that the example makes true
+    } examples[] = {
+        {"tasks", 1,
+         "Checks[1] == true and Checks[2] == true and Checks[3] == 'ITEM_ROSE' and Checks[4] == true and"
+         " Checks[5] == false and Checks[6] == 0"},
+        {"units", 150,
+         "math.abs(VaseAngle - math.pi / 2) < 1e-4 and GetWorldScale() == 50 and"
+         " play_field:GetObject('vase'):GetScrY() > 200 and play_field:GetObject('vase'):GetScrY() < 300"},
+    };
+    for (const auto& example : examples)
+    {
+        SCOPED_TRACE(example.name);
+        const std::string script = BlockAfter(SCENES_GUIDE_PATH, std::string("<!-- guide example: ") + example.name + " -->");
+        ASSERT_FALSE(script.empty());
+        std::string function = example.name;
+        function[0] = static_cast<char>(std::toupper(function[0]));
+        WriteFile("levels/" + function + ".lua", script);
+        Run("load_level('" + function + "', 'levels/" + function + ".lua')");
+        level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+        ASSERT_NE(level.Get(), nullptr);
+        Frames(example.frames);
+        Run(std::string("holds = ") + example.holds);
+        EXPECT_TRUE(Bool("holds"));
+        level->DestroySelf();
+        Frame();
+    }
+}
+
+// The guide's string table reads as the guide says: comments, keys, a line break and a quote.
+TEST_F(LevelScreenTest, TheGuidesStringTableReads)
+{
+    const std::string table = BlockAfter(SCENES_GUIDE_PATH, "<!-- guide example: strings -->");
+    ASSERT_FALSE(table.empty());
+    WriteFile("strings.txt", table);
+    const orbStringTable strings((std::string(std::getenv("ORB_TEST_TMP")) + "/strings.txt").c_str());
+    ASSERT_NE(strings.GetString("ITEM_ROSE"), nullptr);
+    EXPECT_STREQ(strings.GetString("ITEM_ROSE"), "Rose");
+    EXPECT_STREQ(strings.GetString("LEVEL_GARDEN"), "The Garden");
+    EXPECT_STREQ(strings.GetString("TIP_GARDEN"), "Two lines:\nthe \"second\" one.");
+    EXPECT_EQ(strings.GetString("; The garden scene."), nullptr);
 }

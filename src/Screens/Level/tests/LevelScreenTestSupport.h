@@ -124,6 +124,8 @@ protected:
 
     std::vector<std::string> Calls() { return Drain("calls"); }
 
+    void WriteGardenPictures();
+
     // The texts of the Lua list in the global `list`, which is emptied.
     std::vector<std::string> Drain(const std::string& list)
     {
