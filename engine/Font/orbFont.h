@@ -122,8 +122,8 @@ private:
     void Log(const std::string& message) const;
 
     // Drawing and measuring.
-    // "<" starts markup where the font has a glyph for it or for "?", so that a font that can
-    // show no text at all still shows its markup's characters.
+    // "<" starts markup where the font has a glyph for it or for "?"; in a font with neither it
+    // is a character like any other.
     bool OpensMarkup(char32_t code) const;
     // A character the font lacks is drawn as the font's replacement character (U+FFFD), or
     // without one as the placeholder, never as a character that means something else. Null only

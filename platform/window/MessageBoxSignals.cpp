@@ -1,6 +1,7 @@
 // Ending a program, and the box it shows, on SIGTERM or SIGINT while the box is up.
 #include "platform/window/MessageBoxSignals.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,9 +12,16 @@ namespace {
 
 // Written before the handler is installed: a handler may call only async-signal-safe functions.
 char g_childrenList[64];
+// The children the showing thread had before the box: programs it started (a browser through
+// the desktop's opener) are not the box's and are left alone.
+constexpr size_t kMaxChildren = 64;
+pid_t g_earlierChildren[kMaxChildren];
+size_t g_earlierCount = 0;
 
-// The children of the thread that shows the box, listed by the kernel as "pid pid ...".
-void EndBoxProcesses()
+// Calls `each` with every child of the showing thread, as the kernel lists them ("pid pid ...");
+// only system calls, so a handler may use it.
+template <typename Each>
+void ForEachChild(Each each)
 {
     const int fd = open(g_childrenList, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -28,7 +36,7 @@ void EndBoxProcesses()
             pid = pid * 10 + (text[i] - '0');
         else if (pid > 0)
         {
-            kill(pid, SIGTERM);
+            each(pid);
             pid = 0;
         }
     }
@@ -36,7 +44,10 @@ void EndBoxProcesses()
 
 extern "C" void EndWithTheBox(int signal)
 {
-    EndBoxProcesses();
+    ForEachChild([](pid_t pid) {
+        if (std::find(g_earlierChildren, g_earlierChildren + g_earlierCount, pid) == g_earlierChildren + g_earlierCount)
+            kill(pid, SIGTERM);
+    });
     struct sigaction ends = {};
     ends.sa_handler = SIG_DFL;
     sigemptyset(&ends.sa_mask);
@@ -50,6 +61,11 @@ extern "C" void EndWithTheBox(int signal)
 TerminationEndsBox::TerminationEndsBox()
 {
     std::snprintf(g_childrenList, sizeof g_childrenList, "/proc/self/task/%d/children", static_cast<int>(gettid()));
+    g_earlierCount = 0;
+    ForEachChild([](pid_t pid) {
+        if (g_earlierCount < kMaxChildren)
+            g_earlierChildren[g_earlierCount++] = pid;
+    });
     struct sigaction ends = {};
     ends.sa_handler = EndWithTheBox;
     sigemptyset(&ends.sa_mask);

@@ -9,8 +9,8 @@ namespace platform {
 // SDL turns SIGTERM and SIGINT into a quit event for the program's loop; while a box is up that
 // loop waits for the box, which reads no quit event (and runs in a child process SDL forks), so a
 // terminated program stayed until someone clicked. While one of these lives, either signal ends
-// the processes the showing thread started (the box's) and then the program, as it ends any
-// other. The handlers that were there come back when it goes. One at a time, on one thread.
+// the processes the showing thread started since (the box's) and then the program, as it ends
+// any other. The handlers that were there come back when it goes. One at a time, on one thread.
 class TerminationEndsBox
 {
 public:

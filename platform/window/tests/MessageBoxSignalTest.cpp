@@ -1,5 +1,6 @@
 // A message box on a display server of the test's own: a program terminated while its box is up
-// ends, although SDL's video turns termination into a quit event that only the program's loop reads.
+// ends, and its box with it, although SDL's video turns termination into a quit event that only
+// the program's loop reads; a program it started before the box goes on.
 #include "platform/window/Desktop.h"
 #include "platform/window/tests/PrivateDisplay.h"
 
@@ -11,18 +12,29 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 // Exit statuses of the child that mean the test could not show what it means to.
 constexpr int kNoVideo = 3, kNoQuitHandler = 4, kBoxReturned = 5;
 
-// In a child: SDL's video on the display (with its handlers for SIGTERM and SIGINT), then a box.
-[[noreturn]] void ShowBoxInChild(const std::string& display)
+// In a child: a program of its own started (its number written to `report`), SDL's video on
+// the display (with its handlers for SIGTERM and SIGINT), then a box.
+[[noreturn]] void ShowBoxInChild(const std::string& display, int report)
 {
+    const char* argv[] = {"sleep", "60", nullptr};
+    pid_t started = 0;
+    if (posix_spawnp(&started, "sleep", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        started = 0;
+    if (write(report, &started, sizeof started) != sizeof started)
+        _exit(kNoVideo);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("NO_MESSAGE_BOXES");
@@ -75,6 +87,16 @@ int WaitForEnd(pid_t child)
     return -1;
 }
 
+// A process that runs (not one that ended and waits to be collected).
+bool Running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string number, name;
+    char state = 'X';
+    stat >> number >> name >> state;
+    return stat && state != 'Z' && state != 'X';
+}
+
 } // namespace
 
 TEST(MessageBox, ATerminatedProgramEndsWhileItsBoxIsShown)
@@ -87,10 +109,17 @@ TEST(MessageBox, ATerminatedProgramEndsWhileItsBoxIsShown)
 
     for (const int signal : {SIGTERM, SIGINT})
     {
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
-            ShowBoxInChild(display.Name());
+            ShowBoxInChild(display.Name(), report[1]);
+        close(report[1]);
+        pid_t started = 0;
+        ASSERT_EQ(read(report[0], &started, sizeof started), ssize_t(sizeof started));
+        close(report[0]);
+        ASSERT_GT(started, 0) << "sleep could not be started";
         if (!WaitForMappedWindow(x))
         {
             const int status = WaitForEnd(child);
@@ -102,6 +131,8 @@ TEST(MessageBox, ATerminatedProgramEndsWhileItsBoxIsShown)
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), signal);
         ASSERT_TRUE(WaitForMappedWindow(x, false)) << "the box stayed";
+        EXPECT_TRUE(Running(started)) << "a program started before the box was ended with it";
+        kill(started, SIGKILL);
     }
     XCloseDisplay(x);
 }
