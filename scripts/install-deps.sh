@@ -19,8 +19,9 @@ PACKAGES=(
   libbox2d-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # a display server of its own for the window's test where no window manager runs
-  xvfb
+  # a display server of its own for the window's tests where no window manager runs, and the
+  # fonts a message box is drawn with there
+  xvfb xfonts-base
   # the demo game's content, made at build time
   openclipart-svg librsvg2-bin imagemagick sox
   # the sanitizer build: clang, its sanitizer runtimes, and the symbolizer for readable reports

@@ -139,9 +139,11 @@ function Game.CloseDialog(screen)
   Game.Hover(false)
 end
 
--- A question with Yes and No; onYes runs when the player agrees.
-function Game.Confirm(key, onYes)
-  Game.pendingQuestion = { key = key, onYes = onYes }
+-- A question with Yes and No; onYes runs when the player agrees. Values after onYes fill the
+-- string's "%s" places (a name is a value there, never read as a format).
+function Game.Confirm(key, onYes, ...)
+  local text = select("#", ...) > 0 and string.format(GetString(key), ...) or nil
+  Game.pendingQuestion = { key = key, text = text, onYes = onYes }
   return Game.ShowDialog("data/Scripts/Screens/Confirm.lua", "CConfirm")
 end
 

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
+// What stands for a character that cannot be shown or was not valid text.
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 struct SCodePoint
 {
     char32_t code;

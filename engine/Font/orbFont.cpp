@@ -3,6 +3,7 @@
 #include "engine/Font/orbFont.h"
 
 #include "engine/Font/SystemFont.h"
+#include "engine/Font/Utf16.h"
 #include "engine/Sprite/orbSprite.h"
 #include "platform/files/Files.h"
 
@@ -325,7 +326,7 @@ const std::u16string& orbFont::ToWide(const std::string& text)
     else
     {
         std::string repaired;
-        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired), 0xFFFD);
+        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired), kReplacementCharacter);
         utf8::utf8to16(repaired.begin(), repaired.end(), std::back_inserter(wide));
         // The cache keeps the result, so this is said once per text.
         Log("text \"" + repaired + "\" is not valid UTF-8; its bad bytes are drawn as U+FFFD.");

@@ -28,7 +28,8 @@ class orbSprite;
 // is drawn as given: "%" is an ordinary character, and callers that need
 // formatting format first. Inside text, "<color:RRGGBB>" switches the colour
 // (keeping the base colour's alpha) and "</color>" returns to the base
-// colour; markup is never drawn. A character without a glyph is drawn as "?".
+// colour; markup is never drawn. A character without a glyph is drawn as the
+// font's replacement character (U+FFFD), or as a box when it has none.
 //
 // Main thread only.
 class orbFont
@@ -121,10 +122,15 @@ private:
     void Log(const std::string& message) const;
 
     // Drawing and measuring.
-    const CharData* GlyphOrFallback(char32_t code) const;
-    // What stands for a character when neither it nor "?" has a glyph: an untextured box of
-    // about a letter's size in the font's colour, so that text never loses a character unseen.
-    // Null for a font without a line height (one that read nothing).
+    // "<" starts markup where the font has a glyph for it or for "?"; in a font with neither it
+    // is a character like any other.
+    bool OpensMarkup(char32_t code) const;
+    // A character the font lacks is drawn as the font's replacement character (U+FFFD), or
+    // without one as the placeholder, never as a character that means something else. Null only
+    // for a font that read nothing.
+    const CharData* GlyphOrStandIn(char32_t code) const;
+    // An untextured box of about a letter's size in the font's colour, so that text never loses
+    // a character unseen. Null for a font without a line height (one that read nothing).
     const CharData* Placeholder() const;
     float RawWidth(std::u16string_view text, bool multiline) const;
     float LineStartX(float x, int align, std::u16string_view rest);

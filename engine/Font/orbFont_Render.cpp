@@ -68,19 +68,15 @@ void orbFont::Render(float x, float y, int align, std::u16string_view text)
             extra = JustifyExtra(text.substr(i));
             continue;
         }
-        const CharData* glyph = GlyphOrFallback(point.code);
-        // Markup needs a glyph for "<" (or "?"); without one the "<" is a character like any other.
-        const bool hasGlyph = glyph != nullptr;
-        if (!hasGlyph)
-            glyph = Placeholder();
+        if (OpensMarkup(point.code))
+        {
+            i = ApplyMarkup(text, i);
+            continue;
+        }
+        const CharData* glyph = GlyphOrStandIn(point.code);
         if (!glyph)
         {
             i += point.length;
-            continue;
-        }
-        if (hasGlyph && point.code == u'<')
-        {
-            i = ApplyMarkup(text, i);
             continue;
         }
         bool widened = point.code == u' ' && extra > 0.0f;
@@ -119,12 +115,18 @@ float orbFont::GetStringWidth(const std::string& text)
     return RawWidth(ToWide(text), true);
 }
 
-const orbFont::CharData* orbFont::GlyphOrFallback(char32_t code) const
+bool orbFont::OpensMarkup(char32_t code) const
 {
-    std::shared_ptr<CharData> glyph = FindChar(code);
-    if (!glyph)
-        glyph = FindChar(U'?');
-    return glyph.get();
+    return code == U'<' && (FindChar(U'<') || FindChar(U'?'));
+}
+
+const orbFont::CharData* orbFont::GlyphOrStandIn(char32_t code) const
+{
+    if (std::shared_ptr<CharData> glyph = FindChar(code))
+        return glyph.get();
+    if (std::shared_ptr<CharData> replacement = FindChar(kReplacementCharacter))
+        return replacement.get();
+    return Placeholder();
 }
 
 const orbFont::CharData* orbFont::Placeholder() const
@@ -173,15 +175,13 @@ float orbFont::RawWidth(std::u16string_view text, bool multiline) const
             inMarkup = point.code != u'>';
             continue;
         }
-        const CharData* glyph = GlyphOrFallback(point.code);
-        // As drawn: markup only where "<" has a glyph.
-        if (glyph && point.code == u'<')
+        // As drawn.
+        if (OpensMarkup(point.code))
         {
             inMarkup = true;
             continue;
         }
-        if (!glyph)
-            glyph = Placeholder();
+        const CharData* glyph = GlyphOrStandIn(point.code);
         if (!glyph)
             continue;
         line += (m_bmfont ? m_charSpacing + glyph->xAdvance : glyph->sprite->GetWidth() + glyph->pre + glyph->post) +

@@ -3,6 +3,7 @@
 #include "platform/window/Desktop.h"
 
 #include "platform/system/Process.h"
+#include "platform/window/MessageBoxSignals.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void ShowMessageBox(Window* owner, const std::string& caption, const std::string
 {
     if (!MessageBoxesSuppressed())
     {
+        const TerminationEndsBox whileShown;
         auto* sdl = dynamic_cast<SdlWindow*>(owner);
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(),
                                      sdl ? sdl->Handle() : nullptr) == 0)

@@ -3,6 +3,7 @@
 
 #include "Brackwen/GUI/Listbox/ListboxListener.h"
 #include "ZemtaFramework/Engine/Engine.h"
+#include "engine/Font/TextFit.h"
 #include "engine/Font/orbFont.h"
 #include "engine/ORB.h"
 #include "engine/Resource/ResDesc.h"
@@ -213,8 +214,10 @@ void CListboxEntity::Render()
             selectionSprite->RenderStretch(x - width / 2.0f, top + static_cast<float>(r) * lineHeight, x + width / 2.0f,
                                            top + static_cast<float>(r + 1) * lineHeight);
         }
+        // A name wider than the list gives way with an ellipsis inside it.
         if (font)
-            font->Render(x, top - 7.0f + static_cast<float>(r) * lineHeight + 3.0f, ORBTEXT_CENTER, item.name);
+            font->Render(x, top - 7.0f + static_cast<float>(r) * lineHeight + 3.0f, ORBTEXT_CENTER,
+                         FitToWidth(*font, item.name, std::max(0.0f, width - 2.0f * kTextMargin)));
     }
     if (font)
         font->SetColor(kWhite);

@@ -76,6 +76,9 @@ public:
     static constexpr const char* kSelectText = "11111";
 
 protected:
+    // Kept clear between a row's text and the list's left and right edges (unscaled).
+    static constexpr float kTextMargin = 6.0f;
+
     // The resource script's font of that name, owned by the resource script; null without one.
     static orbFont* FindResourceFont(const std::string& fontName);
     // The row index under the mouse's y; false when the value leaves the range of an int.

@@ -5,8 +5,11 @@
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/Font/TextFit.h"
 #include "engine/Font/orbFont.h"
 #include "engine/Sprite/orbSprite.h"
+
+#include <algorithm>
 
 namespace Brackwen {
 
@@ -94,6 +97,8 @@ void CListboxEntityEx::Render()
     const float top = y - height * 0.5f;
     const float scale = GetScale();
     const float rowHeight = lineHeight * scale;
+    // A name wider than the list gives way with an ellipsis inside it.
+    const float room = std::max(0.0f, (rect.x2 - rect.x1 - 2.0f * kTextMargin) * scale);
 
     CFontSettings mainSettings(*mainFont, WithAlphaTimes(color, opacity), scale);
     for (int r = 0; firstRow + r < GetItemCount() && static_cast<float>(r + 1) < height / rowHeight; ++r)
@@ -103,7 +108,7 @@ void CListboxEntityEx::Render()
         const std::string& name = items[firstRow + r].name;
         if (firstRow + r != selected)
         {
-            mainFont->Render(x, textY, ORBTEXT_CENTER, name);
+            mainFont->Render(x, textY, ORBTEXT_CENTER, FitToWidth(*mainFont, name, room));
             continue;
         }
         CResourceManager::FontPointer selectHandle =
@@ -112,15 +117,16 @@ void CListboxEntityEx::Render()
         if (!selectFont)
             continue;
         CFontSettings selectSettings(*selectFont, WithAlphaTimes(0xFFFFFFFF, opacity), scale);
+        const std::string shown = FitToWidth(*selectFont, name, room);
         if (!selectionUnderText)
-            selectFont->Render(x, textY, ORBTEXT_CENTER, name);
+            selectFont->Render(x, textY, ORBTEXT_CENTER, shown);
         if (selectSprite)
         {
             selectSprite->SetColor(WithAlphaTimes(selectionColor, opacity));
             selectSprite->RenderEx(x, top + (static_cast<float>(r) + 0.5f) * rowHeight, 0.0f, 1.0f, scale);
         }
         if (selectionUnderText)
-            selectFont->Render(x, textY, ORBTEXT_CENTER, name);
+            selectFont->Render(x, textY, ORBTEXT_CENTER, shown);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Brackwen/GUI/Text/FontSettings.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
+#include "engine/Font/TextFit.h"
 #include "engine/Font/orbFont.h"
 
 #include <cmath>
@@ -18,6 +19,9 @@ namespace {
 constexpr char32_t Backspace = 8;
 constexpr char32_t Enter = 13;
 constexpr char32_t Escape = 27;
+const char* const kCaret = "|";
+// Kept clear between the text and the field's left and right edges.
+constexpr float kTextMargin = 8.0f;
 
 // The classes are defined on the single-byte letters of the Western and Cyrillic Windows code
 // pages, but typed characters arrive as Unicode: Latin-1 is the Western page for every byte the
@@ -172,13 +176,19 @@ void CTextField::Render()
     const float centreX = m_left + m_width * 0.5f;
     const float y = (m_top + m_height * 0.5f) - font->GetScale() * font->GetHeight() * 0.5f;
     // The text is drawn as it stands: a "%" typed into the field is a character, not a format.
+    // A text wider than the field gives way with an ellipsis inside it: while typed, at its start,
+    // so that the last letters and the caret stay in sight. A field without a width has no limit.
+    const float room = m_width - 2.0f * kTextMargin;
     if (m_editable)
     {
-        const float half = std::trunc(screenScale * font->GetStringWidth(m_text) * 0.5f);
-        font->RenderText(centreX - half, y, ORBTEXT_LEFT, m_caretVisible ? m_text + "|" : m_text);
+        const std::string shown = m_width > 0.0f ? FitToWidth(*font, m_text, room - font->GetStringWidth(kCaret),
+                                                              ETextCut::Start)
+                                                 : m_text;
+        const float half = std::trunc(screenScale * font->GetStringWidth(shown) * 0.5f);
+        font->RenderText(centreX - half, y, ORBTEXT_LEFT, m_caretVisible ? shown + kCaret : shown);
     }
     else
-        font->RenderText(centreX, y, ORBTEXT_CENTER, m_text);
+        font->RenderText(centreX, y, ORBTEXT_CENTER, m_width > 0.0f ? FitToWidth(*font, m_text, room) : m_text);
 }
 
 CTextField* CreateTextField()

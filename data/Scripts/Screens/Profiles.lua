@@ -81,6 +81,12 @@ function CProfilesScreen:OnDefaultUpdate(dt)
   self.length:SetColor(length >= NAME_LENGTH and "FF8E2C28" or INK)
   -- Play starts a listed player, or the one whose name is typed.
   self.play:SetEnabled(self.playerCount > 0 or self:TypedName() ~= "")
+  -- What was said about a name goes once the name is changed.
+  local typed = self.field:GetText()
+  if typed ~= self.typed then
+    self.typed = typed
+    self:Say(nil)
+  end
   self:TellLoadNotice()
 end
 
@@ -173,7 +179,7 @@ function CProfilesScreen:OnDefaultButtonDepress(name)
         if CurrentProfiles then
           CurrentProfiles:Refresh()
         end
-      end)
+      end, selected)
     end
   elseif name == "Select" then
     local typed = self:TypedName()

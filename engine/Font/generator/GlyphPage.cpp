@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -21,7 +22,11 @@ bool GeneratorFailed(const char* tool, const std::string& message)
     return false;
 }
 
-bool EncodePng(const std::vector<std::uint32_t>& pixels, int width, int height, std::vector<unsigned char>& out)
+namespace {
+
+// A PNG of `channels` bytes a pixel (4: RGBA, 2: grey and alpha); fillRow writes row y.
+bool WritePng(int width, int height, int channels, const std::function<void(int, png_bytep)>& fillRow,
+              std::vector<unsigned char>& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -33,13 +38,26 @@ bool EncodePng(const std::vector<std::uint32_t>& pixels, int width, int height, 
         return GeneratorFailed("png", "libpng failed");
     }
     png_set_write_fn(png, &out, WritePngBytes, nullptr);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_GRAY_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    std::vector<png_byte> row(width * 4);
+    std::vector<png_byte> row(static_cast<size_t>(width) * channels);
     for (int y = 0; y < height; ++y)
     {
+        fillRow(y, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool EncodePng(const std::vector<std::uint32_t>& pixels, int width, int height, std::vector<unsigned char>& out)
+{
+    return WritePng(width, height, 4, [&](int y, png_bytep row) {
         for (int x = 0; x < width; ++x)
         {
             const std::uint32_t pixel = pixels[y * width + x];
@@ -48,17 +66,17 @@ bool EncodePng(const std::vector<std::uint32_t>& pixels, int width, int height, 
             row[x * 4 + 2] = static_cast<png_byte>(pixel);
             row[x * 4 + 3] = static_cast<png_byte>(pixel >> 24);
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    }, out);
 }
 
 bool EncodeGlyphPage(const std::vector<std::uint8_t>& coverage, int width, int height, std::vector<unsigned char>& out)
 {
-    std::vector<std::uint32_t> pixels(coverage.size());
-    for (std::size_t i = 0; i < coverage.size(); ++i)
-        pixels[i] = (std::uint32_t(coverage[i]) << 24) | 0xFFFFFFu;
-    return EncodePng(pixels, width, height, out);
+    // Grey and alpha: half the bytes of RGBA for the loader to inflate, as fonts load at the start.
+    return WritePng(width, height, 2, [&](int y, png_bytep row) {
+        for (int x = 0; x < width; ++x)
+        {
+            row[x * 2] = 0xFF;
+            row[x * 2 + 1] = coverage[y * width + x];
+        }
+    }, out);
 }

@@ -12,6 +12,6 @@ bool GeneratorFailed(const char* tool, const std::string& message);
 // An RGBA PNG of the pixels (0xAARRGGBB, width x height, rows from the top).
 bool EncodePng(const std::vector<std::uint32_t>& pixels, int width, int height, std::vector<unsigned char>& png);
 
-// An RGBA PNG of white glyphs whose alpha is the coverage (width x height
+// A grey-and-alpha PNG of white glyphs whose alpha is the coverage (width x height
 // bytes, rows from the top), so that the font's colour multiplies them.
 bool EncodeGlyphPage(const std::vector<std::uint8_t>& coverage, int width, int height, std::vector<unsigned char>& png);

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 // Texels: space 4 wide, "A" 10 (pre 1, post 2: advance 13), "B" 8, "?" 6,
-// "<" 5, "%" 7, "W" 101; all 20 high.
+// "<" 5, "%" 7, "W" 101, and the replacement character (set by the fixture)
+// 9; all 20 high.
 const char kRenderFont[] =
     "[ORBFONT]\n"
     "Bitmap=r.png\n"
@@ -23,12 +25,19 @@ const char kRenderFont[] =
     "Char=25,80,0,7,20,0,0\n"
     "Char=57,100,0,101,20,0,0\n";
 
-const float kA = 10, kB = 30, kQuestion = 50, kPercent = 80;  // their left edges in the page
+const float kA = 10, kB = 30, kQuestion = 50, kPercent = 80, kReplacement = 210;  // their left edges in the page
 
 class FontRender : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_font = Load(kRenderFont); }
+    void SetUp() override
+    {
+        m_font = Load(kRenderFont);
+        // An "[ORBFONT]" descriptor holds single bytes only.
+        auto replacement = std::make_shared<orbFont::CharData>();
+        replacement->sprite = std::make_shared<orbSprite>(m_font->GetPageTexture(0), kReplacement, 0, 9, 20);
+        m_font->SetChar(0xFFFD, replacement);
+    }
 
     std::unique_ptr<orbFont> Load(const std::string& descriptor, const char* name = "render.fnt")
     {
@@ -95,12 +104,12 @@ TEST_F(FontRender, PlacesGlyphsByPreWidthPostTrackingAndScales)
 TEST_F(FontRender, TextIsNeverAFormat)
 {
     m_font->RenderText(0, 0, ORBTEXT_LEFT, "%s%d%%%n");
-    EXPECT_EQ(DrawnTexels(), std::vector<float>({kPercent, kQuestion, kPercent, kQuestion, kPercent, kPercent,
-                                                  kPercent, kQuestion}));
+    EXPECT_EQ(DrawnTexels(), std::vector<float>({kPercent, kReplacement, kPercent, kReplacement, kPercent, kPercent,
+                                                  kPercent, kReplacement}));
     m_orb.ClearRecording();
     m_font->Render(0, 0, ORBTEXT_LEFT, std::string("A%"));
     EXPECT_EQ(DrawnTexels(), std::vector<float>({kA, kPercent}));
-    EXPECT_FLOAT_EQ(m_font->GetStringWidth(std::string("%s%s")), 2 * 7 + 2 * 6);
+    EXPECT_FLOAT_EQ(m_font->GetStringWidth(std::string("%s%s")), 2 * 7 + 2 * 9);
 }
 
 TEST_F(FontRender, ColourMarkupKeepsTheBaseAlphaAndDrawsNothing)
@@ -127,11 +136,12 @@ TEST_F(FontRender, UnclosedMarkupRunsToTheEndOfTheText)
     }
 }
 
-TEST_F(FontRender, MissingGlyphsDrawAsQuestionMarkOrAPlaceholderBox)
+TEST_F(FontRender, MissingGlyphsDrawAsTheReplacementCharacterOrAPlaceholderBox)
 {
-    m_font->Render(0, 0, ORBTEXT_LEFT, u"AxB\u00E9");
-    EXPECT_EQ(DrawnTexels(), std::vector<float>({kA, kQuestion, kB, kQuestion}));
-    EXPECT_FLOAT_EQ(m_font->GetStringWidth(u"Ax", false), 13 + 6);
+    // Never as "?", which the font has and which means something else.
+    m_font->Render(0, 0, ORBTEXT_LEFT, u"AxB\u00E9?\U0001F600");
+    EXPECT_EQ(DrawnTexels(), std::vector<float>({kA, kReplacement, kB, kReplacement, kQuestion, kReplacement}));
+    EXPECT_FLOAT_EQ(m_font->GetStringWidth(u"Ax", false), 13 + 9);
 
     // Without "<" but with "?", markup still works.
     auto noLess = Load("[ORBFONT]\nBitmap=r.png\nChar=41,10,0,10,20,0,0\nChar=3F,50,0,6,20,0,0\n", "noless.fnt");
@@ -139,24 +149,38 @@ TEST_F(FontRender, MissingGlyphsDrawAsQuestionMarkOrAPlaceholderBox)
     ASSERT_EQ(DrawnGlyphs(m_orb).size(), 1u);
     EXPECT_EQ(DrawnGlyphs(m_orb)[0].color, 0xFFFF0000);
 
-    // With neither, no markup: every missing character, the tag's own included, is an untextured
-    // box in the text's colour, measured as drawn, so that nothing is cut from the text.
-    auto onlyA = Load("[ORBFONT]\nBitmap=r.png\nChar=41,10,0,10,20,0,0\n", "onlya.fnt");
-    onlyA->SetColor(0xFF00FF00);
-    onlyA->Render(0, 0, ORBTEXT_LEFT, u"<A>\u6f22A");
-    const std::vector<SDrawnGlyph> drawn = DrawnGlyphs(m_orb);
-    ASSERT_EQ(drawn.size(), 5u);
-    for (size_t i : {0u, 2u, 3u})
+    // Without a replacement character, whether "?" is there or not, every missing character is an
+    // untextured box in the text's colour, measured as drawn, so that nothing is cut from the
+    // text; with neither "<" nor "?" there is no markup and the tag's own characters are boxes.
+    struct SCase
     {
-        EXPECT_EQ(drawn[i].tex, 0u) << i;
-        EXPECT_EQ(drawn[i].color, 0xFF00FF00) << i;
-        EXPECT_GT(drawn[i].w, 0.0f) << i;
-        EXPECT_GT(drawn[i].h, 0.0f) << i;
+        const char* descriptor;
+        std::u16string text;
+        std::vector<size_t> boxes;
+    };
+    const SCase cases[] = {
+        {"[ORBFONT]\nBitmap=r.png\nChar=41,10,0,10,20,0,0\n", u"<A>\u6f22A", {0, 2, 3}},
+        {"[ORBFONT]\nBitmap=r.png\nChar=41,10,0,10,20,0,0\nChar=3F,50,0,6,20,0,0\n", u"xA\u00E9\u6f22A", {0, 2, 3}},
+    };
+    for (const SCase& c : cases)
+    {
+        auto font = Load(c.descriptor, "nostandin.fnt");
+        font->SetColor(0xFF00FF00);
+        font->Render(0, 0, ORBTEXT_LEFT, c.text);
+        const std::vector<SDrawnGlyph> drawn = DrawnGlyphs(m_orb);
+        ASSERT_EQ(drawn.size(), 5u);
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            const bool box = std::find(c.boxes.begin(), c.boxes.end(), i) != c.boxes.end();
+            EXPECT_EQ(drawn[i].tex == 0u, box) << i;
+            EXPECT_EQ(drawn[i].color, 0xFF00FF00) << i;
+            EXPECT_GT(drawn[i].w, 0.0f) << i;
+            EXPECT_GT(drawn[i].h, 0.0f) << i;
+        }
+        const float box = drawn[0].w + 2;  // with one texel before and after
+        EXPECT_FLOAT_EQ(drawn[4].x - drawn[0].x + 1, 3 * box + 10);
+        EXPECT_FLOAT_EQ(font->GetStringWidth(c.text, false), 3 * box + 20);
     }
-    EXPECT_NE(drawn[1].tex, 0u);
-    const float box = drawn[0].w + 2;  // with one texel before and after
-    EXPECT_FLOAT_EQ(drawn[4].x - drawn[0].x + 1, 3 * box + 10);
-    EXPECT_FLOAT_EQ(onlyA->GetStringWidth(u"<A>\u6f22A", false), 3 * box + 20);
 }
 
 TEST_F(FontRender, AlignsEachLineByItsOwnWidth)
@@ -229,10 +253,10 @@ TEST_F(FontRender, MeasuresTheFirstOrTheWidestLine)
         {u"AB", false, 21},
         {u"AB\nBBB", false, 21},
         {u"AB\nBBB", true, 24},
-        {u"A\n\r\n\nBBB\r", true, 30},  // a carriage return inside a line counts as "?"
+        {u"A\n\r\n\nBBB\r", true, 33},  // a carriage return inside a line counts as a missing glyph
         {u"<color:FFFFFF>A\n</color>B", true, 13},
         {u"", true, 0},
-        {u"x", true, 6},
+        {u"x", true, 9},
     };
     for (const SCase& c : cases)
         EXPECT_FLOAT_EQ(m_font->GetStringWidth(c.text, c.multiline), c.width) << c.multiline;
@@ -282,7 +306,7 @@ TEST_F(FontRender, InvalidUtf8DrawsReplacementsAndIsLoggedOnce)
         std::vector<float> texels = DrawnTexels();
         ASSERT_GE(texels.size(), 9u);
         EXPECT_EQ(texels.front(), kA);
-        EXPECT_EQ(texels[1], kQuestion);
+        EXPECT_EQ(texels[1], kReplacement);
         EXPECT_EQ(texels[texels.size() / 3 - 1], kB);
         EXPECT_EQ(m_orb.logLines.size(), 1u);
         EXPECT_TRUE(m_orb.Logged("is not valid UTF-8"));
@@ -303,7 +327,7 @@ TEST_F(FontRender, CodesBeyondTheBasicPlaneAndLoneSurrogates)
     m_font->SetChar(0x1F600, glyph);
     m_font->Render(0, 0, ORBTEXT_LEFT, std::string("\xF0\x9F\x98\x80"));
     m_font->Render(0, 0, ORBTEXT_LEFT, std::u16string(1, char16_t(0xD83D)) + u"A");
-    EXPECT_EQ(DrawnTexels(), std::vector<float>({200, kQuestion, kA}));
+    EXPECT_EQ(DrawnTexels(), std::vector<float>({200, kReplacement, kA}));
     EXPECT_FLOAT_EQ(m_font->GetStringWidth(u"\U0001F600", false), 12);
 }
 

@@ -2,6 +2,7 @@
 // full-screen window really covers the display, the windowed size comes back,
 // and a new window shows black, not what lay beneath it.
 #include "platform/window/SdlWindow.h"
+#include "platform/window/tests/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
@@ -9,66 +10,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace platform;
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-
-// Xvfb on a display number it picks itself, ended with the test.
-class PrivateDisplay
-{
-public:
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        // A white root window: what a window without a background of its own would show.
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-wr", "-nolisten",
-                              "tcp", nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = 0;
-        close(fds[1]);
-        // The server writes its display number once it accepts clients.
-        char digits[16] = {};
-        ssize_t got = 0;
-        for (ssize_t n; pid_ != 0 && got < 15 && (n = read(fds[0], digits + got, 15 - got)) > 0;)
-        {
-            got += n;
-            if (digits[got - 1] == '\n')
-                break;
-        }
-        close(fds[0]);
-        if (got > 0 && digits[0] >= '0' && digits[0] <= '9')
-            name_ = ":" + std::string(digits, digits[got - 1] == '\n' ? got - 1 : got);
-    }
-    ~PrivateDisplay()
-    {
-        if (pid_ != 0)
-        {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string name_;
-};
+constexpr int kScreenWidth = PrivateDisplay::kWidth;
+constexpr int kScreenHeight = PrivateDisplay::kHeight;
 
 // Where the X server has the window, whatever SDL believes.
 SDL_Rect ServerGeometry(SDL_Window* window)

@@ -375,6 +375,9 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["typed"], name);
     EXPECT_EQ(names["player"], name);
     EXPECT_EQ(names["listed"], name);
+    EXPECT_EQ(names["taken"], "That name is taken.");
+    EXPECT_EQ(names["changed"], "") << "what was said of the name stayed after it changed";
+    EXPECT_EQ(names["question"], "Delete \u201c" + name + "\u201d and all of their progress?");
     EXPECT_EQ(names["played"], "Ann") << "Play starts the player whose name is typed";
     EXPECT_TRUE(fs::exists(SaveFolder() / "data" / (name + "_state.xml")));
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));

@@ -129,6 +129,34 @@ TEST_F(ListboxExTest, DrawsScaledRowsWithTheSelectionSpriteUnderOrOverTheSelecte
     }
 }
 
+TEST_F(ListboxExTest, ALongNameGivesWayWithAnEllipsisInsideTheList)
+{
+    // 20 "W" are far wider than the list's 200; the short name and the selected long one too.
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(scale);
+        const std::string longName(20, 'W');
+        CListboxEntityEx* listbox = Make({"a", longName.c_str(), longName.c_str()}, scale);
+        listbox->SetLineHeight(30.0f);
+        listbox->SetSelectedPos(2);
+        const std::vector<SQuad> quads = Draw(*listbox);
+        ASSERT_GT(quads.size(), 7u);
+        ASSERT_LT(quads.size(), 1 + 2 * longName.size());
+        for (const SQuad& quad : quads)
+        {
+            EXPECT_GE(quad.left, 300.0f - 100.0f * scale);
+            EXPECT_LE(quad.right, 300.0f + 100.0f * scale);
+        }
+        // Each long row ends in three equal dots, narrower than a "W".
+        const float w = quads[1].right - quads[1].left;
+        for (std::size_t k = quads.size() - 3; k < quads.size(); ++k)
+            EXPECT_LT(quads[k].right - quads[k].left, w) << k;
+        EXPECT_EQ(listbox->GetSelectedName(), longName);
+        listbox->Destroy();
+        manager.Update(0.0f);
+    }
+}
+
 TEST_F(ListboxExTest, TextOffsetMovesTheTextByTheScaledOffset)
 {
     CListboxEntityEx* listbox = Make({"a"}, 2.0f);

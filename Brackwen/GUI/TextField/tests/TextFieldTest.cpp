@@ -196,6 +196,44 @@ TEST_F(TextField, DrawsTheTextCentredWithTheCaretOnlyWhileEditable)
     EXPECT_TRUE(SFontState::Of(font) == fontDefaults);
 }
 
+TEST_F(TextField, ALongTextGivesWayWithAnEllipsisInsideTheField)
+{
+    CTextField* field = Make();
+    // The width of one glyph as drawn.
+    const auto glyphWidth = [&](const std::string& text) {
+        field->SetText(text);
+        return Bounds(DrawQuads(*field)).right - Bounds(DrawQuads(*field)).left;
+    };
+    const float dot = glyphWidth("."), last = glyphWidth("0"), w = glyphWidth("W");
+    ASSERT_NE(dot, last);
+    ASSERT_NE(w, last);
+    const std::string name = std::string(20, 'W') + "0";
+
+    // Shown whole: its end gives way.
+    field->SetText(name);
+    std::vector<SQuad> quads = DrawQuads(*field);
+    ASSERT_GT(quads.size(), 4u);
+    ASSERT_LT(quads.size(), name.size());
+    EXPECT_GE(Bounds(quads).left, 100.0f);
+    EXPECT_LE(Bounds(quads).right, 300.0f);
+    EXPECT_FLOAT_EQ(quads[0].right - quads[0].left, w);
+    for (size_t k = quads.size() - 3; k < quads.size(); ++k)
+        EXPECT_FLOAT_EQ(quads[k].right - quads[k].left, dot) << k;
+
+    // While typed: its start gives way, and the last letter and the caret stay in sight.
+    field->SetEditable(true);
+    Type(U"!");
+    ASSERT_TRUE(field->IsCaretVisible());
+    quads = DrawQuads(*field);
+    ASSERT_GT(quads.size(), 5u);
+    EXPECT_GE(Bounds(quads).left, 100.0f);
+    EXPECT_LE(Bounds(quads).right, 300.0f);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(quads[k].right - quads[k].left, dot) << k;
+    EXPECT_FLOAT_EQ(quads[quads.size() - 2].right - quads[quads.size() - 2].left, last);
+    EXPECT_EQ(field->GetText(), name);
+}
+
 TEST_F(TextField, DrawingUsesTheScreenOpacityAndScaleAndRestoresTheFont)
 {
     SFontState own{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0x80FF8000, 0x80FF8000, 2};

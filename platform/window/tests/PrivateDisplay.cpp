@@ -1,0 +1,45 @@
+// Starting and ending the tests' own X server.
+#include "platform/window/tests/PrivateDisplay.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+PrivateDisplay::PrivateDisplay()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    // A white root window: what a window without a background of its own would show.
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-wr", "-nolisten",
+                          "tcp", nullptr};
+    if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        pid_ = 0;
+    close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    char digits[16] = {};
+    ssize_t got = 0;
+    for (ssize_t n; pid_ != 0 && got < 15 && (n = read(fds[0], digits + got, 15 - got)) > 0;)
+    {
+        got += n;
+        if (digits[got - 1] == '\n')
+            break;
+    }
+    close(fds[0]);
+    if (got > 0 && digits[0] >= '0' && digits[0] <= '9')
+        name_ = ":" + std::string(digits, digits[got - 1] == '\n' ? got - 1 : got);
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (pid_ != 0)
+    {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
