@@ -200,6 +200,21 @@ TEST(SampleSource, RefusesWhatIsNoSound)
     }
 }
 
+// Writes an Ogg page's checksum into its header.
+void SetOggChecksum(std::string& page)
+{
+    page.replace(22, 4, 4, '\0');
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page)
+    {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        page[22 + i] = char(crc >> (8 * i));
+}
+
 // An Ogg page holding one packet: the first page of a stream.
 std::string OggFirstPage(const std::string& packet)
 {
@@ -211,15 +226,7 @@ std::string OggFirstPage(const std::string& packet)
     page += char(1);
     page += char(packet.size());
     page += packet;
-    std::uint32_t crc = 0;
-    for (unsigned char byte : page)
-    {
-        crc ^= std::uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
-    }
-    for (int i = 0; i < 4; ++i)
-        page[22 + i] = char(crc >> (8 * i));
+    SetOggChecksum(page);
     return page;
 }
 
@@ -268,6 +275,77 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         std::string error;
         EXPECT_FALSE(OpenSampleSource(ScratchPath(c.name), &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The pages of a sound Ogg file, as written.
+std::vector<std::string> OggPages(const std::string& bytes)
+{
+    std::vector<std::string> pages;
+    for (std::size_t at = 0; at + 27 <= bytes.size();)
+    {
+        const std::size_t segments = std::uint8_t(bytes[at + 26]);
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i)
+            size += std::uint8_t(bytes[at + 27 + i]);
+        pages.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    return pages;
+}
+
+// Ogg Vorbis files with holes and strangers in their pages play what decoding gives, and a seek
+// lands on the frame a read from the start gives there, as the length counts them.
+TEST(SampleSource, DamagedVorbisSeeksLandWhereDecodingIs)
+{
+    const std::string whole = ScratchPath("whole-for-damage.ogg");
+    ASSERT_TRUE(WriteSine(whole, {22050, 2, 12 * 22050, 440.0f, 0.5f, SoundFormat::Ogg}));
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    ASSERT_GT(pages.size(), 6u);
+    const std::size_t middle = pages.size() / 2;
+    std::string stranger = pages[middle];
+    stranger[14] = char(stranger[14] ^ 0x55);  // another stream's serial number, its checksum right
+    SetOggChecksum(stranger);
+    std::string corrupt = pages[middle];
+    corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x40);  // its checksum fails
+    struct Case { const char* name; std::size_t at; std::string replacement; } cases[] = {
+        {"a page missing", middle, ""},
+        {"bytes between pages", middle, "garbage!" + pages[middle]},
+        {"a page of a stream that never began", middle, pages[middle] + stranger},
+        {"a page damaged", middle, corrupt},
+        {"a page given twice", middle, pages[middle] + pages[middle]},
+        {"cut inside the last page", pages.size() - 1, pages.back().substr(0, pages.back().size() / 2)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            bytes += i == c.at ? c.replacement : pages[i];
+        const std::string path = ScratchPath("damaged.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        const std::vector<float> samples = ReadStereo(*source);
+        const std::int64_t length = source->GetLength();
+        ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+        EXPECT_GT(length, 22050);
+        std::vector<float> block(2 * 64);
+        for (std::int64_t at : {length / 3, length * 3 / 4, std::int64_t(7), length - 64, std::int64_t(0)})
+        {
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(source->SetPosition(at));
+            ASSERT_EQ(source->Read(block.data(), 64), 64);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+            EXPECT_EQ(ReadAll(*source), length - at - 64);
+        }
     }
 }
 
