@@ -4,6 +4,7 @@
 #include "platform/audio/testing/TestSounds.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
@@ -74,25 +75,36 @@ std::vector<float> ReadStereo(SampleSource& source)
     return all;
 }
 
-// Each channel of a six-channel file in turn holds a sine: it must come out
-// on the side its place in the format's channel order gives it.
+// Each channel of a surround file in turn holds a sine: it must come out on
+// the side its place in the format's channel order (or the file's own speaker
+// list) gives it, at the same level whatever the format.
 TEST(SampleSource, SurroundChannelsComeOutOnTheirSide)
 {
     enum Side { LeftOnly, RightOnly, Both, Neither };
-    struct Case { SoundFormat format; int channel; Side side; } cases[] = {
+    const std::vector<int> quad = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER,
+                                   SF_CHANNEL_MAP_REAR_CENTER};
+    struct Case { SoundFormat format; int channel; Side side; std::vector<int> speakers; } cases[] = {
         // Vorbis: left, centre, right, rear left, rear right, low frequencies.
         {SoundFormat::Ogg, 0, LeftOnly}, {SoundFormat::Ogg, 1, Both}, {SoundFormat::Ogg, 2, RightOnly},
         {SoundFormat::Ogg, 3, LeftOnly}, {SoundFormat::Ogg, 4, RightOnly}, {SoundFormat::Ogg, 5, Neither},
-        // WAV and FLAC: left, right first.
-        {SoundFormat::Wav, 0, LeftOnly}, {SoundFormat::Wav, 1, RightOnly},
-        {SoundFormat::Flac, 0, LeftOnly}, {SoundFormat::Flac, 1, RightOnly},
+        // WAV and FLAC: left, right, centre, low frequencies, back left, back right.
+        {SoundFormat::Wav, 0, LeftOnly}, {SoundFormat::Wav, 1, RightOnly}, {SoundFormat::Wav, 2, Both},
+        {SoundFormat::Wav, 3, Neither}, {SoundFormat::Wav, 4, LeftOnly}, {SoundFormat::Wav, 5, RightOnly},
+        {SoundFormat::Flac, 0, LeftOnly}, {SoundFormat::Flac, 1, RightOnly}, {SoundFormat::Flac, 2, Both},
+        {SoundFormat::Flac, 3, Neither}, {SoundFormat::Flac, 4, LeftOnly}, {SoundFormat::Flac, 5, RightOnly},
+        // A WAV file's speaker list: its fourth channel is the back centre, not the back right.
+        {SoundFormat::Wav, 2, Both, quad}, {SoundFormat::Wav, 3, Both, quad},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("format " + std::to_string(int(c.format)) + " channel " + std::to_string(c.channel));
+        SCOPED_TRACE("format " + std::to_string(int(c.format)) + " channel " + std::to_string(c.channel) +
+                     (c.speakers.empty() ? "" : " with speakers"));
         const std::string path = ScratchPath("surround-" + std::to_string(int(c.format)) + "-" +
                                              std::to_string(c.channel));
-        ASSERT_TRUE(WriteSine(path, {44100, 6, 8820, 440.0f, 0.5f, c.format, c.channel}));
+        SineParams params{44100, 6, 8820, 440.0f, 0.5f, c.format, c.channel, c.speakers};
+        if (!c.speakers.empty())
+            params.channels = int(c.speakers.size());
+        ASSERT_TRUE(WriteSine(path, params));
         std::unique_ptr<SampleSource> source = OpenSampleSource(path);
         ASSERT_TRUE(source);
         ASSERT_EQ(source->GetChannelCount(), 2);
@@ -376,31 +388,180 @@ TEST(SampleSource, FileCutShortReadsWhatIsThere)
 
 } // namespace
 
-// A FLAC file whose header gives no length (libsndfile then reports its
-// "unknown" value, the largest count there is) has its frames counted.
-TEST(SampleSource, AFileWithoutALengthInItsHeaderGetsItsRealLength)
+// A FLAC file plays every frame it holds and reports that length, whatever
+// count its header states: none, fewer (a writer that counted one pass of
+// several), or more than there are; seeks reach every frame and stop at the last.
+TEST(SampleSource, FlacLengthIsWhatTheStreamHolds)
 {
-    const std::string path = ScratchPath("no-length.flac");
-    ASSERT_TRUE(WriteSine(path, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Flac}));
-    std::string bytes;
+    constexpr int kFrames = 20000;
+    std::vector<int> written(2 * kFrames);
+    for (int i = 0; i < kFrames; ++i)
     {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        written[2 * std::size_t(i)] = int(20000 * std::sin(i * 0.05));
+        written[2 * std::size_t(i) + 1] = i % 3000 - 1500;
     }
-    // The stream information block follows "fLaC" and its 4-byte header; its
-    // 36-bit sample count starts in the low half of its byte 13.
-    ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
-    bytes[8 + 13] = static_cast<char>(bytes[8 + 13] & 0xF0);
-    for (int i = 14; i < 18; ++i)
-        bytes[8 + i] = 0;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string path = ScratchPath("count.flac");
+    for (const std::int64_t stated : {0, 7000, kFrames - 1, kFrames, kFrames + 5000})
+    {
+        SCOPED_TRACE(stated);
+        ASSERT_TRUE(WriteFlac(path, 8000, 2, 16, written));
+        std::string bytes = ReadFileBytes(path);
+        // The stream information block follows "fLaC" and its 4-byte header; its
+        // 36-bit sample count starts in the low half of its byte 13.
+        ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+        bytes[8 + 13] = static_cast<char>((bytes[8 + 13] & 0xF0) | (stated >> 32));
+        for (int i = 0; i < 4; ++i)
+            bytes[8 + 14 + i] = static_cast<char>(stated >> (8 * (3 - i)));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->GetLength(), kFrames);
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(samples.size(), written.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_EQ(samples[i], float(written[i]) / 32768.0f) << i;
+        std::vector<float> frame(2);
+        for (const int at : {kFrames - 1, 15000, 6999, 7000, 0})
+        {
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(source->SetPosition(at));
+            ASSERT_EQ(source->Read(frame.data(), 1), 1);
+            EXPECT_EQ(frame[0], samples[2 * std::size_t(at)]);
+            EXPECT_EQ(frame[1], samples[2 * std::size_t(at) + 1]);
+            EXPECT_EQ(ReadAll(*source), kFrames - at - 1);
+        }
+        ASSERT_TRUE(source->SetPosition(kFrames));
+        EXPECT_EQ(source->Read(frame.data(), 1), 0);
+        EXPECT_FALSE(source->SetPosition(kFrames + 1));
+    }
+}
+
+// FLAC of every sample size libFLAC encodes plays, the loudest samples at full scale.
+TEST(SampleSource, FlacOfEverySampleSizePlays)
+{
+    for (const int bits : {8, 12, 16, 20, 24, 32})
+    {
+        SCOPED_TRACE(bits);
+        const std::int64_t top = (std::int64_t(1) << (bits - 1)) - 1;
+        constexpr int kFrames = 5000;
+        std::vector<int> written(2 * kFrames);
+        for (int i = 0; i < kFrames; ++i)
+        {
+            written[2 * std::size_t(i)] = int(double(top) * 0.9 * std::sin(i * 0.01));
+            written[2 * std::size_t(i) + 1] = i % 2 ? int(top) : int(-top - 1);
+        }
+        const std::string path = ScratchPath("bits-" + std::to_string(bits) + ".flac");
+        ASSERT_TRUE(WriteFlac(path, 44100, 2, bits, written));
+        std::string error;
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path, &error);
+        ASSERT_TRUE(source) << error;
+        EXPECT_EQ(source->GetLength(), kFrames);
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(samples.size(), written.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(samples[i], double(written[i]) / double(top + 1), 1e-6) << i;
+        EXPECT_EQ(samples[3], 1.0f - 1.0f / float(top + 1));
+        EXPECT_EQ(samples[1], -1.0f);
+        ASSERT_TRUE(source->SetPosition(4000));
+        std::vector<float> frame(2);
+        ASSERT_EQ(source->Read(frame.data(), 1), 1);
+        EXPECT_EQ(frame[0], samples[8000]);
+    }
+}
+
+// A WAV file's header: the chunk size ("fmt " 16 bytes of PCM, or 40 of the extensible format).
+std::string WaveFmt(int channels, int rate, int slotBytes, int bits, int validBits = 0, std::uint32_t mask = 0)
+{
+    const int align = channels * slotBytes;
+    std::string fmt = Le(validBits ? 0xFFFE : 1, 2) + Le(std::uint32_t(channels), 2) + Le(std::uint32_t(rate), 4) +
+                      Le(std::uint32_t(rate * align), 4) + Le(std::uint32_t(align), 2) + Le(std::uint32_t(bits), 2);
+    if (validBits)
+        fmt += Le(22, 2) + Le(std::uint32_t(validBits), 2) + Le(mask, 4) +
+               std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    return "fmt " + Le(std::uint32_t(fmt.size()), 4) + fmt;
+}
+
+std::string WaveFile(const std::string& fmt, std::uint32_t dataSize, const std::string& data,
+                     const std::string& after = {})
+{
+    const std::string body = "WAVE" + fmt + "data" + Le(dataSize, 4) + data + after;
+    return "RIFF" + Le(std::uint32_t(body.size()), 4) + body;
+}
+
+// WAV headers written wrong, or in forms libsndfile reads wrong, read as
+// what they hold: every sample, in full.
+TEST(SampleSource, WaveHeadersThatMisleadReadRight)
+{
+    constexpr int kFrames = 1000;
+    // Stereo: a sine on the left, a ramp on the right, as 24-bit values.
+    std::vector<std::int32_t> values(2 * kFrames);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        values[2 * std::size_t(i)] = std::int32_t(8000000 * std::sin(i * 0.07));
+        values[2 * std::size_t(i) + 1] = (i * 16381) % 16000000 - 8000000;
+    }
+    auto samples = [&](int bytes, auto slot) {
+        std::string data;
+        for (std::int32_t value : values)
+            data += Le(std::uint32_t(slot(value)), bytes);
+        return data;
+    };
+    const std::string lowBits = samples(4, [](std::int32_t v) { return v; });
+    const std::string lowBitsHighByteZero = samples(4, [](std::int32_t v) { return v & 0xFFFFFF; });
+    const std::string highBits = samples(4, [](std::int32_t v) { return std::uint32_t(v) << 8; });
+    const std::string pcm16 = samples(2, [](std::int32_t v) { return v >> 8; });
+    const std::string list = "LIST" + Le(4, 4) + "INFO";
+    struct Case { const char* name; std::string bytes; int frames; int bits; } cases[] = {
+        {"24 bits in the low bytes of 4-byte slots", WaveFile(WaveFmt(2, 48000, 4, 24, 24, 3), 8000, lowBits),
+         kFrames, 24},
+        {"the same, the slots' high byte zero", WaveFile(WaveFmt(2, 48000, 4, 24, 24, 3), 8000, lowBitsHighByteZero),
+         kFrames, 24},
+        {"24 valid bits at the top of 32", WaveFile(WaveFmt(2, 48000, 4, 32, 24, 3), 8000, highBits), kFrames, 24},
+        {"data size 0, the sound after it", WaveFile(WaveFmt(2, 48000, 2, 16), 0, pcm16), kFrames, 16},
+        {"data size 0, a bext chunk before", WaveFile("bext" + Le(8, 4) + std::string(8, 'x') +
+                                                          WaveFmt(2, 48000, 2, 16), 0, pcm16), kFrames, 16},
+        {"data size 0xFFFFFFFF", WaveFile(WaveFmt(2, 48000, 2, 16), 0xFFFFFFFF, pcm16), kFrames, 16},
+        {"data size 0, another chunk after it", WaveFile(WaveFmt(2, 48000, 2, 16), 0, "", list), 0, 16},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("header.wav");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->GetChannelCount(), 2);
+        EXPECT_EQ(source->GetLength(), c.frames);
+        const std::vector<float> read = ReadStereo(*source);
+        ASSERT_EQ(read.size(), 2 * std::size_t(c.frames));
+        for (std::size_t i = 0; i < read.size(); ++i)
+            ASSERT_NEAR(read[i], std::ldexp(float(values[i] >> (24 - c.bits)), 1 - c.bits), 1e-6) << i;
+        if (c.frames == 0)
+            continue;
+        ASSERT_TRUE(source->SetPosition(600));
+        std::vector<float> frame(2);
+        ASSERT_EQ(source->Read(frame.data(), 1), 1);
+        EXPECT_EQ(frame[0], read[1200]);
+        EXPECT_EQ(frame[1], read[1201]);
+    }
+}
+
+// libsndfile counts a GSM 6.10 WAV's last block whole; its fact chunk gives the length.
+TEST(SampleSource, CompressedWaveLengthIsItsFactChunks)
+{
+    const std::string path = ScratchPath("gsm.wav");
+    ASSERT_TRUE(WriteSine(path, {8000, 1, 960, 440.0f, 0.5f, SoundFormat::WavGsm}));
     std::unique_ptr<SampleSource> source = OpenSampleSource(path);
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->GetLength(), 8000);
-    EXPECT_EQ(ReadAll(*source), 8000);
-    ASSERT_TRUE(source->SetPosition(6000));
-    EXPECT_EQ(ReadAll(*source), 2000);
+    EXPECT_EQ(source->GetLength(), 960);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_EQ(ReadAll(*source, 100), 960) << pass;
+        ASSERT_TRUE(source->SetPosition(0));
+    }
+    ASSERT_TRUE(source->SetPosition(900));
+    EXPECT_EQ(ReadAll(*source), 60);
 }
 
 // libsndfile cannot seek in a G.721 WAV; it is read again from its start, so
