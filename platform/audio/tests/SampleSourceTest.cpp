@@ -212,6 +212,12 @@ TEST(SampleSource, RefusesWhatIsNoSound)
     }
 }
 
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Writes an Ogg page's checksum into its header.
 void SetOggChecksum(std::string& page)
 {
@@ -269,7 +275,8 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         {"tune.mid", midi, "MIDI is not supported"},
         {"cut.wav", {}, "damaged WAV"},
         {"cut.ogg", {}, "damaged Ogg Vorbis file"},
-        {"noise.wav", {}, "not a sound file"},
+        {"noise.wav", {}, "not a sound file this program reads"},
+        {"frames.flac", {}, "not a sound file this program reads"},
         {"missing.wav", {}, "missing"},
     };
     const std::string wav = ScratchPath("whole.wav");
@@ -279,6 +286,20 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
     ASSERT_TRUE(WriteTruncatedCopy(wav, ScratchPath("cut.wav"), 30));
     ASSERT_TRUE(WriteTruncatedCopy(ogg, ScratchPath("cut.ogg"), 200));
     ASSERT_TRUE(WriteGarbage(ScratchPath("noise.wav"), 3000));
+    // A FLAC stream without its marker and metadata blocks: its frames' sync bits are MPEG audio's.
+    {
+        ASSERT_TRUE(WriteFlac(ScratchPath("whole.flac"), 44100, 1, 16, std::vector<int>(8000, 100)));
+        const std::string flac = ReadFileBytes(ScratchPath("whole.flac"));
+        std::size_t at = 4;
+        for (bool last = false; !last && at + 4 <= flac.size();)
+        {
+            last = (std::uint8_t(flac[at]) & 0x80) != 0;
+            at += 4 + (std::size_t(std::uint8_t(flac[at + 1])) << 16 | std::size_t(std::uint8_t(flac[at + 2])) << 8 |
+                       std::uint8_t(flac[at + 3]));
+        }
+        ASSERT_EQ(std::uint8_t(flac.at(at)), 0xFF);
+        std::ofstream(ScratchPath("frames.flac"), std::ios::binary) << flac.substr(at);
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -288,12 +309,6 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         EXPECT_FALSE(OpenSampleSource(ScratchPath(c.name), &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
-}
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The pages of a sound Ogg file, as written.
