@@ -46,6 +46,9 @@ public:
             !FLAC__stream_decoder_process_until_end_of_metadata(m_decoder) || !m_haveInfo)
             return false;
         m_length = CountFrames();
+        // A header that promises frames where there are none: a file cut short, not an empty sound.
+        if (m_length == 0 && m_statedLength > 0)
+            return false;
         if (m_length == m_statedLength)
             return Restart();
         m_replacedLength = m_length;

@@ -277,6 +277,7 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         {"cut.ogg", {}, "damaged Ogg Vorbis file"},
         {"noise.wav", {}, "not a sound file this program reads"},
         {"frames.flac", {}, "not a sound file this program reads"},
+        {"no-frames.flac", {}, "damaged FLAC file"},
         {"missing.wav", {}, "missing"},
     };
     const std::string wav = ScratchPath("whole.wav");
@@ -299,6 +300,7 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         }
         ASSERT_EQ(std::uint8_t(flac.at(at)), 0xFF);
         std::ofstream(ScratchPath("frames.flac"), std::ios::binary) << flac.substr(at);
+        std::ofstream(ScratchPath("no-frames.flac"), std::ios::binary) << flac.substr(0, at);
     }
     for (const Case& c : cases)
     {
