@@ -167,23 +167,33 @@ private:
         m_next.clear();
     }
 
-    // Opens the file afresh and decodes up to `frame`.
+    std::int64_t Position() const
+    {
+        return m_link < m_links.size() ? m_links[m_link].outStart + m_outInLink : GetLength();
+    }
+
+    // Decodes on up to `frame`, from the file opened afresh when it lies behind.
     bool SeekByDecoding(std::int64_t frame)
     {
-        std::unique_ptr<OggVorbis_File> fresh = OpenVorbisFile(m_path);
-        if (!fresh)
-            return false;
-        ov_clear(m_file.get());
-        m_file = std::move(fresh);
-        StartAt(0, 0, 0);
+        std::int64_t skip = frame - Position();
+        if (skip < 0)
+        {
+            std::unique_ptr<OggVorbis_File> fresh = OpenVorbisFile(m_path);
+            if (!fresh)
+                return false;
+            ov_clear(m_file.get());
+            m_file = std::move(fresh);
+            StartAt(0, 0, 0);
+            skip = frame;
+        }
         constexpr int kBlock = 4096;
         std::vector<float> dropped(std::size_t(kBlock) * m_channels);
-        while (frame > 0)
+        while (skip > 0)
         {
-            const int read = Read(dropped.data(), int(std::min<std::int64_t>(frame, kBlock)));
+            const int read = Read(dropped.data(), int(std::min<std::int64_t>(skip, kBlock)));
             if (read == 0)
                 return false;
-            frame -= read;
+            skip -= read;
         }
         return true;
     }

@@ -365,16 +365,18 @@ TEST(SampleSource, DamagedVorbisSeeksLandWhereDecodingIs)
         const std::int64_t length = source->GetLength();
         ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
         EXPECT_GT(length, 22050);
+        // Seeks back and forth.
         std::vector<float> block(2 * 64);
-        for (std::int64_t at : {length / 3, length * 3 / 4, std::int64_t(7), length - 64, std::int64_t(0)})
+        for (std::int64_t at : {length / 3, std::int64_t(7), length / 2, length * 3 / 4, length - 64, std::int64_t(0)})
         {
             SCOPED_TRACE(at);
             ASSERT_TRUE(source->SetPosition(at));
             ASSERT_EQ(source->Read(block.data(), 64), 64);
             for (std::size_t i = 0; i < block.size(); ++i)
                 ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-            EXPECT_EQ(ReadAll(*source), length - at - 64);
         }
+        ASSERT_TRUE(source->SetPosition(length / 5));
+        EXPECT_EQ(ReadAll(*source), length - length / 5);
     }
 }
 
