@@ -6,11 +6,11 @@
 // widest links.
 // libvorbisfile's seek can end the process on a file whose pages have holes or
 // strangers in them, so such a file is measured by decoding it once and sought
-// in by decoding it again from its start: its positions are then the frames
-// decoding really gives.
+// in by decoding up to the place (from its start when the place lies behind):
+// its positions are then the frames decoding really gives.
 #include "platform/audio/sndfile/VorbisSource.h"
-#include "platform/audio/sndfile/OggPageCheck.h"
 #include "platform/audio/sndfile/Downmix.h"
+#include "platform/audio/sndfile/OggPageCheck.h"
 
 #include <vorbis/vorbisfile.h>
 
