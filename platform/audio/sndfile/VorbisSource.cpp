@@ -375,6 +375,13 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
     if (!file)
         return nullptr;
     const bool sound = OggPagesAreSound(resolvedPath);
+    // libvorbisfile's open leaves a chained file whose first link is a single page of sound at
+    // its second link; a seek to the start goes back to the first.
+    if (sound && ov_pcm_seek(file.get(), 0) != 0)
+    {
+        ov_clear(file.get());
+        return nullptr;
+    }
     const std::vector<std::int64_t> frames = sound ? StatedFrames(*file) : DecodedFrames(*file);
     if (!sound)
     {

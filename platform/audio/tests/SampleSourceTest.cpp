@@ -164,6 +164,22 @@ TEST(SampleSource, ChainedVorbisLinksOfOtherRatesAndChannelsPlayAsOne)
     }
 }
 
+// A chained file whose first link is one page of sound plays that link on the
+// first pass too, not only after a seek.
+TEST(SampleSource, ChainedVorbisWithAShortFirstLinkPlaysItFirst)
+{
+    const std::string path = ScratchPath("short-first-link.ogg");
+    ASSERT_TRUE(WriteChainedOgg(path, {{11025, 2, 1103, 440.0f}, {8000, 1, 800, 440.0f}}));
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetLength(), 2206);
+    const std::vector<float> first = ReadStereo(*source);
+    ASSERT_TRUE(source->SetPosition(0));
+    const std::vector<float> again = ReadStereo(*source);
+    EXPECT_EQ(first.size(), 2u * 2206);
+    EXPECT_EQ(first, again);
+}
+
 // A FLAC file with an ID3v2 tag in front: once libsndfile has read it to the
 // end (in blocks as the mixer reads, which do not divide its length) it
 // cannot seek in it, so it is read again from its start to repeat.
