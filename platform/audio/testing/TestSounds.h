@@ -29,7 +29,7 @@ struct SineParams
     int onlyChannel = -1;
     // For WAV: the speakers of the channels (libsndfile's SF_CHANNEL_MAP_ values), written in
     // the extensible format's mask; empty: none stated.
-    std::vector<int> speakers;
+    std::vector<int> speakers = {};
 };
 
 // Writes a sine wave; false when the file cannot be written.

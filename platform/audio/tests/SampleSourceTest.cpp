@@ -83,7 +83,7 @@ TEST(SampleSource, SurroundChannelsComeOutOnTheirSide)
     enum Side { LeftOnly, RightOnly, Both, Neither };
     const std::vector<int> quad = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER,
                                    SF_CHANNEL_MAP_REAR_CENTER};
-    struct Case { SoundFormat format; int channel; Side side; std::vector<int> speakers; } cases[] = {
+    struct Case { SoundFormat format; int channel; Side side; std::vector<int> speakers = {}; } cases[] = {
         // Vorbis: left, centre, right, rear left, rear right, low frequencies.
         {SoundFormat::Ogg, 0, LeftOnly}, {SoundFormat::Ogg, 1, Both}, {SoundFormat::Ogg, 2, RightOnly},
         {SoundFormat::Ogg, 3, LeftOnly}, {SoundFormat::Ogg, 4, RightOnly}, {SoundFormat::Ogg, 5, Neither},
