@@ -14,7 +14,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   # window, graphics, audio, video
   libsdl2-dev libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev
+  libsndfile1-dev libflac-dev libtheora-dev libogg-dev libvorbis-dev
   # physics
   libbox2d-dev
   # tests and benchmarks

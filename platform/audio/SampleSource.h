@@ -12,11 +12,11 @@ class SampleSource
 public:
     virtual ~SampleSource() = default;
 
-    // 1 or 2: files with more channels give their front pair (Ogg Vorbis files
-    // a mix of every channel).
+    // 1 or 2: files with more channels give a mix of them by their places
+    // (centre and surrounds on both sides, the low-frequency channel left out).
     virtual int GetChannelCount() const = 0;
     virtual int GetSampleRate() const = 0;
-    // In frames, as the file states it.
+    // In frames: what decoding the file gives, where its header states otherwise.
     virtual std::int64_t GetLength() const = 0;
     virtual bool IsSeekable() const = 0;
 

@@ -1,8 +1,12 @@
-// Sample sources read through libsndfile (WAV, FLAC and the other Ogg
-// codecs), Ogg Vorbis through libvorbisfile.
+// Sample sources read through libsndfile (WAV, AIFF, MP3, Ogg Opus), Ogg
+// Vorbis through libvorbisfile and FLAC through libFLAC.
 #include "platform/audio/SampleSource.h"
+#include "platform/audio/sndfile/Downmix.h"
+#include "platform/audio/sndfile/FlacSource.h"
+#include "platform/audio/sndfile/PatchedFile.h"
 #include "platform/audio/sndfile/SoundFileKind.h"
 #include "platform/audio/sndfile/VorbisSource.h"
+#include "platform/audio/sndfile/WaveHeader.h"
 #include "platform/files/Files.h"
 
 #include <sndfile.h>
@@ -33,26 +37,35 @@ bool ReadHead(const std::string& resolvedPath, std::string& head)
     return true;
 }
 
-SNDFILE* Open(const std::string& resolvedPath, SF_INFO& info)
+// libsndfile on the file, with the bytes that mend its header.
+class FileOpener
 {
-    info = SF_INFO{};
-    return sf_open(resolvedPath.c_str(), SFM_READ, &info);
-}
+public:
+    FileOpener(std::string resolvedPath, WaveReading wave) : m_path(std::move(resolvedPath)), m_wave(std::move(wave))
+    {
+    }
 
-// Closes `file` and opens it again at its start; false (and no file) when it
-// cannot be opened or no longer has the same rate and channels.
-bool Reopen(const std::string& resolvedPath, SNDFILE*& file, const SF_INFO& info)
-{
-    sf_close(file);
-    SF_INFO fresh;
-    file = Open(resolvedPath, fresh);
-    if (file && fresh.channels == info.channels && fresh.samplerate == info.samplerate)
-        return true;
-    if (file)
-        sf_close(file);
-    file = nullptr;
-    return false;
-}
+    std::unique_ptr<PatchedFile> Open(SF_INFO& info) const { return PatchedFile::Open(m_path, m_wave.patches, info); }
+
+    // Closes `file` and opens it again at its start; false (and no file) when it
+    // cannot be opened or no longer has the same rate and channels.
+    bool Reopen(std::unique_ptr<PatchedFile>& file, const SF_INFO& info) const
+    {
+        file.reset();
+        SF_INFO fresh;
+        file = Open(fresh);
+        if (file && fresh.channels == info.channels && fresh.samplerate == info.samplerate)
+            return true;
+        file.reset();
+        return false;
+    }
+
+    const WaveReading& Wave() const { return m_wave; }
+
+private:
+    std::string m_path;
+    WaveReading m_wave;
+};
 
 // Frames counted by decoding the whole file once; the file is left at its end.
 sf_count_t CountFrames(SNDFILE* file, int channels)
@@ -78,15 +91,10 @@ bool ReachesItsEnd(SNDFILE* file, const SF_INFO& info)
 class SndfileSource : public SampleSource
 {
 public:
-    SndfileSource(std::string resolvedPath, SNDFILE* file, const SF_INFO& info)
-        : m_path(std::move(resolvedPath)), m_file(file), m_info(info)
+    SndfileSource(FileOpener opener, std::unique_ptr<PatchedFile> file, const SF_INFO& info)
+        : m_opener(std::move(opener)), m_file(std::move(file)), m_info(info),
+          m_weights(WaveDownmixWeights(info.channels, m_opener.Wave().channelMask, GetChannelCount()))
     {
-    }
-
-    ~SndfileSource() override
-    {
-        if (m_file)
-            sf_close(m_file);
     }
 
     int GetChannelCount() const override { return std::min(m_info.channels, 2); }
@@ -96,26 +104,39 @@ public:
 
     int Read(float* samples, int frames) override
     {
+        frames = int(std::min<std::int64_t>(frames, m_info.frames - m_position));
         if (frames <= 0 || !m_file)
             return 0;
-        if (m_info.channels <= 2)
-            return Frames(sf_readf_float(m_file, samples, frames));
+        const int shift = m_opener.Wave().lowBitsShift;
+        if (m_info.channels <= 2 && shift == 0)
+            return Advance(sf_readf_float(m_file->Get(), samples, frames));
 
-        // Files with more channels go through a buffer and keep their first
-        // two: WAV and FLAC put the front left and right first.
-        m_wide.resize(std::size_t(frames) * m_info.channels);
-        const int read = Frames(sf_readf_float(m_file, m_wide.data(), frames));
-        for (int i = 0; i < read; ++i)
+        const std::size_t count = std::size_t(frames) * m_info.channels;
+        m_wide.resize(count);
+        int read;
+        if (shift > 0)
         {
-            samples[2 * i] = m_wide[std::size_t(i) * m_info.channels];
-            samples[2 * i + 1] = m_wide[std::size_t(i) * m_info.channels + 1];
+            // libsndfile gives whole slots in the high bits of an int: the sample's bits go up to
+            // the top.
+            m_slots.resize(count);
+            read = Advance(sf_readf_int(m_file->Get(), m_slots.data(), frames));
+            for (std::size_t i = 0; i < std::size_t(read) * m_info.channels; ++i)
+                m_wide[i] = float(std::int32_t(std::uint32_t(m_slots[i]) << shift)) * (1.0f / 2147483648.0f);
         }
+        else
+        {
+            read = Advance(sf_readf_float(m_file->Get(), m_wide.data(), frames));
+        }
+        if (m_info.channels <= 2)
+            std::copy_n(m_wide.begin(), std::size_t(read) * m_info.channels, samples);
+        else
+            DownmixInterleaved(m_wide.data(), m_info.channels, read, m_weights, GetChannelCount(), samples);
         return read;
     }
 
     bool SetPosition(std::int64_t frame) override
     {
-        if (frame < 0 || !m_file)
+        if (frame < 0 || frame > m_info.frames || !m_file)
             return false;
         if (IsSeekable())
         {
@@ -124,18 +145,27 @@ public:
             // the wanted frame and dropping it primes the decoder.
             const bool lossy = (m_info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS;
             const std::int64_t from = lossy ? std::max<std::int64_t>(frame - kPrimingFrames, 0) : frame;
-            if (sf_seek(m_file, from, SEEK_SET) == from)
+            if (sf_seek(m_file->Get(), from, SEEK_SET) == from)
+            {
+                m_position = from;
                 return Skip(frame - from);
-            if (frame > m_info.frames)
-                return false;  // past the end: not worth decoding the whole file to learn it
+            }
         }
-        // A file libsndfile cannot seek in (some WAV codecs, FLAC behind an
-        // ID3 tag), or whose seek failed and left the decoder unusable, is
-        // read again from its start, so that it can still repeat and rewind.
-        return Reopen(m_path, m_file, m_info) && Skip(frame);
+        // A file libsndfile cannot seek in (some WAV codecs), or whose seek
+        // failed and left the decoder unusable, is read again from its start,
+        // so that it can still repeat and rewind.
+        m_position = 0;
+        return m_opener.Reopen(m_file, m_info) && Skip(frame);
     }
 
 private:
+    int Advance(sf_count_t read)
+    {
+        const int frames = read > 0 ? int(read) : 0;
+        m_position += frames;
+        return frames;
+    }
+
     // Decodes and drops `frames` frames.
     bool Skip(std::int64_t frames)
     {
@@ -144,19 +174,20 @@ private:
         while (frames > 0)
         {
             const sf_count_t wanted = std::min(frames, kBlock);
-            if (sf_readf_float(m_file, m_wide.data(), wanted) != wanted)
+            if (Advance(sf_readf_float(m_file->Get(), m_wide.data(), wanted)) != wanted)
                 return false;
             frames -= wanted;
         }
         return true;
     }
 
-    static int Frames(sf_count_t read) { return read > 0 ? int(read) : 0; }
-
-    std::string m_path;
-    SNDFILE* m_file;
+    FileOpener m_opener;
+    std::unique_ptr<PatchedFile> m_file;
     SF_INFO m_info;
+    std::vector<float> m_weights;
+    std::int64_t m_position = 0;
     std::vector<float> m_wide;
+    std::vector<int> m_slots;
 };
 
 // Why a file that could not be opened cannot be played.
@@ -164,7 +195,7 @@ std::string Refusal(const std::string& head, int sndfileError)
 {
     const SoundFileKind kind = IdentifySoundFile(head);
     if (kind.name.empty())
-        return "not a sound file of a format known here";
+        return "not a sound file this program reads";
     if (!kind.decodable || sndfileError == SF_ERR_UNSUPPORTED_ENCODING)
         return kind.name + " is not supported";
     return "damaged " + kind.name + " file";
@@ -180,16 +211,18 @@ std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::str
     }
     // libsndfile leaks its Vorbis decoder's state when the rest of a file it
     // took as Vorbis is damaged, so every Ogg file that could hold Vorbis goes
-    // to libvorbisfile alone.
-    if (MayBeOggVorbis(head))
+    // to libvorbisfile alone; and it reads FLAC of 8, 16 and 24 bits only.
+    const bool vorbis = MayBeOggVorbis(head);
+    if (vorbis || IsNativeFlac(head))
     {
-        std::unique_ptr<SampleSource> source = OpenVorbisSource(resolved);
+        std::unique_ptr<SampleSource> source = vorbis ? OpenVorbisSource(resolved) : OpenFlacSource(resolved, head);
         if (!source)
             error = Refusal(head, SF_ERR_MALFORMED_FILE);
         return source;
     }
+    const FileOpener opener(resolved, ReadWaveHeader(resolved));
     SF_INFO info;
-    SNDFILE* file = Open(resolved, info);
+    std::unique_ptr<PatchedFile> file = opener.Open(info);
     if (!file)
     {
         error = Refusal(head, sf_error(nullptr));
@@ -197,35 +230,38 @@ std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::str
     }
     if (info.channels < 1 || info.channels > 256 || info.samplerate <= 0)
     {
-        sf_close(file);
         error = Refusal(head, SF_ERR_MALFORMED_FILE);
         return nullptr;
     }
-    // libsndfile takes a FLAC file with an ID3v2 tag in front as seekable, yet
-    // every seek in it fails: such a file is read again from its start instead.
-    const bool seekFailed = info.seekable && sf_seek(file, 0, SEEK_SET) != 0;
+    // libsndfile may take a file as seekable, yet every seek in it fails: such
+    // a file is read again from its start instead.
+    const bool seekFailed = info.seekable && sf_seek(file->Get(), 0, SEEK_SET) != 0;
     const bool seekable = info.seekable && !seekFailed;
-    // Ogg files with several metadata pages and FLAC files without a length
-    // in their header come with none, and a FLAC file cut short keeps the
-    // length its header promised: the frames are then counted by decoding the
-    // file once, here on the caller's thread.
+    // Ogg Opus files with several metadata pages come without a length, and a
+    // file cut short keeps the length its header promised: the frames are then
+    // counted by decoding the file once, here on the caller's thread.
     const bool unknown = info.frames < 0 || info.frames > kLongestKnownLength;
-    const bool cut = !unknown && seekable && !ReachesItsEnd(file, info);
+    const bool cut = !unknown && seekable && !ReachesItsEnd(file->Get(), info);
     bool usable = true;
     if (cut)
-        usable = Reopen(resolved, file, info);
+        usable = opener.Reopen(file, info);
     if (usable && (unknown || cut))
-        info.frames = CountFrames(file, info.channels);
+        info.frames = CountFrames(file->Get(), info.channels);
     // A file read to its end, or one whose seek failed, is opened afresh.
     if (usable && (seekFailed || unknown || cut))
-        usable = Reopen(resolved, file, info);
+        usable = opener.Reopen(file, info);
     if (!usable)
     {
         error = Refusal(head, SF_ERR_MALFORMED_FILE);
         return nullptr;
     }
+    // A compressed WAV file's fact chunk gives its length; libsndfile counts
+    // the whole of its last block.
+    const std::int64_t factFrames = opener.Wave().factFrames;
+    if (factFrames > 0 && factFrames < info.frames)
+        info.frames = factFrames;
     info.seekable = seekable;
-    return std::make_unique<SndfileSource>(resolved, file, info);
+    return std::make_unique<SndfileSource>(opener, std::move(file), info);
 }
 
 } // namespace

@@ -48,7 +48,20 @@ SoundFileKind Wave(const std::string& head)
     return {text, false};
 }
 
-// The size of an ID3v2 tag at the start, 0 when there is none.
+// An MPEG audio frame header: its sync bits, then a version, layer, bit rate and sample rate that
+// exist (FLAC frames start with the same sync bits and a layer that does not).
+bool IsMpegAudio(const std::string& head, std::size_t at)
+{
+    if (at + 3 > head.size())
+        return false;
+    const std::uint8_t second = std::uint8_t(head[at + 1]);
+    const std::uint8_t third = std::uint8_t(head[at + 2]);
+    return std::uint8_t(head[at]) == 0xFF && (second & 0xE0) == 0xE0 && (second & 0x18) != 0x08 &&
+           (second & 0x06) != 0 && (third & 0xF0) != 0xF0 && (third & 0x0C) != 0x0C;
+}
+
+} // namespace
+
 std::size_t Id3Size(const std::string& head)
 {
     if (head.size() < 10 || !Has(head, 0, "ID3"))
@@ -59,12 +72,10 @@ std::size_t Id3Size(const std::string& head)
     return 10 + size + ((head[5] & 0x10) ? 10 : 0);
 }
 
-bool IsMpegAudio(const std::string& head, std::size_t at)
+bool IsNativeFlac(const std::string& head)
 {
-    return at + 2 <= head.size() && std::uint8_t(head[at]) == 0xFF && (std::uint8_t(head[at + 1]) & 0xE0) == 0xE0;
+    return Has(head, Id3Size(head), "fLaC");
 }
-
-} // namespace
 
 SoundFileKind IdentifySoundFile(const std::string& head)
 {

@@ -2,6 +2,7 @@
 // read (internal to this folder).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform::audio {
@@ -14,6 +15,12 @@ struct SoundFileKind
 
 // `head` is the start of the file (up to 64 KB).
 SoundFileKind IdentifySoundFile(const std::string& head);
+
+// The size of an ID3v2 tag at the start of `head`, 0 when there is none.
+std::size_t Id3Size(const std::string& head);
+
+// True for a FLAC file (not one in Ogg), an ID3v2 tag in front or not.
+bool IsNativeFlac(const std::string& head);
 
 // True for an Ogg file whose streams could be Vorbis.
 bool MayBeOggVorbis(const std::string& head);

@@ -4,8 +4,13 @@
 // A chained file, whose links may differ in rate and channels, plays as one
 // sound: every link is mixed to the channels and resampled to the rate of the
 // widest links.
+// libvorbisfile's seek can end the process on a file whose pages have holes or
+// strangers in them, so such a file is measured by decoding it once and sought
+// in by decoding up to the place (from its start when the place lies behind):
+// its positions are then the frames decoding really gives.
 #include "platform/audio/sndfile/VorbisSource.h"
-#include "platform/audio/sndfile/VorbisDownmix.h"
+#include "platform/audio/sndfile/Downmix.h"
+#include "platform/audio/sndfile/OggPageCheck.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -42,6 +47,28 @@ long TellFile(void* file)
     return static_cast<long>(ftello(static_cast<std::FILE*>(file)));
 }
 
+// An open file, or null when it is no Ogg Vorbis stream libvorbisfile can seek in.
+std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath)
+{
+    std::FILE* handle = std::fopen(resolvedPath.c_str(), "rb");
+    if (!handle)
+        return nullptr;
+    auto file = std::make_unique<OggVorbis_File>();
+    const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
+    if (ov_open_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0)
+    {
+        // vorbisfile leaves the file to its caller when it refuses it.
+        std::fclose(handle);
+        return nullptr;
+    }
+    if (!ov_seekable(file.get()))
+    {
+        ov_clear(file.get());
+        return nullptr;
+    }
+    return file;
+}
+
 struct Link
 {
     int rate = 0;
@@ -56,8 +83,11 @@ struct Link
 class VorbisSource : public SampleSource
 {
 public:
-    VorbisSource(std::unique_ptr<OggVorbis_File> file, std::vector<Link> links, int channels, int rate)
-        : m_file(std::move(file)), m_links(std::move(links)), m_channels(channels), m_rate(rate)
+    // `seekByDecoding`: the file's pages are not sound enough for libvorbisfile's seek.
+    VorbisSource(std::string resolvedPath, std::unique_ptr<OggVorbis_File> file, std::vector<Link> links,
+                 int channels, int rate, bool seekByDecoding)
+        : m_path(std::move(resolvedPath)), m_file(std::move(file)), m_links(std::move(links)),
+          m_channels(channels), m_rate(rate), m_seekByDecoding(seekByDecoding)
     {
     }
 
@@ -112,6 +142,8 @@ public:
     {
         if (frame < 0 || frame > GetLength())
             return false;
+        if (m_seekByDecoding)
+            return SeekByDecoding(frame);
         std::size_t index = 0;
         while (index + 1 < m_links.size() && frame >= m_links[index].outStart + m_links[index].outFrames)
             ++index;
@@ -120,16 +152,52 @@ public:
         const std::int64_t input = std::min(inLink * link.rate / m_rate, link.frames);
         if (ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
             return false;
-        m_link = index;
-        m_outInLink = inLink;
-        m_input.clear();
-        m_inputFirst = input;
-        m_inputDone = false;
-        m_next.clear();
+        StartAt(index, inLink, input);
         return true;
     }
 
 private:
+    void StartAt(std::size_t link, std::int64_t outInLink, std::int64_t input)
+    {
+        m_link = link;
+        m_outInLink = outInLink;
+        m_input.clear();
+        m_inputFirst = input;
+        m_inputDone = false;
+        m_next.clear();
+    }
+
+    std::int64_t Position() const
+    {
+        return m_link < m_links.size() ? m_links[m_link].outStart + m_outInLink : GetLength();
+    }
+
+    // Decodes on up to `frame`, from the file opened afresh when it lies behind.
+    bool SeekByDecoding(std::int64_t frame)
+    {
+        std::int64_t skip = frame - Position();
+        if (skip < 0)
+        {
+            std::unique_ptr<OggVorbis_File> fresh = OpenVorbisFile(m_path);
+            if (!fresh)
+                return false;
+            ov_clear(m_file.get());
+            m_file = std::move(fresh);
+            StartAt(0, 0, 0);
+            skip = frame;
+        }
+        constexpr int kBlock = 4096;
+        std::vector<float> dropped(std::size_t(kBlock) * m_channels);
+        while (skip > 0)
+        {
+            const int read = Read(dropped.data(), int(std::min<std::int64_t>(skip, kBlock)));
+            if (read == 0)
+                return false;
+            skip -= read;
+        }
+        return true;
+    }
+
     std::int64_t Buffered() const { return std::int64_t(m_input.size()) / m_channels; }
 
     // A link at the source's rate is copied a decoded block at a time.
@@ -198,8 +266,10 @@ private:
         m_next.clear();
         m_inputFirst = 0;
         m_inputDone = false;
-        // A link that ended early leaves the file inside it: the next link is sought.
-        if (!haveNext && m_link < m_links.size() && ov_pcm_seek(m_file.get(), m_links[m_link].fileStart) != 0)
+        // A link that ended early leaves the file inside it: the next link is sought (a file
+        // measured by decoding has no such link).
+        if (!haveNext && !m_seekByDecoding && m_link < m_links.size() &&
+            ov_pcm_seek(m_file.get(), m_links[m_link].fileStart) != 0)
             m_link = m_links.size();
     }
 
@@ -213,10 +283,12 @@ private:
         m_inputFirst = frame;
     }
 
+    std::string m_path;
     std::unique_ptr<OggVorbis_File> m_file;
     std::vector<Link> m_links;
     int m_channels;
     int m_rate;
+    bool m_seekByDecoding;
     std::size_t m_link = 0;
     std::int64_t m_outInLink = 0;
     // Decoded frames of the current link, mixed to the source's channels, from frame m_inputFirst on.
@@ -228,17 +300,48 @@ private:
     std::size_t m_nextLink = 0;
 };
 
-// Every link, with its place in the file and in the source's rate. Empty when a link is damaged.
-std::vector<Link> ReadLinks(OggVorbis_File& file, int& channels, int& rate)
+// The frames of each link as its granule positions give them.
+std::vector<std::int64_t> StatedFrames(OggVorbis_File& file)
 {
-    std::vector<Link> links(std::size_t(std::max(0L, ov_streams(&file))));
+    std::vector<std::int64_t> frames(std::size_t(std::max(0L, ov_streams(&file))));
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = ov_pcm_total(&file, int(i));
+    return frames;
+}
+
+// The frames of each link counted by decoding the file to its end (or to a bound no sound reaches).
+std::vector<std::int64_t> DecodedFrames(OggVorbis_File& file)
+{
+    std::vector<std::int64_t> frames(std::size_t(std::max(0L, ov_streams(&file))));
+    std::int64_t total = 0;
+    while (total <= kMaxFrames)
+    {
+        float** pcm = nullptr;
+        int section = 0;
+        const long read = ov_read_float(&file, &pcm, 4096, &section);
+        if (read == OV_HOLE)
+            continue;
+        if (read <= 0 || section < 0 || std::size_t(section) >= frames.size())
+            break;
+        frames[std::size_t(section)] += read;
+        total += read;
+    }
+    return frames;
+}
+
+// Every link of `frames` frames, with its place in the file and in the source's rate. Empty when a
+// link is damaged.
+std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t>& linkFrames, int& channels,
+                            int& rate)
+{
+    std::vector<Link> links(linkFrames.size());
     channels = 1;
     rate = 0;
     std::int64_t fileStart = 0;
     for (std::size_t i = 0; i < links.size(); ++i)
     {
         const vorbis_info* info = ov_info(&file, int(i));
-        const ogg_int64_t frames = ov_pcm_total(&file, int(i));
+        const std::int64_t frames = linkFrames[i];
         if (!info || info->channels < 1 || info->channels > 255 || info->rate <= 0 || info->rate > kMaxRate ||
             frames < 0 || frames > kMaxLinkFrames)
             return {};
@@ -268,26 +371,35 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, int& channels, int& rate)
 
 std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
 {
-    std::FILE* handle = std::fopen(resolvedPath.c_str(), "rb");
-    if (!handle)
+    std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
+    if (!file)
         return nullptr;
-    auto file = std::make_unique<OggVorbis_File>();
-    const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
-    if (ov_open_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0)
+    const bool sound = OggPagesAreSound(resolvedPath);
+    // libvorbisfile's open leaves a chained file whose first link is a single page of sound at
+    // its second link; a seek to the start goes back to the first.
+    if (sound && ov_pcm_seek(file.get(), 0) != 0)
     {
-        // vorbisfile leaves the file to its caller when it refuses it.
-        std::fclose(handle);
+        ov_clear(file.get());
         return nullptr;
+    }
+    const std::vector<std::int64_t> frames = sound ? StatedFrames(*file) : DecodedFrames(*file);
+    if (!sound)
+    {
+        // Decoding left it at its end.
+        ov_clear(file.get());
+        file = OpenVorbisFile(resolvedPath);
+        if (!file)
+            return nullptr;
     }
     int channels = 0;
     int rate = 0;
-    std::vector<Link> links = ov_seekable(file.get()) ? ReadLinks(*file, channels, rate) : std::vector<Link>{};
+    std::vector<Link> links = ReadLinks(*file, frames, channels, rate);
     if (links.empty())
     {
         ov_clear(file.get());
         return nullptr;
     }
-    return std::make_unique<VorbisSource>(std::move(file), std::move(links), channels, rate);
+    return std::make_unique<VorbisSource>(resolvedPath, std::move(file), std::move(links), channels, rate, !sound);
 }
 
 } // namespace platform::audio

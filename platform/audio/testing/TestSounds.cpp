@@ -1,6 +1,7 @@
 // Sound files that tests and benchmarks write for themselves with libsndfile.
 #include "platform/audio/testing/TestSounds.h"
 
+#include <FLAC/stream_encoder.h>
 #include <sndfile.h>
 
 #include <cmath>
@@ -32,10 +33,20 @@ bool WriteSine(const std::string& path, const SineParams& params)
     case SoundFormat::Flac: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
     case SoundFormat::WavG721: info.format = SF_FORMAT_WAV | SF_FORMAT_G721_32; break;
     case SoundFormat::FlacBehindId3: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
+    case SoundFormat::WavGsm: info.format = SF_FORMAT_WAV | SF_FORMAT_GSM610; break;
     }
+    if (!params.speakers.empty())
+        info.format = SF_FORMAT_WAVEX | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file)
         return false;
+    std::vector<int> speakers = params.speakers;
+    if (!speakers.empty() &&
+        !sf_command(file, SFC_SET_CHANNEL_MAP_INFO, speakers.data(), int(speakers.size() * sizeof(int))))
+    {
+        sf_close(file);
+        return false;
+    }
     std::vector<float> samples(std::size_t(params.frames) * params.channels);
     const double step = 2.0 * M_PI * params.frequency / params.sampleRate;
     for (int i = 0; i < params.frames; ++i)
@@ -54,6 +65,24 @@ bool WriteSine(const std::string& path, const SineParams& params)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << tag << bytes;
     return bool(out);
+}
+
+bool WriteFlac(const std::string& path, int sampleRate, int channels, int bits, const std::vector<int>& samples)
+{
+    FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
+    if (!encoder)
+        return false;
+    const unsigned frames = unsigned(samples.size() / std::size_t(channels));
+    bool written = FLAC__stream_encoder_set_channels(encoder, unsigned(channels)) &&
+                   FLAC__stream_encoder_set_bits_per_sample(encoder, unsigned(bits)) &&
+                   FLAC__stream_encoder_set_sample_rate(encoder, unsigned(sampleRate)) &&
+                   FLAC__stream_encoder_set_total_samples_estimate(encoder, frames) &&
+                   FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr) ==
+                       FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+    written = written && FLAC__stream_encoder_process_interleaved(encoder, samples.data(), frames);
+    written = FLAC__stream_encoder_finish(encoder) && written;
+    FLAC__stream_encoder_delete(encoder);
+    return written;
 }
 
 bool WriteChainedOgg(const std::string& path, const std::vector<SineParams>& links)

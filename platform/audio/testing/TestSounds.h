@@ -14,6 +14,7 @@ enum class SoundFormat
     Flac,  // 16-bit
     WavG721,  // G.721 ADPCM, which libsndfile cannot seek in
     FlacBehindId3,  // 16-bit FLAC with an ID3v2 tag in front, as some taggers write it
+    WavGsm,  // GSM 6.10, whose length only its fact chunk gives exactly
 };
 
 struct SineParams
@@ -26,10 +27,17 @@ struct SineParams
     SoundFormat format = SoundFormat::Wav;
     // The one channel that holds the sine, the others silent; -1: every channel.
     int onlyChannel = -1;
+    // For WAV: the speakers of the channels (libsndfile's SF_CHANNEL_MAP_ values), written in
+    // the extensible format's mask; empty: none stated.
+    std::vector<int> speakers = {};
 };
 
 // Writes a sine wave; false when the file cannot be written.
 bool WriteSine(const std::string& path, const SineParams& params);
+
+// Writes FLAC through libFLAC, of any sample size it encodes (4 to 32 bits): `samples`
+// interleaved, each within `bits` bits.
+bool WriteFlac(const std::string& path, int sampleRate, int channels, int bits, const std::vector<int>& samples);
 
 // Writes a chained Ogg file: each link an Ogg Vorbis sine of its own rate and channels.
 bool WriteChainedOgg(const std::string& path, const std::vector<SineParams>& links);

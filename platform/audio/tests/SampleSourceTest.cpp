@@ -4,6 +4,7 @@
 #include "platform/audio/testing/TestSounds.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
@@ -74,25 +75,36 @@ std::vector<float> ReadStereo(SampleSource& source)
     return all;
 }
 
-// Each channel of a six-channel file in turn holds a sine: it must come out
-// on the side its place in the format's channel order gives it.
+// Each channel of a surround file in turn holds a sine: it must come out on
+// the side its place in the format's channel order (or the file's own speaker
+// list) gives it, at the same level whatever the format.
 TEST(SampleSource, SurroundChannelsComeOutOnTheirSide)
 {
     enum Side { LeftOnly, RightOnly, Both, Neither };
-    struct Case { SoundFormat format; int channel; Side side; } cases[] = {
+    const std::vector<int> quad = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER,
+                                   SF_CHANNEL_MAP_REAR_CENTER};
+    struct Case { SoundFormat format; int channel; Side side; std::vector<int> speakers = {}; } cases[] = {
         // Vorbis: left, centre, right, rear left, rear right, low frequencies.
         {SoundFormat::Ogg, 0, LeftOnly}, {SoundFormat::Ogg, 1, Both}, {SoundFormat::Ogg, 2, RightOnly},
         {SoundFormat::Ogg, 3, LeftOnly}, {SoundFormat::Ogg, 4, RightOnly}, {SoundFormat::Ogg, 5, Neither},
-        // WAV and FLAC: left, right first.
-        {SoundFormat::Wav, 0, LeftOnly}, {SoundFormat::Wav, 1, RightOnly},
-        {SoundFormat::Flac, 0, LeftOnly}, {SoundFormat::Flac, 1, RightOnly},
+        // WAV and FLAC: left, right, centre, low frequencies, back left, back right.
+        {SoundFormat::Wav, 0, LeftOnly}, {SoundFormat::Wav, 1, RightOnly}, {SoundFormat::Wav, 2, Both},
+        {SoundFormat::Wav, 3, Neither}, {SoundFormat::Wav, 4, LeftOnly}, {SoundFormat::Wav, 5, RightOnly},
+        {SoundFormat::Flac, 0, LeftOnly}, {SoundFormat::Flac, 1, RightOnly}, {SoundFormat::Flac, 2, Both},
+        {SoundFormat::Flac, 3, Neither}, {SoundFormat::Flac, 4, LeftOnly}, {SoundFormat::Flac, 5, RightOnly},
+        // A WAV file's speaker list: its fourth channel is the back centre, not the back right.
+        {SoundFormat::Wav, 2, Both, quad}, {SoundFormat::Wav, 3, Both, quad},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("format " + std::to_string(int(c.format)) + " channel " + std::to_string(c.channel));
+        SCOPED_TRACE("format " + std::to_string(int(c.format)) + " channel " + std::to_string(c.channel) +
+                     (c.speakers.empty() ? "" : " with speakers"));
         const std::string path = ScratchPath("surround-" + std::to_string(int(c.format)) + "-" +
                                              std::to_string(c.channel));
-        ASSERT_TRUE(WriteSine(path, {44100, 6, 8820, 440.0f, 0.5f, c.format, c.channel}));
+        SineParams params{44100, 6, 8820, 440.0f, 0.5f, c.format, c.channel, c.speakers};
+        if (!c.speakers.empty())
+            params.channels = int(c.speakers.size());
+        ASSERT_TRUE(WriteSine(path, params));
         std::unique_ptr<SampleSource> source = OpenSampleSource(path);
         ASSERT_TRUE(source);
         ASSERT_EQ(source->GetChannelCount(), 2);
@@ -152,6 +164,22 @@ TEST(SampleSource, ChainedVorbisLinksOfOtherRatesAndChannelsPlayAsOne)
     }
 }
 
+// A chained file whose first link is one page of sound plays that link on the
+// first pass too, not only after a seek.
+TEST(SampleSource, ChainedVorbisWithAShortFirstLinkPlaysItFirst)
+{
+    const std::string path = ScratchPath("short-first-link.ogg");
+    ASSERT_TRUE(WriteChainedOgg(path, {{11025, 2, 1103, 440.0f}, {8000, 1, 800, 440.0f}}));
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->GetLength(), 2206);
+    const std::vector<float> first = ReadStereo(*source);
+    ASSERT_TRUE(source->SetPosition(0));
+    const std::vector<float> again = ReadStereo(*source);
+    EXPECT_EQ(first.size(), 2u * 2206);
+    EXPECT_EQ(first, again);
+}
+
 // A FLAC file with an ID3v2 tag in front: once libsndfile has read it to the
 // end (in blocks as the mixer reads, which do not divide its length) it
 // cannot seek in it, so it is read again from its start to repeat.
@@ -200,6 +228,27 @@ TEST(SampleSource, RefusesWhatIsNoSound)
     }
 }
 
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes an Ogg page's checksum into its header.
+void SetOggChecksum(std::string& page)
+{
+    page.replace(22, 4, 4, '\0');
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page)
+    {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        page[22 + i] = char(crc >> (8 * i));
+}
+
 // An Ogg page holding one packet: the first page of a stream.
 std::string OggFirstPage(const std::string& packet)
 {
@@ -211,15 +260,7 @@ std::string OggFirstPage(const std::string& packet)
     page += char(1);
     page += char(packet.size());
     page += packet;
-    std::uint32_t crc = 0;
-    for (unsigned char byte : page)
-    {
-        crc ^= std::uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
-    }
-    for (int i = 0; i < 4; ++i)
-        page[22 + i] = char(crc >> (8 * i));
+    SetOggChecksum(page);
     return page;
 }
 
@@ -250,7 +291,9 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         {"tune.mid", midi, "MIDI is not supported"},
         {"cut.wav", {}, "damaged WAV"},
         {"cut.ogg", {}, "damaged Ogg Vorbis file"},
-        {"noise.wav", {}, "not a sound file"},
+        {"noise.wav", {}, "not a sound file this program reads"},
+        {"frames.flac", {}, "not a sound file this program reads"},
+        {"no-frames.flac", {}, "damaged FLAC file"},
         {"missing.wav", {}, "missing"},
     };
     const std::string wav = ScratchPath("whole.wav");
@@ -260,6 +303,21 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
     ASSERT_TRUE(WriteTruncatedCopy(wav, ScratchPath("cut.wav"), 30));
     ASSERT_TRUE(WriteTruncatedCopy(ogg, ScratchPath("cut.ogg"), 200));
     ASSERT_TRUE(WriteGarbage(ScratchPath("noise.wav"), 3000));
+    // A FLAC stream without its marker and metadata blocks: its frames' sync bits are MPEG audio's.
+    {
+        ASSERT_TRUE(WriteFlac(ScratchPath("whole.flac"), 44100, 1, 16, std::vector<int>(8000, 100)));
+        const std::string flac = ReadFileBytes(ScratchPath("whole.flac"));
+        std::size_t at = 4;
+        for (bool last = false; !last && at + 4 <= flac.size();)
+        {
+            last = (std::uint8_t(flac[at]) & 0x80) != 0;
+            at += 4 + (std::size_t(std::uint8_t(flac[at + 1])) << 16 | std::size_t(std::uint8_t(flac[at + 2])) << 8 |
+                       std::uint8_t(flac[at + 3]));
+        }
+        ASSERT_EQ(std::uint8_t(flac.at(at)), 0xFF);
+        std::ofstream(ScratchPath("frames.flac"), std::ios::binary) << flac.substr(at);
+        std::ofstream(ScratchPath("no-frames.flac"), std::ios::binary) << flac.substr(0, at);
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -268,6 +326,73 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         std::string error;
         EXPECT_FALSE(OpenSampleSource(ScratchPath(c.name), &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+// The pages of a sound Ogg file, as written.
+std::vector<std::string> OggPages(const std::string& bytes)
+{
+    std::vector<std::string> pages;
+    for (std::size_t at = 0; at + 27 <= bytes.size();)
+    {
+        const std::size_t segments = std::uint8_t(bytes[at + 26]);
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i)
+            size += std::uint8_t(bytes[at + 27 + i]);
+        pages.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    return pages;
+}
+
+// Ogg Vorbis files with holes and strangers in their pages play what decoding gives, and a seek
+// lands on the frame a read from the start gives there, as the length counts them.
+TEST(SampleSource, DamagedVorbisSeeksLandWhereDecodingIs)
+{
+    const std::string whole = ScratchPath("whole-for-damage.ogg");
+    ASSERT_TRUE(WriteSine(whole, {22050, 2, 12 * 22050, 440.0f, 0.5f, SoundFormat::Ogg}));
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    ASSERT_GT(pages.size(), 6u);
+    const std::size_t middle = pages.size() / 2;
+    std::string stranger = pages[middle];
+    stranger[14] = char(stranger[14] ^ 0x55);  // another stream's serial number, its checksum right
+    SetOggChecksum(stranger);
+    std::string corrupt = pages[middle];
+    corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x40);  // its checksum fails
+    struct Case { const char* name; std::size_t at; std::string replacement; } cases[] = {
+        {"a page missing", middle, ""},
+        {"bytes between pages", middle, "garbage!" + pages[middle]},
+        {"a page of a stream that never began", middle, pages[middle] + stranger},
+        {"a page damaged", middle, corrupt},
+        {"a page given twice", middle, pages[middle] + pages[middle]},
+        {"cut inside the last page", pages.size() - 1, pages.back().substr(0, pages.back().size() / 2)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            bytes += i == c.at ? c.replacement : pages[i];
+        const std::string path = ScratchPath("damaged.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        const std::vector<float> samples = ReadStereo(*source);
+        const std::int64_t length = source->GetLength();
+        ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+        EXPECT_GT(length, 22050);
+        // Seeks back and forth.
+        std::vector<float> block(2 * 64);
+        for (std::int64_t at : {length / 3, std::int64_t(7), length / 2, length * 3 / 4, length - 64, std::int64_t(0)})
+        {
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(source->SetPosition(at));
+            ASSERT_EQ(source->Read(block.data(), 64), 64);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+        }
+        ASSERT_TRUE(source->SetPosition(length / 5));
+        EXPECT_EQ(ReadAll(*source), length - length / 5);
     }
 }
 
@@ -298,31 +423,180 @@ TEST(SampleSource, FileCutShortReadsWhatIsThere)
 
 } // namespace
 
-// A FLAC file whose header gives no length (libsndfile then reports its
-// "unknown" value, the largest count there is) has its frames counted.
-TEST(SampleSource, AFileWithoutALengthInItsHeaderGetsItsRealLength)
+// A FLAC file plays every frame it holds and reports that length, whatever
+// count its header states: none, fewer (a writer that counted one pass of
+// several), or more than there are; seeks reach every frame and stop at the last.
+TEST(SampleSource, FlacLengthIsWhatTheStreamHolds)
 {
-    const std::string path = ScratchPath("no-length.flac");
-    ASSERT_TRUE(WriteSine(path, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Flac}));
-    std::string bytes;
+    constexpr int kFrames = 20000;
+    std::vector<int> written(2 * kFrames);
+    for (int i = 0; i < kFrames; ++i)
     {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        written[2 * std::size_t(i)] = int(20000 * std::sin(i * 0.05));
+        written[2 * std::size_t(i) + 1] = i % 3000 - 1500;
     }
-    // The stream information block follows "fLaC" and its 4-byte header; its
-    // 36-bit sample count starts in the low half of its byte 13.
-    ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
-    bytes[8 + 13] = static_cast<char>(bytes[8 + 13] & 0xF0);
-    for (int i = 14; i < 18; ++i)
-        bytes[8 + i] = 0;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string path = ScratchPath("count.flac");
+    for (const std::int64_t stated : {0, 7000, kFrames - 1, kFrames, kFrames + 5000})
+    {
+        SCOPED_TRACE(stated);
+        ASSERT_TRUE(WriteFlac(path, 8000, 2, 16, written));
+        std::string bytes = ReadFileBytes(path);
+        // The stream information block follows "fLaC" and its 4-byte header; its
+        // 36-bit sample count starts in the low half of its byte 13.
+        ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+        bytes[8 + 13] = static_cast<char>((bytes[8 + 13] & 0xF0) | (stated >> 32));
+        for (int i = 0; i < 4; ++i)
+            bytes[8 + 14 + i] = static_cast<char>(stated >> (8 * (3 - i)));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->GetLength(), kFrames);
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(samples.size(), written.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_EQ(samples[i], float(written[i]) / 32768.0f) << i;
+        std::vector<float> frame(2);
+        for (const int at : {kFrames - 1, 15000, 6999, 7000, 0})
+        {
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(source->SetPosition(at));
+            ASSERT_EQ(source->Read(frame.data(), 1), 1);
+            EXPECT_EQ(frame[0], samples[2 * std::size_t(at)]);
+            EXPECT_EQ(frame[1], samples[2 * std::size_t(at) + 1]);
+            EXPECT_EQ(ReadAll(*source), kFrames - at - 1);
+        }
+        ASSERT_TRUE(source->SetPosition(kFrames));
+        EXPECT_EQ(source->Read(frame.data(), 1), 0);
+        EXPECT_FALSE(source->SetPosition(kFrames + 1));
+    }
+}
+
+// FLAC of every sample size libFLAC encodes plays, the loudest samples at full scale.
+TEST(SampleSource, FlacOfEverySampleSizePlays)
+{
+    for (const int bits : {8, 12, 16, 20, 24, 32})
+    {
+        SCOPED_TRACE(bits);
+        const std::int64_t top = (std::int64_t(1) << (bits - 1)) - 1;
+        constexpr int kFrames = 5000;
+        std::vector<int> written(2 * kFrames);
+        for (int i = 0; i < kFrames; ++i)
+        {
+            written[2 * std::size_t(i)] = int(double(top) * 0.9 * std::sin(i * 0.01));
+            written[2 * std::size_t(i) + 1] = i % 2 ? int(top) : int(-top - 1);
+        }
+        const std::string path = ScratchPath("bits-" + std::to_string(bits) + ".flac");
+        ASSERT_TRUE(WriteFlac(path, 44100, 2, bits, written));
+        std::string error;
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path, &error);
+        ASSERT_TRUE(source) << error;
+        EXPECT_EQ(source->GetLength(), kFrames);
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(samples.size(), written.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(samples[i], double(written[i]) / double(top + 1), 1e-6) << i;
+        EXPECT_EQ(samples[3], 1.0f - 1.0f / float(top + 1));
+        EXPECT_EQ(samples[1], -1.0f);
+        ASSERT_TRUE(source->SetPosition(4000));
+        std::vector<float> frame(2);
+        ASSERT_EQ(source->Read(frame.data(), 1), 1);
+        EXPECT_EQ(frame[0], samples[8000]);
+    }
+}
+
+// A WAV file's header: the chunk size ("fmt " 16 bytes of PCM, or 40 of the extensible format).
+std::string WaveFmt(int channels, int rate, int slotBytes, int bits, int validBits = 0, std::uint32_t mask = 0)
+{
+    const int align = channels * slotBytes;
+    std::string fmt = Le(validBits ? 0xFFFE : 1, 2) + Le(std::uint32_t(channels), 2) + Le(std::uint32_t(rate), 4) +
+                      Le(std::uint32_t(rate * align), 4) + Le(std::uint32_t(align), 2) + Le(std::uint32_t(bits), 2);
+    if (validBits)
+        fmt += Le(22, 2) + Le(std::uint32_t(validBits), 2) + Le(mask, 4) +
+               std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    return "fmt " + Le(std::uint32_t(fmt.size()), 4) + fmt;
+}
+
+std::string WaveFile(const std::string& fmt, std::uint32_t dataSize, const std::string& data,
+                     const std::string& after = {})
+{
+    const std::string body = "WAVE" + fmt + "data" + Le(dataSize, 4) + data + after;
+    return "RIFF" + Le(std::uint32_t(body.size()), 4) + body;
+}
+
+// WAV headers written wrong, or in forms libsndfile reads wrong, read as
+// what they hold: every sample, in full.
+TEST(SampleSource, WaveHeadersThatMisleadReadRight)
+{
+    constexpr int kFrames = 1000;
+    // Stereo: a sine on the left, a ramp on the right, as 24-bit values.
+    std::vector<std::int32_t> values(2 * kFrames);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        values[2 * std::size_t(i)] = std::int32_t(8000000 * std::sin(i * 0.07));
+        values[2 * std::size_t(i) + 1] = (i * 16381) % 16000000 - 8000000;
+    }
+    auto samples = [&](int bytes, auto slot) {
+        std::string data;
+        for (std::int32_t value : values)
+            data += Le(std::uint32_t(slot(value)), bytes);
+        return data;
+    };
+    const std::string lowBits = samples(4, [](std::int32_t v) { return v; });
+    const std::string lowBitsHighByteZero = samples(4, [](std::int32_t v) { return v & 0xFFFFFF; });
+    const std::string highBits = samples(4, [](std::int32_t v) { return std::uint32_t(v) << 8; });
+    const std::string pcm16 = samples(2, [](std::int32_t v) { return v >> 8; });
+    const std::string list = "LIST" + Le(4, 4) + "INFO";
+    struct Case { const char* name; std::string bytes; int frames; int bits; } cases[] = {
+        {"24 bits in the low bytes of 4-byte slots", WaveFile(WaveFmt(2, 48000, 4, 24, 24, 3), 8000, lowBits),
+         kFrames, 24},
+        {"the same, the slots' high byte zero", WaveFile(WaveFmt(2, 48000, 4, 24, 24, 3), 8000, lowBitsHighByteZero),
+         kFrames, 24},
+        {"24 valid bits at the top of 32", WaveFile(WaveFmt(2, 48000, 4, 32, 24, 3), 8000, highBits), kFrames, 24},
+        {"data size 0, the sound after it", WaveFile(WaveFmt(2, 48000, 2, 16), 0, pcm16), kFrames, 16},
+        {"data size 0, a bext chunk before", WaveFile("bext" + Le(8, 4) + std::string(8, 'x') +
+                                                          WaveFmt(2, 48000, 2, 16), 0, pcm16), kFrames, 16},
+        {"data size 0xFFFFFFFF", WaveFile(WaveFmt(2, 48000, 2, 16), 0xFFFFFFFF, pcm16), kFrames, 16},
+        {"data size 0, another chunk after it", WaveFile(WaveFmt(2, 48000, 2, 16), 0, "", list), 0, 16},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("header.wav");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->GetChannelCount(), 2);
+        EXPECT_EQ(source->GetLength(), c.frames);
+        const std::vector<float> read = ReadStereo(*source);
+        ASSERT_EQ(read.size(), 2 * std::size_t(c.frames));
+        for (std::size_t i = 0; i < read.size(); ++i)
+            ASSERT_NEAR(read[i], std::ldexp(float(values[i] >> (24 - c.bits)), 1 - c.bits), 1e-6) << i;
+        if (c.frames == 0)
+            continue;
+        ASSERT_TRUE(source->SetPosition(600));
+        std::vector<float> frame(2);
+        ASSERT_EQ(source->Read(frame.data(), 1), 1);
+        EXPECT_EQ(frame[0], read[1200]);
+        EXPECT_EQ(frame[1], read[1201]);
+    }
+}
+
+// libsndfile counts a GSM 6.10 WAV's last block whole; its fact chunk gives the length.
+TEST(SampleSource, CompressedWaveLengthIsItsFactChunks)
+{
+    const std::string path = ScratchPath("gsm.wav");
+    ASSERT_TRUE(WriteSine(path, {8000, 1, 960, 440.0f, 0.5f, SoundFormat::WavGsm}));
     std::unique_ptr<SampleSource> source = OpenSampleSource(path);
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->GetLength(), 8000);
-    EXPECT_EQ(ReadAll(*source), 8000);
-    ASSERT_TRUE(source->SetPosition(6000));
-    EXPECT_EQ(ReadAll(*source), 2000);
+    EXPECT_EQ(source->GetLength(), 960);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_EQ(ReadAll(*source, 100), 960) << pass;
+        ASSERT_TRUE(source->SetPosition(0));
+    }
+    ASSERT_TRUE(source->SetPosition(900));
+    EXPECT_EQ(ReadAll(*source), 60);
 }
 
 // libsndfile cannot seek in a G.721 WAV; it is read again from its start, so

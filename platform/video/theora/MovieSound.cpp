@@ -1,7 +1,7 @@
 // The Vorbis stream of an Ogg movie through libvorbisfile, which skips the pages of other streams.
 #include "platform/video/MovieSound.h"
 
-#include "platform/audio/sndfile/VorbisDownmix.h"
+#include "platform/audio/sndfile/Downmix.h"
 #include "platform/files/Files.h"
 #include "platform/video/theora/DataSource.h"
 

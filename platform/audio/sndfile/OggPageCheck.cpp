@@ -1,0 +1,104 @@
+// Every page of an Ogg file read once through libogg's page sync, which checks
+// each page's checksum and reports the bytes it had to skip.
+#include "platform/audio/sndfile/OggPageCheck.h"
+
+#include <ogg/ogg.h>
+
+#include <cstdio>
+#include <map>
+
+namespace platform::audio {
+namespace {
+
+struct StreamState
+{
+    long nextPage = 0;
+    ogg_int64_t granule = -1;
+    bool packetOpen = false;  // the last page's last packet continues on the next page
+    bool ended = false;
+};
+
+class PageChecker
+{
+public:
+    // False at the first page that breaks its stream.
+    bool Accept(ogg_page& page)
+    {
+        if (ogg_page_version(&page) != 0)
+            return false;
+        const int serial = ogg_page_serialno(&page);
+        auto found = m_streams.find(serial);
+        if (ogg_page_bos(&page))
+        {
+            // A stream starts again only after it ended (a chained file may reuse its number).
+            if (found != m_streams.end() && !found->second.ended)
+                return false;
+            found = m_streams.insert_or_assign(serial, StreamState{}).first;
+        }
+        else if (found == m_streams.end() || found->second.ended)
+        {
+            return false;
+        }
+        StreamState& stream = found->second;
+        const ogg_int64_t granule = ogg_page_granulepos(&page);
+        const int segments = page.header[26];
+        if (ogg_page_pageno(&page) != stream.nextPage || bool(ogg_page_continued(&page)) != stream.packetOpen ||
+            (granule != -1 && granule < stream.granule))
+            return false;
+        ++stream.nextPage;
+        if (granule != -1)
+            stream.granule = granule;
+        stream.packetOpen = segments > 0 && page.header[26 + segments] == 255;
+        stream.ended = ogg_page_eos(&page) != 0;
+        return !(stream.ended && stream.packetOpen);
+    }
+
+private:
+    std::map<int, StreamState> m_streams;
+};
+
+} // namespace
+
+bool OggPagesAreSound(const std::string& resolvedPath)
+{
+    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    if (!file)
+        return false;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    PageChecker checker;
+    bool sound = true;
+    bool atEnd = false;
+    while (sound)
+    {
+        ogg_page page;
+        const long result = ogg_sync_pageseek(&sync, &page);
+        if (result < 0)
+        {
+            sound = false;  // bytes that belong to no page
+        }
+        else if (result > 0)
+        {
+            sound = checker.Accept(page);
+        }
+        else if (atEnd)
+        {
+            // Everything read: a page cut short is left over when the file ends inside it.
+            sound = sync.fill == sync.returned;
+            break;
+        }
+        else
+        {
+            constexpr long kBlock = 64 * 1024;
+            char* buffer = ogg_sync_buffer(&sync, kBlock);
+            const std::size_t read = buffer ? std::fread(buffer, 1, kBlock, file) : 0;
+            atEnd = read == 0;
+            ogg_sync_wrote(&sync, long(read));
+        }
+    }
+    ogg_sync_clear(&sync);
+    std::fclose(file);
+    return sound;
+}
+
+} // namespace platform::audio
