@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::audio {
@@ -21,12 +22,19 @@ constexpr std::int64_t kPrimingFrames = 4096;
 // (SF_COUNT_MAX) or a damaged header, never a real sound.
 constexpr sf_count_t kLongestKnownLength = sf_count_t(1) << 32;
 
-// The first bytes of a file, to tell its format; false when it cannot be read.
+// The first bytes of a file, to tell its format; false when it cannot be read or is not a
+// regular file (a FIFO would block the decoder's own opening, a device never ends).
 bool ReadHead(const std::string& resolvedPath, std::string& head)
 {
-    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    platform::ReadProblem problem;
+    const int fd = platform::OpenRegularFile(resolvedPath, problem);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (!file)
+    {
+        if (fd >= 0)
+            close(fd);
         return false;
+    }
     head.assign(64 * 1024, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), file));
     std::fclose(file);

@@ -6,11 +6,13 @@
 // widest links.
 #include "platform/audio/sndfile/VorbisSource.h"
 #include "platform/audio/sndfile/VorbisDownmix.h"
+#include "platform/files/Files.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::audio {
@@ -268,9 +270,15 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, int& channels, int& rate)
 
 std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
 {
-    std::FILE* handle = std::fopen(resolvedPath.c_str(), "rb");
+    platform::ReadProblem problem;
+    const int fd = platform::OpenRegularFile(resolvedPath, problem);
+    std::FILE* handle = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (!handle)
+    {
+        if (fd >= 0)
+            close(fd);
         return nullptr;
+    }
     auto file = std::make_unique<OggVorbis_File>();
     const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
     if (ov_open_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0)
