@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +127,19 @@ TEST_F(ProfilesFile, DamagedFilesAreSetAsideRepairedAndTold)
          },
          "profiles list corrupted", {"Ann", "Bob"}, "<none>", true,
          rebuilt + "\n" + NoticeLine("PROFILE_PROGRESS_SET_ASIDE", "Bob")},
+        // Nothing a file's name can lead to blocks the start or fills the memory: it is set aside.
+        {"the list a link to an endless device",
+         [](GameManagerFixture& f) {
+             std::filesystem::remove(f.UsersFile());
+             std::filesystem::create_symlink("/dev/zero", f.UsersFile());
+         },
+         "profiles list corrupted", {"Ann", "Bob"}, "<none>", true, rebuilt},
+        {"a state file a FIFO without a writer",
+         [](GameManagerFixture& f) {
+             std::filesystem::remove(f.StateFile("Ann"));
+             ASSERT_EQ(0, mkfifo(f.StateFile("Ann").c_str(), 0600));
+         },
+         "profile corrupted:Ann", {"Ann", "Bob"}, "Bob", false, NoticeLine("PROFILE_PROGRESS_SET_ASIDE", "Ann")},
         {"the list missing", [](GameManagerFixture& f) { std::filesystem::remove(f.UsersFile()); }, "", {}, "<none>",
          false, ""},
         {"the current player's state file missing",
