@@ -286,11 +286,13 @@ int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
             return -1;
         if (fd < 0)
             continue;
-        // A cleaner may have taken the file for stale between its creation and the lock; the
-        // name still leads to this very file only when it did not.
+        // On a file system without locks the file stays unlocked, and no cleaner can take it
+        // there either. A cleaner may have taken it for stale between its creation and the
+        // lock; the name still leads to this very file only when it did not.
+        flock(fd, LOCK_EX);
         struct stat mine, named;
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &mine) == 0 && stat(temp.c_str(), &named) == 0 &&
-            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+        if (fstat(fd, &mine) == 0 && stat(temp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+            mine.st_ino == named.st_ino)
             return fd;
         close(fd);
     }
