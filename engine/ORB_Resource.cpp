@@ -184,22 +184,23 @@ void* ORB_Impl::_LoadFromPack(const SResourcePack& pack, const std::string& want
 
 void* ORB_Impl::_LoadFromDisk(const char* filename, std::uint32_t* size)
 {
-    std::string path = _MakePath(filename);
-    std::error_code error;
-    std::uintmax_t length = std::filesystem::file_size(path, error);
-    unsigned char* buffer = error ? nullptr : AllocateResource(length);
-    FILE* file = buffer ? std::fopen(path.c_str(), "rb") : nullptr;
-    bool read = file && std::fread(buffer, 1, length, file) == length;
-    if (file)
-        std::fclose(file);
-    if (!read)
+    const std::string path = _MakePath(filename);
+    std::string contents;
+    platform::ReadProblem problem = platform::ReadProblem::None;
+    unsigned char* buffer = nullptr;
+    if (platform::ReadWholeFile(path, contents, platform::ReadLimit::Resource, platform::PathMatch::Exact, &problem))
+        buffer = AllocateResource(contents.size());
+    if (!buffer)
     {
-        std::free(buffer);
+        if (problem != platform::ReadProblem::None && problem != platform::ReadProblem::Missing)
+            System_Log("%s", ("Resource " + path + ": " +
+                              platform::DescribeReadProblem(problem, platform::ReadLimit::Resource)).c_str());
         _PostError((std::string("Can't load resource: ") + filename).c_str());
         return nullptr;
     }
+    std::copy(contents.begin(), contents.end(), buffer);
     if (size)
-        *size = static_cast<std::uint32_t>(length);
+        *size = static_cast<std::uint32_t>(contents.size());
     return buffer;
 }
 

@@ -19,12 +19,12 @@ void StateFileRoundTrip(const uint8_t* data, size_t size)
     if (!Brackwen::SavePlayerStateFile(*player))
         std::abort();
     std::string saved;
-    platform::ReadWholeFile(path, saved);
+    platform::ReadWholeFile(path, saved, platform::ReadLimit::Text);
     std::unique_ptr<Brackwen::SPlayer> again = Brackwen::LoadPlayerStateFile("player", path);
     if (!again || !Brackwen::SavePlayerStateFile(*again))
         std::abort();
     std::string savedAgain;
-    platform::ReadWholeFile(path, savedAgain);
+    platform::ReadWholeFile(path, savedAgain, platform::ReadLimit::Text);
     if (saved != savedAgain)
         std::abort();
 }

@@ -254,7 +254,7 @@ void CGameLog::WriteSessionHeaderLocked()
     m_gatheringReport = false;
 
     std::string oldBytes;
-    platform::ReadWholeFile(m_path, oldBytes);
+    platform::ReadWholeFile(m_path, oldBytes, platform::ReadLimit::Log);
     std::string text = MakeHead();
     text += CarryPreviousRuns(FromFileLineEnds(oldBytes));
     text += MakeRunBlock(report);

@@ -11,8 +11,10 @@
 
 #include "platform/files/Files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +85,30 @@ int GlobalField(lua_State* L)
     return 1;
 }
 
+// luaL_loadfile through the program's one file reader: a script that is a FIFO, a device or
+// an endless file fails to load instead of blocking or exhausting memory. What luaL_loadfile
+// skips is skipped the same way (a byte-order mark, a first line starting with "#"), and its
+// messages and chunk name are kept.
+int LoadScriptFile(lua_State* L, const std::string& path)
+{
+    const std::string resolved = platform::ResolvePath(path);
+    std::string text;
+    if (!platform::ReadWholeFile(resolved, text, platform::ReadLimit::Text, platform::PathMatch::Exact))
+    {
+        lua_pushfstring(L, "cannot open %s: %s", resolved.c_str(), std::strerror(errno));
+        return LUA_ERRFILE;
+    }
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (start < text.size() && text[start] == '#')
+    {
+        // The newline stays, so that line numbers count as in the file.
+        const size_t end = text.find('\n', start);
+        start = end == std::string::npos ? text.size() : end;
+    }
+    const std::string chunkName = "@" + resolved;
+    return luaL_loadbuffer(L, text.data() + start, text.size() - start, chunkName.c_str());
+}
+
 } // namespace
 
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
@@ -142,7 +168,7 @@ void CScriptHost::DoFile(const std::string& path)
 {
     lua_State* L = GetState();
     CLuaStackGuard guard(L);
-    RunLoadedChunk(L, luaL_loadfile(L, platform::ResolvePath(path).c_str()));
+    RunLoadedChunk(L, LoadScriptFile(L, path));
 }
 
 void CScriptHost::CallFunction(const std::string& name)
@@ -192,7 +218,7 @@ void CScriptHost::CompileFile(const std::string& path)
 {
     lua_State* L = GetState();
     CLuaStackGuard guard(L);
-    if (luaL_loadfile(L, platform::ResolvePath(path).c_str()) != LUA_OK)
+    if (LoadScriptFile(L, path) != LUA_OK)
         Report(L, false);
 }
 

@@ -290,9 +290,19 @@ XMLDocument::XMLDocument(const std::string& rootName)
 bool XMLDocument::Load(const std::string& path, platform::PathMatch match)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, match))
+    platform::ReadProblem problem = platform::ReadProblem::None;
+    if (!platform::ReadWholeFile(path, bytes, platform::ReadLimit::Text, match, &problem))
     {
-        m_errorId = TiXmlBase::TIXML_ERROR_OPENING_FILE;
+        // Only a file that is not there, or cannot be opened, counts as missing: one that is
+        // there but cannot be taken (a FIFO, a device, an endless file) is unreadable, so that a
+        // save of that name is set aside rather than replaced.
+        if (problem == platform::ReadProblem::Missing)
+        {
+            m_errorId = TiXmlBase::TIXML_ERROR_OPENING_FILE;
+            return false;
+        }
+        m_errorId = TiXmlBase::TIXML_ERROR;
+        ReportUnreadable(path, platform::DescribeReadProblem(problem, platform::ReadLimit::Text) + ".");
         return false;
     }
     bytes = NormalizeLineEnds(bytes);

@@ -90,8 +90,9 @@ public:
 
     // Reads the file and replaces the tree with its root element. On failure
     // the tree stays as it was, GetErrorId tells why (TinyXML's numbers: 2 the
-    // file cannot be read), and a file that cannot be parsed is reported in
-    // the game log. `match` says how the path names its file (see platform::PathMatch).
+    // file is missing), and a file that is there but cannot be read (one that
+    // is not a regular file or is too large for a whole-file read included)
+    // or parsed is reported in the game log. `match` says how the path names its file (see platform::PathMatch).
     bool Load(const std::string& path, platform::PathMatch match = platform::PathMatch::AnyCase);
 
     // Writes the tree; a relative path is taken from the executable's folder.

@@ -2,9 +2,12 @@
 #include "ZemtaFramework/Display/SaveFolder.h"
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/StringHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -12,6 +15,13 @@ std::string WithBackslashes(std::string path)
 {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
+}
+
+bool HoldsFiles(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::directory_iterator entries(platform::ResolvePath(folder), error);
+    return !error && entries != std::filesystem::directory_iterator();
 }
 
 } // namespace
@@ -40,8 +50,18 @@ std::string FindSaveFolder(const std::string& subFolder, const std::string& fall
     for (platform::SpecialFolder candidate : candidates) {
         // An empty path would make the write test try the working folder and pass as "".
         const std::string folder = GetFolderPath(static_cast<int>(candidate), subFolder, lookup);
-        if (!folder.empty() && WriteTest(folder))
+        if (folder.empty())
+            continue;
+        if (WriteTest(folder))
             return folder;
+        // Moving on would hide the players' progress behind an empty folder elsewhere, and what
+        // is played there would be missing once this one can be written again.
+        if (HoldsFiles(folder)) {
+            GetGameLog()->Error("The save folder " + EscapeHtml(platform::NativePath(folder, platform::PathMatch::Exact)) +
+                                " cannot be written. It holds the saves of earlier runs, so it is kept: the "
+                                "players are there, but no progress is saved until the folder can be written.");
+            return folder;
+        }
     }
     GetGameLog()->Warning("Unable to find suitable folder to save data.");
     return fallback;

@@ -17,7 +17,9 @@ std::string GetFolderPath(int folderId, const std::string& subFolder,
                           const SpecialFolderLookup& lookup = platform::SpecialFolderPath);
 
 // The first of the roaming, the common and the local application-data folder (with subFolder)
-// that passes WriteTest; the fallback, with a warning in the game log, when none does.
+// that passes WriteTest, or that fails it but already holds files (an earlier run's saves: it is
+// kept, with an error in the game log); the fallback, with a warning in the game log, when none
+// does.
 std::string FindSaveFolder(const std::string& subFolder, const std::string& fallback,
                            const SpecialFolderLookup& lookup = platform::SpecialFolderPath);
 

@@ -18,7 +18,7 @@ void CopySettingsIfAbsent(const std::string& source, const std::string& target)
     if (IsFileExists(target))
         return;
     std::string bytes;
-    if (platform::ReadWholeFile(source, bytes))
+    if (platform::ReadWholeFile(source, bytes, platform::ReadLimit::Settings))
         platform::WriteFileAtomically(target, bytes);
 }
 

@@ -108,7 +108,7 @@ void orbFont::SetDefaults()
 void orbFont::LoadDescriptor(const std::string& path)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes))
+    if (!platform::ReadWholeFile(path, bytes, platform::ReadLimit::Text))
     {
         // Not on disk: an "[ORBFONT]" descriptor may still be in a resource pack.
         std::uint32_t size = 0;

@@ -65,7 +65,8 @@ std::vector<std::vector<std::uint8_t>> orbResourceManager::GroupPictureFiles(int
     {
         const auto& texture = static_cast<const RTexture&>(*desc);
         std::string contents;
-        if (texture.resgroup == group && !texture.Created() && platform::ReadWholeFile(texture.filename, contents))
+        if (texture.resgroup == group && !texture.Created() &&
+            platform::ReadWholeFile(texture.filename, contents, platform::ReadLimit::Resource))
             files.emplace_back(contents.begin(), contents.end());
     }
     return files;

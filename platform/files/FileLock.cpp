@@ -1,17 +1,80 @@
-// The exclusive file lock on POSIX: flock on a descriptor that child programs do not inherit.
+// The exclusive lock on POSIX: flock on a descriptor that child programs do not inherit, and a
+// name in the abstract socket namespace that no deleted folder takes along.
 #include "platform/files/FileLock.h"
 #include "platform/files/Files.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+// The lock file's absolute path with the links of its nearest existing folder resolved, so that
+// every way of naming one file gives one name, also while its folder is deleted.
+std::string CanonicalPath(const std::string& path)
+{
+    std::string absolute = path;
+    char buffer[PATH_MAX];
+    if (!IsAbsolutePath(absolute) && getcwd(buffer, sizeof buffer))
+        absolute = std::string(buffer) + "/" + path;
+    for (size_t cut = absolute.rfind('/'); cut != std::string::npos && cut > 0; cut = absolute.rfind('/', cut - 1))
+        if (realpath(absolute.substr(0, cut).c_str(), buffer))
+            return std::string(buffer) + absolute.substr(cut);
+    return absolute;
+}
+
+// Binds a socket to a name derived from the path in the abstract namespace: the system drops
+// the name with the last descriptor, and nothing in the file system can remove it.
+int BindNameFor(const std::string& path, bool& taken)
+{
+    taken = false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    // FNV-1a over the path: short enough for any path, and distinct in practice.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : CanonicalPath(path))
+    {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // sun_path[0] stays 0: the abstract namespace.
+    const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "file-lock-%016llx",
+                                     static_cast<unsigned long long>(hash));
+    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0)
+        return fd;
+    taken = errno == EADDRINUSE;
+    close(fd);
+    return -1;
+}
+
+} // namespace
 
 FileLock::FileLock(const std::string& path)
 {
-    m_fd = open(NativePath(path, PathMatch::Exact).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string native = NativePath(path, PathMatch::Exact);
+    // The name guards the path even when its folder is deleted while the lock is held (the file
+    // and its flock go with the folder, and a new file there would be free to lock).
+    bool taken = false;
+    m_name = BindNameFor(native, taken);
+    if (taken)
+    {
+        m_state = State::HeldElsewhere;
+        return;
+    }
+    m_fd = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0)
     {
         m_error = errno;
@@ -30,13 +93,20 @@ FileLock::FileLock(const std::string& path)
     m_error = m_state == State::Failed ? errno : 0;
     close(m_fd);
     m_fd = -1;
+    if (m_state == State::HeldElsewhere && m_name >= 0)
+    {
+        close(m_name);
+        m_name = -1;
+    }
 }
 
 FileLock::~FileLock()
 {
-    // Closing the only descriptor releases the lock.
+    // Closing the only descriptors releases the lock and the name.
     if (m_fd >= 0)
         close(m_fd);
+    if (m_name >= 0)
+        close(m_name);
 }
 
 } // namespace platform

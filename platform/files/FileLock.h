@@ -8,7 +8,8 @@ namespace platform {
 // Taken without waiting when made, held while the object lives. The lock is
 // advisory: it keeps out only programs that ask for it too (a second copy of
 // the game), and as the system releases it with the process, a crash never
-// leaves it stuck. Its file stays where it is and holds nothing.
+// leaves it stuck. Its file stays where it is and holds nothing. Deleting the
+// file, or its folder, does not free the lock while its holder runs.
 class FileLock
 {
 public:
@@ -20,7 +21,8 @@ public:
     };
 
     // Opens `path` exactly as written ("\" turned into "/"), creating the file
-    // when it is missing, and tries to lock it.
+    // when it is missing, and tries to lock it. When the file cannot be
+    // opened (Failed), another copy asking for the same path is still refused.
     explicit FileLock(const std::string& path);
     ~FileLock();
     FileLock(const FileLock&) = delete;
@@ -32,6 +34,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_name = -1;  // the socket that holds the path's name
     State m_state = State::Failed;
     int m_error = 0;
 };

@@ -10,7 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <string_view>
 #include <vector>
 #include <sys/stat.h>
@@ -154,21 +154,103 @@ std::string ExecutableFolder()
     return folder;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents, PathMatch match)
+int OpenRegularFile(const std::string& path, ReadProblem& problem)
 {
+    problem = ReadProblem::None;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing : ReadProblem::Unreadable;
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        problem = ReadProblem::NotRegular;
+        const bool folder = S_ISDIR(info.st_mode);
+        close(fd);
+        errno = folder ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path)
+{
+    ReadProblem problem;
+    const int fd = OpenRegularFile(path, problem);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = fdopen(fd, "rb");
+    if (!stream)
+        close(fd);
+    return stream;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents, std::size_t limit, PathMatch match,
+                   ReadProblem* problem)
+{
+    ReadProblem ignored;
+    ReadProblem& outcome = problem ? *problem : ignored;
     contents.clear();
-    FILE* file = std::fopen(NativePath(path, match).c_str(), "rb");
-    if (!file)
+    const int fd = OpenRegularFile(NativePath(path, match), outcome);
+    if (fd < 0)
         return false;
+    // The size is only a hint: files under /proc report 0, and a file may grow while it is read.
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+        contents.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, static_cast<off_t>(limit))));
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        contents.append(buffer, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok)
-        contents.clear();
-    return ok;
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            outcome = ReadProblem::Unreadable;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (contents.size() + static_cast<std::size_t>(n) > limit)
+        {
+            outcome = ReadProblem::TooLarge;
+            errno = EFBIG;
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    const int error = errno;
+    close(fd);
+    if (outcome == ReadProblem::None)
+        return true;
+    errno = error;
+    contents.clear();
+    contents.shrink_to_fit();
+    return false;
+}
+
+std::string DescribeReadProblem(ReadProblem problem, std::size_t limit)
+{
+    switch (problem)
+    {
+    case ReadProblem::None:
+        break;
+    case ReadProblem::Missing:
+        return "it is missing";
+    case ReadProblem::NotRegular:
+        return "it is not a regular file";
+    case ReadProblem::TooLarge:
+        return "it is larger than " + std::to_string(limit) + " bytes";
+    case ReadProblem::Unreadable:
+        return "it cannot be opened or read";
+    }
+    return std::string();
 }
 
 bool CreateFolders(const std::string& path)
@@ -178,16 +260,58 @@ bool CreateFolders(const std::string& path)
         folder.pop_back();
     if (folder.empty() || IsFolder(folder))
         return true;
-    std::string parent = FolderOf(folder);
-    if (!parent.empty() && !CreateFolders(parent))
-        return false;
-    return mkdir(folder.c_str(), 0777) == 0 || IsFolder(folder);
+    // From the top down, each level once: the first level that cannot be made ends the walk
+    // (a path past the system's length limit fails there, whatever its depth).
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
+    {
+        const std::string level = folder.substr(0, slash);
+        if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)
+            return IsFolder(folder);
+        if (slash == std::string::npos)
+            break;
+    }
+    return IsFolder(folder);
 }
 
 // A temporary file is named after its target, then this mark, the writer's
 // process id, "-" and a counter.
 constexpr const char kTemporaryMark[] = ".tmp";
 constexpr size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
+// The most a temporary file's name or a set-aside name adds to its target's:
+// the mark, ten digits of process id, "-", ten digits of counter; ".damaged-100".
+constexpr size_t kLongestSuffix = kTemporaryMarkLength + 10 + 1 + 10;
+
+namespace {
+
+// A new temporary file beside `target`, open for writing and locked (see
+// RemoveStaleTemporaryFiles); -1 when none can be made.
+int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
+{
+    // A name of our own rather than mkstemp's, so that the file is created with
+    // the permissions the umask gives every other file the game writes.
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temp = target + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return -1;
+        if (fd < 0)
+            continue;
+        // On a file system without locks the file stays unlocked, and no cleaner can take it
+        // there either. A cleaner may have taken it for stale between its creation and the
+        // lock; the name still leads to this very file only when it did not.
+        flock(fd, LOCK_EX);
+        struct stat mine, named;
+        if (fstat(fd, &mine) == 0 && stat(temp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+            mine.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+} // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, PathMatch match)
 {
@@ -196,42 +320,28 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, P
     if (!folder.empty() && !CreateFolders(folder))
         return false;
 
-    // A name of our own rather than mkstemp's, so that the file is created with
-    // the permissions the umask gives every other file the game writes.
-    static std::atomic<unsigned> counter{0};
-    int fd = -1;
     std::string temp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temp = target + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    const int fd = CreateLockedTemporaryFile(target, temp);
     if (fd < 0)
         return false;
-
     bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), target.c_str()) == 0)
-        return true;
-    unlink(temp.c_str());
-    return false;
+    // Renamed while still locked, so that no cleaner takes it for stale in between.
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return close(fd) == 0 && ok;
 }
 
-// The writer's process id from a temporary file's name, or -1 when the name is not one.
-static long TemporaryFileOwner(const std::string& name)
+// True for a name WriteFileAtomically gives its temporary files.
+static bool IsTemporaryFileName(const std::string& name)
 {
     const size_t mark = name.rfind(kTemporaryMark);
     if (mark == std::string::npos || mark == 0)
-        return -1;
+        return false;
     const std::string tail = name.substr(mark + kTemporaryMarkLength);
     const size_t dash = tail.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size() ||
-        tail.find_first_not_of("0123456789-") != std::string::npos || tail.find('-', dash + 1) != std::string::npos ||
-        dash > 9)
-        return -1;
-    return std::strtol(tail.substr(0, dash).c_str(), nullptr, 10);
+    return dash != 0 && dash != std::string::npos && dash + 1 != tail.size() &&
+           tail.find_first_not_of("0123456789-") == std::string::npos && tail.find('-', dash + 1) == std::string::npos;
 }
 
 int RemoveStaleTemporaryFiles(const std::string& folder)
@@ -241,23 +351,52 @@ int RemoveStaleTemporaryFiles(const std::string& folder)
     if (!dir)
         return 0;
     // Names first, removal after: the listing is not changed while it is read.
-    std::vector<std::string> stale;
+    std::vector<std::string> candidates;
     while (dirent* entry = readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        const long owner = TemporaryFileOwner(name);
-        if (owner <= 0 || owner == getpid())
-            continue;
-        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM)
-            continue;  // its writer still runs
-        stale.push_back(name);
-    }
+        if (IsTemporaryFileName(entry->d_name))
+            candidates.push_back(entry->d_name);
     closedir(dir);
     int removed = 0;
-    for (const std::string& name : stale)
-        if (unlink((resolved + "/" + name).c_str()) == 0)
+    for (const std::string& name : candidates)
+    {
+        const std::string path = (resolved.empty() ? std::string(".") : resolved) + "/" + name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        // A free lock means its writer is gone; removed while locked, so no writer can take it meanwhile.
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            unlink(path.c_str()) == 0)
             ++removed;
+        close(fd);
+    }
     return removed;
+}
+
+bool FileNameFits(const std::string& folder, const std::string& fileName)
+{
+    if (fileName.empty() || fileName.find('\0') != std::string::npos || fileName.find('/') != std::string::npos)
+        return false;
+    // The nearest folder that exists says what its file system can hold.
+    std::string existing = NativePath(folder, PathMatch::Exact);
+    while (!existing.empty() && !IsFolder(existing))
+        existing = FolderOf(existing);
+    errno = 0;
+    long nameMax = pathconf(existing.empty() ? "." : existing.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    std::string full = NativePath(folder, PathMatch::Exact);
+    if (!full.empty() && full.back() != '/')
+        full += '/';
+    full += fileName;
+    if (!IsAbsolutePath(full))
+    {
+        char working[PATH_MAX];
+        if (getcwd(working, sizeof working))
+            full = std::string(working) + "/" + full;
+    }
+    return fileName.size() + kLongestSuffix <= static_cast<size_t>(nameMax) &&
+           full.size() + kLongestSuffix < static_cast<size_t>(PATH_MAX);
 }
 
 std::string SetFileAside(const std::string& path, PathMatch match)

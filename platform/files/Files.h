@@ -2,6 +2,8 @@
 // "\" in any letter case, the executable's folder, and the special folders.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -52,12 +54,55 @@ enum class SpecialFolder
 // empty when the platform has no such folder.
 std::string SpecialFolderPath(SpecialFolder folder);
 
-// The whole file, as bytes. False (and `contents` empty) when it cannot be read.
-// The path is resolved first (under `match`).
-bool ReadWholeFile(const std::string& path, std::string& contents, PathMatch match = PathMatch::AnyCase);
+// How much of a file a whole-file read takes at most, by the kind of file: enough for any
+// real one, and far below what would exhaust memory when the name leads somewhere unexpected.
+namespace ReadLimit {
+constexpr std::size_t SystemFile = 4u << 20;   // /proc, /sys and /etc files
+constexpr std::size_t Settings = 4u << 20;     // settings, ini files, the console's history
+constexpr std::size_t Text = 64u << 20;        // scripts, XML (saves too), string tables, resource scripts, fonts
+constexpr std::size_t Log = 64u << 20;         // the game log, read back to carry earlier runs
+constexpr std::size_t Resource = 512u << 20;   // pictures, sounds and other resources read whole
+} // namespace ReadLimit
 
-// Creates the folder and every missing folder above it. True when the folder
-// exists afterwards. The path is resolved first.
+// Why a whole-file read gave nothing.
+enum class ReadProblem
+{
+    None,
+    Missing,     // no such file (or a folder on its path is missing)
+    NotRegular,  // a folder, a device, a FIFO, a socket (or a link to one)
+    TooLarge,    // more bytes than the limit
+    Unreadable,  // there, but opening or reading it failed (no permission, a read error)
+};
+
+// The whole file, as bytes, when it is a regular file of at most `limit` bytes. It is opened
+// without waiting (a FIFO or a device never blocks the caller) and read only up to the limit
+// (a file that grows, or one whose size the system does not report, cannot outgrow it). False,
+// with `contents` empty and `problem` (when given) saying why, otherwise; errno says it as the
+// system would (EISDIR or EINVAL for what is not a regular file, EFBIG past the limit). The path
+// is resolved first (under `match`).
+bool ReadWholeFile(const std::string& path, std::string& contents, std::size_t limit,
+                   PathMatch match = PathMatch::AnyCase, ReadProblem* problem = nullptr);
+
+// The reason in words, for a log entry: "it is not a regular file", ...
+std::string DescribeReadProblem(ReadProblem problem, std::size_t limit);
+
+// Opens a file for reading as ReadWholeFile does (without waiting, regular files only) and
+// returns its descriptor (close-on-exec, blocking again for the reads that follow), or -1 with
+// `problem` set. For readers that stream a file rather than take it whole.
+int OpenRegularFile(const std::string& path, ReadProblem& problem);
+
+// OpenRegularFile as a stdio stream for reading, or null: for the decoders that take one.
+std::FILE* OpenRegularFileStream(const std::string& path);
+
+// True when `fileName` (no folder) can be a file of `folder` with room for the longest suffix
+// that WriteFileAtomically and SetFileAside add to it: no NUL or "/", its bytes within the
+// folder's name limit, and the whole path within the system's path limit. A missing folder is
+// judged by the limits of the nearest folder above it that exists.
+bool FileNameFits(const std::string& folder, const std::string& fileName);
+
+// Creates the folder and every missing folder above it, one level after the
+// other (a path of any depth takes no stack). True when the folder exists
+// afterwards. The path is resolved first.
 bool CreateFolders(const std::string& path);
 
 // Writes a whole file safely: the missing folders are created, the bytes go
@@ -68,8 +113,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
                          PathMatch match = PathMatch::AnyCase);
 
 // Removes the temporary files that WriteFileAtomically leaves in `folder`
-// when its process dies mid-write (those of processes still running are
-// kept). Returns how many were removed. The path is resolved first.
+// when its process dies mid-write. A writer holds a lock on its temporary
+// file, which the system drops when the writer ends in any way, so a file is
+// stale when its lock is free: the process number in its name decides
+// nothing (it may belong to another process by now). Returns how many were
+// removed. The path is resolved first.
 int RemoveStaleTemporaryFiles(const std::string& folder);
 
 // Renames a file that cannot be read back to a free name beside it (the name

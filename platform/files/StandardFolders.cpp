@@ -34,7 +34,7 @@ std::string BaseDirectory(const char* variable, const char* fallbackBelowHome)
 std::string UserDirectory(const std::string& key, const char* fallbackBelowHome)
 {
     std::string contents;
-    if (ReadWholeFile(BaseDirectory("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", contents))
+    if (ReadWholeFile(BaseDirectory("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs", contents, ReadLimit::Settings))
     {
         std::istringstream lines(contents);
         std::string line;

@@ -83,7 +83,7 @@ bool DecodeFile(const std::string& path, Image& image, std::string& error)
 {
     image = Image();
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, ReadLimit::Resource))
     {
         error = "can't read image file " + path;
         return false;

@@ -133,7 +133,7 @@ void IniFile::Refresh()
         return;
 
     std::string text;
-    if (!regular || !ReadWholeFile(resolved, text))
+    if (!regular || !ReadWholeFile(resolved, text, ReadLimit::Settings))
     {
         m_writable = false;
         m_problems.push_back("Can't read settings file " + m_path + "; defaults are used");

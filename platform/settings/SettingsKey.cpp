@@ -86,7 +86,7 @@ std::vector<SKey> Load()
 {
     std::vector<SKey> keys;
     std::string contents;
-    ReadWholeFile(SettingsFilePath(), contents);
+    ReadWholeFile(SettingsFilePath(), contents, ReadLimit::Settings);
     std::istringstream lines(contents);
     std::string line;
     while (std::getline(lines, line))

@@ -137,7 +137,7 @@ bool GetSystemVersion(int& major, int& minor)
 std::string GetSystemDescription()
 {
     std::string osRelease, distribution;
-    if (ReadWholeFile("/etc/os-release", osRelease) || ReadWholeFile("/usr/lib/os-release", osRelease))
+    if (ReadWholeFile("/etc/os-release", osRelease, ReadLimit::SystemFile) || ReadWholeFile("/usr/lib/os-release", osRelease, ReadLimit::SystemFile))
         distribution = ParseOsReleaseName(osRelease);
 
     std::string kernel;
@@ -181,7 +181,7 @@ std::string GetLanguageName()
 SProcessorInfo GetProcessorInfo()
 {
     std::string cpuInfo;
-    ReadWholeFile("/proc/cpuinfo", cpuInfo);
+    ReadWholeFile("/proc/cpuinfo", cpuInfo, ReadLimit::SystemFile);
     return ParseCpuInfo(cpuInfo);
 }
 
@@ -197,7 +197,7 @@ SMemoryInfo GetMemoryInfo()
     memory.availableSwap = info.freeswap * unit;
     // Free memory alone leaves out the caches the system gives back on demand.
     std::string memInfo;
-    if (!ReadWholeFile("/proc/meminfo", memInfo) || !ParseMemAvailable(memInfo, memory.availablePhysical))
+    if (!ReadWholeFile("/proc/meminfo", memInfo, ReadLimit::SystemFile) || !ParseMemAvailable(memInfo, memory.availablePhysical))
         memory.availablePhysical = (info.freeram + info.bufferram) * unit;
     return memory;
 }

@@ -67,7 +67,7 @@ inline void WriteFakeProgram(const std::string& folder, const std::string& name,
 inline std::string Journal(const std::string& path)
 {
     std::string text;
-    ReadWholeFile(path, text);
+    ReadWholeFile(path, text, ReadLimit::Text);
     return text;
 }
 

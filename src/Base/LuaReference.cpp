@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     if (check)
     {
         std::string committed;
-        platform::ReadWholeFile(path, committed);
+        platform::ReadWholeFile(path, committed, platform::ReadLimit::Text);
         if (const int line = FirstDifferentLine(committed, reference.text))
         {
             std::cerr << path << " is out of date from line " << line

@@ -82,7 +82,7 @@ std::string LogPath()
 std::string ReadLog()
 {
     std::string text;
-    platform::ReadWholeFile(LogPath(), text);
+    platform::ReadWholeFile(LogPath(), text, platform::ReadLimit::Log);
     return text;
 }
 

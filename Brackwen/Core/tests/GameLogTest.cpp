@@ -119,7 +119,7 @@ protected:
     std::string File() const
     {
         std::string contents;
-        platform::ReadWholeFile(path, contents);
+        platform::ReadWholeFile(path, contents, platform::ReadLimit::Log);
         return contents;
     }
 
@@ -323,7 +323,7 @@ TEST(GameLogClock, TheTimeColumnAndTheRunStampComeFromTheLocalTime)
     log.SetFile(path);
     log.Info("now");
     std::string text;
-    platform::ReadWholeFile(path, text);
+    platform::ReadWholeFile(path, text, platform::ReadLimit::Log);
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(size="2">\d\d\.\d\d\.\d{4}, \d\d:\d\d</FONT></STRONG>)")));
     EXPECT_TRUE(std::regex_search(text, std::regex("\r\n\\d\\d:\\d\\d:\\d\\d:  \t\t</FONT></TD>")));
     EXPECT_NE(text.find("Memory status: physical "), std::string::npos);

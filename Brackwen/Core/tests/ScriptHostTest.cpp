@@ -29,7 +29,7 @@ std::string Scratch()
 std::string ReadLog()
 {
     std::string text;
-    platform::ReadWholeFile(Scratch() + "/Log.html", text);
+    platform::ReadWholeFile(Scratch() + "/Log.html", text, platform::ReadLimit::Log);
     return text;
 }
 

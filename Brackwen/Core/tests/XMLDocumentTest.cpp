@@ -26,7 +26,7 @@ std::string Scratch()
 std::string ReadFile(const std::string& path)
 {
     std::string text;
-    platform::ReadWholeFile(path, text);
+    platform::ReadWholeFile(path, text, platform::ReadLimit::Text);
     return text;
 }
 

@@ -5,10 +5,10 @@
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "engine/RenderContext.h"
+#include "platform/files/Files.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/Window.h"
 
-#include <fstream>
 
 namespace Brackwen {
 
@@ -108,11 +108,10 @@ void CApplication::Minimize()
 
 void CApplication::OpenUrlFromFile(const std::string& fileName)
 {
-    std::ifstream file(fileName);
-    if (!file)
+    std::string text;
+    if (!platform::ReadWholeFile(fileName, text, platform::ReadLimit::Settings))
         return;
-    std::string line;
-    std::getline(file, line);
+    const std::string line = text.substr(0, text.find('\n'));
     // Link files written on other systems end their line in "\r"; blanks are never part of an
     // address.
     const auto first = line.find_first_not_of(" \t\r\n");

@@ -143,7 +143,7 @@ bool SaveResourceIntoSpecialFolder(const std::string& resourceFile, const std::s
 {
     const std::string folderPath = platform::SpecialFolderPath(folder);
     std::string contents;
-    if (folderPath.empty() || !platform::ReadWholeFile(platform::ExecutableFolder() + resourceFile, contents))
+    if (folderPath.empty() || !platform::ReadWholeFile(platform::ExecutableFolder() + resourceFile, contents, platform::ReadLimit::Text))
         return false;
     return platform::WriteFileAtomically(folderPath + "/" + targetName, contents);
 }

@@ -23,7 +23,7 @@ bool CCSVData::Load(const std::string& path)
 {
     Clear();
     std::string contents;
-    if (!platform::ReadWholeFile(path, contents))
+    if (!platform::ReadWholeFile(path, contents, platform::ReadLimit::Text))
         return false;
     // A byte-order mark would otherwise become part of the first key.
     if (contents.compare(0, 3, kByteOrderMark) == 0)

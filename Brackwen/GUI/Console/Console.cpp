@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace Brackwen {
@@ -307,14 +306,15 @@ float CConsole::LineHeight() const
 
 bool CConsole::RunFile(const std::string& path)
 {
-    std::ifstream file(platform::ResolvePath(path));
-    if (!file)
+    std::string text;
+    if (!platform::ReadWholeFile(path, text, platform::ReadLimit::Text))
     {
         AddLine(std::string("Error") + ": " + std::strerror(errno) + "\n");
         return false;
     }
+    std::istringstream lines(text);
     std::string line;
-    while (std::getline(file, line))
+    while (std::getline(lines, line))
     {
         // Command files are written on any system: a CR LF ending is the line's end, not text.
         if (!line.empty() && line.back() == '\r')

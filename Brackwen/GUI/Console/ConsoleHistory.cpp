@@ -37,7 +37,7 @@ bool ParseConsoleHistory(const std::string& contents, std::uint32_t& cursor, std
 void CConsole::LoadHistory()
 {
     std::string contents;
-    if (platform::ReadWholeFile(m_historyPath, contents))
+    if (platform::ReadWholeFile(m_historyPath, contents, platform::ReadLimit::Settings))
         ParseConsoleHistory(contents, m_historyCursor, m_history);
 }
 

@@ -84,6 +84,33 @@ TEST_F(SaveFolderTest, TakesTheFirstWritableApplicationDataFolder)
     }
 }
 
+// The roaming folder holds the saves of earlier runs but can no longer be written: it is kept,
+// with an error in the log, so that the players and their progress stay in view; passing it
+// over would show an empty folder elsewhere. (Permissions alone do not stop a test run as root;
+// a folder where the write test's file should go stops everyone.)
+TEST_F(SaveFolderTest, AnUnwritableFolderThatHoldsSavesIsKept)
+{
+    const fs::path saves = root / "roaming" / "Tovrel Game Studios" / "Quendral - Velmarch" / "CE";
+    fs::create_directories(saves / "data");
+    std::ofstream(saves / "data" / "users.xml") << "<Players/>";
+    fs::create_directories(saves / "writetest.dat");
+    fs::permissions(saves, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string roaming = (root / "roaming").string();
+    const std::string common = Writable("common");
+    auto lookup = [&](platform::SpecialFolder id) {
+        return id == platform::SpecialFolder::RoamingAppData ? roaming : common;
+    };
+
+    CGameLogCapture log("savefolder.html");
+    EXPECT_EQ(FindSaveFolder(subFolder, ".", lookup), roaming + "\\" + subFolder);
+    const std::vector<std::string> errors = log.Messages("Error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot be written"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(saves.string()), std::string::npos) << errors[0];
+    EXPECT_FALSE(fs::exists(root / "common" / "Tovrel Game Studios" / "Quendral - Velmarch" / "CE" / "data"));
+    fs::permissions(saves, fs::perms::owner_all);
+}
+
 TEST_F(SaveFolderTest, FolderPathEndsInABackslashAndExists)
 {
     const std::string base = Writable("base");

@@ -25,7 +25,7 @@ public:
     std::vector<std::string> Messages(const std::string& kind) const
     {
         std::string bytes;
-        platform::ReadWholeFile(path, bytes);
+        platform::ReadWholeFile(path, bytes, platform::ReadLimit::Log);
         std::string text;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))

@@ -308,10 +308,16 @@ function Level:OnDefaultAllItemsFound()
   TimerDoString('Game.ShowDialog("data/Scripts/Screens/Score.lua", "CScore")', 1.5, self.screen:GetTimer())
 end
 
-function Level:SaveCounters()
+-- The counters go into the player's progress as they change (the time once a second), so that
+-- every save holds them, the one when the window is closed mid-scene too.
+function Level:KeepCounters()
   Progress.Set(self.key("Time"), math.floor(self.time))
   Progress.Set(self.key("Misses"), self.misses)
   Progress.Set(self.key("Hints"), self.hints)
+end
+
+function Level:SaveCounters()
+  self:KeepCounters()
   Progress.Save()
 end
 
@@ -335,6 +341,7 @@ end
 function Level:Miss()
   local x, y = Game.Mouse()
   self.misses = self.misses + 1
+  self:KeepCounters()
   PlaySound("miss")
   local recent = self.recentMisses
   recent[#recent + 1] = self.time
@@ -525,6 +532,7 @@ function Level:Hint()
   end
   self.hinted = object
   self.hints = self.hints + 1
+  self:KeepCounters()
   self.hintCharge = 0
   PlaySound("hint")
   return true
@@ -568,7 +576,11 @@ end
 
 function Level:OnDefaultUpdate(dt)
   if not self.finished then
+    local seconds = math.floor(self.time)
     self.time = self.time + dt
+    if math.floor(self.time) ~= seconds then
+      self:KeepCounters()
+    end
   end
   if self.rest > 0 then
     self.rest = math.max(0, self.rest - dt)

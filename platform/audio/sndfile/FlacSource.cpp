@@ -3,6 +3,7 @@
 // small, too large, or none) has it replaced, as the decoder reads it, by the count of frames the
 // stream really holds, so that seeks reach every frame and stop at the last.
 #include "platform/audio/sndfile/FlacSource.h"
+#include "platform/files/Files.h"
 #include "platform/audio/sndfile/Downmix.h"
 #include "platform/audio/sndfile/SoundFileKind.h"
 
@@ -309,7 +310,7 @@ private:
 
 std::unique_ptr<SampleSource> OpenFlacSource(const std::string& resolvedPath, const std::string& head)
 {
-    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    std::FILE* file = platform::OpenRegularFileStream(resolvedPath);
     if (!file)
         return nullptr;
     // "fLaC", the stream information block's 4-byte header, then its count from byte 13.

@@ -1,6 +1,7 @@
 // Every page of an Ogg file read once through libogg's page sync, which checks
 // each page's checksum and reports the bytes it had to skip.
 #include "platform/audio/sndfile/OggPageCheck.h"
+#include "platform/files/Files.h"
 
 #include <ogg/ogg.h>
 
@@ -61,7 +62,7 @@ private:
 
 bool OggPagesAreSound(const std::string& resolvedPath)
 {
-    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    std::FILE* file = platform::OpenRegularFileStream(resolvedPath);
     if (!file)
         return false;
     ogg_sync_state sync;

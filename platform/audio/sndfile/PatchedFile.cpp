@@ -1,5 +1,6 @@
 // libsndfile's virtual file calls on a stdio file, the patches laid over what is read.
 #include "platform/audio/sndfile/PatchedFile.h"
+#include "platform/files/Files.h"
 
 #include <cstdio>
 
@@ -9,7 +10,7 @@ std::unique_ptr<PatchedFile> PatchedFile::Open(const std::string& resolvedPath, 
                                                SF_INFO& info)
 {
     info = SF_INFO{};
-    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    std::FILE* file = platform::OpenRegularFileStream(resolvedPath);
     if (!file)
         return nullptr;
     const bool measured = fseeko(file, 0, SEEK_END) == 0;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::audio {
@@ -25,10 +26,11 @@ constexpr std::int64_t kPrimingFrames = 4096;
 // (SF_COUNT_MAX) or a damaged header, never a real sound.
 constexpr sf_count_t kLongestKnownLength = sf_count_t(1) << 32;
 
-// The first bytes of a file, to tell its format; false when it cannot be read.
+// The first bytes of a file, to tell its format; false when it cannot be read or is not a
+// regular file (a FIFO would block the decoder's own opening, a device never ends).
 bool ReadHead(const std::string& resolvedPath, std::string& head)
 {
-    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    std::FILE* file = platform::OpenRegularFileStream(resolvedPath);
     if (!file)
         return false;
     head.assign(64 * 1024, '\0');

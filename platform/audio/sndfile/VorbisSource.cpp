@@ -11,11 +11,13 @@
 #include "platform/audio/sndfile/VorbisSource.h"
 #include "platform/audio/sndfile/Downmix.h"
 #include "platform/audio/sndfile/OggPageCheck.h"
+#include "platform/files/Files.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::audio {
@@ -50,7 +52,7 @@ long TellFile(void* file)
 // An open file, or null when it is no Ogg Vorbis stream libvorbisfile can seek in.
 std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath)
 {
-    std::FILE* handle = std::fopen(resolvedPath.c_str(), "rb");
+    std::FILE* handle = platform::OpenRegularFileStream(resolvedPath);
     if (!handle)
         return nullptr;
     auto file = std::make_unique<OggVorbis_File>();

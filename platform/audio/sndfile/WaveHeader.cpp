@@ -1,5 +1,6 @@
 // The chunks of a RIFF WAVE file up to its data, read from the file itself.
 #include "platform/audio/sndfile/WaveHeader.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,7 +91,7 @@ Format ReadFormat(const std::string& body, std::int64_t at)
 WaveReading ReadWaveHeader(const std::string& resolvedPath)
 {
     WaveReading reading;
-    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    std::FILE* file = platform::OpenRegularFileStream(resolvedPath);
     if (!file)
         return reading;
     Reader reader(file);

@@ -21,10 +21,10 @@ bool NativeSizeFromDrm(const std::string& drmFolder, DisplayMode& size)
 
     for (const std::string& connector : connectors) {
         std::string status;
-        if (!ReadWholeFile(connector + "/status", status) || status.compare(0, 9, "connected") != 0)
+        if (!ReadWholeFile(connector + "/status", status, ReadLimit::SystemFile) || status.compare(0, 9, "connected") != 0)
             continue;
         std::string edid;
-        if (ReadWholeFile(connector + "/edid", edid) && ParseEdidNativeSize(edid, size))
+        if (ReadWholeFile(connector + "/edid", edid, ReadLimit::SystemFile) && ParseEdidNativeSize(edid, size))
             return true;
     }
     return false;

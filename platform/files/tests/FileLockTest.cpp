@@ -77,4 +77,25 @@ TEST(FileLock, AFolderThatCannotHoldTheFileFails)
     EXPECT_NE(0, lock.GetError());
 }
 
+// The folder is deleted while a process holds the lock, and made again by the next one, as a
+// second copy of the game makes its save folder: the lock still refuses it, until its holder ends.
+TEST(FileLock, DeletingTheFolderDoesNotFreeIt)
+{
+    const std::string folder = std::string(std::getenv("ORB_TEST_TMP")) + "/file-lock-deleted";
+    const std::string path = folder + "/app.lock";
+    std::filesystem::create_directories(folder);
+    const pid_t child = HoldLockInChild(path);
+    ASSERT_GT(child, 0);
+
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(FileLock::State::HeldElsewhere, FileLock(path).GetState()) << "the folder is gone";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(FileLock::State::HeldElsewhere, FileLock(path).GetState()) << "the folder is made again";
+    EXPECT_EQ(FileLock::State::HeldElsewhere, FileLock(folder + "/./app.lock").GetState()) << "named otherwise";
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(FileLock::State::Held, FileLock(path).GetState());
+}
+
 } // namespace

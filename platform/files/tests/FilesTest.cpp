@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -28,7 +30,7 @@ void Touch(const std::string& path, const std::string& contents = "x")
 std::string Read(const std::string& path)
 {
     std::string contents;
-    platform::ReadWholeFile(path, contents);
+    platform::ReadWholeFile(path, contents, platform::ReadLimit::Text);
     return contents;
 }
 
@@ -159,27 +161,124 @@ TEST(WriteFileAtomically, FailureLeavesEverythingAsItWas)
     EXPECT_EQ(CountEntries(root), 2);
 }
 
-TEST(ReadWholeFile, MissingFileReadsAsFailure)
+// Only a regular file within the limit is read; nothing that a name can lead to blocks the
+// reader or takes more memory than the limit.
+TEST(ReadWholeFile, ReadsOnlyRegularFilesWithinTheLimitAndNeverBlocks)
 {
-    std::string contents = "stale";
-    EXPECT_FALSE(platform::ReadWholeFile(Scratch("read") + "/absent", contents));
-    EXPECT_TRUE(contents.empty());
+    using platform::ReadProblem;
+    const std::string root = Scratch("read");
+    Touch(root + "/ten", "0123456789");
+    ASSERT_EQ(0, mkfifo((root + "/fifo").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/zero", root + "/zero");
+    std::filesystem::create_symlink(root + "/fifo", root + "/to-fifo");
+    std::filesystem::create_symlink(root + "/ten", root + "/to-ten");
+    struct Case
+    {
+        std::string path;
+        size_t limit;
+        bool read;
+        ReadProblem problem;
+    } cases[] = {
+        {root + "/ten", 10, true, ReadProblem::None},  // exactly the limit
+        {root + "/to-ten", 100, true, ReadProblem::None},
+        {root + "/ten", 9, false, ReadProblem::TooLarge},
+        {root + "/absent", 100, false, ReadProblem::Missing},
+        {root + "/ten/below", 100, false, ReadProblem::Missing},
+        {root, 100, false, ReadProblem::NotRegular},             // a folder
+        {root + "/fifo", 100, false, ReadProblem::NotRegular},   // no writer: opening would wait
+        {root + "/to-fifo", 100, false, ReadProblem::NotRegular},
+        {root + "/zero", 1u << 30, false, ReadProblem::NotRegular},  // endless
+        {"/dev/urandom", 1u << 30, false, ReadProblem::NotRegular},
+    };
+    for (const Case& c : cases)
+    {
+        std::string contents = "stale";
+        ReadProblem problem = ReadProblem::Unreadable;
+        EXPECT_EQ(c.read, platform::ReadWholeFile(c.path, contents, c.limit, platform::PathMatch::Exact, &problem))
+            << c.path;
+        EXPECT_EQ(c.problem, problem) << c.path;
+        EXPECT_EQ(c.read ? "0123456789" : "", contents) << c.path;
+    }
+    // A file whose size the system reports as 0 is read to its end all the same.
+    std::string status;
+    EXPECT_TRUE(platform::ReadWholeFile("/proc/self/status", status, platform::ReadLimit::SystemFile));
+    EXPECT_NE(std::string::npos, status.find("Pid:"));
+}
+
+// Folders are made one level after the other: a path deeper than any the system can hold fails
+// quickly, without recursion, and leaves what it could make.
+TEST(CreateFolders, MakesDeepPathsAndRefusesEndlessOnesWithoutRecursion)
+{
+    const std::string root = Scratch("deep");
+    std::string deep = root;
+    for (int level = 0; level < 60; ++level)
+        deep += "/level" + std::to_string(level);
+    EXPECT_TRUE(platform::CreateFolders(deep));
+    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    ASSERT_TRUE(platform::WriteFileAtomically(deep + "/save.xml", "deep"));
+    EXPECT_EQ("deep", Read(deep + "/save.xml"));
+
+    std::string endless = root;
+    endless.reserve(root.size() + 200000);
+    for (int level = 0; level < 100000; ++level)
+        endless += "/a";
+    EXPECT_FALSE(platform::CreateFolders(endless));
+    EXPECT_FALSE(platform::WriteFileAtomically(endless + "/save.xml", "lost"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/a/a/a")) << "the levels the system can hold are made";
+}
+
+// A name fits when the folder can hold it with the longest suffix a save adds (the temporary
+// file's); the folder's own limit decides, here 255 bytes.
+TEST(FileNameFits, RefusesNamesTheFolderCannotHold)
+{
+    const std::string root = Scratch("names");
+    const std::string e = "\u00e9";  // two bytes
+    std::string e120;
+    for (int i = 0; i < 120; ++i)
+        e120 += e;
+    struct Case
+    {
+        std::string name;
+        bool fits;
+    } cases[] = {
+        {"Ann_state.xml", true},
+        {std::string(230, 'a'), true},   // 230 + the longest suffix (25) = 255
+        {std::string(231, 'a'), false},
+        {std::string(300, 'a'), false},
+        {e120, false},                   // 240 bytes
+        {e120.substr(0, 200), true},
+        {std::string("a\0b", 3), false},
+        {"a/b", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fits, platform::FileNameFits(root, c.name)) << c.name.size() << " bytes";
+    EXPECT_TRUE(platform::FileNameFits(root + "/not/made/yet", "Ann_state.xml"));
+    // The whole path counts too.
+    std::string longFolder = root;
+    while (longFolder.size() < 4000)
+        longFolder += "/" + std::string(200, 'f');
+    EXPECT_FALSE(platform::FileNameFits(longFolder, std::string(100, 'a')));
 }
 
 } // namespace
 
+// A temporary file is stale when no writer holds its lock, whatever process number its name
+// carries: that number may belong to another process by now (the init process never goes away).
 TEST(RemoveStaleTemporaryFiles, RemovesOnlyTheFilesOfWritersThatAreGone)
 {
     const std::string root = Scratch("stale");
     const std::string own = std::to_string(getpid());
     struct Case
     {
-        const char* name;
+        std::string name;
         bool removed;
     };
     const Case cases[] = {
         {"save.xml.tmp999999999-0", true},         // its writer is gone
         {"users.xml.tmp999999999-12", true},
+        {"save.xml.tmp1-0", true},                 // its number belongs to a process that runs
+        {"save.xml.tmp" + own + "-7", true},       // this process's number, but no write of its own
         {"save.xml", false},                       // the saves themselves
         {"notes.tmp", false},                      // not a temporary file's name
         {"save.xml.tmp999999999-", false},
@@ -187,50 +286,20 @@ TEST(RemoveStaleTemporaryFiles, RemovesOnlyTheFilesOfWritersThatAreGone)
     };
     for (const Case& c : cases)
         Touch(root + "/" + c.name);
-    Touch(root + "/save.xml.tmp" + own + "-3");  // this process may still be writing it
-    Touch(root + "/save.xml.tmp1-0");            // the init process never goes away
+    // A write in progress: its writer holds the lock.
+    const std::string writing = root + "/state.xml.tmp999999999-3";
+    Touch(writing);
+    const int fd = open(writing.c_str(), O_RDONLY);
+    ASSERT_EQ(0, flock(fd, LOCK_EX));
+    // A FIFO under such a name is no temporary file of ours, and must not block the cleaning.
+    ASSERT_EQ(0, mkfifo((root + "/fifo.tmp999999999-1").c_str(), 0600));
 
-    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(root), 2);
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(root), 4);
     for (const Case& c : cases)
         EXPECT_EQ(std::filesystem::exists(root + "/" + c.name), !c.removed) << c.name;
-    EXPECT_TRUE(std::filesystem::exists(root + "/save.xml.tmp" + own + "-3"));
-    EXPECT_TRUE(std::filesystem::exists(root + "/save.xml.tmp1-0"));
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    EXPECT_TRUE(std::filesystem::exists(root + "/fifo.tmp999999999-1"));
+    close(fd);
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(root), 1) << "once its writer is gone";
     EXPECT_EQ(platform::RemoveStaleTemporaryFiles(root + "/missing"), 0);
-}
-
-TEST(SetFileAside, KeepsEveryDamagedCopyUnderANewName)
-{
-    const std::string root = Scratch("aside");
-    Touch(root + "/users.xml", "first damaged");
-    EXPECT_EQ(platform::SetFileAside(root + "/users.xml"), root + "/users.xml.damaged");
-    Touch(root + "/users.xml", "second damaged");
-    EXPECT_EQ(platform::SetFileAside(root + "/users.xml"), root + "/users.xml.damaged-2");
-    EXPECT_FALSE(std::filesystem::exists(root + "/users.xml"));
-    EXPECT_EQ(Read(root + "/users.xml.damaged"), "first damaged");
-    EXPECT_EQ(Read(root + "/users.xml.damaged-2"), "second damaged");
-    EXPECT_EQ(platform::SetFileAside(root + "/missing.xml"), "");
-}
-
-// Save files are named exactly: a name that differs only in case is another file, and a
-// missing file is never taken for its neighbour, whichever way it is reached.
-TEST(PathMatch, ExactNeverTakesAFileForItsNeighbourInOtherCase)
-{
-    const std::string root = Scratch("exact");
-    Touch(root + "/Alice_state.xml", "Alice");
-    const std::string neighbour = root + "\\alice_state.xml";
-    using platform::PathMatch;
-
-    EXPECT_EQ(root + "/alice_state.xml", platform::NativePath(neighbour, PathMatch::Exact));
-    EXPECT_EQ(root + "/Alice_state.xml", platform::NativePath(neighbour, PathMatch::AnyCase));
-    std::string contents;
-    EXPECT_FALSE(platform::ReadWholeFile(neighbour, contents, PathMatch::Exact));
-    EXPECT_EQ("", platform::SetFileAside(neighbour, PathMatch::Exact));
-    EXPECT_TRUE(platform::RemoveFile(neighbour, PathMatch::Exact)) << "a file never there is gone";
-    ASSERT_TRUE(platform::WriteFileAtomically(neighbour, "alice", PathMatch::Exact));
-
-    EXPECT_EQ("Alice", Read(root + "/Alice_state.xml"));
-    EXPECT_EQ("alice", Read(root + "/alice_state.xml"));
-    EXPECT_TRUE(platform::RemoveFile(neighbour, PathMatch::Exact));
-    EXPECT_EQ("Alice", Read(root + "/Alice_state.xml"));
-    EXPECT_EQ(1, CountEntries(root));
 }

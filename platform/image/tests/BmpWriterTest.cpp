@@ -26,7 +26,7 @@ std::string TempFolder(const std::string& name)
 std::string ReadFile(const std::string& path)
 {
     std::string bytes;
-    platform::ReadWholeFile(path, bytes);
+    platform::ReadWholeFile(path, bytes, platform::ReadLimit::Resource);
     return bytes;
 }
 

@@ -29,7 +29,7 @@ std::string ScratchFile(const std::string& name, const std::string& contents)
 std::string Contents(const std::string& path)
 {
     std::string text;
-    platform::ReadWholeFile(path, text);
+    platform::ReadWholeFile(path, text, platform::ReadLimit::Text);
     return text;
 }
 

@@ -1,10 +1,12 @@
 // The streaming and in-memory data sources of video clips.
 #include "platform/video/theora/DataSource.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::video {
@@ -85,14 +87,17 @@ std::unique_ptr<DataSource> MemoryDataSource(std::vector<char> bytes)
 std::unique_ptr<DataSource> OpenDataSource(const std::string& resolvedPath, DataSourceMode mode)
 {
     if (mode == DataSourceMode::InMemory) {
-        std::ifstream file(resolvedPath, std::ios::binary);
-        if (!file)
+        std::string contents;
+        if (!platform::ReadWholeFile(resolvedPath, contents, platform::ReadLimit::Resource, platform::PathMatch::Exact))
             return nullptr;
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad())
-            return nullptr;
-        return MemoryDataSource(std::move(bytes));
+        return MemoryDataSource(std::vector<char>(contents.begin(), contents.end()));
     }
+    // Streamed from the file: only a regular file, which opening never blocks on.
+    platform::ReadProblem problem;
+    const int fd = platform::OpenRegularFile(resolvedPath, problem);
+    if (fd < 0)
+        return nullptr;
+    close(fd);
     auto source = std::make_unique<FileSource>(resolvedPath);
     if (!source->IsOpen())
         return nullptr;

@@ -68,7 +68,7 @@ TEST(platform_window_Desktop, OpeningPassesTheTargetAsOneArgumentWithoutAShell)
     const std::string target = "http://example.invalid/a b?x=1&y='2' ; touch " + bin + "/pwned $(id)";
     ASSERT_TRUE(OpenWithDesktop(target));
     std::string args;
-    for (int i = 0; i < 500 && !ReadWholeFile(out, args); ++i)
+    for (int i = 0; i < 500 && !ReadWholeFile(out, args, ReadLimit::Text); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(args, "1|" + target + "|");
     EXPECT_FALSE(std::filesystem::exists(bin + "/pwned"));

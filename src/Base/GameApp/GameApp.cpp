@@ -118,6 +118,10 @@ bool GameApp::Init()
     ConnectScriptSeams();
     manager->SetUsersFilePath("data\\users.xml");
     manager->LoadPlayers();
+    // A save folder kept although it cannot be written (it holds the players' saves): the player
+    // hears of it as the game starts, not at the first save that fails.
+    if (!WriteTest(m_saveFolder))
+        manager->ReportUnwritableSaveFolder(m_saveFolder);
     m_scriptsReady = true;
 
     PublishGameApp(*this);

@@ -91,10 +91,10 @@ void BindGameManager(lua_State* L)
 static bool Described = AddScriptDocs("Players and settings", {
     {"GetGameManager", "The game manager (also the global `GM`)."},
     {"CGameManager", "The players, the current screen and the settings; the global `GM`."},
-    {"CGameManager:AddPlayer", "Adds a player of the name; false when the name is empty, too long or taken."},
+    {"CGameManager:AddPlayer", "Adds a player of the name; false when the name is taken (whatever its letter case) or cannot name a save file (it holds a NUL, or is too long for the save folder: the log says which)."},
     {"CGameManager:DeletePlayer", "Deletes the player of the name with their saved progress."},
     {"CGameManager:GetCurrPlayer", "The current player, or nil."},
-    {"CGameManager:GetLoadNotice", "What reading the players at start repaired or kept aside, a line each; empty when nothing."},
+    {"CGameManager:GetLoadNotice", "What reading the players at start repaired or kept aside, and whether the save folder cannot be written, a line each; empty when nothing."},
     {"CGameManager:GetFullScreen", "Whether the game runs full screen."},
     {"CGameManager:GetMusicVolume", "The music volume, 0 to 1."},
     {"CGameManager:GetPlayer", "The player of the name, or nil."},

@@ -69,11 +69,17 @@ public:
     // False when a file could not be written; the first failure after a good save is shown to
     // the player (the application's message), every one is logged.
     bool SavePlayers();
-    // Refuses a name that another player has, ignoring letter case (ASCII).
+    // Says in the log, and in the load notice the first screen shows, that nothing will be saved
+    // (the save folder cannot be written); the saves that then fail add no message of their own.
+    // After LoadPlayers, which starts a new notice.
+    void ReportUnwritableSaveFolder(const std::string& folder);
+    // Refuses a name that another player has, ignoring letter case (in every script), and a name
+    // the save folder cannot hold in its state file's name (a NUL, too many bytes), with a warning
+    // in the game log.
     bool AddPlayer(const std::string& name);
     bool DeletePlayer(const std::string& name);
     // The player of exactly that name, else the first whose name matches ignoring letter case
-    // (ASCII); null when none. Selecting and deleting find players the same way.
+    // (platform::FoldCase); null when none. Selecting and deleting find players the same way.
     Brackwen::SPlayer* GetPlayer(const std::string& name) const;
     Brackwen::SPlayer* GetCurrPlayer() const { return m_currentPlayer; }
     bool SetCurrPlayer(const std::string& name);
@@ -88,7 +94,8 @@ public:
     // Lua property "last_players_load_result_": empty after a clean load.
     std::string last_players_load_result_;
     // Lua "GetLoadNotice": for the player, one line per thing the last LoadPlayers repaired or set
-    // aside (texts from the string table, followed by the players' names); empty when none.
+    // aside (texts from the string table, followed by the players' names), after a line saying
+    // that the save folder cannot be written when so reported; empty when none.
     std::string GetLoadNotice() const;
 
     // --- Settings of the current player (defaults without one: volumes 0.5, switches true) ---
@@ -110,12 +117,15 @@ private:
     // What the last LoadPlayers repaired or set aside.
     struct SLoadReport
     {
+        bool saveFolderUnwritable = false;
         bool listRebuilt = false;
         std::vector<std::string> progressSetAside;  // state files that failed and were renamed
         std::vector<std::string> progressMissing;   // listed players without a state file
     };
 
     std::string MakeStatePath(const std::string& name) const;
+    // False, with the reason in the game log, when the name cannot be a state file's name.
+    bool CanHoldStateFile(const std::string& name) const;
     Brackwen::SPlayer* FindPlayer(const std::string& name) const;
     // A player of that name with an empty game state and default preferences.
     std::unique_ptr<Brackwen::SPlayer> MakeFreshPlayer(const std::string& name) const;

@@ -9,6 +9,7 @@
 #include "Brackwen/Saving/Player/StateFile.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "platform/files/Files.h"
+#include "platform/text/CaseFold.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,14 +24,6 @@ using platform::PathMatch;
 namespace {
 
 const int kFileCannotBeOpened = 2;  // the XML reader's error id
-
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The folder part of a path written with either separator, without its last separator.
 std::string FolderOf(const std::string& path)
@@ -88,6 +81,21 @@ std::string CGameManager::MakeStatePath(const std::string& name) const
     return Brackwen::MakeStateFilePath(SaveFolder(), name);
 }
 
+bool CGameManager::CanHoldStateFile(const std::string& name) const
+{
+    std::string why;
+    const std::string path = MakeStatePath(name);
+    const size_t slash = path.find_last_of("/\\");
+    if (name.find('\0') != std::string::npos)
+        why = "it holds a NUL character, which no file name can";
+    else if (!platform::FileNameFits(path.substr(0, slash), path.substr(slash + 1)))
+        why = "its state file's name would be too long for the save folder";
+    if (why.empty())
+        return true;
+    GetGameLog()->Warning("The player name \"" + EscapeHtml(name) + "\" is refused: " + why + ".");
+    return false;
+}
+
 SPlayer* CGameManager::FindPlayer(const std::string& name) const
 {
     for (const auto& player : m_players)
@@ -95,9 +103,9 @@ SPlayer* CGameManager::FindPlayer(const std::string& name) const
             return player.get();
     // Names are unique without regard to case, so this is the one player of that name; only a
     // list written before that rule may hold two, and then the exact name above tells them apart.
-    const std::string wanted = AsciiLower(name);
+    const std::string wanted = platform::FoldCase(name);
     for (const auto& player : m_players)
-        if (AsciiLower(player->name) == wanted)
+        if (platform::FoldCase(player->name) == wanted)
             return player.get();
     return nullptr;
 }
@@ -119,13 +127,19 @@ void CGameManager::RebuildPlayersFromStateFiles()
         if (!Brackwen::PlayerNameFromStateFileName(fileName, name))
             continue;
         EStateFileProblem problem = EStateFileProblem::None;
-        if (std::unique_ptr<SPlayer> player = Brackwen::LoadPlayerStateFile(name, MakeStatePath(name), &problem))
-            m_players.push_back(std::move(player));
-        else if (problem == EStateFileProblem::SetAside)
+        std::unique_ptr<SPlayer> player = Brackwen::LoadPlayerStateFile(name, MakeStatePath(name), &problem);
+        if (!player && problem == EStateFileProblem::SetAside)
+        {
+            // As in an intact list: the file is kept aside, the player stays listed with fresh progress.
             m_loadReport.progressSetAside.push_back(name);
+            player = MakeFreshPlayer(name);
+        }
+        if (player)
+            m_players.push_back(std::move(player));
     }
     GetGameLog()->Warning("The list of players was rebuilt from " + std::to_string(m_players.size()) +
-                          " state files that pass their check.");
+                          " state files; " + std::to_string(m_loadReport.progressSetAside.size()) +
+                          " of them were damaged and set aside.");
 }
 
 bool CGameManager::LoadPlayers()
@@ -203,6 +217,8 @@ std::string CGameManager::GetLoadNotice() const
     CStringTable* strings = GetStringTable();
     std::string notice;
     const auto add = [&](const std::string& line) { notice += (notice.empty() ? "" : "\n") + line; };
+    if (m_loadReport.saveFolderUnwritable)
+        add(strings->Get("SAVE_FOLDER_READ_ONLY"));
     if (m_loadReport.listRebuilt)
         add(strings->Get("PROFILES_REBUILT"));
     if (!m_loadReport.progressSetAside.empty())
@@ -254,14 +270,26 @@ void CGameManager::ReportSaveResult(bool saved)
     m_application->ShowMessage(GetStringTable()->Get("ERRORS"), GetStringTable()->Get("SAVE_FAILED"));
 }
 
+void CGameManager::ReportUnwritableSaveFolder(const std::string& folder)
+{
+    GetGameLog()->Error("The save folder " + EscapeHtml(platform::NativePath(folder, PathMatch::Exact)) +
+                        " cannot be written: the players' progress will not be saved.");
+    m_loadReport.saveFolderUnwritable = true;
+    // The load notice tells it; the saves that fail now add no message of their own.
+    m_saveFailureShown = true;
+}
+
 bool CGameManager::AddPlayer(const std::string& name)
 {
     // Names that differ only in letter case would be one player to GetPlayer, and one file on a
     // file system that ignores case: the second is refused.
-    const std::string wanted = AsciiLower(name);
+    const std::string wanted = platform::FoldCase(name);
     for (const auto& player : m_players)
-        if (AsciiLower(player->name) == wanted)
+        if (platform::FoldCase(player->name) == wanted)
             return false;
+    // A player whose file cannot be written would lose every bit of progress at the next start.
+    if (!CanHoldStateFile(name))
+        return false;
     std::unique_ptr<SPlayer> player = MakeFreshPlayer(name);
     Brackwen::SPreferences& preferences = player->preferences;
     preferences.fullscreen = m_application ? m_application->IsFullScreen() : GetFullScreen();

@@ -86,6 +86,14 @@ void PushKey(const std::string& name)
     }
 }
 
+// The window's close button, as the display server reports it.
+void CloseWindow()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 // How many credits scrollers the entity manager holds.
 int CountCredits()
 {
@@ -129,6 +137,7 @@ int PlayPhase(const std::string& phase)
     luabind::module(GetScriptHost()->GetState())[
         luabind::def("TestMouse", &PushMouse),
         luabind::def("TestKey", &PushKey),
+        luabind::def("TestCloseWindow", &CloseWindow),
         luabind::def("TestCountCredits", &CountCredits),
         luabind::def("TestWindowMouse", &PushWindowMouse),
         luabind::def("TestResizeWindow", &ResizeWindow),
@@ -225,7 +234,7 @@ protected:
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
         for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "kitchen.bmp",
-                                 "kitchen_again.bmp", "resized.bmp"})
+                                 "kitchen_again.bmp", "resized.bmp", "closed.txt"})
             fs::remove(left);
     }
 };
@@ -353,7 +362,8 @@ TEST_F(DemoPlaythrough, ADamagedListIsRebuiltAndTheProfileScreenSaysWhat)
     auto repaired = ReadResults("repaired.txt");
     ASSERT_EQ(repaired["error"], "");
     EXPECT_EQ(repaired["profile_screen"], "1");
-    EXPECT_EQ(repaired["players"], "Tester") << "rebuilt from the state file that passes its check";
+    // Rebuilt from the state files; the player whose file is damaged stays listed, afresh.
+    EXPECT_EQ(repaired["players"], "Bob,Tester");
     EXPECT_THAT(repaired["message"], testing::HasSubstr("rebuilt"));
     EXPECT_THAT(repaired["message"], testing::HasSubstr("kept aside: Bob"));
     EXPECT_EQ(repaired["message_again"], "0") << "told once";
@@ -381,6 +391,26 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["played"], "Ann") << "Play starts the player whose name is typed";
     EXPECT_TRUE(fs::exists(SaveFolder() / "data" / (name + "_state.xml")));
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));
+}
+
+// The window closed mid-scene: the misses and the time since the last find are saved with the
+// found objects, and the next start shows them.
+TEST_F(DemoPlaythrough, WhatTheSceneCountedIsSavedWhenTheWindowIsClosed)
+{
+    ASSERT_EQ(RunPhase("Closed"), 0);
+    auto closed = ReadResults("closed.txt");
+    ASSERT_EQ(closed["error"], "");
+    ASSERT_EQ(closed["misses"], "2");
+    const fs::path statePath = FindStateFile("Closer");
+    ASSERT_FALSE(statePath.empty());
+    Brackwen::CGameState state(statePath.string());
+    ASSERT_TRUE(state.HasState("Kitchen.Misses"));
+    EXPECT_EQ(state.GetState("Kitchen.Misses").Get(0), "2");
+    ASSERT_TRUE(state.HasState("Kitchen.Time"));
+    // The game may count on for a frame or two after the results were written.
+    const int seconds = std::stoi(state.GetState("Kitchen.Time").Get(0));
+    EXPECT_GE(seconds, std::stoi(closed["seconds"]));
+    EXPECT_LE(seconds, std::stoi(closed["seconds"]) + 1);
 }
 
 // Values kept past the life of what they name and numbers no physics world holds, in the running

@@ -175,6 +175,13 @@ TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
     EXPECT_EQ("", ReadText(lock));
     EXPECT_FALSE(fs::exists(installation / "Log.html"));
 
+    // The save folder deleted while the first copy plays: a copy started then makes the folder
+    // anew, and is refused all the same.
+    fs::remove_all(SaveFolder());
+    SRun third = Start(program, {}, here, "third");
+    EXPECT_EQ(1, Finish(third));
+    EXPECT_THAT(ReadText(third.err), testing::HasSubstr("already running"));
+
     // A copy that dies leaves no lock behind.
     kill(first.pid, SIGKILL);
     waitpid(first.pid, nullptr, 0);

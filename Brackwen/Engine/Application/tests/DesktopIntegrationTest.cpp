@@ -30,7 +30,7 @@ namespace {
 std::string Read(const std::string& path)
 {
     std::string contents;
-    platform::ReadWholeFile(path, contents);
+    platform::ReadWholeFile(path, contents, platform::ReadLimit::Text);
     return contents;
 }
 
@@ -178,7 +178,7 @@ TEST_F(Wallpaper, AScreenSaverProgramIsStartedAnyOtherFileIsRecorded)
 
     GetScriptHost()->DoString("SetSystemScreenSaver('app_desktop_saver.exe')");
     std::string arguments;
-    for (int i = 0; i < 500 && (!platform::ReadWholeFile(started, arguments) || arguments.empty()); ++i)
+    for (int i = 0; i < 500 && (!platform::ReadWholeFile(started, arguments, platform::ReadLimit::Text) || arguments.empty()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(arguments, "0\n");
     EXPECT_EQ(CRegistryKey("Control Panel\\Desktop").ReadString("SCRNSAVE.EXE"), other);
@@ -213,5 +213,5 @@ TEST_F(DesktopIntegration, ScriptsCopyThroughTheGlobals)
     EXPECT_EQ("extra", Read(platform::SpecialFolderPath(SpecialFolder::Music) + "/FromMusic.txt"));
     EXPECT_EQ("extra", Read(platform::SpecialFolderPath(SpecialFolder::Pictures) + "/FromPictures.txt"));
     std::string nothing;
-    EXPECT_FALSE(platform::ReadWholeFile(platform::SpecialFolderPath(SpecialFolder::Music) + "/Nothing.txt", nothing));
+    EXPECT_FALSE(platform::ReadWholeFile(platform::SpecialFolderPath(SpecialFolder::Music) + "/Nothing.txt", nothing, platform::ReadLimit::Text));
 }

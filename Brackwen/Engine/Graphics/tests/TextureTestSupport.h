@@ -102,7 +102,7 @@ protected:
     static std::string GameLogText()
     {
         std::string bytes, text;
-        platform::ReadWholeFile(std::string(std::getenv("ORB_TEST_TMP")) + "/Log.html", bytes);
+        platform::ReadWholeFile(std::string(std::getenv("ORB_TEST_TMP")) + "/Log.html", bytes, platform::ReadLimit::Log);
         for (size_t i = 0; i < bytes.size(); ++i)
             if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
                 text += bytes[i];

@@ -75,7 +75,7 @@ protected:
     static std::string ReadFile(const std::string& path)
     {
         std::string contents;
-        platform::ReadWholeFile(path, contents);
+        platform::ReadWholeFile(path, contents, platform::ReadLimit::Text);
         return contents;
     }
 };

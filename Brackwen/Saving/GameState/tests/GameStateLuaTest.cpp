@@ -48,6 +48,24 @@ TEST_F(GameStateLua, ScriptsSaveAndLoadStateFiles)
     EXPECT_FALSE(Bool("missing"));
 }
 
+// Paths no file system can hold, or that lead to what is no state file, fail the call; none
+// takes the stack (folders are made without recursion), blocks or fills the memory.
+TEST_F(GameStateLua, SavingOrLoadingWhereNoStateFileCanBeFails)
+{
+    const std::string root = std::string(std::getenv("ORB_TEST_TMP")) + "/lua_state_hostile";
+    Run("local deep = '" + root + "' .. string.rep('/d', 100000) .. '/state.xml'\n"
+        "local gs = CGameState('x')\n"
+        "gs:AddState('a', '1')\n"
+        "deepSaved = gs:Save(deep)\n"
+        "zeroLoaded = gs:Load('/dev/zero')\n"
+        "folderLoaded = gs:Load('" + root + "')\n"
+        "kept = gs:GetState('a'):Get(0)");
+    EXPECT_FALSE(Bool("deepSaved"));
+    EXPECT_FALSE(Bool("zeroLoaded"));
+    EXPECT_FALSE(Bool("folderLoaded"));
+    EXPECT_EQ(String("kept"), "1");
+}
+
 TEST_F(GameStateLua, MisusesRaiseLuaErrorsInsteadOfCrashing)
 {
     for (const char* script : {"CGameState('x'):GetState('none')",

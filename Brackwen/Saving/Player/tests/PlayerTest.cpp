@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using Brackwen::SPlayer;
 
@@ -186,6 +188,53 @@ TEST(PlayerStateFile, AChangedOrDamagedFileIsRefusedAndKept)
     const std::string log = ReadFile(TempPath("refused_log.html"));
     EXPECT_NE(log.find("fails its check"), std::string::npos);
     EXPECT_NE(log.find("\"Nobody\" is missing or cannot be opened"), std::string::npos);
+}
+
+// What a state file's name can lead to besides a save: an endless device, a FIFO without a
+// writer, a file larger than any save. None is read whole or waited on; each is set aside, so a
+// save under the name writes a new file and the thing found there stays as it was.
+TEST(PlayerStateFile, AStateFileThatIsNoSaveIsNeitherReadWholeNorWaitedOnButSetAside)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0600)); }},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"larger than any save", [](const std::string& path) {
+             std::ofstream(path) << "<GameState>";
+             fs::resize_file(path, 65u << 20);
+         }},
+    };
+    GetGameLog()->SetFile(TempPath("not_a_save_log.html"));
+    for (const Case& c : cases)
+    {
+        const std::string path = TempPath("strange_state.xml");
+        fs::remove_all(path);
+        fs::remove_all(path + ".damaged");
+        c.make(path);
+        Brackwen::EStateFileProblem problem = Brackwen::EStateFileProblem::None;
+        EXPECT_FALSE(Brackwen::LoadPlayerStateFile("Anna", path, &problem)) << c.what;
+        EXPECT_EQ(Brackwen::EStateFileProblem::SetAside, problem) << c.what;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path + ".damaged"))) << c.what;
+        if (fs::is_symlink(fs::symlink_status(path + ".damaged")))
+        {
+            EXPECT_EQ(fs::read_symlink(path + ".damaged"), "/dev/zero") << "the link itself is set aside";
+        }
+
+        Brackwen::SPlayer player("Anna", path);
+        player.gameState.AddState("Level", "1");
+        ASSERT_TRUE(Brackwen::SavePlayerStateFile(player)) << c.what;
+        EXPECT_TRUE(Brackwen::LoadPlayerStateFile("Anna", path)) << c.what;
+    }
+    GetGameLog()->FlushPending();
+    const std::string log = ReadFile(TempPath("not_a_save_log.html"));
+    EXPECT_NE(log.find("it is not a regular file"), std::string::npos);
+    EXPECT_NE(log.find("it is larger than"), std::string::npos);
 }
 
 TEST(PlayerStateFile, TheCheckFollowsTheGuardedElementRules)

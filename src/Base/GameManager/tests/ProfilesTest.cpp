@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,8 +125,21 @@ TEST_F(ProfilesFile, DamagedFilesAreSetAsideRepairedAndTold)
              Write(f.UsersFile(), "<Players><Prof");
              Write(f.StateFile("Bob"), "<GameState><Da");
          },
-         "profiles list corrupted", {"Ann"}, "<none>", true,
+         "profiles list corrupted", {"Ann", "Bob"}, "<none>", true,
          rebuilt + "\n" + NoticeLine("PROFILE_PROGRESS_SET_ASIDE", "Bob")},
+        // Nothing a file's name can lead to blocks the start or fills the memory: it is set aside.
+        {"the list a link to an endless device",
+         [](GameManagerFixture& f) {
+             std::filesystem::remove(f.UsersFile());
+             std::filesystem::create_symlink("/dev/zero", f.UsersFile());
+         },
+         "profiles list corrupted", {"Ann", "Bob"}, "<none>", true, rebuilt},
+        {"a state file a FIFO without a writer",
+         [](GameManagerFixture& f) {
+             std::filesystem::remove(f.StateFile("Ann"));
+             ASSERT_EQ(0, mkfifo(f.StateFile("Ann").c_str(), 0600));
+         },
+         "profile corrupted:Ann", {"Ann", "Bob"}, "Bob", false, NoticeLine("PROFILE_PROGRESS_SET_ASIDE", "Ann")},
         {"the list missing", [](GameManagerFixture& f) { std::filesystem::remove(f.UsersFile()); }, "", {}, "<none>",
          false, ""},
         {"the current player's state file missing",
@@ -251,6 +265,23 @@ TEST_F(ProfilesFile, SaveThatCannotWriteIsReportedOnceUntilASaveSucceeds)
     EXPECT_NE(std::string::npos, Read(save + "Log.html").find("progress could not be saved"));
 }
 
+// A save folder that cannot be written is told with the load notice at the start; the saves that
+// then fail add no message of their own.
+TEST_F(ProfilesFile, AnUnwritableSaveFolderIsToldOnceAtTheStartAndInTheLog)
+{
+    auto manager = MakeManager();
+    manager->LoadPlayers();
+    std::filesystem::create_directories(UsersFile());  // a folder where the file should go
+    manager->ReportUnwritableSaveFolder(save);
+    EXPECT_EQ(NoticeLine("SAVE_FOLDER_READ_ONLY"), manager->GetLoadNotice());
+    application->messages.clear();
+    manager->AddPlayer("Ann");
+    EXPECT_FALSE(manager->SavePlayers());
+    EXPECT_TRUE(application->messages.empty());
+    GetGameLog()->FlushPending();
+    EXPECT_NE(std::string::npos, Read(save + "Log.html").find("cannot be written: the players"));
+}
+
 using PlayerList = GameManagerFixture;
 
 TEST_F(PlayerList, NamesAreUniqueWithoutRegardToCaseAndEveryRoadFindsTheSamePlayer)
@@ -282,6 +313,65 @@ TEST_F(PlayerList, NamesAreUniqueWithoutRegardToCaseAndEveryRoadFindsTheSamePlay
     EXPECT_TRUE(restarted->DeletePlayer("alice"));
     EXPECT_EQ(std::vector<std::string>{"Alicia"}, Names(*restarted));
     EXPECT_FALSE(std::filesystem::exists(StateFile("Alice")));
+}
+
+// Letter case is folded in every script that has it, not in ASCII only.
+TEST_F(PlayerList, NamesThatDifferOnlyInLetterCaseAreOneNameInEveryScript)
+{
+    auto manager = MakeManager();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"\u00c9lodie", "\u00e9LODIE"},
+        {"\u0150rs \u0178", "\u0151RS \u00ff"},
+        {"\u03a3\u03bf\u03c6\u03bf\u03c2", "\u03c3\u039f\u03a6\u039f\u03a3"},
+        {"\u0416\u0443\u043a", "\u0436\u0423\u041a"},
+    };
+    for (const auto& [first, second] : pairs)
+    {
+        ASSERT_TRUE(manager->AddPlayer(first)) << first;
+        EXPECT_FALSE(manager->AddPlayer(second)) << second;
+        EXPECT_EQ(first, manager->GetPlayer(second)->name) << second;
+    }
+    EXPECT_TRUE(manager->AddPlayer("Elodie")) << "an accent is not letter case";
+    EXPECT_EQ(5, manager->GetProfilesCount());
+}
+
+// A name that no state file can be named after is refused when it is added, with the reason in
+// the log; before, it was taken, and every save (or the next start) lost the player's progress.
+TEST_F(PlayerList, NamesTheSaveFolderCannotHoldAreRefusedWhenAdded)
+{
+    std::string e120;
+    for (int i = 0; i < 120; ++i)
+        e120 += "\u00e9";
+    struct SCase
+    {
+        std::string name;
+        bool added;
+        const char* why;
+    };
+    const SCase cases[] = {
+        {std::string("a\0b", 3), false, "NUL"},
+        {std::string(300, 'a'), false, "too long"},
+        {e120, false, "too long"},  // 240 bytes, past the limit with the file's suffixes
+        {std::string(200, 'b'), true, ""},
+        {"\u00e9" + std::string(100, 'c'), true, ""},
+    };
+    auto manager = MakeManager();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.name.size()) + " bytes");
+        EXPECT_EQ(c.added, manager->AddPlayer(c.name));
+        EXPECT_EQ(c.added, manager->GetPlayer(c.name) != nullptr);
+    }
+    EXPECT_TRUE(manager->SavePlayers()) << "every player that was taken can be saved";
+    GetGameLog()->FlushPending();
+    const std::string log = Read(save + "Log.html");
+    EXPECT_NE(std::string::npos, log.find("is refused: it holds a NUL character"));
+    EXPECT_NE(std::string::npos, log.find("is refused: its state file's name would be too long"));
+
+    auto loaded = MakeManager();
+    loaded->LoadPlayers();
+    EXPECT_EQ("", loaded->last_players_load_result_);
+    EXPECT_EQ(2, loaded->GetProfilesCount());
 }
 
 // Lists written before names were unique may hold "Alice" and "alice": both are kept, each with

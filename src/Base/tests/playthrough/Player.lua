@@ -134,7 +134,7 @@ function Player.Count(stateName)
   return state:HasState(stateName) and state:GetState(stateName):GetSize() or 0
 end
 
-function Player.Finish()
+function Player.WriteResults()
   local lines = {}
   for key, value in pairs(Player.results) do
     lines[#lines + 1] = key .. "=" .. tostring(value)
@@ -142,6 +142,10 @@ function Player.Finish()
   local file = io.open(Player.resultsFile, "w")
   file:write(table.concat(lines, "\n"), "\n")
   file:close()
+end
+
+function Player.Finish()
+  Player.WriteResults()
   App:Exit()
 end
 
