@@ -42,9 +42,22 @@ public:
     bool IsFadingIn() const { return m_fadingIn; }
     bool IsFadingOut() const { return m_fadingOut; }
 
+    // Set by the screen controller: the screen that is no longer current (covered by a dialog, or
+    // left for another screen) is covered. Uncovered again, or made current for the first time,
+    // it takes clicks only once the mouse has rested for ClickSequenceGap, so that the rest of a
+    // double click, or a button held across the change, does not land on it.
+    void SetCovered(bool covered);
+    bool IsCovered() const { return m_covered; }
+
+    // Presses closer together than this belong to one click sequence (a double click).
+    static constexpr float ClickSequenceGap = 0.5f;
+
 protected:
     void StopChildren();
     void GoChildren();
+    // While covered, fading in or out, or waiting for the mouse to rest: no click reaches the
+    // screen's controls, its objects or anything else on it.
+    bool HoldsMouseBack() const override;
 
 private:
     bool m_fadingOut = false;
@@ -52,6 +65,11 @@ private:
     bool m_destroyAfterFade = false;  // never cleared once set
     bool m_activeScreen = false;
     float m_fadeSpeedMultiplier = 1.0f;
+    bool m_covered = false;
+    bool m_waitingForRest = false;
+    float m_mouseRest = 0.0f;  // seconds without a mouse button down, up or held
+
+    void WatchMouseRest(float dt);
 };
 
 } // namespace Brackwen
