@@ -303,7 +303,7 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
         for (int y = 80; y < 160; y += 7)
             wall.emplace_back(x, y);  // the window and the wall round it
     for (int x = 20; x < 1000; x += 31)
-        wall.emplace_back(x, 30);     // the top of the wall
+        wall.emplace_back(x, 50);     // the top of the wall, below the counters and the Menu button
     EXPECT_GT(Agreement(shot, room, wall, 24), 0.95);
 
     // Second run: the same player continues in the workshop with its two finds kept.
