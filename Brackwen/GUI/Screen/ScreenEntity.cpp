@@ -10,6 +10,8 @@ namespace Brackwen {
 namespace {
 
 constexpr int MouseButtonKeys[] = {1, 2};
+// Presses closer together than this belong to one click sequence (a double click, or more).
+constexpr float ClickSequenceGap = 0.5f;
 
 bool PlaysMedia(ZemtaFramework::CEntity* child)
 {

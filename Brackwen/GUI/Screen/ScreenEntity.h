@@ -15,7 +15,8 @@ class CScreenEntity : public CGUIControl
 public:
     explicit CScreenEntity(const std::string& name);
 
-    // The fade step only: a screen has no key equivalent and no mouse tracking of its own.
+    // The fade step, and how long the mouse buttons have rested: a screen has no key equivalent
+    // and no mouse tracking of its own.
     void Update(float dt) override;
     // Pause the screen and every direct child that plays media (movies, sounds, voices); other
     // children are paused through the screen.
@@ -44,13 +45,10 @@ public:
 
     // Set by the screen controller: the screen that is no longer current (covered by a dialog, or
     // left for another screen) is covered. Uncovered again, or made current for the first time,
-    // it takes clicks only once the mouse has rested for ClickSequenceGap, so that the rest of a
-    // double click, or a button held across the change, does not land on it.
+    // it takes clicks only once the mouse buttons have rested for half a second, so that the rest
+    // of a double click, or a button held across the change, does not land on it.
     void SetCovered(bool covered);
     bool IsCovered() const { return m_covered; }
-
-    // Presses closer together than this belong to one click sequence (a double click).
-    static constexpr float ClickSequenceGap = 0.5f;
 
 protected:
     void StopChildren();
