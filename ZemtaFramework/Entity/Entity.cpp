@@ -368,6 +368,19 @@ bool CEntity::IsPaused() const
     return false;
 }
 
+bool CEntity::TakesMouse() const
+{
+    for (const CEntity* entity = this; entity; entity = entity->parent)
+        if (entity->HoldsMouseBack())
+            return false;
+    return true;
+}
+
+bool CEntity::HoldsMouseBack() const
+{
+    return false;
+}
+
 bool CEntity::IsVisible() const
 {
     return visible && !destroyed && !IsHidden();

@@ -110,6 +110,10 @@ public:
     bool IsPaused() const;
     bool IsVisible() const;
     bool IsActive() const;
+    // Whether clicks reach the entity: neither it nor an ancestor holds the mouse back (a screen
+    // does while it is covered, while it fades, and until the clicks that made it current end).
+    // Everything that takes clicks asks this, so one rule keeps them from what lies under a dialog.
+    bool TakesMouse() const;
 
     CEntity* GetParent() const { return parent; }
     bool HasChilds() const { return !children.empty(); }
@@ -139,6 +143,8 @@ public:
 protected:
     // The effector base answers true, which is how DestroyEffectors tells effectors apart.
     virtual bool IsEffector() const;
+    // True while the entity keeps clicks from itself and its subtree; the base never does.
+    virtual bool HoldsMouseBack() const;
 
 private:
     friend class ::CEntityManager;

@@ -104,13 +104,17 @@ function Game.LeaveCurrent(old)
   Game.Hover(false)
 end
 
--- Leaves the current screen for a new one, which fades in.
+-- Leaves the current screen for a new one, which fades in over the old one as that fades out:
+-- nothing of the old screen is drawn over the new one.
 function Game.SwitchTo(file, class)
   local old = GM:GetCurrentScreen()
   local screen = CreateScriptedScreen(file, class)
   screen:SetOpacity(0)
   GM:SetCurrentScreen(screen)
   screen:ScreenShow()
+  if old then
+    old:SetZ(screen:GetZ() - 100)
+  end
   Game.LeaveCurrent(old)
   return screen
 end

@@ -144,6 +144,12 @@ void CButtonEntity::Go()
 
 void CButtonEntity::OnDeactivate() {}
 
+void CButtonEntity::CancelPress()
+{
+    m_pressed = false;
+    CGUIControl::CancelPress();
+}
+
 bool CButtonEntity::TestPoint(float x, float y)
 {
     if (!IsVisible() || GetOpacity() < 0.001f)

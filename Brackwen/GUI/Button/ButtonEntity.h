@@ -88,6 +88,10 @@ public:
     void SetEventHandlerOnLeave(const std::string& name);
     void SetEventHandlerOnLeave(const std::string& name, const luabind::object& function);
 
+protected:
+    // The button shows itself up again.
+    void CancelPress() override;
+
 private:
     // Hands the button to the current entity manager.
     void Register();

@@ -176,6 +176,21 @@ void CGUIControl::HandleMouse()
     const float my = engine->GetMouseY();
     const ZemtaFramework::CEntityRef<CGUIControl> self(this);
 
+    // Under a dialog, on a fading screen, or before the clicks that changed screens are over.
+    if (!TakesMouse())
+    {
+        if (m_hovered)
+        {
+            OnMouseOver(false);
+            if (!self)
+                return;
+            m_hovered = false;
+        }
+        if (m_leftPressed || m_rightPressed)
+            CancelPress();
+        return;
+    }
+
     if (!TestPoint(mx, my))
     {
         if (m_hovered)
@@ -254,6 +269,12 @@ void CGUIControl::HandleMouse()
             return;
         m_rightPressed = false;
     }
+}
+
+void CGUIControl::CancelPress()
+{
+    m_leftPressed = false;
+    m_rightPressed = false;
 }
 
 void CGUIControl::OnMove()

@@ -80,7 +80,9 @@ public:
     // While enabled: the action sound, then the action function (with the name) or the global
     // Lua function of that name; nothing is called without a name.
     void PerformAction();
-    // The per-frame hover arbitration, presses and releases.
+    // The per-frame hover arbitration, presses and releases. While clicks do not reach the
+    // control (TakesMouse), it is treated as if the mouse were elsewhere and a press it held is
+    // cancelled.
     void HandleMouse();
 
     bool IsHovered() const { return m_hovered; }
@@ -101,6 +103,10 @@ protected:
 
     // The key equivalent's step of Update: PerformAction when the key went down this frame.
     void HandleKeyEquivalent();
+    // A press the control holds ends without a click: clicks no longer reach the control (its
+    // screen was covered by a dialog). The base clears the pressed flags; a control with a press
+    // state of its own drops that too.
+    virtual void CancelPress();
 
     // Derived controls read these directly.
     AttributeMap m_attributes;

@@ -76,6 +76,20 @@ void CGUIEntity::HandleMouse()
     const float mouseX = engine->GetMouseX();
     const float mouseY = engine->GetMouseY();
 
+    // Under a dialog, on a fading screen, or before the clicks that changed screens are over: as
+    // if the mouse were elsewhere, and a press held ends without a release.
+    if (!TakesMouse())
+    {
+        if (hover)
+        {
+            OnMouseOver(false);
+            hover = false;
+        }
+        left = false;
+        right = false;
+        return;
+    }
+
     if (!TestPoint(mouseX, mouseY))
     {
         if (hover)

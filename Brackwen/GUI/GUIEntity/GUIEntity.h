@@ -33,7 +33,8 @@ public:
     // x1 <= x < x2 and y1 <= y < y2: the right and bottom edges lie outside.
     virtual bool TestPoint(float x, float y);
 
-    // The per-frame hover arbitration among GUI entities, presses and releases.
+    // The per-frame hover arbitration among GUI entities, presses and releases; nothing while
+    // clicks do not reach the entity (TakesMouse).
     void HandleMouse();
 
     const orbRect& GetRect() const { return rect; }

@@ -3,10 +3,15 @@
 
 #include "Brackwen/Engine/Media/SoundEntity.h"
 #include "ZemtaFramework/MovieEntity/MovieEntity.h"
+#include "engine/ORB.h"
 
 namespace Brackwen {
 
 namespace {
+
+constexpr int MouseButtonKeys[] = {1, 2};
+// Presses closer together than this belong to one click sequence (a double click, or more).
+constexpr float ClickSequenceGap = 0.5f;
 
 bool PlaysMedia(ZemtaFramework::CEntity* child)
 {
@@ -22,6 +27,7 @@ CScreenEntity::CScreenEntity(const std::string& name)
 
 void CScreenEntity::Update(float dt)
 {
+    WatchMouseRest(dt);
     float opacity = GetScrOpacity();
     // The end tests use the unclamped value, so that reaching 1 or 0 exactly ends a fade.
     if (m_fadingIn)
@@ -45,6 +51,29 @@ void CScreenEntity::Update(float dt)
                 CEntity::Stop();
         }
     }
+}
+
+void CScreenEntity::WatchMouseRest(float dt)
+{
+    bool busy = false;
+    if (ORB* orb = GetEngineCore())
+        for (int button : MouseButtonKeys)
+            busy = busy || orb->Input_KeyDown(button) || orb->Input_KeyUp(button) || orb->Input_GetKeyState(button);
+    m_mouseRest = busy ? 0.0f : m_mouseRest + dt;
+    if (m_mouseRest >= ClickSequenceGap)
+        m_waitingForRest = false;
+}
+
+void CScreenEntity::SetCovered(bool covered)
+{
+    m_covered = covered;
+    if (!covered)
+        m_waitingForRest = m_mouseRest < ClickSequenceGap;
+}
+
+bool CScreenEntity::HoldsMouseBack() const
+{
+    return m_covered || m_waitingForRest || m_fadingIn || m_fadingOut;
 }
 
 void CScreenEntity::Stop()

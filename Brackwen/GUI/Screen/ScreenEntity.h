@@ -15,7 +15,8 @@ class CScreenEntity : public CGUIControl
 public:
     explicit CScreenEntity(const std::string& name);
 
-    // The fade step only: a screen has no key equivalent and no mouse tracking of its own.
+    // The fade step, and how long the mouse buttons have rested: a screen has no key equivalent
+    // and no mouse tracking of its own.
     void Update(float dt) override;
     // Pause the screen and every direct child that plays media (movies, sounds, voices); other
     // children are paused through the screen.
@@ -42,9 +43,19 @@ public:
     bool IsFadingIn() const { return m_fadingIn; }
     bool IsFadingOut() const { return m_fadingOut; }
 
+    // Set by the screen controller: the screen that is no longer current (covered by a dialog, or
+    // left for another screen) is covered. Uncovered again, or made current for the first time,
+    // it takes clicks only once the mouse buttons have rested for half a second, so that the rest
+    // of a double click, or a button held across the change, does not land on it.
+    void SetCovered(bool covered);
+    bool IsCovered() const { return m_covered; }
+
 protected:
     void StopChildren();
     void GoChildren();
+    // While covered, fading in or out, or waiting for the mouse to rest: no click reaches the
+    // screen's controls, its objects or anything else on it.
+    bool HoldsMouseBack() const override;
 
 private:
     bool m_fadingOut = false;
@@ -52,6 +63,11 @@ private:
     bool m_destroyAfterFade = false;  // never cleared once set
     bool m_activeScreen = false;
     float m_fadeSpeedMultiplier = 1.0f;
+    bool m_covered = false;
+    bool m_waitingForRest = false;
+    float m_mouseRest = 0.0f;  // seconds without a mouse button down, up or held
+
+    void WatchMouseRest(float dt);
 };
 
 } // namespace Brackwen

@@ -45,7 +45,7 @@ static bool Described = AddScriptDocs("Screens", {
     {"ScreenEntity:Hide", "Hides it at once."},
     {"ScreenEntity:IsDestroy", "Whether it is being destroyed."},
     {"ScreenEntity:ScreenDestroy", "Fades it out and destroys it."},
-    {"ScreenEntity:ScreenHide", "Fades it out."},
-    {"ScreenEntity:ScreenShow", "Fades it in."},
+    {"ScreenEntity:ScreenHide", "Fades it out; no click reaches it while it fades."},
+    {"ScreenEntity:ScreenShow", "Fades it in; no click reaches it while it fades."},
     {"ScreenEntity:SetFadeSpeedMultiplier", "Sets how fast it fades."},
 });

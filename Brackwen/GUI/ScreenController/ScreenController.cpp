@@ -19,14 +19,21 @@ void CScreenController::SetCurrentScreen(CScreenEx* screen)
     if (screen == m_currentScreen.Get())
         return;
     CEntityManager* manager = GetCurrentEntityManager();
-    if (m_currentScreen && manager)
-        manager->RemoveScreen(m_currentScreen.Get());
+    // Only the current screen takes clicks: whatever a dialog covers, and the screen left behind
+    // while it fades out, takes none.
+    if (CScreenEx* old = m_currentScreen.Get())
+    {
+        old->SetCovered(true);
+        if (manager)
+            manager->RemoveScreen(old);
+    }
     m_currentScreen.Reset(screen);
     if (!screen)
         return;
     if (m_screens.empty() || m_screens.back().Get() != screen)
         m_screens.emplace_back(screen);
     screen->SetDelegate(this);
+    screen->SetCovered(false);
     if (manager)
         manager->PushScreen(screen);
 }

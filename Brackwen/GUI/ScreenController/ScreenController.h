@@ -24,8 +24,9 @@ public:
     CScreenController& operator=(const CScreenController&) = delete;
 
     CScreenEx* GetCurrentScreen() const { return m_currentScreen.Get(); }
-    // Takes the old screen off the entity manager's screen stack (it stays alive and listed)
-    // and pushes the new one; null leaves no current screen.
+    // Takes the old screen off the entity manager's screen stack (it stays alive and listed, and
+    // covered: it takes no clicks) and pushes the new one, which takes clicks once the clicks that
+    // made it current are over; null leaves no current screen.
     void SetCurrentScreen(CScreenEx* screen);
 
     // Calls the scripts' global "ScreenDidFinish" with the screen, when there is one.

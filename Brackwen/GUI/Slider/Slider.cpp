@@ -17,9 +17,15 @@ CSlider::~CSlider() = default;
 
 void CSlider::Update(float dt)
 {
-    if (m_dragging)
+    if (m_dragging && TakesMouse())
         DragStep();
     CGUIControl::Update(dt);
+}
+
+void CSlider::CancelPress()
+{
+    m_dragging = false;
+    CGUIControl::CancelPress();
 }
 
 void CSlider::DragStep()

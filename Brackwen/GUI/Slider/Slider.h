@@ -55,6 +55,10 @@ public:
     CAnimation* GetFill() const { return m_fill.get(); }
     CAnimation* GetKnob() const { return m_knob.get(); }
 
+protected:
+    // A drag in progress ends where it was, uncommitted.
+    void CancelPress() override;
+
 private:
     void DragStep();
 

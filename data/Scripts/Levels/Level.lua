@@ -9,6 +9,8 @@ local HINT_RECHARGE = 20
 local HINT_TIME = 3
 -- Misses in quick succession (MISS_BURST within MISS_WINDOW seconds) rest the clicks a while.
 local MISS_BURST, MISS_WINDOW, MISS_REST = 4, 2, 3
+-- How far (in pixels, across plus down) a double click's second click may land from its first.
+local SECOND_CLICK_REACH = 16
 local PANEL_Y = SCENE_H
 local SLOT_X, SLOT_Y = 74, SCENE_H + 64
 local WORLD_SCALE = 50
@@ -337,9 +339,15 @@ function Level:IsSought(name)
 end
 
 -- A click on the scene's own picture: counted, heard and seen where it landed; too many in a
--- row rest the clicks for a moment.
+-- row rest the clicks for a moment. The second click of a double click on an object that the
+-- first one found lands where the object was: while the object is on its way to the panel, even
+-- a slow double click's second click there is no miss.
 function Level:Miss()
   local x, y = Game.Mouse()
+  local find = self.lastFind
+  if find and self.time - find.time < FLIGHT_TIME and math.abs(x - find.x) + math.abs(y - find.y) <= SECOND_CLICK_REACH then
+    return
+  end
   self.misses = self.misses + 1
   self:KeepCounters()
   PlaySound("miss")
@@ -385,14 +393,22 @@ function Level:IsListed(object)
   return false
 end
 
+-- Where and when a click found something, for the second click of a double click.
+function Level:NoteFind()
+  local x, y = Game.Mouse()
+  self.lastFind = { x = x, y = y, time = self.time }
+end
+
 function Level:OnObjectMouseDown(object, button)
   if button ~= 1 or self.finished or self:IgnoresClick() then
     return
   end
   local name = object:GetName()
   if self:IsSought(name) then
+    self:NoteFind()
     play_field:OnObjectFound(object)
   elseif name == self.layout.tool.name and self.toolState == "" then
+    self:NoteFind()
     play_field:OnToolFound(name, object)
   elseif name == self.layout.physics.trigger and not self.moved then
     self:KnockDown()

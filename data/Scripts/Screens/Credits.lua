@@ -10,6 +10,7 @@ function CCredits(name, screen)
   self.roll:AttachTo(screen)
   self.roll:SetRect(SCR_W / 2 - 300, 230, 600, 400)
   Game.Button(screen, "Back", "CREDITS_BACK", SCR_W / 2, 690)
+  Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Back") end)
   return self
 end
 

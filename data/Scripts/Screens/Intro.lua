@@ -1,4 +1,4 @@
--- The intro movie with its soundtrack; a click or a key skips it.
+-- The intro movie with its soundtrack; a click or Escape skips it.
 CIntroScreen = Game.Class()
 
 function CIntro(name, screen)
@@ -17,6 +17,7 @@ function CIntro(name, screen)
   skip:AttachTo(screen)
   skip:SetRect(0, 0, SCR_W, SCR_H)
   skip:UseRectTestpointOnly(true)
+  Game.OnEscape(screen, function() self.skipped = true end)
   return self
 end
 

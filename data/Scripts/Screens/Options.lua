@@ -52,7 +52,29 @@ function COptions(name, screen)
   Game.Button(screen, "Done", "OPTIONS_DONE", SCR_W / 2, 590)
   Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Done") end)
   CurrentOptions = self
+  self:ShowControls()
   return self
+end
+
+-- The sliders' tracks and the empty boxes are drawn in their own colours, which the dialog's
+-- fades do not reach: they show only while the dialog is fully there, not floating over it.
+function COptionsScreen:ShowControls()
+  local shown = not self.closing and self.screen:GetScrOpacity() >= 1
+  if shown == self.controlsShown then
+    return
+  end
+  self.controlsShown = shown
+  for _, control in ipairs({ self.music, self.sound, self.fullscreen, self.widescreen, self.cursor }) do
+    if shown then
+      control:Show()
+    else
+      control:Hide()
+    end
+  end
+end
+
+function COptionsScreen:OnDefaultUpdate(dt)
+  self:ShowControls()
 end
 
 function OptionsMusicChanged() GM:SetMusicVolume(CurrentOptions.music:GetValue()) end
@@ -71,6 +93,7 @@ function OptionsCursorChanged() GM:SetShowCustomCursor(CurrentOptions.cursor:Get
 function COptionsScreen:OnDefaultButtonDepress(name)
   if name == "Done" and not self.closing then
     self.closing = true
+    self:ShowControls()
     GM:SavePlayers()
     Game.CloseDialog(self.screen)
   end

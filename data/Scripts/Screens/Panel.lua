@@ -17,10 +17,15 @@ function CPanel(name, screen)
   self.hint:SetActionSound("click")
   self.hintLabel = Game.Label(screen, GUI_LIGHT_FONT, "PANEL_HINT", 950, SCENE_H + 86, CREAM)
   self.charge = Game.Picture(screen, "data/Texture/Gui/slider_fill.png", 950, SCENE_H + 116, 12)
-  self.menu = Game.Button(screen, "Menu", "PANEL_MENU", SCR_W - 80, 26)
+  -- Top left, clear of the level editor's panel, which opens at the top right.
+  self.menu = Game.Button(screen, "Menu", "PANEL_MENU", 80, 26)
   self.menu:SetScale(0.55)
-  self.counters = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, SCENE_H + 14, INK)
-  self.counters:SetScale(0.8)
+  -- Found and misses on a dark band at the top of the scene, large enough to read in a small window.
+  local band = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, 20, 92)
+  band:SetScaleX(340 / 64)
+  band:SetScaleY(36 / 64)
+  self.counters = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, 18, CREAM)
+  self.counters:SetZ(93)
   -- Tips stand above everything in the scene.
   self.tipBand = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCENE_H - 32, 95)
   self.tipBand:SetScaleX(720 / 64)

@@ -51,7 +51,7 @@ function CProfiles(name, screen)
   self.length:SetScale(0.85)
 
   Game.Button(screen, "Add", "PROFILE_ADD", left, 435)
-  Game.Button(screen, "Delete", "PROFILE_DELETE", right, 500)
+  self.delete = Game.Button(screen, "Delete", "PROFILE_DELETE", right, 500)
   -- Above the buttons, in a row of its own, so that no button hides it.
   self.message = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, 550, "FF8E2C28")
   self.message:SetZ(20)
@@ -87,6 +87,8 @@ function CProfilesScreen:OnDefaultUpdate(dt)
     self.typed = typed
     self:Say(nil)
   end
+  -- Delete deletes the selected player: with none, it shows that it does nothing.
+  self.delete:SetEnabled(self.list:GetSelectedName() ~= "")
   self:TellLoadNotice()
 end
 

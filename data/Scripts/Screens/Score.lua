@@ -31,6 +31,7 @@ function CScore(name, screen)
     ending:SetBorderSize(440, 60)
     Game.Button(screen, "Menu", "SCORE_MENU", SCR_W / 2, 520):SetScale(0.8)
   end
+  Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Menu") end)
   return self
 end
 

@@ -246,10 +246,19 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     auto first = ReadResults("first.txt");
     ASSERT_EQ(first["error"], "") << "the player stopped early";
     EXPECT_EQ(first["profile_screen"], "1");
+    // No click reaches what lies under a dialog: Play under the question whether to delete the
+    // player, Exit under the options.
+    EXPECT_EQ(first["under_delete"], "CConfirm");
+    EXPECT_EQ(first["kept_player"], "Tester");
+    EXPECT_EQ(first["under_options"], "COptions");
+    // Six fast clicks on Play: the clicks after the first reach nothing in the scene it opens.
+    EXPECT_EQ(first["fast_clicks_found"], "0");
+    EXPECT_EQ(first["fast_clicks_misses"], "0");
     EXPECT_EQ(first["credits_shown"], "1");
     EXPECT_EQ(first["message_above"], "1") << "a message over the options is drawn above them";
     // (The player then closes the message and the options with one Escape each, or stops early.)
-    // Clicks on the Menu button, Escape and a double click's second click are no misses.
+    // Clicks on the Menu button, Escape and a double click's second click (a fast one on the
+    // flying object, a slow one where the object was) are no misses.
     EXPECT_EQ(first["escape"], "1");
     EXPECT_EQ(first["unfair_misses"], "0");
     // Four misses, each seen, rest the clicks: the pear clicked meanwhile is neither found nor missed.
@@ -303,7 +312,7 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
         for (int y = 80; y < 160; y += 7)
             wall.emplace_back(x, y);  // the window and the wall round it
     for (int x = 20; x < 1000; x += 31)
-        wall.emplace_back(x, 30);     // the top of the wall
+        wall.emplace_back(x, 50);     // the top of the wall, below the counters and the Menu button
     EXPECT_GT(Agreement(shot, room, wall, 24), 0.95);
 
     // Second run: the same player continues in the workshop with its two finds kept.
@@ -314,6 +323,7 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     EXPECT_EQ(second["level"], "Workshop");
     EXPECT_EQ(second["already_found"], "2");
     EXPECT_EQ(second["sought"], "11");
+    EXPECT_EQ(second["double_click_misses"], "0") << "the second click of a double click on Continue";
 
     // In a wider window the picture keeps its shape between black bars, and a click where an
     // object is drawn there finds it. The offscreen display keeps its drawing surface at the

@@ -121,7 +121,7 @@ void CScriptedGameScreen::Update(float dt)
         orb->Input_GetMousePos(&x, &y);
         if (x != m_lastMouseX || y != m_lastMouseY)
             TrackMouse(x, y);
-        if (m_objectUnderMouse)
+        if (m_objectUnderMouse && TakesMouse())
         {
             if (orb->Input_KeyDown(LeftButtonKey))
                 CallScript("OnObjectMouseDown", m_objectUnderMouse);

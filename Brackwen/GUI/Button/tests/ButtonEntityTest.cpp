@@ -3,6 +3,7 @@
 #include "Brackwen/GUI/Button/ButtonEntity.h"
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
+#include "ZemtaFramework/Entity/tests/MouseBarrier.h"
 #include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 #include "ZemtaFramework/Listeners/ButtonListener.h"
 #include "engine/Sprite/orbSprite.h"
@@ -266,6 +267,33 @@ TEST_F(Button, AReleaseAwayFromTheButtonOrOnADisabledOneFiresNoAction)
     Click(95, 100);
     EXPECT_EQ(Actions(), 0);
     EXPECT_THAT(listener.calls, ::testing::IsSupersetOf({"down ok", "up ok"}));
+}
+
+// The game's screens act on a button's release: a press that clicks no longer reach (a dialog
+// opened over the button while it was held) must end without one.
+TEST_F(Button, APressThatClicksNoLongerReachEndsWithoutAReleaseOrAnAction)
+{
+    CMouseBarrier screen;
+    CButtonEntity* button = MakeButton("ok");
+    button->AttachTo(&screen);
+    MouseAt(95, 100);
+    Frame();
+    Press(Left);
+    Frame();
+    ASSERT_TRUE(button->IsPressed());
+    listener.calls.clear();
+
+    screen.holding = true;
+    Frame();
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_FALSE(button->IsMouseOver());
+    Release(Left);
+    Frame();
+    screen.holding = false;
+    Frame();
+    EXPECT_THAT(listener.calls, ElementsAre("leave ok", "enter ok"));
+    EXPECT_EQ(Actions(), 0);
+    button->Detach();
 }
 
 TEST_F(Button, SettingPressedOrOverChangesOnlyThePicture)

@@ -2,6 +2,7 @@
 #include "Brackwen/GUI/Control/GUIControl.h"
 #include "Brackwen/GUI/GUIEntity/GUIEntity.h"
 #include "Brackwen/GUI/GUIEntity/tests/GUIFrameFixture.h"
+#include "ZemtaFramework/Entity/tests/MouseBarrier.h"
 
 #include <gmock/gmock.h>
 
@@ -104,6 +105,32 @@ TEST_F(GUIEntityTest, ReleaseOffTheEntityEndsThePressAndEveryPressCounts)
     Frame();
     EXPECT_FALSE(probe->IsLeftDown());
     EXPECT_THAT(journal, ElementsAre("p.over(1)", "p.left(1)", "p.left(1)", "p.over(0)", "p.left(0)"));
+}
+
+TEST_F(GUIEntityTest, WhileAnAncestorHoldsTheMouseBackNothingIsTakenAndAHeldPressEndsUntold)
+{
+    CMouseBarrier screen;
+    CProbe* probe = Make("p");
+    probe->AttachTo(&screen);
+    manager.Update(0.0f);
+    MoveMouse(50, 50);
+    Press(1);
+    Frame();
+    screen.holding = true;
+    Frame();
+    EXPECT_FALSE(probe->IsLeftDown());
+    Release(1);
+    Frame();
+    Press(1);
+    Release(1);
+    Frame();
+    EXPECT_THAT(journal, ElementsAre("p.over(1)", "p.left(1)", "p.over(0)"));
+
+    screen.holding = false;
+    Press(1);
+    Frame();
+    EXPECT_THAT(journal, ElementsAre("p.over(1)", "p.left(1)", "p.over(0)", "p.over(1)", "p.left(1)"));
+    probe->Detach();
 }
 
 TEST_F(GUIEntityTest, EqualEntitiesBothTakeTheHoverAndThePress)

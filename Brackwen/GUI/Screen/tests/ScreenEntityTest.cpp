@@ -103,6 +103,7 @@ TEST_F(ScreenEntityTest, FadesRunAtTheMultipliedSpeedAndEndExactlyAtTheirLimit)
             manager.Update(c.dt);
         EXPECT_FLOAT_EQ(screen->GetOpacity(), c.opacity);
         EXPECT_EQ(screen->IsFadingIn() || screen->IsFadingOut(), c.fading);
+        EXPECT_EQ(screen->TakesMouse(), !c.fading) << "no click reaches a screen while it fades";
         EXPECT_EQ(screen->IsHidden(), c.hiddenAndPaused);
         EXPECT_EQ(screen->IsPaused(), c.hiddenAndPaused);
         EXPECT_TRUE(screen->IsAlive());

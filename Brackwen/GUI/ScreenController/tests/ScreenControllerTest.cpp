@@ -6,8 +6,10 @@
 
 #include "Brackwen/Core/ScriptRefConverter.h"
 
+#include <gmock/gmock.h>
 #include <luabind/luabind.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +200,151 @@ TEST_F(ScreenControllerTest, TheLuaClassSetsAndReadsTheCurrentScreen)
     EXPECT_EQ(List(), (std::vector<CScreenEx*>{made, a}));
     EXPECT_EQ(controller.GetCurrentScreen(), nullptr);
     EXPECT_NE(RunExpectingError("local c = ScreentController()"), "");
+}
+
+// ---- Clicks reach only the current screen, once the clicks that made it current are over ----
+
+class ScreenClicksTest : public ScreenControllerTest
+{
+protected:
+    ScreenClicksTest() { Run("clicks = ''"); }
+
+    // A probe over (0, 0)..(100, 100) on the screen; its action adds its name to "clicks".
+    CProbeControl* Probe(const std::string& name, CScreenEx* screen)
+    {
+        Run("function " + name + "() clicks = clicks .. '" + name + ";' end");
+        auto* probe = Add(new CProbeControl(name));
+        probe->AttachTo(screen);
+        probe->SetRect(0, 0, 100, 100);
+        probe->SetAction(name);
+        return probe;
+    }
+    // Down and up at (50, 50) within the next frame.
+    void Click()
+    {
+        MouseAt(50, 50);
+        Press(1);
+        Release(1);
+        Frame();
+    }
+    // Longer than a double click's two clicks lie apar
+    void Rest() { Frames(30); }
+    std::string Clicks() { return String("clicks"); }
+};
+
+TEST_F(ScreenClicksTest, ADialogKeepsEveryClickFromTheScreenUnderItUntilItGoes)
+{
+    CScreenEx* menu = NewScreen("menu");
+    controller.SetCurrentScreen(menu);
+    CProbeControl* play = Probe("play", menu);
+    Rest();
+    Click();
+    EXPECT_EQ(Clicks(), "play;");
+
+    CScreenEx* dialog = NewScreen("dialog");
+    controller.SetCurrentScreen(dialog);
+    Rest();
+    Click();
+    Rest();
+    EXPECT_EQ(Clicks(), "play;");
+    EXPECT_FALSE(play->IsHovered());
+    EXPECT_TRUE(menu->IsCovered());
+
+    Delete(dialog);
+    EXPECT_EQ(controller.GetCurrentScreen(), menu);
+    Rest();
+    Click();
+    EXPECT_EQ(Clicks(), "play;play;");
+}
+
+TEST_F(ScreenClicksTest, APressHeldWhenADialogOpensEndsWithoutAClick)
+{
+    CScreenEx* menu = NewScreen("menu");
+    controller.SetCurrentScreen(menu);
+    CProbeControl* play = Probe("play", menu);
+    Rest();
+    MouseAt(50, 50);
+    Press(1);
+    Frame();
+    ASSERT_TRUE(play->IsLeftPressed());
+
+    CScreenEx* dialog = NewScreen("dialog");
+    controller.SetCurrentScreen(dialog);
+    Frame();
+    EXPECT_FALSE(play->IsLeftPressed());
+    ControlJournal().clear();
+    Release(1);
+    Frame();
+    Delete(dialog);
+    Rest();
+    EXPECT_EQ(Clicks(), "");
+    EXPECT_THAT(ControlJournal(), ::testing::Not(::testing::Contains("play.OnLeftButton(0)")));
+}
+
+// The first click, on the old screen, makes the new one current; what the player does next,
+// in frames of 0.02 s, and whether the click that follows it reaches the new screen.
+struct SChangeCase
+{
+    const char* what;
+    std::function<void(CScreenEx& scene)> next;
+    const char* reaches;
+};
+
+TEST_F(ScreenClicksTest, TheClicksThatChangedScreensAndTheFadeReachNothingOnTheNewScreen)
+{
+    const SChangeCase cases[] = {
+        {"a double click's second click", [this](CScreenEx&) { Frames(5); Click(); }, ""},
+        {"five more fast clicks",
+         [this](CScreenEx&) {
+             for (int i = 0; i < 5; ++i) {
+                 Frames(5);
+                 Click();
+             }
+         },
+         ""},
+        {"a rest, then a click", [this](CScreenEx&) { Rest(); Click(); }, "find;"},
+        {"a press right after, held past a rest and released",
+         [this](CScreenEx&) {
+             Press(1);
+             Frame();
+             Rest();
+             Release(1);
+             Frame();
+         },
+         ""},
+        {"a rest while the screen fades in, then a click",
+         [this](CScreenEx& scene) {
+             scene.SetOpacity(0);
+             scene.ScreenShow();
+             Rest();
+             Click();
+         },
+         ""},
+    };
+    for (const SChangeCase& change : cases) {
+        SCOPED_TRACE(change.what);
+        CScreenEx* menu = NewScreen("menu");
+        controller.SetCurrentScreen(menu);
+        Probe("play", menu);
+        Rest();
+        Click();
+        CScreenEx* scene = NewScreen("scene");
+        controller.SetCurrentScreen(scene);
+        menu->ScreenDestroy();
+        Probe("find", scene);
+        Run("clicks = ''");
+        change.next(*scene);
+        EXPECT_EQ(Clicks(), change.reaches);
+
+        // Once the screen is shown and the mouse has rested, a click reaches i
+        Frames(60);
+        Run("clicks = ''");
+        Click();
+        EXPECT_EQ(Clicks(), "find;");
+        Delete(scene);
+        Frames(60);  // the menu's fade-out ends in its deletion
+        ASSERT_TRUE(manager.GetEntities().empty());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // frame, the drawing, and the Lua class "Slider" with "CreateSlider".
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 #include "Brackwen/GUI/Slider/Slider.h"
+#include "ZemtaFramework/Entity/tests/MouseBarrier.h"
 #include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -118,6 +119,30 @@ TEST_F(Slider, ASliderThatIsNotContinuousShowsTheDragButCommitsAndFiresOnlyAtThe
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.5f);
     EXPECT_FLOAT_EQ(slider->GetShownValue(), 0.5f);
     EXPECT_EQ(Values(), "0.5;");
+}
+
+TEST_F(Slider, ADragEndsUncommittedWhenClicksNoLongerReachTheSlider)
+{
+    CMouseBarrier screen;
+    CSlider* slider = Make(false);
+    slider->AttachTo(&screen);
+    PressAt(120);
+    MouseAt(152.5f, 60);
+    Frame();
+    ASSERT_FLOAT_EQ(slider->GetShownValue(), 0.5f);
+
+    screen.holding = true;
+    MouseAt(202.5f, 60);
+    Frame();
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_FLOAT_EQ(slider->GetShownValue(), 0.0f);
+    Release(Left);
+    Frame();
+    screen.holding = false;
+    Frame();
+    EXPECT_FLOAT_EQ(slider->GetValue(), 0.0f);
+    EXPECT_EQ(Values(), "");
+    slider->Detach();
 }
 
 TEST_F(Slider, ADragEndingOutsideTheSliderStillCommitsAndFires)

@@ -1,7 +1,21 @@
 -- First start: a new player, the whole kitchen, the score, two finds in the workshop, quit.
 Player.Start("first.txt", function()
-  Player.NewPlayer("Tester")
+  Player.SkipIntro()
+  Player.WaitForScreen("CProfiles")
+  Player.AddPlayer("Tester")
   Player.results.profile_screen = 1
+
+  -- Delete asks first; a click on Play under the question reaches nothing, and No keeps the player.
+  Player.Click(676, 500)  -- Delete
+  Player.WaitForScreen("CConfirm")
+  Player.Click(512, 603)  -- Play, under the question
+  Player.Wait(1.2)
+  Player.results.under_delete = Player.ScreenName()
+  Player.Click(SCR_W / 2 + 120, SCR_H / 2 + 110)  -- No
+  Player.WaitForScreen("CProfiles")
+  Player.results.kept_player = GM:GetCurrPlayer() and GM:GetCurrPlayer().name or ""
+  Player.Click(512, 603)  -- Play
+  Player.WaitForScreen("CMainMenu")
 
   -- The credits come with their screen and go with it.
   Player.Click(512, 560)  -- Credits
@@ -16,6 +30,10 @@ Player.Start("first.txt", function()
   Player.Click(512, 490)  -- Options
   Player.WaitForScreen("COptions")
   local options = GM:GetCurrentScreen()
+  -- Exit lies under the options: a click on it asks nothing.
+  Player.Click(512, 700)
+  Player.Wait(1.2)
+  Player.results.under_options = Player.ScreenName()
   DisplayMessage("Warning", "A message over the options")
   Player.WaitForScreen("CConfirm")
   Player.results.message_above = GM:GetCurrentScreen():GetScrZ() > options:GetScrZ() and 1 or 0
@@ -24,9 +42,16 @@ Player.Start("first.txt", function()
   TestKey("Escape")
   Player.WaitForScreen("CMainMenu")
 
-  Player.Click(512, 330)  -- Play
+  -- Six fast clicks on Play, where the teacup lies in the kitchen: the first opens the kitchen,
+  -- the others are the same click sequence and reach nothing in it.
+  for _ = 1, 6 do
+    Player.Press(512, 330)
+    Player.Frames(4)
+  end
   Player.WaitForScreen("Kitchen")
   PlayerHookLevel()
+  Player.results.fast_clicks_found = Player.Count("Kitchen.Found")
+  Player.results.fast_clicks_misses = CurrentLevel.misses
   Player.Wait(1.5)
   TestSnapshot("kitchen.bmp")
   local misses = CurrentLevel.misses
@@ -49,6 +74,12 @@ Player.Start("first.txt", function()
   local apple = play_field:GetObject("apple")
   Player.Click(apple:GetScrX(), apple:GetScrY())
   Player.WaitFor("the flight of the apple", function() return CurrentLevel:IsFound("apple") end)
+  -- A slow double click on the muffin: the second click lands on the wall where it was.
+  x, y = Player.PixelOf("muffin")
+  Player.Click(x, y)
+  Player.Wait(0.4)
+  Player.Click(x, y)
+  Player.WaitFor("the flight of the muffin", function() return CurrentLevel:IsFound("muffin") end)
   Player.results.unfair_misses = CurrentLevel.misses - misses
 
   -- A click on the empty room is a miss, seen where it landed; four in a row rest the clicks,

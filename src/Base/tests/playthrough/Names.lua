@@ -1,8 +1,7 @@
 -- A new player typed on the keyboard with letters of several scripts: the name reaches the list
 -- and the saved files whole, and the profile screen's words about it name it as typed.
 Player.Start("names.txt", function()
-  Player.Wait(0.5)
-  Player.Click(512, 384)  -- skips the intro
+  Player.SkipIntro()
   Player.WaitForScreen("CProfiles")
   TestType("Zo\195\171 \195\145 \230\188\162\229\173\151")  -- "Zoë Ñ 漢字"
   Player.Frames(20)

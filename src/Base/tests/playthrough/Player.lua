@@ -67,14 +67,24 @@ function Player.Drag(x0, y0, x1, y1)
   Player.Frames(3)
 end
 
--- From the start of the game to the main menu: the intro skipped, a new player added and played.
-function Player.NewPlayer(name)
-  Player.Wait(0.5)
-  Player.Click(512, 384)  -- skips the intro
-  Player.WaitForScreen("CProfiles")
+-- A click skips the intro once it has faded in: a click during a fade reaches nothing.
+function Player.SkipIntro()
+  Player.Wait(1.2)
+  Player.Click(512, 384)
+end
+
+-- On the profile screen: a new player's name typed and added.
+function Player.AddPlayer(name)
   CurrentProfiles.field:SetText(name)
   Player.Click(345, 435)  -- Add
   Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
+end
+
+-- From the start of the game to the main menu: the intro skipped, a new player added and played.
+function Player.NewPlayer(name)
+  Player.SkipIntro()
+  Player.WaitForScreen("CProfiles")
+  Player.AddPlayer(name)
   Player.Click(512, 603)  -- Play
   Player.WaitForScreen("CMainMenu")
 end

@@ -1,8 +1,7 @@
 -- Started over a damaged list of players: the profile screen shows, and a message over it tells
 -- what was rebuilt and what was kept aside.
 Player.Start("repaired.txt", function()
-  Player.Wait(0.5)
-  Player.Click(512, 384)  -- skips the intro
+  Player.SkipIntro()
   Player.WaitFor("the message over the profiles", function() return Player.ScreenName() == "CConfirm" end)
   Player.results.profile_screen = CurrentProfiles ~= nil and 1 or 0
   Player.results.message = (GM:GetLoadNotice():gsub("\n", " | "))

@@ -1,16 +1,20 @@
 -- Started again: the player is known, and the workshop goes on where it was left.
 Player.Start("second.txt", function()
-  Player.Wait(0.5)
-  Player.Click(512, 384)  -- skips the intro
+  Player.SkipIntro()
   Player.WaitFor("the first screen", function()
     local name = Player.ScreenName()
     return name == "CMainMenu" or name == "CProfiles"
   end)
   Player.results.profile_screen = Player.ScreenName() == "CProfiles" and 1 or 0
   Player.Wait(1.2)
-  Player.Click(512, 330)  -- Continue
+  -- A double click on Continue: its second click reaches nothing in the scene it opens.
+  Player.Press(512, 330)
+  Player.Frames(4)
+  Player.Press(512, 330)
   Player.WaitFor("a scene", function() return CurrentLevel ~= nil end)
+  local misses = CurrentLevel.misses
   Player.Wait(1)
+  Player.results.double_click_misses = CurrentLevel.misses - misses
   Player.results.level = CurrentLevel.name
   local found, sought = 0, 0
   for _, item in ipairs(CurrentLevel.items) do

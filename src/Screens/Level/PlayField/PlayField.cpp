@@ -297,7 +297,9 @@ void CPlayField::Update(float dt)
 
 void CPlayField::OnMouseButton(int button, bool pressed)
 {
-    if (!IsActive())
+    // A click while the level is covered or before the clicks that opened it are over (the
+    // second click of a double click on the menu) finds and misses nothing.
+    if (!IsActive() || !TakesMouse())
         return;
     CGameObject* under = m_objectUnderMouse.Get();
     if (!pressed)

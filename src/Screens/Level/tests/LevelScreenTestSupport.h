@@ -110,6 +110,10 @@ protected:
         level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
         ASSERT_NE(level.Get(), nullptr);
         Frame();
+        // A level made current takes clicks once the mouse has rested from the clicks before.
+        for (int frame = 0; frame < 100 && !level->TakesMouse(); ++frame)
+            Frame();
+        ASSERT_TRUE(level->TakesMouse());
     }
 
     void ClickAt(float x, float y)
