@@ -292,7 +292,7 @@ TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
     Run("load_level('Garden', 'data/Scripts/Levels/Garden.lua')");
     level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
     ASSERT_NE(level.Get(), nullptr);
-    Frame();
+    Settle();
     EXPECT_EQ(level->GetNTasks(), 1u);
     Run("listed = CurrentPanel ~= nil and CurrentPanel.labels.rose ~= nil"
         " slotX, slotY = CurrentPanel:SlotOf('rose')");

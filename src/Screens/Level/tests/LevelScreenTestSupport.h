@@ -109,8 +109,13 @@ protected:
         Run("load_level('Attic', 'levels/attic.lua')");
         level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
         ASSERT_NE(level.Get(), nullptr);
+        Settle();
+    }
+
+    // A level made current takes clicks once the mouse has rested from the clicks before.
+    void Settle()
+    {
         Frame();
-        // A level made current takes clicks once the mouse has rested from the clicks before.
         for (int frame = 0; frame < 100 && !level->TakesMouse(); ++frame)
             Frame();
         ASSERT_TRUE(level->TakesMouse());
