@@ -46,7 +46,7 @@ void BindAnimations(lua_State* L)
 } // namespace GameBindings
 
 static bool Described = AddScriptDocs("Pictures and animations", {
-    {"CreateAnimation", "An animation of frames from the picture file: x, y, width, height of the first frame, the number of frames and their speed."},
+    {"CreateAnimation", "An animation of frames from the picture file: x, y, width, height of the first frame, the number of frames and their speed; nil, with a warning in the log, for a number of frames no animation can lay out."},
     {"DeleteAnimation", "Deletes an animation the script made and still owns; one an object took over is left to it."},
     {"GetAnimation", "The animation the resource script names by this reference."},
     {"PrintEntityHierarchy", "Writes every entity with its children to the log."},
