@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 // Lua numbers are doubles: converted straight to an unsigned type a negative one is undefined,
 // and a huge one sizes a loop or an allocation. Out of range (NaN included), these throw
@@ -12,3 +13,12 @@
 long long ScriptInteger(double value, long long min, long long max, const char* call);
 // An index below `size`.
 std::size_t ScriptIndex(double value, std::size_t size, const char* call);
+
+// The same range check for calls whose out-of-range numbers are not script errors, as the
+// physics calls treat theirs: a warning naming the call in the game log instead of the
+// exception.
+// Refused: nothing, after the warning.
+std::optional<long long> CheckScriptInteger(double value, long long min, long long max, const char* call);
+// Clamped: a number past either end is taken as that end, after the warning. NaN is nearer to
+// neither and is refused.
+std::optional<long long> ClampScriptInteger(double value, long long min, long long max, const char* call);

@@ -1,11 +1,14 @@
 // A named piece of audio on an output stream, with volume and fades.
 #include "ZemtaFramework/Tracks/Track.h"
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Engine/Audio/AudioManager.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ZemtaFramework {
 namespace {
@@ -107,10 +110,15 @@ float CTrack::GetPosition() const
     return float(m_stream->GetPosition()) / float(m_sampleRate);
 }
 
+// Scripts set positions (the sound and voice entities' "SetPosition", a video's seek): the
+// frame is range-checked before it is cast, which is undefined for NaN, endless or huge seconds.
 void CTrack::SetPosition(float seconds)
 {
-    if (m_stream && m_stream->IsSeekable())
-        m_stream->SetPosition(std::int64_t(seconds * float(m_sampleRate)));
+    if (!m_stream || !m_stream->IsSeekable())
+        return;
+    if (auto frame = ClampScriptInteger(double(seconds) * m_sampleRate, 0, std::numeric_limits<std::int64_t>::max(),
+                                        "SetPosition"))
+        m_stream->SetPosition(*frame);
 }
 
 float CTrack::GetFadeSpeed() const

@@ -11,6 +11,10 @@ constexpr int ORBANIM_NOPINGPONG = 0;
 constexpr int ORBANIM_LOOP = 4;      // go on for ever
 constexpr int ORBANIM_NOLOOP = 0;
 
+// The most frames an animation can lay out: frames a texel wide over the largest texture a
+// device makes (16384 x 16384). Frame numbers and counts from scripts are checked against it.
+constexpr int kMaxAnimationFrames = 16384 * 16384;
+
 // The sprite's texture rectangle is the first frame. The frames follow it
 // left to right, ncols = image width / frame width to a row; the first row
 // starts at the rectangle, later rows at the texture's left edge plus its x,

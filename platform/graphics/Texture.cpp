@@ -2,6 +2,7 @@
 #include "platform/graphics/Texture.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace platform::graphics {
@@ -35,6 +36,11 @@ void ExtendPixelEdges(uint32_t* pixels, int imageWidth, int imageHeight, int sur
 
 int NextPowerOfTwo(int size)
 {
+    constexpr int kLargest = 1 << 30;
+    // Doubling past the largest power of two overflows, and an optimized build may then loop
+    // for ever.
+    if (size > kLargest)
+        return std::numeric_limits<int>::max();
     int result = 1;
     while (result < size)
         result *= 2;

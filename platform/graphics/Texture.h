@@ -22,7 +22,8 @@ struct Rect
 
 bool operator==(const Rect& a, const Rect& b);
 
-// The smallest power of two not below size (1 for sizes below 1).
+// The smallest power of two not below size (1 for sizes below 1). A size above 2^30 has none
+// that an int holds: INT_MAX, which is larger than any side a device takes.
 int NextPowerOfTwo(int size);
 
 // The largest surface side a device accepts.

@@ -4,6 +4,7 @@
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/AnimEntity/AnimExEntity.h"
+#include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 
 #include <luabind/luabind.hpp>
 
@@ -20,6 +21,12 @@ orbAnimation* GetAnimation(const CAnimExEntity& self)
     return self.GetAnimation();
 }
 
+void SetFrameForScript(CAnimExEntity& self, double frame)
+{
+    if (auto number = ScriptFrameNumber(frame, -kMaxAnimationFrames, "AnimEntity:SetFrame"))
+        self.SetFrame(*number);
+}
+
 // The constructor's entity belongs to its Lua value and never reaches the
 // entity manager; the factory's belongs to the manager, and Lua only borrows
 // it. "SetXY" and "SetZ" come from "CEntity"; "SetPosXY" and "SetPosZ" are
@@ -32,7 +39,7 @@ bool BindAnimEntity()
             .def("SetAnimRef", &CAnimExEntity::SetAnimRef)
             .def("SetHotSpot", &CAnimExEntity::SetHotSpot)
             .def("Play", &CAnimExEntity::Play)
-            .def("SetFrame", &CAnimExEntity::SetFrame)
+            .def("SetFrame", &SetFrameForScript)
             .def("SetFlip", &CAnimExEntity::SetFlip)
             .def("SetPosXY", &CEntity::SetXY)
             .def("SetScaleXY", &CAnimExEntity::SetScaleXY)

@@ -1,11 +1,13 @@
 // The Lua classes "spr", "Animation" and "CAnimation" and the animation factories.
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/Animation/SpriteColor.h"
+#include "platform/graphics/Texture.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/out_value_policy.hpp>
@@ -22,9 +24,15 @@ CAnimation* OwnedByScript(CAnimation* animation)
     return animation;
 }
 
-CAnimation* CreateEmptyForScript(int width, int height)
+// A side no device can make is refused (nil) with a warning; larger ones than the permissible
+// size are still made, with the factory's own warning.
+CAnimation* CreateEmptyForScript(double width, double height)
 {
-    return OwnedByScript(CreateEmptyAnimation(width, height));
+    const auto w = CheckScriptInteger(width, 0, platform::graphics::kMaxTextureSide, "CreateEmptyAnimation");
+    const auto h = CheckScriptInteger(height, 0, platform::graphics::kMaxTextureSide, "CreateEmptyAnimation");
+    if (!w || !h)
+        return nullptr;
+    return OwnedByScript(CreateEmptyAnimation(static_cast<int>(*w), static_cast<int>(*h)));
 }
 
 CAnimation* CreateByTextureNameForScript(const std::string& name)
@@ -35,6 +43,19 @@ CAnimation* CreateByTextureNameForScript(const std::string& name)
 CAnimation* CloneForScript(CAnimation* source)
 {
     return OwnedByScript(CloneAnimation(source));
+}
+
+void SetFrameForScript(orbAnimation& self, double frame)
+{
+    if (auto number = ScriptFrameNumber(frame, -kMaxAnimationFrames, "Animation:SetFrame"))
+        self.SetFrame(*number);
+}
+
+// 0 counts as 1, as it always has.
+void SetFramesForScript(orbAnimation& self, double count)
+{
+    if (auto number = ScriptFrameNumber(count, 0, "Animation:SetFrames"))
+        self.SetFrames(*number);
 }
 
 // No class has a Lua constructor. The factories' animations are the script's; any other
@@ -68,9 +89,9 @@ bool BindAnimation()
             .def("Resume", &orbAnimation::Resume)
             .def("IsPlaying", &orbAnimation::IsPlaying)
             .def("GetFrame", &orbAnimation::GetFrame)
-            .def("SetFrame", &orbAnimation::SetFrame)
+            .def("SetFrame", &SetFrameForScript)
             .def("GetFrames", &orbAnimation::GetFrames)
-            .def("SetFrames", &orbAnimation::SetFrames)
+            .def("SetFrames", &SetFramesForScript)
             .def("Rewind", &orbAnimation::Rewind)
             .def("SetOrigWidth", &orbAnimation::SetOrigWidth)
             .def("SetMode", &orbAnimation::SetMode)
@@ -113,7 +134,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Animation
 static bool Described = AddScriptDocs("Pictures and animations", {
     {"CloneAnimation", "A copy of the animation that plays on its own; the script deletes it with `DeleteAnimation`."},
     {"CreateAnimationByTextureName", "An animation of the whole picture in the file, named from the game's folder (any letter case, \"\\\" or \"/\"). A file that is missing or cannot be read gives an animation of 0 x 0 pixels, which shows nothing and is never hit; the log names the file."},
-    {"CreateEmptyAnimation", "An animation of the given width and height in pixels, with no picture."},
+    {"CreateEmptyAnimation", "An animation of the given width and height in pixels, with no picture; nil, with a warning in the log, for a side below 0 or above 16384."},
     {"GetSpriteColorStr", "The sprite's colour as \"AARRGGBB\"."},
     {"SetSpriteColor", "Sets the sprite's colour from \"AARRGGBB\"."},
     {"Animation", "A picture or a strip of frames, drawn by entities and game objects."},

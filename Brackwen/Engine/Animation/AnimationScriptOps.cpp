@@ -2,6 +2,7 @@
 #include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 
 #include "Brackwen/Engine/Animation/SpriteColor.h"
+#include "Brackwen/Core/ScriptArgs.h"
 
 #include <cmath>
 
@@ -47,6 +48,13 @@ void SetAnimationTexture(orbAnimation& animation, HTEXTURE texture)
     orbEngineReference orb;
     animation.SetTexture(texture);
     animation.SetOrigWidth(orb->Texture_GetWidth(texture, true));
+}
+
+std::optional<int> ScriptFrameNumber(double value, int min, const char* call)
+{
+    if (auto number = CheckScriptInteger(value, min, kMaxAnimationFrames, call))
+        return static_cast<int>(*number);
+    return std::nullopt;
 }
 
 } // namespace Brackwen

@@ -3,6 +3,7 @@
 
 #include "engine/Animation/orbAnimation.h"
 
+#include <optional>
 #include <string>
 
 namespace Brackwen {
@@ -20,5 +21,10 @@ void SetAnimationTextureRect(orbAnimation& animation, float x, float y, float w,
 
 // The frame rows then span the new texture's picture.
 void SetAnimationTexture(orbAnimation& animation, HTEXTURE texture);
+
+// A frame number or count from a script: a whole number from `min` to kMaxAnimationFrames (an
+// animation wraps numbers past its last frame); nothing, after a warning naming the call, for
+// any other.
+std::optional<int> ScriptFrameNumber(double value, int min, const char* call);
 
 } // namespace Brackwen

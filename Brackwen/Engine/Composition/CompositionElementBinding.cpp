@@ -1,6 +1,7 @@
 // The Lua class "CompositionElement" and its factory "CreateCompositionElement".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -8,14 +9,20 @@
 
 #include <luabind/luabind.hpp>
 
+#include <cstdint>
+#include <limits>
+
 namespace Brackwen {
 
 namespace {
 
-// Lua's numbers reach the colour as doubles; above 0x7FFFFFFF they do not fit a signed int.
+// Lua's numbers reach the colour as doubles; above 0x7FFFFFFF they do not fit a signed int, and
+// negative ones are the colour's bits as a signed int. Any other is refused before the cast.
 void SetBlendColor(CCompositionElement& self, double color)
 {
-    self.SetBlendColor(static_cast<std::uint32_t>(static_cast<std::int64_t>(color)));
+    if (auto bits = CheckScriptInteger(color, std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::uint32_t>::max(), "CompositionElement:SetBlendColor"))
+        self.SetBlendColor(static_cast<std::uint32_t>(*bits));
 }
 
 // Through the virtual operation, so that a sequence's own version runs.

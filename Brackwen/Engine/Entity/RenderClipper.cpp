@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -62,6 +63,18 @@ orbRect GetClippingRectForScript(const CRenderClipper& self)
     return self.GetClippingRect();
 }
 
+// The rectangle becomes whole pixels when clipping begins, a conversion that is undefined for a
+// number no int holds: a rectangle with such a number is refused, and the clipper stays as it is.
+// Fractions are kept, as the clip is truncated only after the width is taken.
+void SetClippingRectForScript(CRenderClipper& self, float x, float y, float width, float height)
+{
+    constexpr long long kLimit = 1LL << 29;  // a corner plus a width still fits an int
+    for (float value : {x, y, width, height})
+        if (!CheckScriptInteger(value, -kLimit, kLimit, "CRenderClipper:SetClippingRect"))
+            return;
+    self.SetClippingRect(x, y, width, height);
+}
+
 // Scripts may pass nil; the clipper then stays as it is.
 void AssignClippingRectFromScript(CRenderClipper& self, const CRenderClipper* other)
 {
@@ -73,7 +86,7 @@ bool BindRenderClipper()
 {
     luabind::module(GetScriptHost()->GetState())[
         luabind::class_<CRenderClipper>("CRenderClipper")
-            .def("SetClippingRect", &CRenderClipper::SetClippingRect)
+            .def("SetClippingRect", &SetClippingRectForScript)
             .def("GetClippingRect", &GetClippingRectForScript)
             .def("ResetClippingRect", &CRenderClipper::ResetClippingRect)
             .def("AssignClippingRect", &AssignClippingRectFromScript)

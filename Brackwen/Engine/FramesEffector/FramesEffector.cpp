@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace Brackwen {
 
@@ -77,6 +78,11 @@ void CFramesEffector::SetMode(int newMode)
 
 void CFramesEffector::SetKey(float time, int frame)
 {
+    // NaN has no place among the keys in time order; it would break the map's ordering.
+    if (!std::isfinite(time)) {
+        GetGameLog()->Warning("FramesEffector:SetKey: the time " + std::to_string(time) + " is not finite; no key set.");
+        return;
+    }
     keys[time] = frame;
 }
 

@@ -22,7 +22,8 @@ public:
     void Update(float dt) override;
 
     virtual void SetMode(int mode);
-    // One frame per time: a time already present gets the new frame.
+    // One frame per time: a time already present gets the new frame. A time that is not finite
+    // is refused with a warning.
     virtual void SetKey(float time, int frame);
     // False without keys or without a parent; true when started or already playing.
     virtual bool Play();

@@ -4,6 +4,7 @@
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
+#include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 #include "Brackwen/Engine/FramesEffector/FramesEffector.h"
 #include "Brackwen/Engine/GameObject/GameObjectBase.h"
 
@@ -12,6 +13,13 @@
 namespace Brackwen {
 
 namespace {
+
+// Frame numbers far apart would overflow the steps between keys.
+void SetKeyForScript(CFramesEffector& self, float time, double frame)
+{
+    if (auto number = ScriptFrameNumber(frame, 0, "FramesEffector:SetKey"))
+        self.SetKey(time, *number);
+}
 
 // No base class and no constructor in Lua: effectors come from the factory and belong to the
 // entity manager; scripts remove them through the game object they drive.
@@ -22,7 +30,7 @@ bool BindFramesEffector()
             .def("AttachToGameObject", &CFramesEffector::AttachToGameObject)
             .def("SetMode", &CFramesEffector::SetMode)
             .def("Play", &CFramesEffector::Play)
-            .def("SetKey", &CFramesEffector::SetKey),
+            .def("SetKey", &SetKeyForScript),
         luabind::def("CreateFramesEffector", &CreateFramesEffector)
     ];
     return true;

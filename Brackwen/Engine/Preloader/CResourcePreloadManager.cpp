@@ -4,6 +4,7 @@
 
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/PathHelpers.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -284,6 +286,29 @@ luabind::object LuaParseFolder(lua_State* L, const CResourcePreloadManager& mana
     return list;
 }
 
+// Counts: a negative one would wrap to billions on the way to an unsigned.
+void SetCount(CResourcePreloadManager& manager, void (CResourcePreloadManager::*set)(unsigned), double count,
+              const char* call)
+{
+    if (auto value = CheckScriptInteger(count, 0, std::numeric_limits<unsigned>::max(), call))
+        (manager.*set)(static_cast<unsigned>(*value));
+}
+
+void SetFPSThrashold(CResourcePreloadManager& manager, double fps)
+{
+    SetCount(manager, &CResourcePreloadManager::SetFPSThrashold, fps, "CResourcePreloadManager:SetFPSThrashold");
+}
+
+void SetDistanceToPurge(CResourcePreloadManager& manager, double purges)
+{
+    SetCount(manager, &CResourcePreloadManager::SetDistanceToPurge, purges, "CResourcePreloadManager:SetDistanceToPurge");
+}
+
+void SetFPSBufferSize(CResourcePreloadManager& manager, double samples)
+{
+    SetCount(manager, &CResourcePreloadManager::SetFPSBufferSize, samples, "CResourcePreloadManager:SetFPSBufferSize");
+}
+
 bool BindResourcePreloadManager()
 {
     luabind::module(GetScriptHost()->GetState())[
@@ -294,9 +319,9 @@ bool BindResourcePreloadManager()
             .def("SetMaxSizePNG", &CResourcePreloadManager::SetMaxSizePNG)
             .def("SetMaxSizeDDS", &CResourcePreloadManager::SetMaxSizeDDS)
             .def("SetThreadResourceLoadDelay", &CResourcePreloadManager::SetThreadResourceLoadDelay)
-            .def("SetFPSThrashold", &CResourcePreloadManager::SetFPSThrashold)
-            .def("SetDistanceToPurge", &CResourcePreloadManager::SetDistanceToPurge)
-            .def("SetFPSBufferSize", &CResourcePreloadManager::SetFPSBufferSize),
+            .def("SetFPSThrashold", &SetFPSThrashold)
+            .def("SetDistanceToPurge", &SetDistanceToPurge)
+            .def("SetFPSBufferSize", &SetFPSBufferSize),
         luabind::def("IsPreloadManagerEnabled", &IsPreloadManagerEnabled)
     ];
     return true;

@@ -1,6 +1,7 @@
 // The Lua classes "GUIEntity", "ListboxEntity" and "ListboxEntityEx", and "CreateListBoxEntityEx".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -10,6 +11,9 @@
 
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
+#include <limits>
+
 namespace Brackwen {
 
 namespace {
@@ -17,6 +21,22 @@ namespace {
 using ZemtaFramework::CEntity;
 using ZemtaFramework::CGUIEntity;
 using ZemtaFramework::CListboxEntity;
+
+// -1 selects nothing new, as any position without an item.
+void SetSelectedPosForScript(CListboxEntity& self, double index)
+{
+    if (auto position = CheckScriptInteger(index, -1, std::max(0, self.GetItemCount() - 1),
+                                           "ListboxEntityEx:SetSelectedPos"))
+        self.SetSelectedPos(static_cast<int>(*position));
+}
+
+// Scrolling past either end stops there, so any number of rows an int holds is taken.
+void ScrollByForScript(CListboxEntity& self, double rows)
+{
+    if (auto by = ClampScriptInteger(rows, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                     "ListboxEntityEx:ScrollBy"))
+        self.ScrollBy(static_cast<int>(*by));
+}
 
 // "GUIEntity" and "ListboxEntity" have nothing of their own: they exist so that
 // "ListboxEntityEx" can name its bases. Lua only borrows list boxes; the entity manager owns them.
@@ -32,14 +52,14 @@ bool BindListbox()
             .def("SetSelectFont", &CListboxEntityEx::SetSelectFont)
             .def("RemoveAllItems", &CListboxEntity::RemoveAllItems)
             .def("AddItem", &CListboxEntity::AddItem)
-            .def("SetSelectedPos", &CListboxEntity::SetSelectedPos)
+            .def("SetSelectedPos", &SetSelectedPosForScript)
             .def("GetSelectedName", &CListboxEntityEx::GetSelectedName)
             .def("SetLineHeight", &CListboxEntity::SetLineHeight)
             .def("GetLineHeight", &CListboxEntity::GetLineHeight)
             .def("SetDisplaySelectionUnderText", &CListboxEntityEx::SetDisplaySelectionUnderText)
             .def("SetColor", &CListboxEntityEx::SetColor)
             .def("SetTextOffsetY", &CListboxEntityEx::SetTextOffsetY)
-            .def("ScrollBy", &CListboxEntity::ScrollBy)
+            .def("ScrollBy", &ScrollByForScript)
             .def("GetFirstRow", &CListboxEntity::GetFirstRow)
             .def("GetShownRows", &CListboxEntity::GetShownRows)
             .def("GetItemCount", &CListboxEntity::GetItemCount),

@@ -125,7 +125,9 @@ void CListboxEntity::ScrollTo(int row)
 
 void CListboxEntity::ScrollBy(int rows)
 {
-    ScrollTo(firstRow + rows);
+    // Summed wide: the mouse wheel or a script may scroll by as much as an int holds.
+    const long long row = static_cast<long long>(firstRow) + rows;
+    ScrollTo(static_cast<int>(std::clamp<long long>(row, 0, std::numeric_limits<int>::max())));
 }
 
 int CListboxEntity::FindItemByName(const std::string& itemName) const

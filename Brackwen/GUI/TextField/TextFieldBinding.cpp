@@ -1,6 +1,7 @@
 // The Lua class "Text" and the factory "CreateTextField".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -8,9 +9,19 @@
 
 #include <luabind/luabind.hpp>
 
+#include <cstdint>
+#include <limits>
+
 namespace Brackwen {
 
 namespace {
+
+// -1 is no limit; a count no int holds would become another limit on its way to one.
+void SetMaxLengthForScript(CTextField& self, double maxLength)
+{
+    if (auto length = CheckScriptInteger(maxLength, -1, std::numeric_limits<std::int32_t>::max(), "Text:SetMaxLength"))
+        self.SetMaxLength(static_cast<std::int32_t>(*length));
+}
 
 // No constructor: scripts get text fields from CreateTextField, and the entity manager owns them.
 bool BindTextField()
@@ -22,7 +33,7 @@ bool BindTextField()
             .def("IsEditable", &CTextField::IsEditable)
             .def("SetEditable", &CTextField::SetEditable)
             .def("GetMaxLength", &CTextField::GetMaxLength)
-            .def("SetMaxLength", &CTextField::SetMaxLength)
+            .def("SetMaxLength", &SetMaxLengthForScript)
             .def("SetTracking", &CTextField::SetTracking)
             .def("GetAcceptsSeparatorCharacters", &CTextField::GetAcceptsSeparatorCharacters)
             .def("SetAcceptsSeparatorCharacters", &CTextField::SetAcceptsSeparatorCharacters)

@@ -768,8 +768,8 @@ void GlDevice::SetProjection(const Matrix& projection)
 
 bool GlDevice::SizeOk(int width, int height) const
 {
-    return width >= 1 && height >= 1 && NextPowerOfTwo(width) <= maxTextureSide_ &&
-           NextPowerOfTwo(height) <= maxTextureSide_;
+    return width >= 1 && height >= 1 && width <= maxTextureSide_ && height <= maxTextureSide_ &&
+           NextPowerOfTwo(width) <= maxTextureSide_ && NextPowerOfTwo(height) <= maxTextureSide_;
 }
 
 std::unique_ptr<Texture> GlDevice::CreateTexture(int width, int height)

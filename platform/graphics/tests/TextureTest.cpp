@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace platform::graphics;
 using platform::image::Image;
 using platform::image::PixelFormat;
@@ -268,7 +270,9 @@ TEST(platform_graphics_Texture, PlanesAreRefusedWhereTheyDoNotFit)
 
 TEST(platform_graphics_Texture, NextPowerOfTwo)
 {
-    const int cases[][2] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024}, {1025, 2048}};
+    const int cases[][2] = {{-5, 1},       {0, 1},          {1, 1},          {2, 2},
+                            {3, 4},        {1000, 1024},    {1024, 1024},    {1025, 2048},
+                            {1 << 30, 1 << 30}, {(1 << 30) + 1, INT_MAX}, {INT_MAX, INT_MAX}};
     for (const auto& c : cases)
         EXPECT_EQ(NextPowerOfTwo(c[0]), c[1]) << c[0];
 }

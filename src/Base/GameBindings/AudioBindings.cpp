@@ -1,6 +1,7 @@
 // The audio globals: thin calls into the engine's audio manager, and the music position in seconds.
 #include "src/Base/GameBindings/GameBindingAreas.h"
 
+#include "Brackwen/Core/ScriptArgs.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Audio/AudioManager.h"
 #include "Brackwen/Engine/Media/MediaAudio.h"
@@ -8,6 +9,9 @@
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
+
+#include <cstdint>
+#include <limits>
 
 namespace GameBindings {
 
@@ -113,11 +117,17 @@ double GetCurrentMusicTrackPosition()
     });
 }
 
+// The stream clamps a frame past its end; a number no frame count holds (endless, far out of
+// range, before the start) is clamped here with a warning, and NaN refused, before any cast.
 void SetCurrentMusicTrackPosition(double seconds)
 {
     WithAudio<void>([&](CAudioManager& a) {
-        if (auto stream = CurrentMusicStream(a))
-            stream->SetPosition(static_cast<std::int64_t>(seconds * kFramesPerSecond));
+        auto stream = CurrentMusicStream(a);
+        if (!stream)
+            return;
+        if (auto frame = ClampScriptInteger(seconds * kFramesPerSecond, 0, std::numeric_limits<std::int64_t>::max(),
+                                            "SetCurrentMusicTrackPosition"))
+            stream->SetPosition(*frame);
     });
 }
 

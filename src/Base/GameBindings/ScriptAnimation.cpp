@@ -2,6 +2,7 @@
 #include "src/Base/GameBindings/ScriptAnimation.h"
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 
 namespace GameBindings {
@@ -22,8 +23,11 @@ void SetAnimationTextureSource(AnimationTextureSource source)
 }
 
 Brackwen::CAnimation* CreateScriptAnimation(const std::string& textureName, float x, float y, float w, float h,
-                                            int frames, float fps)
+                                            double frames, float fps)
 {
+    const std::optional<int> frameCount = Brackwen::ScriptFrameNumber(frames, 0, "CreateAnimation");
+    if (!frameCount)
+        return nullptr;
     if (w > Brackwen::kPermissibleAnimationWidth || h > Brackwen::kPermissibleAnimationHeight)
     {
         GetGameLog()->Warning(textureName);
@@ -31,7 +35,7 @@ Brackwen::CAnimation* CreateScriptAnimation(const std::string& textureName, floa
     }
     Brackwen::CAnimation::TexturePointer texture =
         TextureSource() ? TextureSource()(textureName) : Brackwen::GetResourceManager()->GetTexture(textureName, false);
-    auto* animation = new Brackwen::CAnimation(texture, frames, fps, x, y, w, h);
+    auto* animation = new Brackwen::CAnimation(texture, *frameCount, fps, x, y, w, h);
     animation->SetOwnedByScript(true);
     return animation;
 }

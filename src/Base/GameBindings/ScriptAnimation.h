@@ -14,9 +14,10 @@ using AnimationTextureSource = std::function<Brackwen::CAnimation::TexturePointe
 void SetAnimationTextureSource(AnimationTextureSource source);
 
 // An animation over the named texture with that first frame, owned by the script that calls. A
-// frame above the permissible size is made all the same, after two warnings in the game log.
+// frame above the permissible size is made all the same, after two warnings in the game log. A
+// frame count no animation lays out is refused (null) with a warning.
 Brackwen::CAnimation* CreateScriptAnimation(const std::string& textureName, float x, float y, float w, float h,
-                                            int frames, float fps);
+                                            double frames, float fps);
 // Refused with a warning for an animation the script does not own (CAnimation::IsOwnedByScript).
 void DeleteScriptAnimation(Brackwen::CAnimation* animation);
 

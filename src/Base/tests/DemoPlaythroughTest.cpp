@@ -457,6 +457,28 @@ TEST_F(DemoPlaythrough, HostileScriptsEndInLuaErrorsOrRefusalsAndTheGameGoesOn)
     EXPECT_NE(hostile["frames_after"], "");
 }
 
+// Numbers no size, count, frame or position holds, an object taken away inside its own leave
+// callback, and a play field a script keeps past its level: each ends in a refusal named in the
+// log or in the sound behaviour, and the game goes on (under the sanitizers, without touching
+// freed memory or casting a number no integer holds).
+TEST_F(DemoPlaythrough, HostileNumbersAndPlayFieldsEndInRefusalsAndTheGameGoesOn)
+{
+    fs::remove("hostile_level.txt");
+    ASSERT_EQ(RunPhase("HostileLevel"), 0);
+    auto results = ReadResults("hostile_level.txt");
+    ASSERT_EQ(results["error"], "");
+    for (const char* name : {"empty_animation_sizes", "animation_frames", "music_and_sound_positions",
+                             "leave_deletes_itself", "play_field_kept_past_its_level"})
+        EXPECT_EQ(results[name], "ok") << name;
+    EXPECT_NE(results["frames_after"], "");
+
+    const std::string log = ReadFileText(SaveFolder() / "Log.html");
+    for (const char* call : {"CreateEmptyAnimation: ", "CreateAnimation: ", "Animation:SetFrames: ",
+                             "Animation:SetFrame: ", "FramesEffector:SetKey: ", "SetCurrentMusicTrackPosition: ",
+                             "SetPosition: "})
+        EXPECT_THAT(log, testing::HasSubstr(call)) << call;
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -65,6 +65,36 @@ TEST_F(AnimationScripts, FactoriesHandOutAnimationsThatTheLuaStateNeverDeletes)
     EXPECT_THAT(log->Messages("Error"), IsEmpty());
 }
 
+// A side no texture can have is refused with a warning naming the call, before it reaches the
+// texture's rounding to a power of two (which overflowed past 2^30).
+TEST_F(AnimationScripts, EmptyAnimationsOfSidesNoTextureHasAreRefused)
+{
+    const struct
+    {
+        const char* size;
+        bool made;
+    } cases[] = {
+        {"2^30 + 1, 1", false}, {"1, 2^30 + 1", false}, {"1e300, 1", false}, {"0/0, 4", false},
+        {"-1, 4", false},       {"16385, 1", false},    {"math.huge, 1", false}, {"16384, 1", true},
+        {"0, 0", true},         {"7.9, 3", true},
+    };
+    for (const auto& c : cases)
+    {
+        const std::size_t before = log->Messages("Warning").size();
+        GetScriptHost()->DoString(std::string("e = CreateEmptyAnimation(") + c.size + ")");
+        auto* made = luabind::object_cast<CAnimation*>(luabind::globals(L())["e"]);
+        EXPECT_EQ(made != nullptr, c.made) << c.size;
+        const auto warnings = log->Messages("Warning");
+        if (!c.made)
+        {
+            ASSERT_EQ(warnings.size(), before + 1) << c.size;
+            EXPECT_THAT(warnings.back(), ::testing::StartsWith("CreateEmptyAnimation: ")) << c.size;
+        }
+        delete made;
+        GetScriptHost()->DoString("e = nil");
+    }
+}
+
 TEST_F(AnimationScripts, SpriteMethodsReadAndWriteTheQuad)
 {
     std::unique_ptr<CAnimation> animation(Brackwen::CreateEmptyAnimation(32, 16));

@@ -1,5 +1,6 @@
 // CListboxEntityEx: its settings, the drawing with the cache's built-in font (recorded quads)
 // and the Lua class with its factory.
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/GUI/GUIEntity/tests/GUIFrameFixture.h"
 #include "Brackwen/GUI/Listbox/ListboxEntityEx.h"
@@ -7,6 +8,7 @@
 #include "engine/Sprite/orbSprite.h"
 
 #include <gmock/gmock.h>
+#include <luabind/luabind.hpp>
 
 #include <algorithm>
 
@@ -234,6 +236,33 @@ TEST_F(ListboxExTest, AListLongerThanItsRowsScrolls)
     EXPECT_EQ(listbox->GetFirstRow(), 1) << "no empty rows below the last item";
     listbox->RemoveAllItems();
     EXPECT_EQ(listbox->GetFirstRow(), 0);
+}
+
+// Numbers from scripts past what the list holds: a scroll stops at the list's end (an int sum of
+// the row and the number overflowed), a position without an item selects nothing new; the
+// binding's int conversion once wrapped 2^32 to the first item.
+TEST_F(ListboxExTest, ScriptNumbersPastTheListNeitherOverflowNorWrap)
+{
+    CListboxEntityEx* listbox = Make({"a", "b", "c", "d", "e", "f"});
+    listbox->SetLineHeight(50.0f);
+    listbox->SetSelectedPos(1);
+    luabind::globals(GetScriptHost()->GetState())["lb"] = listbox;
+    const struct
+    {
+        const char* call;
+        int firstRow;
+    } cases[] = {
+        {"lb:ScrollBy(2^31 - 1)", 3}, {"lb:ScrollBy(-2^31)", 0},         {"lb:ScrollBy(1e300)", 3},
+        {"lb:ScrollBy(-math.huge)", 0}, {"lb:ScrollBy(0/0)", 0},         {"lb:SetSelectedPos(2^32)", 0},
+        {"lb:SetSelectedPos(6)", 0},  {"lb:SetSelectedPos(-2)", 0},      {"lb:SetSelectedPos(0/0)", 0},
+    };
+    for (const auto& c : cases)
+    {
+        Run(c.call);
+        EXPECT_EQ(listbox->GetFirstRow(), c.firstRow) << c.call;
+        EXPECT_EQ(listbox->GetSelectedName(), "b") << c.call;
+    }
+    Run("lb = nil");
 }
 
 TEST_F(ListboxExTest, ScriptsMakeAndDriveTheListBox)

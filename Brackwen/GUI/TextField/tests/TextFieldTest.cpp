@@ -297,6 +297,11 @@ TEST_F(TextField, TheLuaClassTextAndCreateTextField)
     EXPECT_TRUE(Bool("cyrillic"));
     EXPECT_TRUE(Bool("international"));
     EXPECT_EQ(String("text"), "hello");
+    // Limits no int holds are refused with a warning, and the limit stays.
+    CGameLogCapture log("text_field_limits.html");
+    Run("f:SetMaxLength(2^32) f:SetMaxLength(-2) f:SetMaxLength(0/0) maxLength = f:GetMaxLength()");
+    EXPECT_EQ(Number("maxLength"), 5);
+    EXPECT_EQ(log.Messages("Warning").size(), 3u);
     EXPECT_EQ(RunExpectingError("g = Text()").empty(), false);  // no constructor
     Frame();
     ASSERT_EQ(manager.GetEntities().size(), 1u);

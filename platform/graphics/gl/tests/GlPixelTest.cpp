@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace platform::graphics;
 
@@ -419,4 +420,16 @@ TEST_F(GlPixels, PrimitivesOfOneColourDrawTheSamePixelsAsInterpolatedOnes)
     EXPECT_TRUE(ColorNear(Pixel(32, 12), 0xFF7E0081, 1));
     EXPECT_TRUE(ColorNear(Pixel(63, 12), 0xFF0200FD, 1));
     EXPECT_TRUE(ColorNear(Pixel(32, 4), 0xFF00FF00, 0));
+}
+
+// Sides past the largest power of two an int holds once overflowed while they were rounded up.
+TEST_F(GlPixels, SidesNoSurfaceHoldsAreRefused)
+{
+    for (int side : {(1 << 30) + 1, std::numeric_limits<int>::max(), 0, -1})
+    {
+        EXPECT_EQ(device->CreateTexture(side, 1), nullptr) << side;
+        EXPECT_EQ(device->CreateTexture(1, side), nullptr) << side;
+        EXPECT_EQ(device->CreateRenderTarget(side, 1, false), nullptr) << side;
+    }
+    EXPECT_NE(device->CreateTexture(1, 1), nullptr);
 }

@@ -5,6 +5,8 @@
 #include "ZemtaFramework/Tracks/MusicTrack.h"
 #include "ZemtaFramework/Tracks/SoundTrack.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 TEST_F(GameApi, LoadGlobalsAnswerTrueForLoadedNamesAndFalseForBadFiles)
@@ -59,6 +61,36 @@ TEST_F(GameApi, MusicAndAmbientTracksAndTheMusicPositionInSeconds)
     Frames(1);
     EXPECT_FALSE(Playing(audio.GetMusic("m")));
     EXPECT_FALSE(Playing(audio.GetAmbient("a")));
+}
+
+// Positions no frame count holds, for the music and for a sound entity: NaN is refused and the
+// position stays, endless, huge and negative ones are taken as the nearer end; each with a
+// warning naming the call, never a cast of the number as it is.
+TEST_F(GameApi, PositionsNoFrameHoldsAreClampedOrRefusedWithAWarning)
+{
+    SetText("sine", Sine(2.0f));
+    Run("LoadMusic('m', sine); PlayMusic('m', false); LoadSound('s', sine); sound = CreateSoundEntity('s');"
+        "sound:PlaySound(false)");
+    const struct
+    {
+        const char* seconds;
+        double position;
+    } cases[] = {
+        {"1e300", 2.0}, {"math.huge", 2.0}, {"2^63", 2.0}, {"-math.huge", 0.0}, {"-5", 0.0}, {"0/0", 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        Run("SetCurrentMusicTrackPosition(0.5); sound:SetPosition(0.5)");
+        const std::size_t before = log.Messages("Warning").size();
+        Run(std::string("SetCurrentMusicTrackPosition(") + c.seconds + "); sound:SetPosition(" + c.seconds + ");"
+            "music = GetCurrentMusicTrackPosition(); soundAt = sound:GetPosition()");
+        EXPECT_NEAR(Number("music"), c.position, 1e-3) << c.seconds;
+        EXPECT_NEAR(Number("soundAt"), c.position, 1e-3) << c.seconds;
+        const auto warnings = log.Messages("Warning");
+        ASSERT_EQ(warnings.size(), before + 2) << c.seconds;
+        EXPECT_THAT(warnings[before], ::testing::StartsWith("SetCurrentMusicTrackPosition: ")) << c.seconds;
+        EXPECT_THAT(warnings[before + 1], ::testing::StartsWith("SetPosition: ")) << c.seconds;
+    }
 }
 
 TEST_F(GameApi, StopWithFadeFadesOut)

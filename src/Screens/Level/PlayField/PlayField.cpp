@@ -46,8 +46,11 @@ bool HasPointedObject(const CScriptedGameScreen* screen)
 
 } // namespace
 
-CPlayField::CPlayField(IPlayFieldHost* levelScreen) : m_levelScreen(levelScreen)
+CPlayField::CPlayField(IPlayFieldHost* levelScreen)
 {
+    // A script can make a play field on a level screen and keep it after the level is gone. The
+    // level screen is the game screen it lists its objects on, and lives as long as it.
+    m_levelScreen.ResetPart(levelScreen, levelScreen ? &levelScreen->GetGameScreen() : nullptr);
     if (CEntityManager* manager = GetCurrentEntityManager())
         manager->AddEntity(this);
     PublishPlayField(this);
@@ -63,10 +66,10 @@ CPlayField::~CPlayField()
 
 void CPlayField::ReleaseLevelScreen()
 {
-    if (!m_levelScreen)
-        return;
-    m_levelScreen->SavePlayers();
-    m_levelScreen = nullptr;
+    IPlayFieldHost* host = m_levelScreen.Get();
+    m_levelScreen = {};
+    if (host)
+        host->SavePlayers();
 }
 
 void CPlayField::ForgetDeletedObjects()
@@ -106,9 +109,8 @@ void CPlayField::SetTrackObjectUnderMouse(bool track)
 template <class... Args>
 void CPlayField::CallLevel(const char* method, const Args&... args)
 {
-    if (!m_levelScreen)
-        return;
-    CallLuaMethod(m_levelScreen->GetAssociatedLuaObject(), method, args...);
+    if (IPlayFieldHost* host = m_levelScreen.Get())
+        CallLuaMethod(host->GetAssociatedLuaObject(), method, args...);
 }
 
 CGameObject* CPlayField::CreateObject(const std::string& name, Brackwen::CAnimation* animation, float x, float y,
@@ -148,8 +150,8 @@ CGameObject* CPlayField::CreateObject(const std::string& name, Brackwen::CAnimat
         return nullptr;
     }
 
-    if (m_levelScreen)
-        m_levelScreen->GetGameScreen().RegisterGameObject(object);
+    if (IPlayFieldHost* host = m_levelScreen.Get())
+        host->GetGameScreen().RegisterGameObject(object);
     object->AttachTo(this);
     m_objects.emplace_back(object);
     m_objectsByName[name] = std::prev(m_objects.end());
@@ -167,35 +169,45 @@ void CPlayField::RemoveObject(const std::string& name)
     auto found = m_objectsByName.find(name);
     if (found == m_objectsByName.end())
         return;
-    CGameObject* object = found->second->Get();
-    if (object && object == m_objectUnderMouse.Get())
+    const ObjectRef object = *found->second;
+    if (object.Get() && object == m_objectUnderMouse)
     {
-        CallLevel("OnDefaultObjectMouseLeave", object);
-        m_objectUnderMouse.Reset();
+        // The callback still sees the object under the mouse. One that removes or deletes the
+        // object itself must not leave it again, which would call the callback once more.
+        if (object != m_leaving)
+        {
+            const ObjectRef outerLeaving = m_leaving;
+            m_leaving = object;
+            CallLevel("OnDefaultObjectMouseLeave", object.Get());
+            m_leaving = outerLeaving;
+        }
+        if (m_objectUnderMouse == object)
+            m_objectUnderMouse.Reset();
+        // The callback may have removed the object, and erased the entries `found` named; it may
+        // even have made another object of the name, which stays.
+        found = m_objectsByName.find(name);
+        if (found == m_objectsByName.end() || found->second->Get() != object.Get())
+            return;
     }
-    // The leave callback may have deleted the object.
-    object = found->second->Get();
-    if (object)
-    {
-        if (m_levelScreen)
-            m_levelScreen->GetGameScreen().UnregisterGameObject(object);
-        object->Detach();
-    }
-    // The leave callback may have removed the object already.
-    found = m_objectsByName.find(name);
-    if (found == m_objectsByName.end())
-        return;
     m_objects.erase(found->second);
     m_objectsByName.erase(found);
+    if (CGameObject* alive = object.Get())
+    {
+        if (IPlayFieldHost* host = m_levelScreen.Get())
+            host->GetGameScreen().UnregisterGameObject(alive);
+        alive->Detach();
+    }
 }
 
 void CPlayField::DeleteObject(const std::string& name)
 {
-    CGameObject* object = GetObject(name);
-    if (!object)
+    const ObjectRef object(GetObject(name));
+    if (!object.Get())
         return;
     RemoveObject(name);
-    object->Destroy();
+    // Destroyed once, whether or not the leave callback deleted it as well.
+    if (CGameObject* alive = object.Get(); alive && alive->IsAlive())
+        alive->Destroy();
 }
 
 CGameObject* CPlayField::FindObjectByPos(const orbVector& point) const
@@ -216,11 +228,11 @@ CGameObject* CPlayField::FindObjectByPos(const orbVector& point) const
 
 CGameObject* CPlayField::DecideObjectUnderMouse(float x, float y) const
 {
-    if (m_levelScreen)
+    if (const IPlayFieldHost* host = m_levelScreen.Get())
     {
-        if (HasPointedObject(m_levelScreen->GetPanel()))
+        if (HasPointedObject(host->GetPanel()))
             return nullptr;
-        const CScriptedGameScreen* inventory = m_levelScreen->GetInventory();
+        const CScriptedGameScreen* inventory = host->GetInventory();
         if (HasPointedObject(inventory))
         {
             // Only a held tool over another item of the inventory reaches through to the scene.
@@ -250,14 +262,16 @@ void CPlayField::UpdateObjectUnderMouse()
     CallLevel("OnDefaultMouseMove", m_lastMouseX, m_lastMouseY, x, y);
 
     ForgetDeletedObjects();
-    CGameObject* previous = m_objectUnderMouse.Get();
+    const ObjectRef previous = m_objectUnderMouse;
     m_objectUnderMouse.Reset(DecideObjectUnderMouse(x, y));
-    if (previous != m_objectUnderMouse.Get())
+    if (previous != m_objectUnderMouse)
     {
-        if (previous)
+        if (previous.Get())
         {
-            CallLevel("OnDefaultObjectMouseLeave", previous);
-            Trace("OnDefaultObjectMouseLeave: ", *previous);
+            CallLevel("OnDefaultObjectMouseLeave", previous.Get());
+            // The leave callback may have deleted it.
+            if (CGameObject* still = previous.Get())
+                Trace("OnDefaultObjectMouseLeave: ", *still);
         }
         if (CGameObject* entered = m_objectUnderMouse.Get())
         {
@@ -315,16 +329,17 @@ void CPlayField::OnMouseButton(int button, bool pressed)
 void CPlayField::OnObjectFound(CGameObject* object)
 {
     CallLevel("OnDefaultObjectMouseLeave", object);
-    if (m_levelScreen)
-        m_levelScreen->OnObjectFound(object);
+    if (IPlayFieldHost* host = m_levelScreen.Get())
+        host->OnObjectFound(object);
     CallLevel("OnDefaultObjectFound", object);
 }
 
 void CPlayField::OnToolFound(const std::string& /*tool*/, CGameObject* object)
 {
-    if (!m_levelScreen)
+    IPlayFieldHost* host = m_levelScreen.Get();
+    if (!host)
         return;
-    const luabind::object level = m_levelScreen->GetAssociatedLuaObject();
+    const luabind::object level = host->GetAssociatedLuaObject();
     if (level.is_valid() && luabind::type(level) != LUA_TNIL)
     {
         CallLuaMethod(level, "OnDefaultToolFound", object);
@@ -336,8 +351,9 @@ void CPlayField::OnToolFound(const std::string& /*tool*/, CGameObject* object)
     ObjectRef found(object);
     m_timer.Add(
         [this, found] {
-            if (m_levelScreen && found.Get())
-                CallLuaMethod(m_levelScreen->GetAssociatedLuaObject(), "OnDefaultToolFound", found.Get());
+            IPlayFieldHost* host = m_levelScreen.Get();
+            if (host && found.Get())
+                CallLuaMethod(host->GetAssociatedLuaObject(), "OnDefaultToolFound", found.Get());
         },
                 0.0f, std::string(__FILE__) + ":" + std::to_string(__LINE__), false, 0.0f, -1.0f, false);
 }

@@ -27,7 +27,8 @@ public:
     using ObjectRef = ZemtaFramework::CEntityRef<CGameObject>;
     using ObjectList = std::list<ObjectRef>;
 
-    // The level screen may be null; the play field then registers its objects nowhere.
+    // The level screen may be null; the play field then registers its objects nowhere. It is
+    // borrowed, and forgotten when it goes.
     explicit CPlayField(IPlayFieldHost* levelScreen);
     ~CPlayField() override;
 
@@ -76,7 +77,8 @@ public:
     Brackwen::Timer& GetTimer() { return m_timer; }
     // -1 without objects; hidden objects count.
     float GetMaxObjectZ() const;
-    IPlayFieldHost* GetLevelScreen() const { return m_levelScreen; }
+    // Null once the level screen is gone or has let the play field go.
+    IPlayFieldHost* GetLevelScreen() const { return m_levelScreen.Get(); }
     // The level screen goes before its play field: the play field saves the players now, as it
     // would when it goes, and forgets the level screen.
     void ReleaseLevelScreen();
@@ -95,8 +97,10 @@ private:
 
     ObjectList m_objects;
     std::map<std::string, ObjectList::iterator> m_objectsByName;
-    IPlayFieldHost* m_levelScreen;
+    ZemtaFramework::CEntityRef<IPlayFieldHost> m_levelScreen;
     ObjectRef m_objectUnderMouse;
+    // The object whose leave callback RemoveObject is running.
+    ObjectRef m_leaving;
     float m_lastMouseX = 0.0f;
     float m_lastMouseY = 0.0f;
     std::string m_tool;

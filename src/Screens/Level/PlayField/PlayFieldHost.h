@@ -16,7 +16,8 @@ class IPlayFieldHost
 public:
     virtual ~IPlayFieldHost() = default;
 
-    // The screen that lists the level's objects (the level screen itself).
+    // The screen that lists the level's objects (the level screen itself); the host lives as
+    // long as it.
     virtual Brackwen::CGameScreen& GetGameScreen() = 0;
     // Either may be null while the level has none.
     virtual CScriptedGameScreen* GetPanel() const = 0;

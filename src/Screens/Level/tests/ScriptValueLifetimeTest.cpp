@@ -95,6 +95,26 @@ TEST_F(ScriptValueLifetime, EverythingOfALevelReadsAsGoneOnceTheLevelHasEnded)
                                       "task -> AddObject: the CTask no longer exists"));
 }
 
+// A play field a script makes on the level screen only borrows the level: once the level has
+// ended, the play field still updates every frame and goes when the script destroys it, without
+// reaching the level again.
+TEST_F(ScriptValueLifetime, APlayFieldAScriptMadeOnALevelForgetsTheLevelWhenItEnds)
+{
+    Load();
+    Run("kept = {}\n"
+        "kept.field = CPlayField(play_field:GetLevelScreen())\n"
+        "kept.field:CreateObject('stray', CreateEmptyAnimation(8, 8), 10, 10, 0, 0, 1, 1)\n"
+        "kept.field:GetLevelScreen():DestroySelf()");
+    Frame();
+    Frame();
+    Run("check('its level', function() assert(kept.field:GetLevelScreen() == nil) end)\n"
+        "check('its objects', function() kept.field:DeleteObject('stray') end)\n"
+        "check('a found object', function() kept.field:OnObjectFound(nil) end)\n"
+        "kept.field:Destroy()");
+    Frame();
+    EXPECT_THAT(Checks(), ElementsAre("its level -> ok", "its objects -> ok", "a found object -> ok"));
+}
+
 // An animation is the script's only while it made it and has not handed it over: an object's own
 // animation, or one already handed to an object, is neither deleted nor handed over again (each
 // would be deleted twice), and every kept value reads as gone with its owner.

@@ -270,6 +270,44 @@ TEST_F(PlayField, RemovingTheObjectUnderTheMouseLeavesItAndKeepsItAlive)
     a->Destroy();
 }
 
+// A leave callback that takes its own object out of the scene while the script deletes it: the
+// callback runs once, and the play field does not touch the entries the callback erased.
+TEST_F(PlayField, ALeaveCallbackThatTakesItsObjectAwayRunsOnce)
+{
+    luabind::globals(GetScriptHost()->GetState())["texture"] = texture;
+    Run("noteLeave = Level.OnDefaultObjectMouseLeave");
+    const struct
+    {
+        const char* inLeave;
+        bool sameNameAfter;
+    } cases[] = {
+        {"play_field:DeleteObject(o:GetName())", false},
+        {"play_field:RemoveObject(o:GetName())", false},
+        {"play_field:DeleteObject(o:GetName()) "
+         "play_field:CreateObject(o:GetName(), CreateAnimationByTextureName(texture), 300, 300, 0, 0, 1, 1)",
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        Run(std::string("function Level:OnDefaultObjectMouseLeave(o) noteLeave(self, o) ") + c.inLeave + " end");
+        const ZemtaFramework::CEntityRef<CGameObject> a(Square("a", 100, 100, 0));
+        MouseAt(100, 100);
+        Frame();
+        Calls();
+
+        Run("play_field:DeleteObject('a')");
+        EXPECT_THAT(Calls(), ElementsAre("leave a under a")) << c.inLeave;
+        EXPECT_EQ(field->GetObjectUnderMouse(), nullptr) << c.inLeave;
+        EXPECT_EQ(field->HasObject("a"), c.sameNameAfter) << c.inLeave;
+        EXPECT_NE(field->GetObject("a"), a.Get()) << c.inLeave;
+        Frame();
+        EXPECT_EQ(a.Get(), nullptr) << c.inLeave;
+        Run("Level.OnDefaultObjectMouseLeave = noteLeave");
+        field->DeleteObject("a");
+        Frame();
+    }
+}
+
 TEST_F(PlayField, AFoundObjectLeavesThenReachesTheLevelScreenThenTheScript)
 {
     CGameObject* a = Square("a", 100, 100, 0);
