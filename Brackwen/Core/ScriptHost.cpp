@@ -236,6 +236,16 @@ void CScriptHost::ReportLuaError()
     Report(m_state, true);
 }
 
+void CScriptHost::ReportScriptMistake(const std::string& message)
+{
+    lua_State* L = GetState();
+    CLuaStackGuard guard(L);
+    const std::string position = ScriptPosition(L, 0);
+    const std::string text = position.empty() ? message : position + ": " + message;
+    lua_pushlstring(L, text.data(), text.size());
+    Report(L, false);
+}
+
 bool CScriptHost::CheckStack()
 {
     lua_State* L = GetState();

@@ -41,6 +41,11 @@ public:
     // the running call.
     void ReportLuaError();
 
+    // Reports a mistake of the running script that the program mends itself,
+    // so that the script goes on: like a script error, at the script line
+    // that made it (none when no script code runs).
+    void ReportScriptMistake(const std::string& message);
+
     // Room for one more stack slot; false when the stack holds 8000 slots.
     bool CheckStack();
     // Compiles the file without running it; an error is reported.
