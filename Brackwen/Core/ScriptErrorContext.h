@@ -26,7 +26,8 @@ private:
 std::string ScriptCallContextText();
 
 // Notes the script errors reported while it lives: whether there was one, and the first one's
-// message (with its call named), for a caller that must say why it gives up. Main thread only.
+// message (with its call named), for a caller that must say why it gives up. A mistake that the
+// program mends (CScriptHost::ReportScriptMistake) is no failure here. Main thread only.
 class CScriptErrorWatch
 {
 public:

@@ -243,7 +243,7 @@ void CScriptHost::ReportScriptMistake(const std::string& message)
     const std::string position = ScriptPosition(L, 0);
     const std::string text = position.empty() ? message : position + ": " + message;
     lua_pushlstring(L, text.data(), text.size());
-    Report(L, false);
+    Report(L, false, false);
 }
 
 bool CScriptHost::CheckStack()
@@ -260,7 +260,7 @@ void CScriptHost::CompileFile(const std::string& path)
         Report(L, false);
 }
 
-void CScriptHost::Report(lua_State* L, bool withTraceback)
+void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript)
 {
     const std::string raw = ErrorText(L, -1);
     const std::string message = WithCallContext(raw);
@@ -281,7 +281,8 @@ void CScriptHost::Report(lua_State* L, bool withTraceback)
             traceback = message + traceback.substr(raw.size());
     }
     PrintToStandardError(message, traceback);
-    CScriptErrorWatch::Notify(message);
+    if (stoppedTheScript)
+        CScriptErrorWatch::Notify(message);
 
     // The texts are escaped before the report adds its own markup, so that
     // nothing a script writes can end the log's table or hide later entries.

@@ -53,7 +53,9 @@ public:
 
 private:
     friend int OnLuaCallError(lua_State* L);
-    void Report(lua_State* L, bool withTraceback);
+    // A mended mistake (`stoppedTheScript` false) is not a failure to the
+    // error watches: the script went on.
+    void Report(lua_State* L, bool withTraceback, bool stoppedTheScript = true);
     // Runs a chunk that the loader left on the stack; a load or run error is reported.
     bool RunLoadedChunk(lua_State* L, int loadStatus);
 

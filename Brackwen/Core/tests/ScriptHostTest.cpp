@@ -446,8 +446,14 @@ TEST_F(ScriptHostTest, AnErrorInACallbackNamesTheCallbackAndItsObjectsOnStandard
     EXPECT_THAT(NewErrors().back(), testing::HasSubstr(EscapeHtml(message) + "<br />"));
 }
 
+void MendTwice(const std::string&)
+{
+    GetScriptHost()->ReportScriptMistake("Mend: a name given twice");
+}
+
 TEST_F(ScriptHostTest, AWatchSeesTheErrorsReportedWhileItLives)
 {
+    luabind::module(L)[luabind::def("Mend", &MendTwice)];
     CScriptErrorWatch outer;
     GetScriptHost()->DoString("x = = 1");
     {
@@ -457,6 +463,11 @@ TEST_F(ScriptHostTest, AWatchSeesTheErrorsReportedWhileItLives)
         EXPECT_EQ(inner.FirstError(), "second");
     }
     EXPECT_TRUE(GetScriptHost()->DoString("y = 1"));
+    // A mistake the program mends is reported, at the script line, but the script went on.
+    CScriptErrorWatch mended;
+    GetScriptHost()->DoString("Mend('twice')");
+    EXPECT_FALSE(mended.Failed());
+    EXPECT_EQ(console.lines.back(), "[string \"Mend('twice')\"]:1: Mend: a name given twice");
     EXPECT_TRUE(outer.Failed());
     EXPECT_EQ(outer.FirstError(), "[string \"x = = 1\"]:1: unexpected symbol near '='");
 }
