@@ -225,7 +225,7 @@ std::string Expected(const SParameter& parameter)
 int PushArguments(lua_State* L, lua_Debug& call, const std::string& message)
 {
     int count = 0;
-    while (lua_getlocal(L, &call, count + 1))
+    while (lua_checkstack(L, 1) && lua_getlocal(L, &call, count + 1))
         ++count;
     // The message the binding library raised lies above the arguments.
     if (count > 0 && lua_type(L, -1) == LUA_TSTRING && message == lua_tostring(L, -1))
