@@ -8,7 +8,6 @@
 #include <lua.hpp>
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/class_rep.hpp>
-#include <luabind/detail/object_rep.hpp>
 
 #include <algorithm>
 #include <set>
@@ -163,10 +162,28 @@ bool IsOrDerivesFrom(const luabind::detail::class_rep* cls, const std::string& n
     return false;
 }
 
+// Known by its metatable, which the binding library gives every object of a class: the object
+// itself lies in Lua's memory less aligned than its type asks, and is better not touched.
 const luabind::detail::class_rep* ClassOf(lua_State* L, int index)
 {
-    const luabind::detail::object_rep* instance = luabind::detail::get_instance(L, index);
-    return instance ? instance->crep() : nullptr;
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_checkstack(L, 2) || !lua_getmetatable(L, index))
+        return nullptr;
+    const luabind::detail::class_rep* found = nullptr;
+    for (const auto& entry : luabind::detail::class_registry::get_registry(L)->get_classes())
+    {
+        if (!entry.second)
+            continue;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, entry.second->metatable_ref());
+        const bool same = lua_rawequal(L, -1, -2);
+        lua_pop(L, 1);
+        if (same)
+        {
+            found = entry.second;
+            break;
+        }
+    }
+    lua_pop(L, 1);
+    return found;
 }
 
 // A value as a script knows its type: the class of an object, else Lua's type name.
