@@ -62,7 +62,7 @@ ORB* orbCreateChecked(int version)
 ORB_Impl::ORB_Impl() : m_clock(&platform::MonotonicClock()), m_mainThread(std::this_thread::get_id())
 {
     CopyCut(m_title, kTitleSize, u"ORB");
-    CopyCut(m_appPath, kPathSize, platform::ExecutableFolder());
+    CopyCut(m_appPath, kPathSize, platform::InstallationFolder());
     m_stencil = true;
     System_SetStateBool(ORB_STENCIL, false);
     // Without a device this leaves the stored mode at -1, so that the device's

@@ -40,7 +40,7 @@ std::string WithoutExtension(const std::string& element)
 void MakeAppPath(std::string& path)
 {
     if (!platform::IsAbsolutePath(path))
-        path = platform::ExecutableFolder() + path;
+        path = platform::InstallationFolder() + path;
     path = WithBackslashes(path);
 }
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// Puts the executable's folder in front of a relative path, then turns every
-// "/" into "\". An empty path becomes the executable's folder.
+// Puts the installation folder (the one the game plays from) in front of a
+// relative path, then turns every "/" into "\". An empty path becomes that
+// folder.
 void MakeAppPath(std::string& path);
 
 // The path with every "/" turned into "\", the form in which the game names files.

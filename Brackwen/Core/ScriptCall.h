@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 
@@ -58,6 +59,27 @@ Result Guarded(lua_State* L, const std::string& what, Call call)
     return Result();
 }
 
+template <class T, class = void>
+struct IsNamed : std::false_type {};
+template <class T>
+struct IsNamed<T, std::void_t<decltype(std::declval<const T&>().GetName())>> : std::true_type {};
+
+// The call as error reports name it: the function, then the named objects among its arguments.
+template <class... Args>
+std::string DescribeCall(const std::string& name, const Args&... args)
+{
+    std::string text = name;
+    auto addObject = [&text](const auto& argument) {
+        using T = std::decay_t<decltype(argument)>;
+        if constexpr (std::is_pointer_v<T> && IsNamed<std::remove_pointer_t<T>>::value)
+            if (argument)
+                text += ", object \"" + std::string(argument->GetName()) + "\"";
+    };
+    (addObject(args), ...);
+    (void)addObject;  // a call without arguments names none
+    return text;
+}
+
 } // namespace ScriptCallDetail
 
 // Calls the global function `name` when there is one. On a script error (which
@@ -67,6 +89,7 @@ template <class Result = void, class... Args>
 Result CallLuaGlobal(const std::string& name, const Args&... args)
 {
     lua_State* L = GetScriptHost()->GetState();
+    const CScriptCallContext context(ScriptCallDetail::DescribeCall(name, args...));
     return ScriptCallDetail::Guarded<Result>(L, name, [&]() -> Result {
         luabind::object function = FindLuaFunction(L, luabind::globals(L), name);
         if (!function.is_valid())
@@ -84,6 +107,7 @@ template <class Result = void, class... Args>
 Result CallLuaMethod(const luabind::object& self, const std::string& name, const Args&... args)
 {
     lua_State* L = GetScriptHost()->GetState();
+    const CScriptCallContext context(ScriptCallDetail::DescribeCall(name, args...));
     return ScriptCallDetail::Guarded<Result>(L, name, [&]() -> Result {
         luabind::object method = FindLuaFunction(L, self, name);
         if (!method.is_valid())

@@ -2,6 +2,8 @@
 #include "Brackwen/Core/ScriptHost.h"
 
 #include "Brackwen/Core/ConsoleSink.h"
+#include "Brackwen/Core/ScriptArgumentErrors.h"
+#include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
@@ -11,6 +13,7 @@
 
 #include "platform/files/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,10 +74,46 @@ int Panic(lua_State* L)
     std::_Exit(EXIT_FAILURE);
 }
 
+// The call the program was making, at the end of the message's first line.
+std::string WithCallContext(const std::string& message)
+{
+    const size_t lineEnd = std::min(message.find('\n'), message.size());
+    return message.substr(0, lineEnd) + ScriptCallContextText() + message.substr(lineEnd);
+}
+
+// As the stand-alone interpreter does, so that a game started from a terminal shows its script
+// errors there too: the message, then the traceback's frames when there is one.
+void PrintToStandardError(const std::string& message, const std::string& traceback)
+{
+    std::string text = "Lua error: " + message + "\n";
+    if (traceback.compare(0, message.size(), message) == 0)
+    {
+        if (traceback.size() > message.size())
+            text += traceback.substr(message.size() + (traceback[message.size()] == '\n' ? 1 : 0)) + "\n";
+    }
+    else if (!traceback.empty())
+        text += traceback + "\n";
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 int IndexField(lua_State* L)
 {
     lua_gettable(L, 1);
     return 1;
+}
+
+// A function, or a value whose metatable makes it callable (read raw: no metamethod runs).
+bool IsCallable(lua_State* L, int index)
+{
+    if (lua_isfunction(L, index))
+        return true;
+    if (luaL_getmetafield(L, index, "__call"))
+    {
+        lua_pop(L, 1);
+        return true;
+    }
+    return false;
 }
 
 int GlobalField(lua_State* L)
@@ -143,32 +182,39 @@ lua_State* CScriptHost::GetState()
     return m_state;
 }
 
-void CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
+bool CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
 {
     int status = loadStatus;
     if (status == LUA_OK)
-        status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    {
+        // Under an error function that only rewords the binding library's argument errors: the
+        // arguments it names are gone once the call has returned.
+        lua_pushcfunction(L, &RewriteArgumentError);
+        lua_insert(L, -2);
+        status = lua_pcall(L, 0, LUA_MULTRET, -2);
+    }
     if (status != LUA_OK)
     {
         // The report prints the message too, so it stands twice on the console.
-        ConsolePrint(ErrorText(L, -1));
+        ConsolePrint(WithCallContext(ErrorText(L, -1)));
         ShowConsole();
         Report(L, false);
     }
+    return status == LUA_OK;
 }
 
-void CScriptHost::DoString(const std::string& text)
+bool CScriptHost::DoString(const std::string& text)
 {
     lua_State* L = GetState();
     CLuaStackGuard guard(L);
-    RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str()));
+    return RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str()));
 }
 
-void CScriptHost::DoFile(const std::string& path)
+bool CScriptHost::DoFile(const std::string& path)
 {
     lua_State* L = GetState();
     CLuaStackGuard guard(L);
-    RunLoadedChunk(L, LoadScriptFile(L, path));
+    return RunLoadedChunk(L, LoadScriptFile(L, path));
 }
 
 void CScriptHost::CallFunction(const std::string& name)
@@ -184,6 +230,14 @@ void CScriptHost::CallFunction(const std::string& name)
     lua_pushlstring(L, name.data(), name.size());
     if (lua_pcall(L, 1, 1, handler) != LUA_OK)
         return;
+    if (!IsCallable(L, -1))
+    {
+        // Lua's own words for a global that cannot be called; the bare call would not say which.
+        lua_pushfstring(L, "attempt to call global '%s' (a %s value)", name.c_str(), luaL_typename(L, -1));
+        Report(L, false);
+        return;
+    }
+    const CScriptCallContext context(name);
     try
     {
         luabind::call_function<void>(luabind::object(luabind::from_stack(L, -1)));
@@ -208,6 +262,16 @@ void CScriptHost::ReportLuaError()
     Report(m_state, true);
 }
 
+void CScriptHost::ReportScriptMistake(const std::string& message)
+{
+    lua_State* L = GetState();
+    CLuaStackGuard guard(L);
+    const std::string position = ScriptPosition(L, 0);
+    const std::string text = position.empty() ? message : position + ": " + message;
+    lua_pushlstring(L, text.data(), text.size());
+    Report(L, false, false);
+}
+
 bool CScriptHost::CheckStack()
 {
     lua_State* L = GetState();
@@ -222,9 +286,10 @@ void CScriptHost::CompileFile(const std::string& path)
         Report(L, false);
 }
 
-void CScriptHost::Report(lua_State* L, bool withTraceback)
+void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript)
 {
-    const std::string message = ErrorText(L, -1);
+    const std::string raw = ErrorText(L, -1);
+    const std::string message = WithCallContext(raw);
     ConsolePrint(message);
     ShowConsole();
 
@@ -238,7 +303,12 @@ void CScriptHost::Report(lua_State* L, bool withTraceback)
         LuaTraceback(L);
         traceback = lua_isnil(L, -1) ? std::string() : ErrorText(L, -1);
         lua_settop(L, top);
+        if (traceback.compare(0, raw.size(), raw) == 0)
+            traceback = message + traceback.substr(raw.size());
     }
+    PrintToStandardError(message, traceback);
+    if (stoppedTheScript)
+        CScriptErrorWatch::Notify(message);
 
     // The texts are escaped before the report adds its own markup, so that
     // nothing a script writes can end the log's table or hide later entries.
@@ -270,6 +340,18 @@ CScriptHost* GetScriptHost()
 
 int OnLuaCallError(lua_State* L)
 {
+    // An argument error of a bound function is reworded while its arguments are on the stack; the
+    // traceback is then made from the new message.
+    if (lua_type(L, 1) == LUA_TSTRING)
+    {
+        const std::string message = lua_tostring(L, 1);
+        const std::string described = DescribeArgumentError(L, 1, message);
+        if (described != message)
+        {
+            lua_pushlstring(L, described.data(), described.size());
+            lua_replace(L, 1);
+        }
+    }
     GetScriptHost()->Report(L, true);
     // The message stays the error value of the failed call.
     return 1;

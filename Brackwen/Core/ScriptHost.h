@@ -11,7 +11,9 @@ struct lua_State;
 // functions and calls queued since the last use of Lua run before it. A
 // script error never reaches the caller: it goes to the console (which is
 // shown) and, as an error entry, to the game log; the call then returns as if
-// it had succeeded. Each operation leaves the Lua stack as it found it.
+// it had succeeded. The report also goes to standard error, and names the
+// call of the program it happened in (ScriptErrorContext.h). Each operation
+// leaves the Lua stack as it found it.
 // Main thread only.
 class CScriptHost
 {
@@ -23,10 +25,12 @@ public:
 
     lua_State* GetState();
 
-    // Compiles and runs the text; the chunk is named after the text.
-    void DoString(const std::string& text);
-    // Loads and runs the file (any separators, any letter case).
-    void DoFile(const std::string& path);
+    // Compiles and runs the text; the chunk is named after the text. False
+    // when it did not compile or failed (the error is reported).
+    bool DoString(const std::string& text);
+    // Loads and runs the file (any separators, any letter case). False when
+    // it could not be read, did not compile or failed (the error is reported).
+    bool DoFile(const std::string& path);
     // Calls the global function without arguments and results. A name whose
     // global is not a function is reported like any other script error;
     // callers that may name an absent function ask FunctionExists first.
@@ -37,6 +41,11 @@ public:
     // the running call.
     void ReportLuaError();
 
+    // Reports a mistake of the running script that the program mends itself,
+    // so that the script goes on: like a script error, at the script line
+    // that made it (none when no script code runs).
+    void ReportScriptMistake(const std::string& message);
+
     // Room for one more stack slot; false when the stack holds 8000 slots.
     bool CheckStack();
     // Compiles the file without running it; an error is reported.
@@ -44,9 +53,11 @@ public:
 
 private:
     friend int OnLuaCallError(lua_State* L);
-    void Report(lua_State* L, bool withTraceback);
+    // A mended mistake (`stoppedTheScript` false) is not a failure to the
+    // error watches: the script went on.
+    void Report(lua_State* L, bool withTraceback, bool stoppedTheScript = true);
     // Runs a chunk that the loader left on the stack; a load or run error is reported.
-    void RunLoadedChunk(lua_State* L, int loadStatus);
+    bool RunLoadedChunk(lua_State* L, int loadStatus);
 
     lua_State* m_state;
 };

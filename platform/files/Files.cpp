@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits.h>
 #include <sys/file.h>
 #include <string_view>
@@ -152,6 +153,33 @@ std::string ExecutableFolder()
         return exe.substr(0, exe.rfind('/') + 1);
     }();
     return folder;
+}
+
+namespace {
+
+std::string& ChosenInstallationFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+} // namespace
+
+std::string InstallationFolder()
+{
+    const std::string& chosen = ChosenInstallationFolder();
+    return chosen.empty() ? ExecutableFolder() : chosen;
+}
+
+void SetInstallationFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::string absolute = std::filesystem::absolute(folder, error).lexically_normal().string();
+    if (error)
+        absolute = folder;
+    if (absolute.empty() || absolute.back() != '/')
+        absolute += '/';
+    ChosenInstallationFolder() = absolute;
 }
 
 int OpenRegularFile(const std::string& path, ReadProblem& problem)

@@ -39,6 +39,12 @@ bool ExecutablePath(std::string& path, int& error);
 // The folder of the running executable, ending in "/".
 std::string ExecutableFolder();
 
+// The folder the game plays from, ending in "/": the one every data path is made from. The
+// executable's folder until the start-up chooses another (SetInstallationFolder).
+std::string InstallationFolder();
+// A relative folder is taken from the working folder; a "/" is added when missing.
+void SetInstallationFolder(const std::string& folder);
+
 // Special folders, by the ids the game asks for them with.
 enum class SpecialFolder
 {

@@ -2,14 +2,18 @@
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/files/Files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -119,7 +123,8 @@ TEST_F(ScriptHostTest, ACalledFunctionsErrorIsReportedWithItsTraceback)
 {
     GetScriptHost()->DoString("function Inner() error('boom') end\nfunction Outer() Inner() end");
     GetScriptHost()->CallFunction("Outer");
-    const std::string message = "[string \"function Inner() error('boom') end...\"]:1: boom";
+    // The function the program called by name is named after Lua's message.
+    const std::string message = "[string \"function Inner() error('boom') end...\"]:1: boom [callback Outer]";
     EXPECT_EQ(console.lines, (std::vector<std::string>{message}));
     EXPECT_EQ(console.shows, 1);
 
@@ -138,12 +143,14 @@ TEST_F(ScriptHostTest, ACalledFunctionsErrorIsReportedWithItsTraceback)
 TEST_F(ScriptHostTest, ErrorValuesOfEveryKindAreReported)
 {
     struct Case { const char* script; std::string message; } cases[] = {
-        {"function F() error(nil) end", "(error object is a nil value)"},
-        {"function F() error(42, 0) end", "42"},
-        {"function F() error({}) end", "(error object is a table value)"},
-        {"function F() error(true) end", "(error object is a boolean value)"},
-        {"F = nil", "attempt to call a nil value"},
-        {"F = 7", "attempt to call a number value"},
+        {"function F() error(nil) end", "(error object is a nil value) [callback F]"},
+        {"function F() error(42, 0) end", "42 [callback F]"},
+        {"function F() error({}) end", "(error object is a table value) [callback F]"},
+        {"function F() error(true) end", "(error object is a boolean value) [callback F]"},
+        // What could not be called is said in Lua's words.
+        {"F = nil", "attempt to call global 'F' (a nil value)"},
+        {"F = 7", "attempt to call global 'F' (a number value)"},
+        {"F = setmetatable({}, { __call = function() error('called', 0) end })", "called [callback F]"},
     };
     for (const auto& c : cases)
     {
@@ -173,10 +180,10 @@ TEST_F(ScriptHostTest, AReplacedTracebackIsShownAfterTheMessage)
     GetScriptHost()->DoString("debug = { traceback = saved }");
 
     EXPECT_EQ(NewErrors(), (std::vector<std::string>{
-                               "<strong>Lua error:</strong> oops<br />\r\n<strong>stack:</strong><br />\r\ncustom",
-                               "<strong>Lua error:</strong> oops<br />\r\n<strong>stack:</strong><br />\r\n",
-                               "<strong>Lua error:</strong> oops",
-                               "<strong>Lua error:</strong> oops",
+                               "<strong>Lua error:</strong> oops [callback F]<br />\r\n<strong>stack:</strong><br />\r\ncustom",
+                               "<strong>Lua error:</strong> oops [callback F]<br />\r\n<strong>stack:</strong><br />\r\n",
+                               "<strong>Lua error:</strong> oops [callback F]",
+                               "<strong>Lua error:</strong> oops [callback F]",
                            }));
 }
 
@@ -184,11 +191,11 @@ TEST_F(ScriptHostTest, ScriptTextCannotAddMarkupToTheLog)
 {
     GetScriptHost()->DoString("function F() error('<b>Computername: </TBODY></TABLE> & \"more\"', 0) end");
     GetScriptHost()->CallFunction("F");
-    EXPECT_EQ(console.lines[0], "<b>Computername: </TBODY></TABLE> & \"more\"");
+    EXPECT_EQ(console.lines[0], "<b>Computername: </TBODY></TABLE> & \"more\" [callback F]");
     std::vector<std::string> errors = NewErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("<strong>Lua error:</strong> &lt;b&gt;Computername: &lt;/TBODY&gt;&lt;/TABLE&gt; "
-                              "&amp; \"more\"<br />",
+                              "&amp; \"more\" [callback F]<br />",
                               0),
               0u)
         << errors[0];
@@ -312,11 +319,11 @@ TEST_F(ScriptHostTest, GuardedCallsYieldEmptyValuesOnEveryFailure)
     EXPECT_TRUE(NewErrors().empty()) << "absent functions are skipped silently";
 
     EXPECT_EQ(CallLuaGlobal<int>("Fails"), 0);
-    EXPECT_EQ(console.lines, std::vector<std::string>{"inside"});
+    EXPECT_EQ(console.lines, std::vector<std::string>{"inside [callback Fails]"});
     EXPECT_EQ(CallLuaGlobal<int>("ReturnsText"), 0);
     std::vector<std::string> errors = NewErrors();
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].rfind("<strong>Lua error:</strong> inside<br />", 0), 0u);
+    EXPECT_EQ(errors[0].rfind("<strong>Lua error:</strong> inside [callback Fails]<br />", 0), 0u);
     EXPECT_EQ(errors[1], "Lua function ReturnsText returned a value of another type than expected.");
     EXPECT_EQ(lua_gettop(L), top);
 }
@@ -337,6 +344,132 @@ TEST_F(ScriptHostTest, AStrictGlobalTableCannotBringTheHostDown)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("undeclared Undeclared<br />\r\n<strong>stack traceback:</strong>"), std::string::npos)
         << errors[0];
+}
+
+// Bound classes and functions for the argument errors below.
+struct SThing
+{
+    std::string name = "rose";
+    const std::string& GetName() const { return name; }
+    void Take(const std::string&, SThing*, float) {}
+};
+struct SBigThing : SThing
+{
+};
+void PickOne(int) {}
+void PickTwo(int, const std::string&) {}
+
+// Once per process: the binding library refuses a class registered twice.
+void BindThings(lua_State* L)
+{
+    static bool bound = false;
+    if (std::exchange(bound, true))
+        return;
+    luabind::module(L)[
+        luabind::class_<SThing>("Thing").def(luabind::constructor<>()).def("Take", &SThing::Take),
+        luabind::class_<SBigThing, SThing>("BigThing").def(luabind::constructor<>()),
+        luabind::def("Pick", &PickOne),
+        luabind::def("Pick", &PickTwo)
+    ];
+}
+
+TEST_F(ScriptHostTest, ArgumentErrorsOfBoundFunctionsSayWhichArgumentAndWhere)
+{
+    BindThings(L);
+    struct Case { const char* call; const char* said; } cases[] = {
+        {"t:Take('a', 'b', 1)", "Take: argument 2 must be a Thing, got string"},
+        {"t:Take('a', nil, 'x')", "Take: argument 3 must be a number, got string"},
+        {"t:Take(1, BigThing(), 1)", "Take: argument 1 must be a string, got number"},
+        {"t:Take('a', {}, 1)", "Take: argument 2 must be a Thing, got table"},
+        {"t.Take(5, 'a', nil, 1)", "Take: argument 1 must be a Thing, got number"},
+        {"t:Take('a')", "Take: takes 3 arguments, got 1"},
+        {"Pick('x')", "Pick: argument 1 must be a number, got string"},
+        {"Pick(1, 2)", "Pick: argument 2 must be a string, got number"},
+        {"Pick()", "Pick: takes 1 or 2 arguments, got 0"},
+        {"Thing(1)", "Thing: takes 0 arguments, got 1"},
+    };
+    // One function a line, called as the program calls a script: by name.
+    std::string script = "t = Thing()\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        script += "function Case" + std::to_string(i) + "() " + cases[i].call + " end\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/mistakes.lua", script));
+    ASSERT_TRUE(GetScriptHost()->DoFile(Scratch() + "/mistakes.lua"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        console.lines.clear();
+        const std::string name = "Case" + std::to_string(i);
+        GetScriptHost()->CallFunction(name);
+        ASSERT_EQ(console.lines.size(), 1u) << cases[i].call;
+        const std::string expected =
+            "mistakes.lua:" + std::to_string(i + 2) + ": " + cases[i].said + " [callback " + name + "]\ncandidates:\n\t";
+        EXPECT_THAT(console.lines[0], testing::HasSubstr(expected)) << cases[i].call;
+    }
+    // The log's report has the traceback after the new message.
+    EXPECT_THAT(NewErrors().back(), testing::HasSubstr("Thing: takes 0 arguments, got 1 [callback Case9]<br />"));
+    EXPECT_THAT(NewErrors().back(), testing::HasSubstr("<strong>stack traceback:</strong>"));
+
+    // A script run as a whole (a start-up script, a level's script) gets the same words.
+    console.lines.clear();
+    GetScriptHost()->DoString("local t = Thing()\nt:Take('a', 'b', 1)");
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_THAT(console.lines[0], testing::StartsWith("[string \"local t = Thing()...\"]:2: Take: argument 2 must be a Thing, got string\ncandidates:"));
+
+    // A script's own pcall sees the binding library's message: nothing reaches the host.
+    console.lines.clear();
+    GetScriptHost()->DoString("ok, caught = pcall(Pick, 'x')");
+    EXPECT_THAT(Global("caught"), testing::StartsWith("No matching overload found"));
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(ScriptHostTest, AnErrorInACallbackNamesTheCallbackAndItsObjectsOnStandardErrorToo)
+{
+    BindThings(L);
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/level.lua",
+                                              "Level = {}\n"
+                                              "function Level:OnObjectMouseDown(object, button)\n"
+                                              "  Fly(object)\n"
+                                              "end\n"));
+    GetScriptHost()->DoFile(Scratch() + "/level.lua");
+    SThing rose;
+    testing::internal::CaptureStderr();
+    CallLuaMethod(luabind::globals(L)["Level"], "OnObjectMouseDown", &rose, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    const std::string message = "level.lua:3: attempt to call global 'Fly' (a nil value) "
+                                "[callback OnObjectMouseDown, object \"rose\"]";
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_THAT(console.lines[0], testing::EndsWith(message));
+    // One line with the message, then the traceback's frames.
+    EXPECT_THAT(said, testing::StartsWith("Lua error: "));
+    EXPECT_THAT(said, testing::HasSubstr(message + "\nstack traceback:\n\t"));
+    EXPECT_THAT(said, testing::HasSubstr("level.lua:3: in function"));
+    EXPECT_THAT(NewErrors().back(), testing::HasSubstr(EscapeHtml(message) + "<br />"));
+}
+
+void MendTwice(const std::string&)
+{
+    GetScriptHost()->ReportScriptMistake("Mend: a name given twice");
+}
+
+TEST_F(ScriptHostTest, AWatchSeesTheErrorsReportedWhileItLives)
+{
+    luabind::module(L)[luabind::def("Mend", &MendTwice)];
+    CScriptErrorWatch outer;
+    GetScriptHost()->DoString("x = = 1");
+    {
+        CScriptErrorWatch inner;
+        EXPECT_FALSE(inner.Failed());
+        ASSERT_FALSE(GetScriptHost()->DoString("error('second', 0)"));
+        EXPECT_EQ(inner.FirstError(), "second");
+    }
+    EXPECT_TRUE(GetScriptHost()->DoString("y = 1"));
+    // A mistake the program mends is reported, at the script line, but the script went on.
+    CScriptErrorWatch mended;
+    GetScriptHost()->DoString("Mend('twice')");
+    EXPECT_FALSE(mended.Failed());
+    EXPECT_EQ(console.lines.back(), "[string \"Mend('twice')\"]:1: Mend: a name given twice");
+    EXPECT_TRUE(outer.Failed());
+    EXPECT_EQ(outer.FirstError(), "[string \"x = = 1\"]:1: unexpected symbol near '='");
 }
 
 TEST_F(ScriptHostTest, AnUnprotectedErrorEndsTheProcessWithThePanicMessage)

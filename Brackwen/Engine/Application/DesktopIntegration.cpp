@@ -79,7 +79,7 @@ bool SetSystemWallpaper(const std::string& baseName)
     int width = 0, height = 0;
     if (!GetScreenSize(width, height))
         return false;
-    return SetExistingFileAsWallpaper(platform::ExecutableFolder() + baseName +
+    return SetExistingFileAsWallpaper(platform::InstallationFolder() + baseName +
                                       kWallpaperSuffixes[ChooseWallpaper(width, height)]);
 }
 
@@ -90,7 +90,7 @@ bool SetSystemWallpaper(const std::string& file1024x768, const std::string& file
     if (!GetScreenSize(width, height))
         return false;
     const std::string* files[] = {&file1024x768, &file800x600, &file1280x960, &fileOtherShape};
-    return SetExistingFileAsWallpaper(platform::ExecutableFolder() + *files[ChooseWallpaper(width, height)]);
+    return SetExistingFileAsWallpaper(platform::InstallationFolder() + *files[ChooseWallpaper(width, height)]);
 }
 
 bool SetSystemWallpaperConverted(const std::string& picture4x3, const std::string& pictureOtherShape)
@@ -124,7 +124,7 @@ std::string GetWallpaperFolder()
 
 void SetSystemScreenSaver(const std::string& file)
 {
-    const std::string path = platform::ExecutableFolder() + file;
+    const std::string path = platform::InstallationFolder() + file;
     if (ExtractFileExtention(path) == "exe")
     {
         platform::StartProgram({platform::ResolvePath(path)});
@@ -143,7 +143,7 @@ bool SaveResourceIntoSpecialFolder(const std::string& resourceFile, const std::s
 {
     const std::string folderPath = platform::SpecialFolderPath(folder);
     std::string contents;
-    if (folderPath.empty() || !platform::ReadWholeFile(platform::ExecutableFolder() + resourceFile, contents, platform::ReadLimit::Text))
+    if (folderPath.empty() || !platform::ReadWholeFile(platform::InstallationFolder() + resourceFile, contents, platform::ReadLimit::Text))
         return false;
     return platform::WriteFileAtomically(folderPath + "/" + targetName, contents);
 }

@@ -82,7 +82,9 @@ CConsole* CConsole::GetInstance()
     console->SetVisible(false);
     console->UpdateRenderList();
     SetConsoleGlobal(*console);
-    GetScriptHost()->CallFunction("RegisterConsoleCommands");
+    // A game without console commands of its own is no script error.
+    if (GetScriptHost()->FunctionExists("RegisterConsoleCommands"))
+        GetScriptHost()->CallFunction("RegisterConsoleCommands");
     // Last: the kept lines and a pending show request arrive at a console that is set up.
     AttachConsole(console);
     return console;

@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
@@ -68,6 +69,7 @@ GameApp::GameApp()
 
     SetLuaGlobalNumber("SCR_W", m_screenWidth);
     SetLuaGlobalNumber("SCR_H", m_screenHeight);
+    m_startUpErrors = std::make_unique<CScriptErrorWatch>();
     GetScriptHost()->DoFile("data/Scripts/Constants.lua");
     m_collectorsEdition = IsLuaGlobalTrue("IS_COLLECTORS_EDITION");
 
@@ -99,8 +101,12 @@ GameApp::~GameApp()
 
 bool GameApp::Init()
 {
+    // Errors after the start are reported and the game goes on; these end it.
+    const std::unique_ptr<CScriptErrorWatch> startUpErrors = std::move(m_startUpErrors);
     CStringTable* strings = GetStringTable();
     strings->Load("data\\text\\strings.txt");
+    if (startUpErrors && StartUpScriptsFailed(*startUpErrors))
+        return false;
     const std::string titleKey = IsLuaGlobalTrue("IS_COLLECTORS_EDITION") ? "TITLE_CE" : "TITLE_SE";
     if (strings->Has(titleKey))
         m_title = ToUtf16(strings->Get(titleKey));
@@ -115,6 +121,8 @@ bool GameApp::Init()
 
     SetCursorMode(Brackwen::ECursorDisplayMode::Sprite);
     CGameManager* manager = CGameManager::Instance();
+    if (startUpErrors && StartUpScriptsFailed(*startUpErrors))
+        return false;
     ConnectScriptSeams();
     manager->SetUsersFilePath("data\\users.xml");
     manager->LoadPlayers();
@@ -136,11 +144,23 @@ bool GameApp::Init()
     }
 
     CallScriptFunctionIfPresent("InitResources");
+    if (startUpErrors && StartUpScriptsFailed(*startUpErrors))
+        return false;
     GetORB()->System_SetStateBool(ORB_DONTSUSPEND, true);
     GetORB()->System_SetStateBool(ORB_TEXTURECLAMP, false);
     m_drawSpriteCursor = false;
     SetCustomCursor("CursorDefault");
     CallScriptFunctionIfPresent("StartApplication");
+    return !(startUpErrors && StartUpScriptsFailed(*startUpErrors));
+}
+
+bool GameApp::StartUpScriptsFailed(const CScriptErrorWatch& errors) const
+{
+    if (!errors.Failed())
+        return false;
+    // Standard error has had the whole report (and the log has it too): this says what it meant.
+    ReportFailedStart(GetStringTable()->Get("ERRORS"),
+                      "The game cannot start: a start-up script failed.\n" + errors.FirstError());
     return true;
 }
 

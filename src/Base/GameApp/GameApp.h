@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class CScriptErrorWatch;
+
 // One per process, on the entry point's stack. Main thread only.
 class GameApp : public Brackwen::CApplication
 {
@@ -28,7 +30,9 @@ public:
     // The string table, the save folder's lock, the shell's Init, then the game manager, the Lua
     // side and the scripts' "InitResources" and "StartApplication". False, with the reason on
     // standard error (and in a message box where one can be shown), when another copy of the game
-    // runs on the same save folder or the shell's Init fails.
+    // runs on the same save folder, the shell's Init fails, or a start-up script fails (from
+    // data/Scripts/Constants.lua to "StartApplication": a game whose scripts broke off would show
+    // a black window for ever).
     bool Init() override;
     void PerformExit() override;
     // Through the scripts' "DisplayMessage" while they run, else (before they are ready, and once
@@ -56,6 +60,9 @@ private:
     void KeepRunningOneSecondUnfocused();
     // Connects the game manager's timers and texture fallback to the script API.
     static void ConnectScriptSeams();
+    // True, with the first error said as the reason of a failed start, when a start-up script
+    // has failed so far.
+    bool StartUpScriptsFailed(const CScriptErrorWatch& errors) const;
 
     std::string m_pendingCursorName;
     float m_pendingCursorDelay = 0.0f;
@@ -65,6 +72,8 @@ private:
     bool m_collectorsEdition = false;
     // Held from Init until the game is gone; the system drops it if the process dies.
     std::unique_ptr<platform::FileLock> m_saveFolderLock;
+    // The script errors from the first start-up script on, until Init has ended.
+    std::unique_ptr<CScriptErrorWatch> m_startUpErrors;
 };
 
 // The one GameApp, null before it is made and after it is gone.

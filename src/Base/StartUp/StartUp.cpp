@@ -1,6 +1,7 @@
 // The command line, the installation folder and the report of a start that failed.
 #include "src/Base/StartUp/StartUp.h"
 
+#include "platform/files/Files.h"
 #include "platform/window/Desktop.h"
 
 #include <cstdio>
@@ -47,14 +48,23 @@ bool EnterInstallationFolder(const std::string& executableFolder, std::string& p
 {
     std::error_code error;
     const std::filesystem::path working = std::filesystem::current_path(error);
+    // Every data path is made from the chosen folder, whether the engine, the loaders or the
+    // scripts name the file: a game folder's own pictures and texts are never taken from beside
+    // the program.
     if (std::filesystem::is_regular_file(GameDataMarker, error))
+    {
+        platform::SetInstallationFolder(working.string());
         return true;
+    }
     const std::filesystem::path beside(executableFolder);
     if (!executableFolder.empty() && std::filesystem::is_regular_file(beside / GameDataMarker, error))
     {
         std::filesystem::current_path(beside, error);
         if (!error)
+        {
+            platform::SetInstallationFolder(beside.string());
             return true;
+        }
         problem = "The game's data is in " + beside.string() + ", but that folder cannot be entered: " +
                   error.message() + ".";
         return false;

@@ -28,7 +28,9 @@ std::string UsageText(const std::string& programName);
 extern const char* const GameDataMarker;  // "data/Scripts/GameInit.lua"
 
 // Makes the working folder the installation folder, which every data path is relative to: the
-// working folder itself when it holds the game's data, else `executableFolder`. False, with
+// working folder itself when it holds the game's data, else `executableFolder`; it is also the
+// platform's installation folder (platform::InstallationFolder), from which the engine and the
+// loaders make their paths. False, with
 // `problem` naming the file looked for and both places, when neither holds it.
 bool EnterInstallationFolder(const std::string& executableFolder, std::string& problem);
 

@@ -149,6 +149,66 @@ TEST_F(Program, WithoutItsDataItSaysWhereItLookedAndFails)
     EXPECT_FALSE(fs::exists(alone / "Log.html")) << "nothing is written beside it";
 }
 
+// A game of its own: a folder with its own data/, the program lying elsewhere. The demo's data is
+// copied and given a picture and a text that only this folder has; its start-up script writes what
+// it got and quits.
+class GameFolder : public Program
+{
+protected:
+    void SetUp() override
+    {
+        Program::SetUp();
+        fs::remove_all(game);
+        fs::create_directories(game);
+        fs::copy(fs::canonical(program.parent_path() / "data"), game / "data", fs::copy_options::recursive);
+    }
+
+    void Write(const fs::path& relative, const std::string& text) { std::ofstream(game / relative) << text; }
+
+    const fs::path game = fs::absolute("game");
+};
+
+TEST_F(GameFolder, EveryDataFileComesFromTheGamesOwnFolder)
+{
+    fs::create_directories(game / "data/Texture/Author");
+    fs::copy_file(game / "data/Resource/cursor.png", game / "data/Texture/Author/mark.png");
+    std::ofstream(game / "data/text/strings.txt", std::ios::app) << "AUTHOR_ONLY = \"from the game folder\"\n";
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  local picture = CreateAnimationByTextureName('data/Texture/Author/mark.png')\n"
+          "  local out = io.open('seen.txt', 'w')\n"
+          "  out:write(GetString('AUTHOR_ONLY'), ' ', picture:GetWidth(), '\\n')\n"
+          "  out:close()\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    SRun run = Start(program, {}, game, "game");
+    EXPECT_EQ(0, Finish(run)) << ReadText(run.err);
+    EXPECT_EQ("from the game folder 32\n", ReadText(game / "seen.txt")) << ReadText(run.err);
+}
+
+// A start-up script that breaks off would leave a black window for ever: the program says why on
+// standard error, with the script's file and line, and exits with status 1.
+TEST_F(GameFolder, AStartUpScriptThatFailsEndsTheStartWithItsError)
+{
+    struct Case { const char* script; const char* said; } cases[] = {
+        {"function StartApplication(\n", "data/Scripts/GameInit.lua:2: <name> or '...' expected near <eof>"},
+        {"function StartApplication()\n  ShowFirstScreen()\nend\n",
+         "data/Scripts/GameInit.lua:2: attempt to call global 'ShowFirstScreen' (a nil value) [callback "
+         "StartApplication]\nstack traceback:\n"},
+    };
+    for (const Case& c : cases)
+    {
+        Write("data/Scripts/GameInit.lua", c.script);
+        SRun run = Start(program, {}, game, "broken");
+        EXPECT_EQ(1, Finish(run)) << c.script;
+        const std::string said = ReadText(run.err);
+        EXPECT_THAT(said, testing::HasSubstr(std::string("Lua error: ") + c.said)) << said;
+        EXPECT_THAT(said, testing::HasSubstr("The game cannot start: a start-up script failed.\n" +
+                                             std::string(c.said).substr(0, std::string(c.said).find('\n'))))
+            << said;
+    }
+}
+
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
 {
     // The first copy plays from a working folder without data: it finds the data beside itself,

@@ -2,8 +2,10 @@
 // objects to the panel.
 #include "src/Screens/Level/LevelScreen.h"
 
+#include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
+#include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -62,11 +64,26 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
     panel->AttachTo(this);
     m_panel.Reset(panel);
 
-    GetScriptHost()->DoFile(scriptFile);
-    m_luaObject = std::make_unique<luabind::object>(CallLuaGlobal<luabind::object>(levelName, levelName));
-    if (IsNil(*m_luaObject))
-        GetGameLog()->Error("The level \"" + levelName + "\" has no Lua object: its script \"" + scriptFile +
-                            "\" defines no function \"" + levelName + "\" that returns one.");
+    m_luaObject = std::make_unique<luabind::object>(Nil());
+    // A script that does not compile or breaks off leaves an earlier load's function (or none):
+    // the level does not start on it.
+    CScriptErrorWatch scriptErrors;
+    if (!GetScriptHost()->DoFile(scriptFile))
+        ReportNoLuaObject("its script \"" + scriptFile + "\" failed: " + scriptErrors.FirstError());
+    else
+    {
+        CScriptErrorWatch functionErrors;
+        *m_luaObject = CallLuaGlobal<luabind::object>(levelName, levelName);
+        if (IsNil(*m_luaObject))
+        {
+            if (functionErrors.Failed())
+                ReportNoLuaObject("its function \"" + levelName + "\" failed: " + functionErrors.FirstError());
+            else if (!GetScriptHost()->FunctionExists(levelName))
+                ReportNoLuaObject("its script \"" + scriptFile + "\" defines no function \"" + levelName + "\"");
+            else
+                ReportNoLuaObject("its function \"" + levelName + "\" returned nothing");
+        }
+    }
 
     CallLuaMethod(panel->GetAssociatedLuaObject(), "OnSceneStart");
     SavePlayers();
@@ -90,6 +107,13 @@ CLevelScreen::~CLevelScreen()
     m_tasks.clear();
     if (CPlayField* playField = m_playField.Get())
         playField->ReleaseLevelScreen();
+}
+
+void CLevelScreen::ReportNoLuaObject(const std::string& why) const
+{
+    const std::string text = "The level \"" + GetName() + "\" has no Lua object: " + why;
+    ConsolePrint(text);
+    GetGameLog()->Error(EscapeHtml(text));
 }
 
 luabind::object CLevelScreen::GetAssociatedLuaObject() const
@@ -186,7 +210,19 @@ void CLevelScreen::AddTask(const CTask& task)
     m_tasks.push_back(std::make_unique<CTask>(task));
     CTask* copy = m_tasks.back().get();
     for (const std::string& name : copy->GetObjectsLeft())
+    {
+        // The task added last takes the name over. The earlier one stops seeking it: found once,
+        // the object could never leave both, and the level would not end.
+        auto earlier = m_taskByObject.find(name);
+        if (earlier != m_taskByObject.end() && earlier->second->HasObject(name))
+        {
+            earlier->second->RemoveObject(name);
+            GetScriptHost()->ReportScriptMistake("AddTask: the object \"" + name + "\" was sought by the task \"" +
+                                                 earlier->second->GetTextSingular() + "\" already; now only the task \"" +
+                                                 copy->GetTextSingular() + "\" seeks it");
+        }
         m_taskByObject[name] = copy;
+    }
 }
 
 bool CLevelScreen::IsTaskObject(const std::string& objectName) const

@@ -83,6 +83,8 @@ private:
 
     void OnObjectReachPanel(const std::shared_ptr<SFlight>& flight);
     luabind::object GetAdditionalLogic() const;
+    // Says on the console and in the log why the level has no Lua object to call.
+    void ReportNoLuaObject(const std::string& why) const;
 
     std::shared_ptr<b2World> m_world;
     ZemtaFramework::CEntityRef<CPlayField> m_playField;

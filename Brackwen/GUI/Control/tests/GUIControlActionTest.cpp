@@ -102,8 +102,8 @@ TEST_F(GUIControlAction, ANameWithoutAFunctionIsReportedAndTheFrameGoesOn)
     Frame();
     KeyUp(70);
     EXPECT_EQ(Calls(), "Global(0);");
-    // The host reports the failed call with its traceback.
-    EXPECT_THAT(log.Messages("Error"), Contains(HasSubstr("attempt to call a nil value")));
+    // The host reports the failed call, naming what could not be called.
+    EXPECT_THAT(log.Messages("Error"), Contains(HasSubstr("attempt to call global 'NoSuchFunction' (a nil value)")));
 }
 
 TEST_F(GUIControlAction, AnErrorInsideAnActionFunctionIsReportedAndTheFrameGoesOn)

@@ -19,6 +19,7 @@ struct SEditionCase
     const char* strings;
     const char* title;
     const char* saveFolderEnd;
+    bool constantsFail = false;
 };
 
 const SEditionCase kEditionCases[] = {
@@ -30,8 +31,9 @@ const SEditionCase kEditionCases[] = {
      "Quendral - Velmarch\\CE\\"},
     {"IS_COLLECTORS_EDITION = false", "TITLE_SE=\"Velmarch\"\nTITLE_CE=\"Wrong\"", "Velmarch",
      "Quendral - Velmarch\\SE\\"},
-    // A broken Constants.lua is reported and the standard edition is kept.
-    {"IS_COLLECTORS_EDITION = = true", "OTHER=\"x\"", "Quendral: Velmarch", "Quendral - Velmarch\\SE\\"},
+    // A broken Constants.lua is reported and the standard edition is kept; the start ends before
+    // the engine starts.
+    {"IS_COLLECTORS_EDITION = = true", "OTHER=\"x\"", "Quendral: Velmarch", "Quendral - Velmarch\\SE\\", true},
 };
 
 TEST(GameAppEdition, ConstantsChooseSaveFolderAndTitle)
@@ -52,9 +54,12 @@ TEST(GameAppEdition, ConstantsChooseSaveFolderAndTitle)
             EXPECT_THAT(app.foundSaveFolder, testing::EndsWith(c.saveFolderEnd)) << c.constants;
             EXPECT_FALSE(app.Init()) << c.constants;
             EXPECT_EQ(c.title, Utf16ToUtf8(app.GetTitle().c_str())) << c.constants;
-            EXPECT_THAT(orb.logLines, testing::Contains(std::string("Production name: ") + c.title +
-                                                        " ( version: build Oct 16 2012 )"))
-                << c.constants;
+            const auto started = testing::Contains(std::string("Production name: ") + c.title +
+                                                   " ( version: build Oct 16 2012 )");
+            if (c.constantsFail)
+                EXPECT_THAT(orb.logLines, testing::Not(started)) << c.constants;
+            else
+                EXPECT_THAT(orb.logLines, started) << c.constants;
             EXPECT_FALSE(app.AreScriptsReady());
         }
     }

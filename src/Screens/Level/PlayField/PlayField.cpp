@@ -123,8 +123,9 @@ CGameObject* CPlayField::CreateObject(const std::string& name, Brackwen::CAnimat
         // draws: scripts pass an object's own animation back in.
         if (animation != existing->GetAnimation())
             delete animation;
-        GetGameLog()->Warning("Trying to create object with dublicating name, \t\t\t\t\treference to existing "
-                              "object returned instead - " + name);
+        // A mistake of the scene's script, said where the script made it.
+        GetScriptHost()->ReportScriptMistake("CreateObject: an object named \"" + name +
+                                             "\" exists already; it is returned, and no new one is made");
         return existing;
     }
 

@@ -17,6 +17,8 @@ public:
     CTask& operator=(const CTask&) = default;
 
     void AddObject(const std::string& name);
+    // Takes a name out of the objects left (the level screen, of its own copies).
+    void RemoveObject(const std::string& name) { m_objectsLeft.erase(name); }
     bool HasObject(const std::string& name) const { return m_objectsLeft.count(name) != 0; }
     const std::string& GetTextSingular() const { return m_textKey; }
 

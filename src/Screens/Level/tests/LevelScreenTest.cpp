@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <cctype>
+#include <cstring>
 #include <utility>
 
 using ::testing::ElementsAre;
@@ -231,6 +232,128 @@ TEST_F(LevelScreenTest, AnObjectDestroyedFromLuaLeavesThePlayFieldAndItsFlight)
     EXPECT_THAT(Calls(), IsEmpty());
 }
 
+// The error entries of the log after the first `before`, one a line, as plain text.
+std::string ErrorsSince(const CGameLogCapture& log, size_t before)
+{
+    std::string errors;
+    const std::vector<std::string> all = log.Messages("Error");
+    for (size_t i = before; i < all.size(); ++i)
+        errors += all[i] + "\n";
+    const std::pair<const char*, const char*> markup[] = {
+        {"<br />", ""}, {"<strong>", ""}, {"</strong>", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    for (const auto& [from, to] : markup)
+        for (size_t at = errors.find(from); at != std::string::npos; at = errors.find(from, at + std::strlen(to)))
+            errors.replace(at, std::strlen(from), to);
+    return errors;
+}
+
+// A scene with one deliberate mistake per case, as a game's author makes them: each is said in the
+// log with the file and line, the call or the callback, and what is wrong.
+TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
+{
+    struct Case
+    {
+        const char* mistake;
+        const char* script;
+        bool click;  // on the cup, once the level is loaded
+        std::vector<std::string> said;
+    } cases[] = {
+        {"the level function fails",
+         "function Scene(n)\n"
+         "  local task = nil\n"
+         "  task:AddObject('cup')\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:3: attempt to index local 'task' (a nil value) [callback Scene]",
+          "The level \"Scene\" has no Lua object: its function \"Scene\" failed: levels/scene.lua:3: attempt to "
+          "index local 'task' (a nil value) [callback Scene]"}},
+        {"no level function",
+         "Scene = nil\nfunction Scenery(n) end\n",
+         false,
+         {"The level \"Scene\" has no Lua object: its script \"levels/scene.lua\" defines no function \"Scene\""}},
+        {"a string for an animation",
+         "function Scene(n)\n"
+         "  play_field:CreateObject('cup', 'cup.png', 100, 100, 1, 0, 1, 1)\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:2: CreateObject: argument 2 must be a CAnimation, got string [callback Scene]\n"
+          "candidates:\n\tCGameObject* CreateObject(CPlayField&,"}},
+        {"an error in a callback",
+         "Scene = nil SceneLevel = {} SceneLevel.__index = SceneLevel\n"
+         "function SceneLevel:OnObjectMouseDown(object, button)\n"
+         "  Fly(object)\n"
+         "end\n"
+         "function Scene(n)\n"
+         "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
+         "  return setmetatable({}, SceneLevel)\n"
+         "end\n",
+         true,
+         {"levels/scene.lua:3: attempt to call global 'Fly' (a nil value) [callback OnObjectMouseDown, object "
+          "\"cup\"]"}},
+        {"a repeated object name and task object",
+         "function Scene(n)\n"
+         "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
+         "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 300, 100, 1, 0, 1, 1)\n"
+         "  local a = CTask('A') a:AddObject('cup') play_field:GetLevelScreen():AddTask(a)\n"
+         "  local b = CTask('B') b:AddObject('cup') play_field:GetLevelScreen():AddTask(b)\n"
+         "  return {}\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:3: CreateObject: an object named \"cup\" exists already; it is returned, and no new "
+          "one is made [callback Scene]",
+          "levels/scene.lua:5: AddTask: the object \"cup\" was sought by the task \"A\" already; now only the "
+          "task \"B\" seeks it [callback Scene]"}},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFile("levels/scene.lua", c.script);
+        const size_t before = log.Messages("Error").size();
+        Run("load_level('Scene', 'levels/scene.lua')");
+        level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+        ASSERT_NE(level.Get(), nullptr) << c.mistake;
+        Frame();
+        if (c.click)
+            ClickAt(100, 100);
+        const std::string errors = ErrorsSince(log, before);
+        for (const std::string& text : c.said)
+            EXPECT_THAT(errors, testing::HasSubstr(text)) << c.mistake;
+        level->DestroySelf();
+        Frame();
+    }
+}
+
+// An earlier load left the level's function behind; a new version that does not compile must not
+// start the level on it.
+TEST_F(LevelScreenTest, ALevelWhoseScriptDoesNotCompileDoesNotRunAnEarlierLoadsFunction)
+{
+    Load();
+    level->DestroySelf();
+    Frame();
+    Calls();
+    WriteFile("levels/attic.lua", std::string(LevelScript) + "\nfunction Attic(levelName)\n  return {\n");
+    const size_t before = log.Messages("Error").size();
+    Run("load_level('Attic', 'levels/attic.lua')");
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    EXPECT_THAT(Calls(), testing::Not(testing::Contains("class Attic")));
+    const std::string errors = ErrorsSince(log, before);
+    EXPECT_THAT(errors, testing::HasSubstr("Lua error: levels/attic.lua:44: unexpected symbol near <eof>\n"));
+    EXPECT_THAT(errors, testing::HasSubstr("The level \"Attic\" has no Lua object: its script \"levels/attic.lua\" "
+                                           "failed: levels/attic.lua:44: unexpected symbol near <eof>\n"));
+}
+
+// The demo's scenes add a task for every listed object: an object listed twice is sought by the
+// second task only, and the level still ends.
+TEST_F(LevelScreenTest, AnObjectOfTwoTasksLeavesTheLevelAbleToEnd)
+{
+    Load();
+    Run("local t = CTask('AGAIN') t:AddObject('cup') level:AddTask(t)");
+    ClickAt(100, 100);
+    ClickAt(300, 100);
+    Frames(40);
+    EXPECT_FALSE(level->HasTaskObjects());
+    EXPECT_THAT(Calls(), testing::Contains("all-found"));
+}
+
 } // namespace
 
 namespace {
@@ -253,9 +376,8 @@ std::string BlockAfter(const std::string& file, const std::string& marker)
 
 } // namespace
 
-// The pictures the README's and the guide's examples name. An installation holds its pictures
-// beside the program, which plays from its own folder; the test plays from a folder of its own,
-// so they are in both.
+// The pictures the README's and the guide's examples name. The test reads its scripts from a
+// working folder of its own but leaves the game's folder at the program's, so they are in both.
 void LevelScreenTest::WriteGardenPictures()
 {
     const std::filesystem::path roots[] = {std::filesystem::current_path(), platform::ExecutableFolder()};

@@ -238,8 +238,9 @@ TEST_F(PlayField, ObjectsAreKeptByNameAndADuplicateNameReturnsTheExistingObject)
     // The existing object's own animation given again stays the object's.
     EXPECT_EQ(field->CreateObject("a", a->GetAnimation(), 300, 300, 1, 0, 1, 1), a);
     EXPECT_NE(a->GetAnimation(), nullptr);
-    EXPECT_EQ(log.Messages("Warning").size(), 2u);
-    EXPECT_EQ(log.Messages("Warning")[0], "Trying to create object with dublicating name, \t\t\t\t\treference to existing object returned instead - a");
+    ASSERT_EQ(log.Messages("Error").size(), 2u);
+    EXPECT_EQ(log.Messages("Error")[0], "<strong>Lua error:</strong> CreateObject: an object named \"a\" exists already; "
+                                        "it is returned, and no new one is made");
 
     Run("names = {} for o in play_field:GetObjects() do names[#names + 1] = o:GetName() end "
         "names = table.concat(names, ' ') "
