@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -69,17 +70,12 @@ int Panic(lua_State* L)
     std::_Exit(EXIT_FAILURE);
 }
 
+// The field named by the string at index 2 (a light userdata) of the value at index 1.
 int IndexField(lua_State* L)
 {
+    const auto* name = static_cast<const std::string*>(lua_touserdata(L, 2));
+    lua_pushlstring(L, name->data(), name->size());
     lua_gettable(L, 1);
-    return 1;
-}
-
-int GlobalField(lua_State* L)
-{
-    lua_pushglobaltable(L);
-    lua_pushvalue(L, 1);
-    lua_gettable(L, -2);
     return 1;
 }
 
@@ -88,13 +84,90 @@ int GlobalField(lua_State* L)
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
 {
     CLuaStackGuard guard(L);
+    // The name is pushed inside the protected call: pushing a string may run the collector.
     lua_pushcfunction(L, &IndexField);
     owner.push(L);
-    lua_pushlstring(L, name.data(), name.size());
-    if (lua_pcall(L, 2, 1, 0) != LUA_OK || !lua_isfunction(L, -1))
+    lua_pushlightuserdata(L, const_cast<std::string*>(&name));
+    const int status = lua_pcall(L, 2, 1, 0);
+    if (status != LUA_OK)
+    {
+        // A failing __index means "no such function" and stays silent; a finalizer's error is
+        // the script's fault all the same.
+        ReportUnhandledError(L, status);
+        return luabind::object();
+    }
+    if (!lua_isfunction(L, -1))
         return luabind::object();
     return luabind::object(luabind::from_stack(L, -1));
 }
+
+void ReportUnhandledError(lua_State* L, int status)
+{
+    // The error function sees runtime errors only: a finalizer's error, a memory error and an
+    // error inside the error function itself come back without having been reported.
+    if (status != LUA_OK && status != LUA_ERRRUN)
+        GetScriptHost()->Report(L, false);
+}
+
+namespace {
+
+struct SProtectedRun
+{
+    void (*thunk)(void*);
+    void* body;
+    std::exception_ptr thrown;
+};
+
+// A C++ exception must not cross Lua's frames: it is kept and thrown again once the protected
+// call has returned.
+int RunProtectedBody(lua_State* L)
+{
+    auto* run = static_cast<SProtectedRun*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    try
+    {
+        run->thunk(run->body);
+    }
+    catch (...)
+    {
+        run->thrown = std::current_exception();
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace ScriptCallDetail {
+
+// Pushing a light C function and a light userdata allocates nothing, so nothing before the
+// protected call itself can run the collector.
+bool RunProtected(lua_State* L, void (*thunk)(void*), void* body)
+{
+    SProtectedRun run{thunk, body, nullptr};
+    const int top = lua_gettop(L);
+    lua_pushcfunction(L, &OnLuaCallError);
+    lua_pushcfunction(L, &RunProtectedBody);
+    lua_pushlightuserdata(L, &run);
+    const int status = lua_pcall(L, 1, 0, top + 1);
+    ReportUnhandledError(L, status);
+    lua_settop(L, top);
+    if (run.thrown)
+        std::rethrow_exception(run.thrown);
+    return status == LUA_OK;
+}
+
+bool CallOnStack(lua_State* L, int arguments)
+{
+    const int function = lua_gettop(L) - arguments;
+    lua_pushcfunction(L, &OnLuaCallError);
+    lua_insert(L, function);
+    const int status = lua_pcall(L, arguments, 1, function);
+    lua_remove(L, function);
+    ReportUnhandledError(L, status);
+    return status == LUA_OK;
+}
+
+} // namespace ScriptCallDetail
 
 CScriptHost::CScriptHost()
     : m_state(luaL_newstate())
@@ -134,41 +207,28 @@ void CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
 void CScriptHost::DoString(const std::string& text)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str()));
+    ScriptCallDetail::RunProtected(
+        L, [&] { RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str())); });
 }
 
 void CScriptHost::DoFile(const std::string& path)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    RunLoadedChunk(L, luaL_loadfile(L, platform::ResolvePath(path).c_str()));
+    const std::string resolved = platform::ResolvePath(path);
+    ScriptCallDetail::RunProtected(L, [&] { RunLoadedChunk(L, luaL_loadfile(L, resolved.c_str())); });
 }
 
 void CScriptHost::CallFunction(const std::string& name)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    // The global is read in protected mode: a strict global table raises an
-    // error for a name it does not know, and outside a protected call that
-    // error would end the process. It is reported like an error of the call.
-    lua_pushcfunction(L, &OnLuaCallError);
-    const int handler = lua_gettop(L);
-    lua_pushcfunction(L, &GlobalField);
-    lua_pushlstring(L, name.data(), name.size());
-    if (lua_pcall(L, 1, 1, handler) != LUA_OK)
-        return;
-    try
-    {
-        luabind::call_function<void>(luabind::object(luabind::from_stack(L, -1)));
-    }
-    catch (const luabind::error&)
-    {
-        // Already reported by OnLuaCallError.
-    }
-    catch (const luabind::cast_failed&)
-    {
-    }
+    // A strict global table raises an error for a name it does not know; inside the protected
+    // run that error is reported like an error of the call.
+    ScriptCallDetail::RunProtected(L, [&] {
+        lua_pushglobaltable(L);
+        lua_pushlstring(L, name.data(), name.size());
+        lua_gettable(L, -2);
+        ScriptCallDetail::CallOnStack(L, 0);
+    });
 }
 
 bool CScriptHost::FunctionExists(const std::string& name)
@@ -191,9 +251,11 @@ bool CScriptHost::CheckStack()
 void CScriptHost::CompileFile(const std::string& path)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    if (luaL_loadfile(L, platform::ResolvePath(path).c_str()) != LUA_OK)
-        Report(L, false);
+    const std::string resolved = platform::ResolvePath(path);
+    ScriptCallDetail::RunProtected(L, [&] {
+        if (luaL_loadfile(L, resolved.c_str()) != LUA_OK)
+            Report(L, false);
+    });
 }
 
 void CScriptHost::Report(lua_State* L, bool withTraceback)

@@ -44,6 +44,7 @@ public:
 
 private:
     friend int OnLuaCallError(lua_State* L);
+    friend void ReportUnhandledError(lua_State* L, int status);
     void Report(lua_State* L, bool withTraceback);
     // Runs a chunk that the loader left on the stack; a load or run error is reported.
     void RunLoadedChunk(lua_State* L, int loadStatus);
@@ -56,6 +57,10 @@ CScriptHost* GetScriptHost();
 
 // The binding library's error function for every call it makes into Lua.
 int OnLuaCallError(lua_State* L);
+
+// Reports the error on top of the stack that a protected call failed with (`status`) when the
+// binding library's error function has not seen it (see ScriptCall.h); nothing otherwise.
+void ReportUnhandledError(lua_State* L, int status);
 
 // Leaves the traceback of the error at stack index 1 on top of the stack
 // (nothing when there is no message there or no debug.traceback). Returns 1.

@@ -61,7 +61,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::LevelScre
 static bool Described = AddScriptDocs("Levels", {
     {"CLevelScreen", "A scene of hidden objects: a play field, the task list, the inventory and the panel."},
     {"CLevelScreen:CLevelScreen", "A level screen for the level name and its script file; the entity manager owns it."},
-    {"load_level", "Loads the level of the name from its script file and makes it the current screen."},
+    {"load_level", "Loads the level of the name from its script file and makes it the current screen. Levels that load one another from their OnDefaultLoaded more than 8 deep are refused with an error, and the other levels of that chain are ended."},
     {"CLevelScreen:AddTask", "Adds a copy of the task to its list."},
     {"CLevelScreen:DestroySelf", "Ends the level: it and its objects go at the next frame."},
     {"CLevelScreen:GetInventory", "Its inventory screen."},
