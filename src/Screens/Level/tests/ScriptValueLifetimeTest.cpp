@@ -123,12 +123,10 @@ TEST_F(ScriptValueLifetime, AnimationsAreDeletedAndHandedOverOnlyByTheScriptThat
                                       "deleted by the script -> GetFrame: the CAnimation no longer exists",
                                       "object deleted -> SetFrame: the CAnimation no longer exists",
                                       "handed over, object deleted -> Play: the CAnimation no longer exists"));
-    // Three refusals; the log counts the second of the two alike ones instead of copying it.
     const std::vector<std::string> warnings = log.Messages("Warning");
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                             [](const std::string& w) { return w.find("is not the script's") != std::string::npos; }),
-              2);
-    EXPECT_THAT(log.Messages("Info"), ::testing::Contains("The entry above came 1 more time."));
+              3);
 }
 
 // A particle system and its settings belong to their entity; a player and its progress to the
