@@ -12,8 +12,6 @@ public:
     CNestingLimit(const CNestingLimit&) = delete;
     CNestingLimit& operator=(const CNestingLimit&) = delete;
 
-    int Limit() const { return m_limit; }
-
     // One call's place in the nesting, for as long as the call runs.
     class CScope
     {

@@ -365,9 +365,10 @@ TEST_F(ScriptHostTest, AFailingFinalizerIsReportedWhereverTheCollectorRunsIt)
         EXPECT_EQ(lua_gettop(L), top) << name;
         GetScriptHost()->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
         const std::vector<std::string> errors = NewErrors();
-        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& error) {
+        const std::string finalizer = std::string("finalizer of ") + name;
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&finalizer](const std::string& error) {
             return error.find("error in __gc metamethod") != std::string::npos &&
-                   error.find(std::string("finalizer of ") + name) != std::string::npos;
+                   error.find(finalizer) != std::string::npos;
         })) << name;
     }
     GetScriptHost()->CallFunction("F");
@@ -379,8 +380,13 @@ TEST_F(ScriptHostTest, AFailingFinalizerIsReportedWhereverTheCollectorRunsIt)
 TEST_F(ScriptHostTest, AKeptValueOutlivesTheCoroutineThatHandedItOver)
 {
     GetScriptHost()->DoString(
-        "co = coroutine.create(function() local f = function(a) kept = 'called with ' .. a end coroutine.yield(f) end)\n"
-        "_, handed = coroutine.resume(co)");
+        "co = coroutine.create(function()\n"
+        // A frame larger than a new coroutine's stack: called there, it would grow that stack.
+        "  local f = load('local a = ... local t = {' .. string.rep('0, ', 60) .. '} kept = \"called with \" .. a')\n"
+        "  coroutine.yield(f)\n"
+        "end)\n"
+        "_, handed = coroutine.resume(co)\n"
+        "watch = setmetatable({}, {__mode = 'k'}) watch[co] = true");
     lua_getglobal(L, "co");
     lua_State* thread = lua_tothread(L, -1);
     lua_pop(L, 1);
@@ -389,7 +395,8 @@ TEST_F(ScriptHostTest, AKeptValueOutlivesTheCoroutineThatHandedItOver)
     CKeptLuaValue kept{luabind::object(luabind::from_stack(thread, -1))};
     lua_pop(thread, 1);
     const CKeptLuaValue copy = kept;
-    GetScriptHost()->DoString("co = nil handed = nil collectgarbage() collectgarbage()");
+    GetScriptHost()->DoString("co = nil handed = nil collectgarbage() collectgarbage() gone = tostring(next(watch) == nil)");
+    ASSERT_EQ(Global("gone"), "true") << "the coroutine has been collected";
 
     ASSERT_TRUE(kept.IsSet());
     CallLuaFunction(kept.Get(), "kept", std::string("the original"));

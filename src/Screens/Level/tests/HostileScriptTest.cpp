@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <ostream>
 
 using ::testing::HasSubstr;
 
@@ -51,12 +52,23 @@ struct SHostileCase
     const char* after;  // a Lua condition that holds once the trap has sprung
 };
 
+void PrintTo(const SHostileCase& c, std::ostream* out)
+{
+    *out << c.id;
+}
+
 class HostileScript : public LevelScreenTest, public ::testing::WithParamInterface<SHostileCase>
 {
 public:
     HostileScript()
     {
         CGameManager::Instance();  // the scripts' "GM"
+        // A function that stores its argument in the global `name`, with a frame larger than a
+        // new coroutine's stack: called on the state of a collected coroutine, it would grow that
+        // freed stack, which the sanitizer sees even inside the Lua library.
+        Run("function Wide(name)\n"
+            "  return load('local value = ... local t = {' .. string.rep('0, ', 60) .. '} ' .. name .. ' = value')\n"
+            "end");
         WriteFile("screens/runaway.lua", RunawayScreenScript);
         WriteFile("levels/loop.lua", RunawayLevelScript);
     }
@@ -87,7 +99,7 @@ const SHostileCase Cases[] = {
     {"ActionMadeInACollectedCoroutineIsStillCalled",
      false,
      "b = CreateButton('', '', '', 'key', nil)\n"
-     "local co = coroutine.create(function() b:SetAction('Fire', function(name) fired = name end) end)\n"
+     "local co = coroutine.create(function() b:SetAction('Fire', Wide('fired')) end)\n"
      "coroutine.resume(co)\n"
      "co = nil collectgarbage() collectgarbage()",
      [](HostileScript& t) { t.Press("b"); },
@@ -97,8 +109,8 @@ const SHostileCase Cases[] = {
      false,
      "b = CreateButton('', '', '', 'hover', nil)\n"
      "local co = coroutine.wrap(function()\n"
-     "  b:SetEventHandlerOnEnter('In', function(name) entered = name end)\n"
-     "  b:SetEventHandlerOnLeave('Out', function(name) left = name end)\n"
+     "  b:SetEventHandlerOnEnter('In', Wide('entered'))\n"
+     "  b:SetEventHandlerOnLeave('Out', Wide('left'))\n"
      "end)\n"
      "co() co = nil collectgarbage() collectgarbage()",
      [](HostileScript& t) { t.HoverAndLeave("b"); },
@@ -122,6 +134,17 @@ const SHostileCase Cases[] = {
      },
      "the finalizer fails",
      "ticks >= 1"},
+    {"AGlobalTableThatFailsWhenTheEndingPlayFieldLooksItselfUp",
+     true,
+     "rawset(_G, 'play_field', nil)\n"
+     "setmetatable(_G, {__index = function(t, k) if k == 'play_field' then error('no play field here') end end})\n"
+     "level:DestroySelf()",
+     [](HostileScript& t) {
+         t.Frames(2);
+         HostileScript::RunTrap("setmetatable(_G, nil)");
+     },
+     "no play field here",
+     "play_field == nil"},
     {"ScreensSwitchToNewScreensFromTheirFocusCallbacks",
      false,
      "made = 0 GM:SetCurrentScreen(CreateScriptedScreen('screens/runaway.lua', 'CRunaway'))",
