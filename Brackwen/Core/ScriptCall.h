@@ -38,7 +38,11 @@ namespace ScriptCallDetail {
 // Every road from C++ into Lua goes through here. Anything that touches the state (a push of a
 // string, a lookup, a conversion) may run the collector and so a script's finalizer, whose error
 // outside a protected call would end the process; so `body` runs inside a protected call. A Lua
-// error raised in it ends it there and is reported; false then. Main thread's state only.
+// error raised in it ends it there and is reported; false then. Lua unwinds with longjmp, which
+// skips the destructors of the body's C++ objects: the calls below raise nothing themselves
+// (their calls into Lua are protected calls of their own), so only a finalizer's error or a
+// failing metamethod in a push or lookup can end a body early, leaking at most a registry slot.
+// Main thread's state only.
 bool RunProtected(lua_State* L, void (*thunk)(void*), void* body);
 
 template <class Body>

@@ -96,9 +96,7 @@ private:
     float delay = 0.0f;
     float pausePoint = -1.0f;
     std::string endActionName;
-    // Holds a Lua reference; kept behind a pointer so that only this class's sources see the
-    // binding library.
-    CKeptLuaValue endActionObject;
+    CKeptLuaValue endActionObject;  // nil: the end action is a global function
 };
 
 // A new sequence that nobody owns until it is attached to an entity or added to a sequence.
