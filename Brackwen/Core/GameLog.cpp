@@ -112,14 +112,17 @@ std::tm LocalNow()
     return result;
 }
 
-// Writes one entry just in front of the footer. A file that does not end in
-// the footer (cut short, or changed by hand) keeps what it has and gets the
-// entry and a footer appended, rather than losing its last 70 bytes.
-void WriteEntryToFile(const std::string& path, const std::string& entry)
+// Writes one entry just in front of the footer, or over the row of `overSize` bytes at `over`
+// when the file still ends with that row and the footer; returns where the entry starts in the
+// file, or -1 when nothing was written. A file that does not end in the footer (cut short, or
+// changed by hand) keeps what it has and gets the entry and a footer appended, rather than
+// losing its last 70 bytes. The row written over is never longer than the new one: only the
+// count of repeats rewrites a row, and it only grows.
+long WriteEntryToFile(const std::string& path, const std::string& entry, long over = -1, size_t overSize = 0)
 {
     FILE* file = std::fopen(platform::ResolvePath(path).c_str(), "r+b");
     if (!file)
-        return;
+        return -1;
     const size_t footerLength = std::strlen(kFooter);
     long offset = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
@@ -133,12 +136,30 @@ void WriteEntryToFile(const std::string& path, const std::string& entry)
             std::memcmp(tail, kFooter, footerLength) == 0)
             offset = size - static_cast<long>(footerLength);
     }
+    if (over >= 0 && offset == over + static_cast<long>(overSize))
+        offset = over;
+    bool written = false;
     if (offset >= 0 && std::fseek(file, offset, SEEK_SET) == 0)
     {
         std::string bytes = ToFileLineEnds(entry) + kFooter;
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);
+    return written ? offset : -1;
+}
+
+// A text past the limit is cut at a character, never inside a tag, and says how much is missing.
+std::string CutEntryText(const std::string& text)
+{
+    if (text.size() <= CGameLog::kEntryLimit)
+        return text;
+    size_t end = CGameLog::kEntryLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    const size_t tag = text.rfind('<', end - 1);
+    if (tag != std::string::npos && text.find('>', tag) >= end)
+        end = tag;
+    return text.substr(0, end) + " [" + std::to_string(text.size() - end) + " more bytes not logged]";
 }
 
 } // namespace
@@ -201,14 +222,61 @@ void CGameLog::Warning(const std::string& message)
 void CGameLog::AppendEntry(const std::string& text)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_stopped)
+        return;
+    const std::string kept = CutEntryText(text);
+    if (CountRepeatLocked(kept))
+        return;
+    const std::string time = CurrentTime();
+    const std::string admitted = AdmitEntryLocked(kept);
     if (m_path.empty() || m_gatheringReport)
     {
-        m_pending.push_back({CurrentTime(), text});
+        m_pending.push_back({time, admitted, std::string()});
         if (m_path.empty() && !m_gatheringReport && !m_saveFolder.empty())
             NameFileInFolderLocked(m_saveFolder);
         return;
     }
-    WriteEntryToFile(m_path, MakeEntry(CurrentTime(), text));
+    WriteEntryToFile(m_path, MakeEntry(time, admitted));
+}
+
+// A callback that fails every frame writes the same report every frame: one row counts them,
+// rewritten in place, instead of a copy a frame.
+bool CGameLog::CountRepeatLocked(const std::string& text)
+{
+    if (text != m_lastText || m_lastText.empty())
+    {
+        m_lastText = text;
+        m_repeats = 0;
+        m_repeatRowAt = -1;
+        m_repeatRowSize = 0;
+        return false;
+    }
+    ++m_repeats;
+    const std::string row = MakeEntry(CurrentTime(), kInfoLabel + ("The entry above came " + std::to_string(m_repeats) +
+                                                                   (m_repeats == 1 ? " more time." : " more times.")));
+    if (!m_pending.empty() && m_pending.back().text == text)
+    {
+        m_pending.back().repeatRow = row;
+        return true;
+    }
+    if (m_path.empty())
+        return true;
+    m_repeatRowAt = WriteEntryToFile(m_path, row, m_repeatRowAt, m_repeatRowSize);
+    m_repeatRowSize = ToFileLineEnds(row).size();
+    return true;
+}
+
+std::string CGameLog::AdmitEntryLocked(const std::string& text)
+{
+    const size_t size = MakeEntry(std::string(), text).size();
+    if (m_runSize + size <= kRunLimit)
+    {
+        m_runSize += size;
+        return text;
+    }
+    m_stopped = true;
+    return kWarningLabel + ("The log stops here: this run's entries have reached the limit of " +
+                            std::to_string(kRunLimit >> 20) + " MB.");
 }
 
 void CGameLog::SetSaveFolder(const std::string& folder)
@@ -232,7 +300,7 @@ void CGameLog::FlushPending()
     }
     // The file was named but its header could not be written: one last try.
     for (const SPendingEntry& entry : m_pending)
-        WriteEntryToFile(m_path, MakeEntry(entry.time, entry.text));
+        WriteEntryToFile(m_path, MakeEntry(entry.time, entry.text) + entry.repeatRow);
     m_pending.clear();
 }
 
@@ -258,12 +326,24 @@ void CGameLog::WriteSessionHeaderLocked()
     std::string text = MakeHead();
     text += CarryPreviousRuns(FromFileLineEnds(oldBytes));
     text += MakeRunBlock(report);
+    size_t entriesSize = 0;
     for (const SPendingEntry& entry : m_pending)
-        text += MakeEntry(entry.time, entry.text);
+    {
+        const std::string written = MakeEntry(entry.time, entry.text) + entry.repeatRow;
+        entriesSize += written.size();
+        text += written;
+    }
     text += kFooter;
 
     if (platform::WriteFileAtomically(m_path, ToFileLineEnds(text)))
         m_pending.clear();
+    // A new block: its own limit (the entries that waited for it count), and no row of the old
+    // file to count repeats in.
+    m_runSize = entriesSize;
+    m_stopped = false;
+    m_lastText.clear();
+    m_repeatRowAt = -1;
+    m_repeatRowSize = 0;
 }
 
 // Keeps the last four run blocks of the old text with their entries. A block

@@ -4,6 +4,7 @@
 
 #include "Brackwen/Core/SystemReport.h"
 
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <mutex>
@@ -14,6 +15,11 @@
 // An entry made while the run block is being made (by a source of the system
 // report) comes right behind the block.
 //
+// A run writes at most kRunLimit bytes of entries: the entry that would pass the limit is replaced
+// by one that says the log stops, and later entries are dropped. An entry that repeats the one
+// before it, word for word, is not written again: one row behind it counts the repeats. A text
+// longer than kEntryLimit is cut and says how much was left out.
+//
 // Entries made before the log has a file wait in memory. SetFile writes them
 // behind the new run block. When the engine has told the save folder, the
 // first entry names the file itself (save folder + "Log.html"). Entries that
@@ -22,6 +28,9 @@
 class CGameLog
 {
 public:
+    static constexpr std::size_t kRunLimit = 4u << 20;
+    static constexpr std::size_t kEntryLimit = 64u << 10;
+
     using Clock = std::function<std::tm()>;  // the local date and time
     using ReportSource = std::function<SSystemReport()>;
 
@@ -54,7 +63,13 @@ private:
     {
         std::string time;
         std::string text;
+        std::string repeatRow;  // the row counting its repeats; empty when it did not repeat
     };
+
+    // Whether the text repeats the last entry; counts the repeat if so.
+    bool CountRepeatLocked(const std::string& text);
+    // The entry, or the one saying that the log stops when it would pass the run's limit.
+    std::string AdmitEntryLocked(const std::string& text);
 
     void WriteSessionHeaderLocked();
     void NameFileInFolderLocked(const std::string& folder);
@@ -74,6 +89,15 @@ private:
     std::string m_runStamp;
     std::string m_saveFolder;
     std::vector<SPendingEntry> m_pending;
+
+    // What this run has written: the text of the last entry, how often it came again since, and
+    // where the row that says so stands in the file (-1: not written there).
+    std::string m_lastText;
+    unsigned long m_repeats = 0;
+    long m_repeatRowAt = -1;
+    std::size_t m_repeatRowSize = 0;
+    std::size_t m_runSize = 0;
+    bool m_stopped = false;
 };
 
 // The process-wide log, created on first use. It lives until the process

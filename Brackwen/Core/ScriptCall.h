@@ -36,27 +36,78 @@ luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, cons
 
 namespace ScriptCallDetail {
 
+// Every road from C++ into Lua goes through here. Anything that touches the state (a push of a
+// string, a lookup, a conversion) may run the collector and so a script's finalizer, whose error
+// outside a protected call would end the process; so `body` runs inside a protected call. A Lua
+// error raised in it ends it there and is reported; false then. Lua unwinds with longjmp, which
+// skips the destructors of the body's C++ objects: the calls below raise nothing themselves
+// (their calls into Lua are protected calls of their own), so only a finalizer's error or a
+// failing metamethod in a push or lookup can end a body early, leaking at most a registry slot.
+// Main thread's state only.
+bool RunProtected(lua_State* L, void (*thunk)(void*), void* body);
+
+template <class Body>
+bool RunProtected(lua_State* L, Body body)
+{
+    return RunProtected(L, [](void* run) { (*static_cast<Body*>(run))(); }, &body);
+}
+
+// Calls the function under its `arguments` on top of the stack in protected mode with the host's
+// error function, leaving one result (or the error) on the stack. A failure is reported, whatever
+// its kind; false then.
+bool CallOnStack(lua_State* L, int arguments);
+
+template <class Result, class... Args>
+Result CallValue(lua_State* L, const luabind::object& function, const Args&... args)
+{
+    if (!lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 2))
+        return Result();
+    function.push(L);
+    (luabind::detail::convert_to_lua(L, args), ...);
+    if (!CallOnStack(L, static_cast<int>(sizeof...(Args))))
+        return Result();
+    if constexpr (std::is_same_v<Result, luabind::object>)
+        return luabind::object(luabind::from_stack(L, -1));
+    else if constexpr (!std::is_void_v<Result>)
+        return luabind::object_cast<Result>(luabind::object(luabind::from_stack(L, -1)));
+}
+
+// Runs the call on the main thread's state inside RunProtected; a result of the wrong type is
+// reported under `what`. The stack is left as it was found.
+template <class Call>
+void GuardedRun(lua_State* L, const std::string& what, Call& call)
+{
+    RunProtected(L, [&] {
+        CLuaStackGuard guard(L);
+        try
+        {
+            call();
+        }
+        catch (const luabind::cast_failed&)
+        {
+            GetGameLog()->Error("Lua function " + what + " returned a value of another type than expected.");
+        }
+        catch (const CScriptObjectGone&)
+        {
+            GetGameLog()->Error("Lua function " + what + " returned an object that no longer exists.");
+        }
+    });
+}
+
 template <class Result, class Call>
 Result Guarded(lua_State* L, const std::string& what, Call call)
 {
-    CLuaStackGuard guard(L);
-    try
+    if constexpr (std::is_void_v<Result>)
     {
-        return call();
+        GuardedRun(L, what, call);
     }
-    catch (const luabind::error&)
+    else
     {
-        // The host's error function has reported it.
+        Result result = Result();
+        auto keep = [&] { result = call(); };
+        GuardedRun(L, what, keep);
+        return result;
     }
-    catch (const luabind::cast_failed&)
-    {
-        GetGameLog()->Error("Lua function " + what + " returned a value of another type than expected.");
-    }
-    catch (const CScriptObjectGone&)
-    {
-        GetGameLog()->Error("Lua function " + what + " returned an object that no longer exists.");
-    }
-    return Result();
 }
 
 template <class T, class = void>
@@ -94,10 +145,7 @@ Result CallLuaGlobal(const std::string& name, const Args&... args)
         luabind::object function = FindLuaFunction(L, luabind::globals(L), name);
         if (!function.is_valid())
             return Result();
-        if constexpr (std::is_void_v<Result>)
-            luabind::call_function<void>(function, args...);
-        else
-            return luabind::call_function<Result>(function, args...);
+        return ScriptCallDetail::CallValue<Result>(L, function, args...);
     });
 }
 
@@ -112,9 +160,16 @@ Result CallLuaMethod(const luabind::object& self, const std::string& name, const
         luabind::object method = FindLuaFunction(L, self, name);
         if (!method.is_valid())
             return Result();
-        if constexpr (std::is_void_v<Result>)
-            luabind::call_function<void>(method, self, args...);
-        else
-            return luabind::call_function<Result>(method, self, args...);
+        return ScriptCallDetail::CallValue<Result>(L, method, self, args...);
     });
+}
+
+// Calls the Lua value as a function, guarded as above; `what` names it in the report of a
+// result of the wrong type. A value that cannot be called is a reported script error.
+template <class Result = void, class... Args>
+Result CallLuaFunction(const luabind::object& function, const std::string& what, const Args&... args)
+{
+    lua_State* L = GetScriptHost()->GetState();
+    return ScriptCallDetail::Guarded<Result>(
+        L, what, [&]() -> Result { return ScriptCallDetail::CallValue<Result>(L, function, args...); });
 }

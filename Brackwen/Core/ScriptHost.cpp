@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -97,8 +98,11 @@ void PrintToStandardError(const std::string& message, const std::string& traceba
     std::fflush(stderr);
 }
 
+// The field named by the string at index 2 (a light userdata) of the value at index 1.
 int IndexField(lua_State* L)
 {
+    const auto* name = static_cast<const std::string*>(lua_touserdata(L, 2));
+    lua_pushlstring(L, name->data(), name->size());
     lua_gettable(L, 1);
     return 1;
 }
@@ -114,14 +118,6 @@ bool IsCallable(lua_State* L, int index)
         return true;
     }
     return false;
-}
-
-int GlobalField(lua_State* L)
-{
-    lua_pushglobaltable(L);
-    lua_pushvalue(L, 1);
-    lua_gettable(L, -2);
-    return 1;
 }
 
 // luaL_loadfile through the program's one file reader: a script that is a FIFO, a device or
@@ -153,13 +149,90 @@ int LoadScriptFile(lua_State* L, const std::string& path)
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
 {
     CLuaStackGuard guard(L);
+    // The name is pushed inside the protected call: pushing a string may run the collector.
     lua_pushcfunction(L, &IndexField);
     owner.push(L);
-    lua_pushlstring(L, name.data(), name.size());
-    if (lua_pcall(L, 2, 1, 0) != LUA_OK || !lua_isfunction(L, -1))
+    lua_pushlightuserdata(L, const_cast<std::string*>(&name));
+    const int status = lua_pcall(L, 2, 1, 0);
+    if (status != LUA_OK)
+    {
+        // A failing __index means "no such function" and stays silent; a finalizer's error is
+        // the script's fault all the same.
+        ReportUnhandledError(L, status);
+        return luabind::object();
+    }
+    if (!lua_isfunction(L, -1))
         return luabind::object();
     return luabind::object(luabind::from_stack(L, -1));
 }
+
+void ReportUnhandledError(lua_State* L, int status)
+{
+    // The error function sees runtime errors only: a finalizer's error, a memory error and an
+    // error inside the error function itself come back without having been reported.
+    if (status != LUA_OK && status != LUA_ERRRUN)
+        GetScriptHost()->Report(L, false);
+}
+
+namespace {
+
+struct SProtectedRun
+{
+    void (*thunk)(void*);
+    void* body;
+    std::exception_ptr thrown;
+};
+
+// A C++ exception must not cross Lua's frames: it is kept and thrown again once the protected
+// call has returned.
+int RunProtectedBody(lua_State* L)
+{
+    auto* run = static_cast<SProtectedRun*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    try
+    {
+        run->thunk(run->body);
+    }
+    catch (...)
+    {
+        run->thrown = std::current_exception();
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace ScriptCallDetail {
+
+// Pushing a light C function and a light userdata allocates nothing, so nothing before the
+// protected call itself can run the collector.
+bool RunProtected(lua_State* L, void (*thunk)(void*), void* body)
+{
+    SProtectedRun run{thunk, body, nullptr};
+    const int top = lua_gettop(L);
+    lua_pushcfunction(L, &OnLuaCallError);
+    lua_pushcfunction(L, &RunProtectedBody);
+    lua_pushlightuserdata(L, &run);
+    const int status = lua_pcall(L, 1, 0, top + 1);
+    ReportUnhandledError(L, status);
+    lua_settop(L, top);
+    if (run.thrown)
+        std::rethrow_exception(run.thrown);
+    return status == LUA_OK;
+}
+
+bool CallOnStack(lua_State* L, int arguments)
+{
+    const int function = lua_gettop(L) - arguments;
+    lua_pushcfunction(L, &OnLuaCallError);
+    lua_insert(L, function);
+    const int status = lua_pcall(L, arguments, 1, function);
+    lua_remove(L, function);
+    ReportUnhandledError(L, status);
+    return status == LUA_OK;
+}
+
+} // namespace ScriptCallDetail
 
 CScriptHost::CScriptHost()
     : m_state(luaL_newstate())
@@ -206,49 +279,39 @@ bool CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
 bool CScriptHost::DoString(const std::string& text)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    return RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str()));
+    bool ran = false;
+    ScriptCallDetail::RunProtected(
+        L, [&] { ran = RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str())); });
+    return ran;
 }
 
 bool CScriptHost::DoFile(const std::string& path)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    return RunLoadedChunk(L, LoadScriptFile(L, path));
+    bool ran = false;
+    ScriptCallDetail::RunProtected(L, [&] { ran = RunLoadedChunk(L, LoadScriptFile(L, path)); });
+    return ran;
 }
 
 void CScriptHost::CallFunction(const std::string& name)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    // The global is read in protected mode: a strict global table raises an
-    // error for a name it does not know, and outside a protected call that
-    // error would end the process. It is reported like an error of the call.
-    lua_pushcfunction(L, &OnLuaCallError);
-    const int handler = lua_gettop(L);
-    lua_pushcfunction(L, &GlobalField);
-    lua_pushlstring(L, name.data(), name.size());
-    if (lua_pcall(L, 1, 1, handler) != LUA_OK)
-        return;
-    if (!IsCallable(L, -1))
-    {
-        // Lua's own words for a global that cannot be called; the bare call would not say which.
-        lua_pushfstring(L, "attempt to call global '%s' (a %s value)", name.c_str(), luaL_typename(L, -1));
-        Report(L, false);
-        return;
-    }
-    const CScriptCallContext context(name);
-    try
-    {
-        luabind::call_function<void>(luabind::object(luabind::from_stack(L, -1)));
-    }
-    catch (const luabind::error&)
-    {
-        // Already reported by OnLuaCallError.
-    }
-    catch (const luabind::cast_failed&)
-    {
-    }
+    // A strict global table raises an error for a name it does not know; inside the protected
+    // run that error is reported like an error of the call.
+    ScriptCallDetail::RunProtected(L, [&] {
+        lua_pushglobaltable(L);
+        lua_pushlstring(L, name.data(), name.size());
+        lua_gettable(L, -2);
+        if (!IsCallable(L, -1))
+        {
+            // Lua's own words for a global that cannot be called; the bare call would not say which.
+            lua_pushfstring(L, "attempt to call global '%s' (a %s value)", name.c_str(), luaL_typename(L, -1));
+            Report(L, false);
+            return;
+        }
+        const CScriptCallContext context(name);
+        ScriptCallDetail::CallOnStack(L, 0);
+    });
 }
 
 bool CScriptHost::FunctionExists(const std::string& name)
@@ -281,9 +344,10 @@ bool CScriptHost::CheckStack()
 void CScriptHost::CompileFile(const std::string& path)
 {
     lua_State* L = GetState();
-    CLuaStackGuard guard(L);
-    if (LoadScriptFile(L, path) != LUA_OK)
-        Report(L, false);
+    ScriptCallDetail::RunProtected(L, [&] {
+        if (LoadScriptFile(L, path) != LUA_OK)
+            Report(L, false);
+    });
 }
 
 void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript)

@@ -53,6 +53,7 @@ public:
 
 private:
     friend int OnLuaCallError(lua_State* L);
+    friend void ReportUnhandledError(lua_State* L, int status);
     // A mended mistake (`stoppedTheScript` false) is not a failure to the
     // error watches: the script went on.
     void Report(lua_State* L, bool withTraceback, bool stoppedTheScript = true);
@@ -67,6 +68,10 @@ CScriptHost* GetScriptHost();
 
 // The binding library's error function for every call it makes into Lua.
 int OnLuaCallError(lua_State* L);
+
+// Reports the error on top of the stack that a protected call failed with (`status`) when the
+// binding library's error function has not seen it (see ScriptCall.h); nothing otherwise.
+void ReportUnhandledError(lua_State* L, int status);
 
 // Leaves the traceback of the error at stack index 1 on top of the stack
 // (nothing when there is no message there or no debug.traceback). Returns 1.

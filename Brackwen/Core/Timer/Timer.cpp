@@ -71,6 +71,7 @@ void IAction::Restart()
 
 void IAction::Finish()
 {
+    m_finished = true;
     if (!m_completion)
         return;
     std::function<void()> completion = std::move(m_completion);
@@ -174,9 +175,12 @@ std::shared_ptr<IAction> Timer::Append(std::shared_ptr<IAction> action)
 
 void Timer::Update(float dt)
 {
+    // A cleared action must not run once more in this pass: a script that clears its timer
+    // counts on nothing of it running afterwards.
     const std::vector<std::shared_ptr<IAction>> pass = m_actions;
     for (const std::shared_ptr<IAction>& action : pass)
-        action->Update(dt);
+        if (!action->IsFinished())
+            action->Update(dt);
 }
 
 void Timer::Clear()

@@ -31,6 +31,7 @@ public:
 
     // Runs the completion callback once; later calls do nothing.
     void Finish();
+    bool IsFinished() const { return m_finished; }
     void SetCompletionCallback(std::function<void()> callback);
 
 protected:
@@ -41,6 +42,7 @@ protected:
     float m_interval;
     float m_duration;
     std::string m_description;  // where the action was made, for the debugger
+    bool m_finished = false;
 };
 
 // Calls its function on every update while it runs.
@@ -89,8 +91,8 @@ public:
                                  bool repeat, float interval, float duration, bool flag);
 
     // Updates every action of the list as it stands when the update starts:
-    // actions added meanwhile wait for the next update, actions removed
-    // meanwhile are still updated in this one (but finish only once).
+    // actions added meanwhile wait for the next update; actions finished
+    // meanwhile (by Clear from another action, say) are not updated again.
     void Update(float dt);
 
     // Finishes every action without running its function.

@@ -225,6 +225,80 @@ TEST_F(GameLogTest, AReportSourceThatWritesEntriesDoesNotBlockTheLog)
                            Entry("00:00:00", kWarning, "no adapter found") + kFooter));
 }
 
+// A callback that fails every frame writes one entry and one row that counts the rest, rewritten
+// in place with the time of the last repeat, whether the entries went to the file or waited.
+TEST_F(GameLogTest, RepeatedEntriesAreCountedInOneRowInsteadOfCopied)
+{
+    auto log = MakeLog();
+    log->Error("same");
+    log->Error("same");
+    log->SetFile(path);
+    for (int i = 0; i < 12; ++i)
+        log->Error("broken");
+    clock.tm_sec = 58;
+    log->Error("broken");
+    log->Warning("broken");  // another kind is another entry
+    log->Error("broken");
+    const auto counted = [](const std::string& time, int times) {
+        return Entry(time, kInfo, "The entry above came " + std::to_string(times) + (times == 1 ? " more time." : " more times."));
+    };
+    EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + Entry("14:03:59", kError, "same") +
+                           counted("14:03:59", 1) + Entry("14:03:59", kError, "broken") + counted("14:03:58", 12) +
+                           Entry("14:03:58", kWarning, "broken") + Entry("14:03:58", kError, "broken") + kFooter));
+}
+
+// However much a run writes, its block stays under the limit; the next run starts a block of its own.
+TEST_F(GameLogTest, ARunStopsLoggingAtItsLimitWithOneEntrySayingSo)
+{
+    const std::string filler(CGameLog::kEntryLimit - 100, 'x');
+    {
+        auto log = MakeLog();
+        log->SetFile(path);
+        for (int i = 0; i < 100; ++i)
+            log->Info(std::to_string(i) + filler);
+        log->Error("too late");
+    }
+    std::string text = File();
+    EXPECT_LT(text.size(), CGameLog::kRunLimit + 16 * 1024);
+    EXPECT_EQ(Count(text, "The log stops here: this run's entries have reached the limit of 4 MB."), 1u);
+    EXPECT_EQ(Count(text, "too late"), 0u);
+    EXPECT_EQ(text.compare(text.size() - kFooter.size(), kFooter.size(), kFooter), 0);
+
+    auto next = MakeLog(6);
+    next->SetFile(path);
+    next->Error("next run");
+    text = File();
+    EXPECT_EQ(Count(text, "next run"), 1u);
+    EXPECT_EQ(Count(text, "Computername:"), 2u);
+}
+
+// A message of megabytes keeps its beginning; the cut falls on a whole character outside markup.
+TEST_F(GameLogTest, AnOverlongEntryIsCutAndSaysHowMuchIsMissing)
+{
+    const size_t limit = CGameLog::kEntryLimit;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {"plain", std::string(limit + 100, 'a'), std::string(limit, 'a') + " [100 more bytes not logged]"},
+        {"inside a character", std::string(limit - 1, 'a') + "\xC3\xA9" + std::string(9, 'b'),
+         std::string(limit - 1, 'a') + " [11 more bytes not logged]"},
+        {"inside a tag", std::string(limit - 4, 'a') + "<br />" + std::string(10, 'b'),
+         std::string(limit - 4, 'a') + " [16 more bytes not logged]"},
+    };
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove(path);
+        auto log = MakeLog();
+        log->SetFile(path);
+        log->AppendEntry(c.text);
+        EXPECT_EQ(File(), CrLf(kHead + RunBlock("05.03.2011, 09:07", report) + Entry("14:03:59", "", c.kept) + kFooter))
+            << c.name;
+    }
+}
+
 TEST_F(GameLogTest, AFileWithoutItsFooterGetsTheEntryAppended)
 {
     auto log = MakeLog();

@@ -1,6 +1,7 @@
 // The Lua host: running scripts, calls by name, the error report to console and log, stack balance.
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/KeptLuaValue.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
@@ -11,8 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -183,8 +186,8 @@ TEST_F(ScriptHostTest, AReplacedTracebackIsShownAfterTheMessage)
                                "<strong>Lua error:</strong> oops [callback F]<br />\r\n<strong>stack:</strong><br />\r\ncustom",
                                "<strong>Lua error:</strong> oops [callback F]<br />\r\n<strong>stack:</strong><br />\r\n",
                                "<strong>Lua error:</strong> oops [callback F]",
-                               "<strong>Lua error:</strong> oops [callback F]",
-                           }));
+                           }))
+        << "the last two reports are one, counted";
 }
 
 TEST_F(ScriptHostTest, ScriptTextCannotAddMarkupToTheLog)
@@ -470,6 +473,74 @@ TEST_F(ScriptHostTest, AWatchSeesTheErrorsReportedWhileItLives)
     EXPECT_EQ(console.lines.back(), "[string \"Mend('twice')\"]:1: Mend: a name given twice");
     EXPECT_TRUE(outer.Failed());
     EXPECT_EQ(outer.FirstError(), "[string \"x = = 1\"]:1: unexpected symbol near '='");
+
+// A finalizer runs wherever the collector steps, also while the host pushes a name or looks a
+// function up for the program; its error is a script error there too, never the end of the process.
+TEST_F(ScriptHostTest, AFailingFinalizerIsReportedWhereverTheCollectorRunsIt)
+{
+    GetScriptHost()->DoString("function F(text) called = (called or 0) + 1 end");
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"CallFunction", [] { GetScriptHost()->CallFunction("F"); }},
+        {"CallLuaGlobal", [] { CallLuaGlobal("F", std::string("an argument")); }},
+        {"FunctionExists", [] { GetScriptHost()->FunctionExists("F"); }},
+        {"DoString", [] { GetScriptHost()->DoString("local x = 'a' .. 'b'"); }},
+    };
+    for (const auto& [name, operation] : operations)
+    {
+        // Every step of the collector now finishes a cycle and runs the pending finalizers.
+        GetScriptHost()->DoString(
+            "collectgarbage('stop')\n"
+            "setmetatable({}, {__gc = function() error('finalizer of " + std::string(name) + "') end})\n"
+            "collectgarbage('restart') collectgarbage('setpause', 0) collectgarbage('setstepmul', 100000)");
+        const int top = lua_gettop(L);
+        operation();
+        EXPECT_EQ(lua_gettop(L), top) << name;
+        GetScriptHost()->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
+        const std::vector<std::string> errors = NewErrors();
+        const std::string finalizer = std::string("finalizer of ") + name;
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&finalizer](const std::string& error) {
+            return error.find("error in __gc metamethod") != std::string::npos &&
+                   error.find(finalizer) != std::string::npos;
+        })) << name;
+    }
+    GetScriptHost()->CallFunction("F");
+    EXPECT_GE(std::stoi(Global("called")), 1);
+}
+
+// What the program keeps of a script (an action, a handler, an end action's object) lives in the
+// main thread: the coroutine that handed it over may be gone long before it is called.
+TEST_F(ScriptHostTest, AKeptValueOutlivesTheCoroutineThatHandedItOver)
+{
+    GetScriptHost()->DoString(
+        "co = coroutine.create(function()\n"
+        // A frame larger than a new coroutine's stack: called there, it would grow that stack.
+        "  local f = load('local a = ... local t = {' .. string.rep('0, ', 60) .. '} kept = \"called with \" .. a')\n"
+        "  coroutine.yield(f)\n"
+        "end)\n"
+        "_, handed = coroutine.resume(co)\n"
+        "watch = setmetatable({}, {__mode = 'k'}) watch[co] = true");
+    lua_getglobal(L, "co");
+    lua_State* thread = lua_tothread(L, -1);
+    lua_pop(L, 1);
+    // The value as the coroutine's state names it: a binding called from inside it gets this.
+    lua_getglobal(thread, "handed");
+    CKeptLuaValue kept{luabind::object(luabind::from_stack(thread, -1))};
+    lua_pop(thread, 1);
+    const CKeptLuaValue copy = kept;
+    GetScriptHost()->DoString("co = nil handed = nil collectgarbage() collectgarbage() gone = tostring(next(watch) == nil)");
+    ASSERT_EQ(Global("gone"), "true") << "the coroutine has been collected";
+
+    ASSERT_TRUE(kept.IsSet());
+    CallLuaFunction(kept.Get(), "kept", std::string("the original"));
+    EXPECT_EQ(Global("kept"), "called with the original");
+    kept = CKeptLuaValue();
+    CallLuaFunction(copy.Get(), "copy", std::string("a copy"));
+    EXPECT_EQ(Global("kept"), "called with a copy");
+
+    EXPECT_FALSE(kept.IsSet());
+    EXPECT_FALSE(CKeptLuaValue(luabind::object(L, false)).IsSet());
+    EXPECT_EQ(luabind::type(kept.Get()), LUA_TNIL);
+    EXPECT_TRUE(NewErrors().empty());
 }
 
 TEST_F(ScriptHostTest, AnUnprotectedErrorEndsTheProcessWithThePanicMessage)

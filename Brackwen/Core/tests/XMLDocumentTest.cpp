@@ -204,9 +204,11 @@ TEST_F(XMLDocumentTest, DamagedFilesFailWithAnErrorAndKeepTheTree)
         {"the same attribute twice", "<Users a=\"1\" a=\"2\"/>", 0},
         {"nested without end", std::string(200000, '<') + "a>", 0},
     };
+    int file = 0;
     for (const auto& c : cases)
     {
-        const std::string path = Scratch() + "/damaged.xml";
+        // A file of its own for each case: the log counts a repeated message instead of copying it.
+        const std::string path = Scratch() + "/damaged-" + std::to_string(++file) + ".xml";
         ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes));
         XMLDocument document("Kept");
         document.GetRootElement()->AddAttribute("still", "here");

@@ -20,7 +20,7 @@ CCompositionSequence::CCompositionSequence() : CCompositionElement(nullptr)
 CCompositionSequence::~CCompositionSequence()
 {
     ForEachElement([](CCompositionElement& element) { element.Destroy(); });
-    endActionObject.reset();
+    endActionObject = CKeptLuaValue();
     endActionName.clear();
     parentInfo.clear();
     elements.clear();
@@ -187,17 +187,19 @@ void CCompositionSequence::SetEndAction(const std::string& name)
 void CCompositionSequence::SetEndAction(const std::string& name, const luabind::object& object)
 {
     endActionName = name;
-    endActionObject = std::make_unique<luabind::object>(object);
+    endActionObject = CKeptLuaValue(object);
 }
 
 void CCompositionSequence::RunEndAction()
 {
     if (endActionName.empty())
         return;
-    if (endActionObject && endActionObject->is_valid() && *endActionObject)
-        CallLuaMethod(*endActionObject, endActionName);
+    // A copy: the action may set another end action, or end the sequence, while it runs.
+    const std::string name = endActionName;
+    if (endActionObject.IsSet())
+        CallLuaMethod(endActionObject.Get(), name);
     else
-        GetScriptHost()->CallFunction(endActionName);
+        GetScriptHost()->CallFunction(name);
 }
 
 void CCompositionSequence::SetTransformDirty(bool dirty)

@@ -2,10 +2,9 @@
 // optional clip rectangle, ending with a Lua action; itself an element, so sequences nest.
 #pragma once
 
+#include "Brackwen/Core/KeptLuaValue.h"
 #include "Brackwen/Engine/Composition/CompositionElement.h"
 #include "Brackwen/Engine/Entity/RenderClipper.h"
-
-#include <luabind/object_fwd.hpp>
 
 #include <map>
 #include <memory>
@@ -97,9 +96,7 @@ private:
     float delay = 0.0f;
     float pausePoint = -1.0f;
     std::string endActionName;
-    // Holds a Lua reference; kept behind a pointer so that only this class's sources see the
-    // binding library.
-    std::unique_ptr<luabind::object> endActionObject;
+    CKeptLuaValue endActionObject;  // nil: the end action is a global function
 };
 
 // A new sequence that nobody owns until it is attached to an entity or added to a sequence.

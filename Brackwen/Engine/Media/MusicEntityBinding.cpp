@@ -1,6 +1,7 @@
 // The Lua class "MusicEntity" and the factory "CreateMusicEntity".
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/KeptLuaValue.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -16,7 +17,7 @@ namespace {
 // The callback's copy of the object keeps it alive until the track drops the callback.
 void PlayMusicThenCallMethod(CMusicEntity& self, bool fade, const std::string& method, const luabind::object& object)
 {
-    self.PlayMusic(fade, [method, object] { CallLuaMethod(object, method); });
+    self.PlayMusic(fade, [method, kept = CKeptLuaValue(object)] { CallLuaMethod(kept.Get(), method); });
 }
 
 // The factory's entity belongs to the entity manager; Lua only borrows it.

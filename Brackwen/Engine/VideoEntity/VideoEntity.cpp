@@ -93,7 +93,7 @@ CVideoEntity::~CVideoEntity()
 {
     sound.reset();
     DestroyVideo();
-    endActionObject.reset();
+    endActionObject = CKeptLuaValue();
 }
 
 platform::video::VideoFrame* CVideoEntity::WaitFirstFrame()
@@ -198,15 +198,10 @@ void CVideoEntity::RunEndAction()
         return;
     // Copies: the action may set another end action while it runs.
     const std::string name = endAction;
-    if (endActionObject && endActionObject->is_valid() && *endActionObject)
-    {
-        const luabind::object self = *endActionObject;
-        CallLuaMethod(self, name);
-    }
+    if (endActionObject.IsSet())
+        CallLuaMethod(endActionObject.Get(), name);
     else
-    {
         GetScriptHost()->CallFunction(name);
-    }
 }
 
 void CVideoEntity::Render()
@@ -463,7 +458,7 @@ void CVideoEntity::SetEndAction(const std::string& name)
 void CVideoEntity::SetEndAction(const std::string& name, const luabind::object& object)
 {
     endAction = name;
-    endActionObject = std::make_unique<luabind::object>(object);
+    endActionObject = CKeptLuaValue(object);
 }
 
 namespace {

@@ -1,12 +1,11 @@
 // CVideoEntity: an Ogg Theora video drawn as a picture in the entity tree, with an optional soundtrack.
 #pragma once
 
+#include "Brackwen/Core/KeptLuaValue.h"
 #include "ZemtaFramework/Entity/Entity.h"
 #include "engine/ORB.h"
 #include "platform/audio/OutputStream.h"
 #include "platform/video/VideoClip.h"
-
-#include <luabind/object_fwd.hpp>
 
 #include <memory>
 #include <string>
@@ -135,7 +134,7 @@ private:
     float heldTime = 0.0f;
     float playbackSpeed = 1.0f;
     std::string endAction;
-    std::unique_ptr<luabind::object> endActionObject;  // null: the end action is a global function
+    CKeptLuaValue endActionObject;  // nil: the end action is a global function
 };
 
 // The scripts' factories: a new video entity handed to the entity manager, which owns it; the

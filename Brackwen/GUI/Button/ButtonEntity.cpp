@@ -2,8 +2,7 @@
 #include "Brackwen/GUI/Button/ButtonEntity.h"
 
 #include "Brackwen/Core/GameLog.h"
-#include "Brackwen/Core/ScriptHost.h"
-#include "Brackwen/Core/ScriptRefConverter.h"
+#include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Engine/GameObject/HitTest.h"
 #include "Brackwen/GUI/Text/TextEntity.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -12,8 +11,6 @@
 #include "engine/Particles/orbVector.h"
 #include "engine/Resource/orbResourceManager.h"
 #include "engine/Sprite/orbSprite.h"
-
-#include <luabind/luabind.hpp>
 
 namespace Brackwen {
 
@@ -36,11 +33,6 @@ std::unique_ptr<orbSprite> CopyOfResourceSprite(const std::string& resourceName)
     if (!sprite)
         GetGameLog()->Error("(CButtonEntity) There is no sprite \"" + resourceName + "\" in the resource script.");
     return CopyOf(sprite);
-}
-
-void StoreFunction(std::unique_ptr<luabind::object>& slot, const luabind::object& function)
-{
-    slot = std::make_unique<luabind::object>(function);
 }
 
 } // namespace
@@ -77,7 +69,7 @@ CButtonEntity::CButtonEntity(const orbSprite* upSprite, const orbSprite* overSpr
     Register();
 }
 
-// The handler functions are released by their unique pointers, the sprites likewise; the caption
+// The handler functions and the sprites are released by their members; the caption
 // is a child entity that Destroy takes along.
 CButtonEntity::~CButtonEntity() = default;
 
@@ -177,9 +169,9 @@ void CButtonEntity::OnMouseOver(bool over)
     if (over != m_over)
     {
         if (over)
-            RunHandler(m_enterHandlerName, m_enterHandler.get());
+            RunHandler(m_enterHandlerName, m_enterHandler);
         else
-            RunHandler(m_leaveHandlerName, m_leaveHandler.get());
+            RunHandler(m_leaveHandlerName, m_leaveHandler);
     }
     m_over = over;
     // Told on every call, not only on a change: screens rely on the repeated leave.
@@ -211,36 +203,17 @@ void CButtonEntity::OnLeftButton(bool down)
         PerformAction();
 }
 
-void CButtonEntity::RunHandler(const std::string& name, const luabind::object* function)
+void CButtonEntity::RunHandler(const std::string& name, const CKeptLuaValue& function)
 {
     if (name.empty())
         return;
-    if (function && function->is_valid())
+    if (function.IsSet())
     {
-        lua_State* L = GetScriptHost()->GetState();  // runs the deferred calls first
-        // Copied: the handler may replace the button's own function while it runs.
-        const luabind::object handler = *function;
+        // Copies: the handler may replace the button's own function, or end the button, while
+        // it runs.
         const std::string handlerName = name;
-        const int top = lua_gettop(L);
-        handler.push(L);
-        const bool callable = lua_toboolean(L, -1) != 0;  // neither nil nor false
-        lua_settop(L, top);
-        if (callable)
-        {
-            try
-            {
-                luabind::call_function<void>(handler, handlerName);
-            }
-            catch (const luabind::error&)
-            {
-                // Reported with its traceback by the host; the frame goes on.
-            }
-            catch (const luabind::cast_failed&)
-            {
-            }
-            lua_settop(L, top);
-            return;
-        }
+        CallLuaFunction(function.Get(), handlerName, handlerName);
+        return;
     }
     GetScriptHost()->CallFunction(name);
 }
@@ -294,7 +267,7 @@ void CButtonEntity::SetEventHandlerOnEnter(const std::string& name) { m_enterHan
 void CButtonEntity::SetEventHandlerOnEnter(const std::string& name, const luabind::object& function)
 {
     m_enterHandlerName = name;
-    StoreFunction(m_enterHandler, function);
+    m_enterHandler = CKeptLuaValue(function);
 }
 
 void CButtonEntity::SetEventHandlerOnLeave(const std::string& name) { m_leaveHandlerName = name; }
@@ -302,7 +275,7 @@ void CButtonEntity::SetEventHandlerOnLeave(const std::string& name) { m_leaveHan
 void CButtonEntity::SetEventHandlerOnLeave(const std::string& name, const luabind::object& function)
 {
     m_leaveHandlerName = name;
-    StoreFunction(m_leaveHandler, function);
+    m_leaveHandler = CKeptLuaValue(function);
 }
 
 CButtonEntity* CreateButton(const std::string& upSprite, const std::string& overSprite,

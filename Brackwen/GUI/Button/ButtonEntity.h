@@ -98,7 +98,7 @@ private:
     void Replace(std::unique_ptr<orbSprite>& slot, std::unique_ptr<orbSprite> copy);
     // The handler function with its name when it is set (neither nil nor false), else the
     // global of that name; nothing without a name.
-    void RunHandler(const std::string& name, const luabind::object* function);
+    void RunHandler(const std::string& name, const CKeptLuaValue& function);
 
     // Borrowed: the listener (a screen) may go first, and the caption is a child that a script
     // may destroy.
@@ -116,8 +116,8 @@ private:
     bool m_rectTestOnly = false;
     std::string m_enterHandlerName;
     std::string m_leaveHandlerName;
-    std::unique_ptr<luabind::object> m_enterHandler;  // null: nil
-    std::unique_ptr<luabind::object> m_leaveHandler;
+    CKeptLuaValue m_enterHandler;
+    CKeptLuaValue m_leaveHandler;
 };
 
 // Both construct a button (which the entity manager then owns) and return it.

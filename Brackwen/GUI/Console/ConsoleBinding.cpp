@@ -70,40 +70,29 @@ void SetConsoleGlobal(CConsole& console)
 std::string CallProcessConsoleCommand(CConsole& console, const std::string& line)
 {
     lua_State* L = GetScriptHost()->GetState();
-    CLuaStackGuard guard(L);
-    try
-    {
+    return ScriptCallDetail::Guarded<std::string>(L, "ProcessConsoleCommand", [&] {
         // Called without looking first: a missing function is an error the host reports.
-        const luabind::object result =
-            luabind::call_function<luabind::object>(luabind::globals(L)["ProcessConsoleCommand"], &console, line);
-        if (luabind::type(result) == LUA_TSTRING)
-            return luabind::object_cast<std::string>(result);
-    }
-    catch (const luabind::error&)
-    {
-        // Reported with its traceback by the host's call-error callback.
-    }
-    return std::string();
+        const luabind::object function = luabind::globals(L)["ProcessConsoleCommand"];
+        const auto result = ScriptCallDetail::CallValue<luabind::object>(L, function, &console, line);
+        const bool text = result.is_valid() && luabind::type(result) == LUA_TSTRING;  // invalid: the call failed
+        return text ? luabind::object_cast<std::string>(result) : std::string();
+    });
 }
 
 bool CallGetAutocompletion(CConsole& console, const std::string& prefix, const std::string& line,
                            std::string& completed)
 {
     lua_State* L = GetScriptHost()->GetState();
-    CLuaStackGuard guard(L);
-    const luabind::object function = FindLuaFunction(L, luabind::globals(L), "GetAutocompletion");
-    if (!function.is_valid())
-        return false;
-    try
-    {
-        const luabind::object result = luabind::call_function<luabind::object>(function, &console, prefix, line);
+    return ScriptCallDetail::Guarded<bool>(L, "GetAutocompletion", [&] {
+        const luabind::object function = FindLuaFunction(L, luabind::globals(L), "GetAutocompletion");
+        if (!function.is_valid())
+            return false;
+        const auto result = ScriptCallDetail::CallValue<luabind::object>(L, function, &console, prefix, line);
+        if (!result.is_valid())
+            return false;
         completed = luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : std::string();
         return true;
-    }
-    catch (const luabind::error&)
-    {
-    }
-    return false;
+    });
 }
 
 } // namespace Brackwen

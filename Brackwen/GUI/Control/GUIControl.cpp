@@ -1,14 +1,10 @@
 // Brackwen::CGUIControl: the control list, the hover arbitration, the buttons and the action.
 #include "Brackwen/GUI/Control/GUIControl.h"
 
-#include "Brackwen/Core/ScriptHost.h"
-#include "Brackwen/Core/ScriptRefConverter.h"
+#include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Engine/Audio/AudioManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/Sprite/orbSprite.h"
-
-#include <lua.hpp>
-#include <luabind/luabind.hpp>
 
 #include <algorithm>
 
@@ -77,7 +73,7 @@ void CGUIControl::SetAction(const std::string& name)
 void CGUIControl::SetAction(const std::string& name, const luabind::object& function)
 {
     m_actionName = name;
-    m_actionFunction = std::make_unique<luabind::object>(function);
+    m_actionFunction = CKeptLuaValue(function);
 }
 
 void CGUIControl::SetAttribute(const std::string& name, float value)
@@ -117,33 +113,13 @@ void CGUIControl::PerformAction()
     if (m_actionName.empty())
         return;
 
-    if (m_actionFunction && m_actionFunction->is_valid())
+    if (m_actionFunction.IsSet())
     {
-        lua_State* L = GetScriptHost()->GetState();  // runs the deferred calls first
-        // Copied: the action may replace the control's own function while it runs.
-        luabind::object function = *m_actionFunction;
+        // Copies: the action may replace the control's own function, or end the control, while
+        // it runs.
         const std::string name = m_actionName;
-        const int top = lua_gettop(L);
-        function.push(L);
-        const bool callable = lua_toboolean(L, -1) != 0;  // neither nil nor false
-        lua_settop(L, top);
-        if (callable)
-        {
-            try
-            {
-                luabind::call_function<void>(function, name);
-            }
-            catch (const luabind::error&)
-            {
-                // Reported with its traceback by the host's call-error callback. Without this
-                // handler the error would end the frame loop; the frame goes on instead.
-            }
-            catch (const luabind::cast_failed&)
-            {
-            }
-            lua_settop(L, top);
-            return;
-        }
+        CallLuaFunction(m_actionFunction.Get(), name, name);
+        return;
     }
     GetScriptHost()->CallFunction(m_actionName);
 }

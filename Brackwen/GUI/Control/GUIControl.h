@@ -2,13 +2,11 @@
 // and button tracking over the process-wide control list, and an action fired by a click or a key.
 #pragma once
 
+#include "Brackwen/Core/KeptLuaValue.h"
 #include "Brackwen/Engine/ResourceCache/CRefCounter.h"
 #include "ZemtaFramework/Entity/Entity.h"
 
-#include <luabind/object_fwd.hpp>
-
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -115,7 +113,7 @@ protected:
     bool m_leftPressed = false;
     bool m_rightPressed = false;
     std::string m_actionName;
-    std::unique_ptr<luabind::object> m_actionFunction;  // null: nil
+    CKeptLuaValue m_actionFunction;
     std::string m_actionSound;
     std::int32_t m_tag = -1;
     std::int32_t m_keyEquivalent = -1;

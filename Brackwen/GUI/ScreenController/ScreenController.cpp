@@ -5,6 +5,8 @@
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace Brackwen {
 
@@ -15,6 +17,15 @@ CScreenController::~CScreenController()
 }
 
 void CScreenController::SetCurrentScreen(CScreenEx* screen)
+{
+    const CNestingLimit::CScope scope(m_switches);
+    if (scope.Refused())
+        throw std::runtime_error("SetCurrentScreen: screens switched to one another from their focus callbacks more "
+                                 "than " + std::to_string(kMaxNestedSwitches) + " deep; the switch is refused");
+    SwitchTo(screen);
+}
+
+void CScreenController::SwitchTo(CScreenEx* screen)
 {
     if (screen == m_currentScreen.Get())
         return;
@@ -50,7 +61,7 @@ void CScreenController::ScreenWillBeDestroyed(CScreenEx* screen)
     if (m_screens.empty())
         m_currentScreen.Reset();
     else
-        SetCurrentScreen(m_screens.back().Get());
+        SwitchTo(m_screens.back().Get());
 }
 
 void CScreenController::ReleaseScreens()

@@ -2,6 +2,7 @@
 // it falls back to the previous screen when the current one is destroyed.
 #pragma once
 
+#include "Brackwen/Core/NestingLimit.h"
 #include "Brackwen/GUI/ScreenEx/ScreenExDelegate.h"
 #include "ZemtaFramework/Entity/EntityRef.h"
 
@@ -24,9 +25,14 @@ public:
     CScreenController& operator=(const CScreenController&) = delete;
 
     CScreenEx* GetCurrentScreen() const { return m_currentScreen.Get(); }
+    // How deep switches may nest: a switch made by a focus callback that the switch itself called.
+    static constexpr int kMaxNestedSwitches = 16;
+
     // Takes the old screen off the entity manager's screen stack (it stays alive and listed, and
     // covered: it takes no clicks) and pushes the new one, which takes clicks once the clicks that
-    // made it current are over; null leaves no current screen.
+    // made it current are over; null leaves no current screen. Nested deeper than
+    // kMaxNestedSwitches (see CNestingLimit) the switch is refused with std::runtime_error,
+    // which a script sees as the call's error.
     void SetCurrentScreen(CScreenEx* screen);
 
     // Calls the scripts' global "ScreenDidFinish" with the screen, when there is one.
@@ -45,8 +51,11 @@ public:
 private:
     using ScreenRef = ZemtaFramework::CEntityRef<CScreenEx>;
 
+    void SwitchTo(CScreenEx* screen);
+
     std::vector<ScreenRef> m_screens;
     ScreenRef m_currentScreen;
+    CNestingLimit m_switches{kMaxNestedSwitches};
 };
 
 } // namespace Brackwen

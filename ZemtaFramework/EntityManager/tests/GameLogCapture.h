@@ -21,7 +21,8 @@ public:
         GetGameLog()->SetFile(path);
     }
 
-    // The messages of one kind ("Info", "Debug", "Error" or "Warning"), in the order written.
+    // The messages of one kind ("Info", "Debug", "Error" or "Warning"), in the order written. An
+    // entry the log counted instead of copying stands here as often as it was made.
     std::vector<std::string> Messages(const std::string& kind) const
     {
         std::string bytes;
@@ -31,15 +32,27 @@ public:
             if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
                 text += bytes[i];
 
-        const std::string start = kind + ":</FONT>\n\t\t</STRONG></FONT>";
+        const std::string labelEnd = ":</FONT>\n\t\t</STRONG></FONT>";
         const std::string end = "\t</FONT></TD>\n</TR>\n";
+        const std::string repeats = "The entry above came ";
         std::vector<std::string> messages;
-        for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
-            const std::size_t from = at + start.size();
+        bool lastOfKind = false;
+        for (std::size_t at = text.find(labelEnd); at != std::string::npos; at = text.find(labelEnd, at + 1)) {
+            const std::size_t from = at + labelEnd.size();
             const std::size_t to = text.find(end, from);
             if (to == std::string::npos)
                 break;
-            messages.push_back(text.substr(from, to - from));
+            const std::string message = text.substr(from, to - from);
+            const std::size_t labelStart = text.rfind('>', at) + 1;
+            const std::string label = text.substr(labelStart, at - labelStart);
+            if (label == "Info" && message.rfind(repeats, 0) == 0) {
+                if (lastOfKind)
+                    messages.insert(messages.end(), std::stoul(message.substr(repeats.size())), messages.back());
+                continue;
+            }
+            lastOfKind = label == kind;
+            if (lastOfKind)
+                messages.push_back(message);
         }
         return messages;
     }

@@ -4,6 +4,7 @@
 
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/NestingLimit.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
@@ -20,6 +21,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -340,11 +344,56 @@ void CLevelScreen::DestroySelf()
     m_tasks.clear();
 }
 
+namespace {
+
+CNestingLimit& LevelLoads()
+{
+    static CNestingLimit loads(kMaxNestedLevelLoads);
+    return loads;
+}
+
+// The levels loaded by the chain of nested loads that is running.
+std::vector<ZemtaFramework::CEntityRef<CLevelScreen>>& ChainedLevels()
+{
+    static std::vector<ZemtaFramework::CEntityRef<CLevelScreen>> levels;
+    return levels;
+}
+
+// A runaway chain left a level alive at every step; only the current one stays.
+void ReleaseChainedLevels()
+{
+    std::vector<ZemtaFramework::CEntityRef<CLevelScreen>> levels;
+    levels.swap(ChainedLevels());
+    const Brackwen::CScreenEx* current = CGameManager::Instance()->GetCurrentScreen();
+    for (const auto& level : levels)
+        if (CLevelScreen* alive = level.Get(); alive && alive != current)
+            alive->DestroySelf();
+}
+
+} // namespace
+
 CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile)
 {
+    const CNestingLimit::CScope scope(LevelLoads());
+    if (scope.Refused())
+        throw std::runtime_error("load_level: levels were loaded from one another's OnDefaultLoaded more than " +
+                                 std::to_string(kMaxNestedLevelLoads) + " deep; \"" + levelName + "\" is not loaded");
+    if (scope.Outermost())
+        ChainedLevels().clear();
     auto* level = new CLevelScreen(levelName, scriptFile);
-    CGameManager::Instance()->SetCurrentScreen(level);
+    ChainedLevels().emplace_back(level);
+    try
+    {
+        CGameManager::Instance()->SetCurrentScreen(level);
+    }
+    catch (const std::runtime_error&)
+    {
+        level->DestroySelf();
+        throw;
+    }
     CallLuaMethod(level->GetAssociatedLuaObject(), "OnDefaultLoaded");
+    if (scope.EndsRefusedChain())
+        ReleaseChainedLevels();
     return level;
 }
 

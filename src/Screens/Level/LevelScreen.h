@@ -100,5 +100,11 @@ private:
     bool m_allItemsFoundReported = false;
 };
 
-// Makes a level screen, makes it the current screen and calls its "OnDefaultLoaded".
+// How deep level loads may nest: a load made by the "OnDefaultLoaded" of the level it loaded.
+constexpr int kMaxNestedLevelLoads = 8;
+
+// Makes a level screen, makes it the current screen and calls its "OnDefaultLoaded". Nested
+// deeper than kMaxNestedLevelLoads (see CNestingLimit) the load is refused with
+// std::runtime_error, which a script sees as the call's error; the levels that chain loaded are
+// then destroyed, all but the current one.
 CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile);

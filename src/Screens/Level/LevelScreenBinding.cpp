@@ -61,8 +61,8 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::LevelScre
 static bool Described = AddScriptDocs("Levels", {
     {"CLevelScreen", "A scene of hidden objects: a play field, the task list, the inventory and the panel."},
     {"CLevelScreen:CLevelScreen", "A level screen for the level name and its script file; the entity manager owns it."},
-    {"load_level", "Makes the level: runs the script file, calls the script's function named like the level (first argument) with the level's name, makes the level the current screen on top of the screen stack, and calls its object's OnDefaultLoaded. The screen that was on top stays where it is, only covered: end it first (DestroySelf, ScreenDestroy). The new level screen."},
-    {"CLevelScreen:AddTask", "Adds a copy of the task to its list: names added to the task afterwards are not the level's."},
+    {"load_level", "Makes the level: runs the script file, calls the script's function named like the level (first argument) with the level's name, makes the level the current screen on top of the screen stack, and calls its object's OnDefaultLoaded. The screen that was on top stays where it is, only covered: end it first (DestroySelf, ScreenDestroy). The new level screen. Levels that load one another from their OnDefaultLoaded more than 8 deep are refused with an error, and the other levels of that chain are ended."},
+    {"CLevelScreen:AddTask", "Adds a copy of the task to its list: names added to the task afterwards are not the level's. An object name that an earlier task already seeks is this task's from then on: the earlier task stops seeking it, and the mistake is reported."},
     {"CLevelScreen:DestroySelf", "Ends the level: it, its play field, panel, inventory and objects go at the next frame, when OnDefaultDestroy comes."},
     {"CLevelScreen:GetInventory", "Its inventory screen."},
     {"CLevelScreen:GetNTasks", "The number of its tasks."},

@@ -64,7 +64,9 @@ CScriptedGameScreen::CScriptedGameScreen(const std::string& scriptFileName, cons
     m_luaObject = std::make_unique<luabind::object>(Nil(L));
     ScriptCallDetail::Guarded<void>(L, m_screenClassName, [&] {
         luabind::object classFunction = luabind::globals(L)[m_screenClassName];
-        *m_luaObject = luabind::call_function<luabind::object>(classFunction, m_screenClassName, this);
+        luabind::object made = ScriptCallDetail::CallValue<luabind::object>(L, classFunction, m_screenClassName, this);
+        if (made.is_valid())  // invalid after a failed call: the object stays nil
+            *m_luaObject = made;
     });
 }
 
@@ -82,7 +84,7 @@ void CScriptedGameScreen::CallScript(const char* method, const Args&... args)
     lua_State* L = GetScriptHost()->GetState();
     const luabind::object self = m_luaObject ? *m_luaObject : Nil(L);
     ScriptCallDetail::Guarded<void>(L, method, [&] {
-        luabind::call_function<void>(MethodCaller(L), self, std::string(method), args...);
+        ScriptCallDetail::CallValue<void>(L, MethodCaller(L), self, std::string(method), args...);
     });
 }
 

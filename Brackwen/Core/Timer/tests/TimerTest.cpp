@@ -121,16 +121,17 @@ TEST(Timer, AnActionAddedDuringAnUpdateWaitsForTheNext)
     EXPECT_EQ(recorder.calls, std::vector<int>{2});
 }
 
-TEST(Timer, ClearFromAnActionStillUpdatesTheRestOfThePassOnce)
+TEST(Timer, ClearFromAnActionStopsWhatIsStillDueInTheSamePass)
 {
     Timer timer;
     SRecorder recorder;
+    timer.Add(recorder.Function(), 0.0f, "before", false, 0.0f, -1.0f, false);
     timer.Add([&] { timer.Clear(); }, 0.0f, "clearing", false, 0.0f, -1.0f, false);
-    auto later = timer.Add(recorder.Function(), 0.0f, "later", false, 0.0f, -1.0f, false);
+    auto later = timer.Add(recorder.Function(), 0.0f, "later", false, 0.0f, Brackwen::IAction::kEndless, false);
     recorder.Run(timer, 1, 0.1f);
-    EXPECT_EQ(recorder.calls, std::vector<int>{1});
+    EXPECT_EQ(recorder.calls, std::vector<int>{1}) << "only the action before the clearing one ran";
     EXPECT_FALSE(InTimer(later));
-    later->Update(0.1f);  // ends now, and cannot be finished a second time
+    EXPECT_TRUE(later->IsFinished());
     recorder.Run(timer, 2, 0.1f);
     EXPECT_EQ(recorder.calls, std::vector<int>{1});
 }

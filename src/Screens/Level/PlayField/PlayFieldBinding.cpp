@@ -2,9 +2,8 @@
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/LuaListIterator.h"
+#include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
-#include "Brackwen/Core/ScriptHost.h"
-#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "src/GameObject/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
@@ -13,20 +12,24 @@
 
 #include <luabind/luabind.hpp>
 
+// The global is set in protected mode, as every touch of Lua from C++: the global table may have
+// a failing metamethod, and the string pushed may run a failing finalizer.
 void PublishPlayField(CPlayField* playField)
 {
     lua_State* L = GetScriptHost()->GetState();
-    luabind::globals(L)["play_field"] = playField;
+    ScriptCallDetail::RunProtected(L, [&] { luabind::globals(L)["play_field"] = playField; });
 }
 
 void UnpublishPlayField(CPlayField* playField)
 {
     lua_State* L = GetScriptHost()->GetState();
-    luabind::object current = luabind::globals(L)["play_field"];
-    // A later level's play field may already have taken the name; a script may have put a gone
-    // one there, which must not throw out of a destructor.
-    if (ScriptObjectOrNull<CPlayField>(current) == playField)
-        luabind::globals(L)["play_field"] = luabind::object();
+    ScriptCallDetail::RunProtected(L, [&] {
+        luabind::object current = luabind::globals(L)["play_field"];
+        // A later level's play field may already have taken the name; a script may have put a
+        // gone one there, which must not throw out of a destructor.
+        if (ScriptObjectOrNull<CPlayField>(current) == playField)
+            luabind::globals(L)["play_field"] = luabind::object();
+    });
 }
 
 namespace {

@@ -1,0 +1,198 @@
+// Scripts written to break the game: each trap ends in the sound behaviour or a reported script
+// error, the process goes on, and so do the frames after it. Meant for the sanitizer build, where
+// a use of a dead Lua thread or an unprotected error shows as a failure instead of luck.
+#include "Brackwen/GUI/Button/ButtonEntity.h"
+#include "src/Screens/Level/tests/LevelScreenTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <ostream>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// A screen whose focus callbacks, gained or lost, each switch to a new screen of its kind.
+const char* const RunawayScreenScript = R"(
+function CRunaway(name, screen)
+  local self = {}
+  function self:OnDefaultGainFocus()
+    made = made + 1
+    GM:SetCurrentScreen(CreateScriptedScreen('screens/runaway.lua', 'CRunaway'))
+  end
+  self.OnDefaultLostFocus = self.OnDefaultGainFocus
+  return setmetatable(self, {__index = function() return function() end end})
+end
+)";
+
+// A level that loads itself again as soon as it is loaded.
+const char* const RunawayLevelScript = R"(
+LoopLevel = {}
+LoopLevel.__index = LoopLevel
+function LoopLevel:OnDefaultLoaded()
+  loads = loads + 1
+  load_level('Loop', 'levels/loop.lua')
+end
+function Loop(name)
+  levels[#levels + 1] = play_field:GetLevelScreen()
+  return setmetatable({}, LoopLevel)
+end
+)";
+
+class HostileScript;
+
+struct SHostileCase
+{
+    const char* id;
+    bool needsLevel;
+    const char* trap;   // run by the host like any game script: its errors are reported, not fatal
+    std::function<void(HostileScript&)> spring;  // the input and frames that spring the trap
+    const char* error;  // a part of the reported error; "" where the sound behaviour is no error
+    const char* after;  // a Lua condition that holds once the trap has sprung
+};
+
+void PrintTo(const SHostileCase& c, std::ostream* out)
+{
+    *out << c.id;
+}
+
+class HostileScript : public LevelScreenTest, public ::testing::WithParamInterface<SHostileCase>
+{
+public:
+    HostileScript()
+    {
+        CGameManager::Instance();  // the scripts' "GM"
+        // A function that stores its argument in the global `name`, with a frame larger than a
+        // new coroutine's stack: called on the state of a collected coroutine, it would grow that
+        // freed stack, which the sanitizer sees even inside the Lua library.
+        Run("function Wide(name)\n"
+            "  return load('local value = ... local t = {' .. string.rep('0, ', 60) .. '} ' .. name .. ' = value')\n"
+            "end");
+        WriteFile("screens/runaway.lua", RunawayScreenScript);
+        WriteFile("levels/loop.lua", RunawayLevelScript);
+    }
+
+    // What a click or the button's key does, then a frame.
+    void Press(const std::string& global)
+    {
+        static_cast<Brackwen::CButtonEntity*>(Entity(global))->PerformAction();
+        Frame();
+    }
+
+    // What the mouse coming over the button and leaving it does, a frame each.
+    void HoverAndLeave(const std::string& global)
+    {
+        auto* button = static_cast<Brackwen::CButtonEntity*>(Entity(global));
+        button->OnMouseOver(true);
+        Frame();
+        button->OnMouseOver(false);
+        Frame();
+    }
+
+    using LevelScreenTest::Frames;
+
+    static void RunTrap(const std::string& script) { GetScriptHost()->DoString(script); }
+};
+
+const SHostileCase Cases[] = {
+    {"ActionMadeInACollectedCoroutineIsStillCalled",
+     false,
+     "b = CreateButton('', '', '', 'key', nil)\n"
+     "local co = coroutine.create(function() b:SetAction('Fire', Wide('fired')) end)\n"
+     "coroutine.resume(co)\n"
+     "co = nil collectgarbage() collectgarbage()",
+     [](HostileScript& t) { t.Press("b"); },
+     "",
+     "fired == 'Fire'"},
+    {"HandlersMadeInACollectedCoroutineAreStillCalled",
+     false,
+     "b = CreateButton('', '', '', 'hover', nil)\n"
+     "local co = coroutine.wrap(function()\n"
+     "  b:SetEventHandlerOnEnter('In', Wide('entered'))\n"
+     "  b:SetEventHandlerOnLeave('Out', Wide('left'))\n"
+     "end)\n"
+     "co() co = nil collectgarbage() collectgarbage()",
+     [](HostileScript& t) { t.HoverAndLeave("b"); },
+     "",
+     "entered == 'In' and left == 'Out'"},
+    {"AFinalizerFailsWhileTheProgramLooksACallbackUp",
+     false,
+     "ticks = 0 function Tick() ticks = ticks + 1 end\n"
+     "b = CreateButton('', '', '', 'tick', nil) b:SetAction('Tick')\n"
+     "collectgarbage('stop')\n"
+     "for i = 1, 3 do setmetatable({}, {__gc = function() error('the finalizer fails') end}) end\n"
+     "collectgarbage('restart') collectgarbage('setpause', 0) collectgarbage('setstepmul', 100000)",
+     [](HostileScript& t) {
+         for (int i = 0; i < 4; ++i)
+             t.Press("b");
+         // Whatever the frames left unfinalized goes now, each failure reported.
+         for (int i = 0; i < 4; ++i)
+             HostileScript::RunTrap("collectgarbage()");
+         HostileScript::RunTrap("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
+         t.Press("b");
+     },
+     "the finalizer fails",
+     "ticks >= 1"},
+    {"AGlobalTableThatFailsWhenTheEndingPlayFieldLooksItselfUp",
+     true,
+     "rawset(_G, 'play_field', nil)\n"
+     "setmetatable(_G, {__index = function(t, k) if k == 'play_field' then error('no play field here') end end})\n"
+     "level:DestroySelf()",
+     [](HostileScript& t) {
+         t.Frames(2);
+         HostileScript::RunTrap("setmetatable(_G, nil)");
+     },
+     "no play field here",
+     "play_field == nil"},
+    {"ScreensSwitchToNewScreensFromTheirFocusCallbacks",
+     false,
+     "made = 0 GM:SetCurrentScreen(CreateScriptedScreen('screens/runaway.lua', 'CRunaway'))",
+     [](HostileScript& t) { t.Frames(2); },
+     "SetCurrentScreen: screens switched to one another from their focus callbacks more than 16 deep",
+     "made > 16 and made < 100"},
+    {"ALevelLoadsItselfFromItsOnDefaultLoaded",
+     false,
+     "loads = 0 levels = {} load_level('Loop', 'levels/loop.lua')",
+     [](HostileScript& t) { t.Frames(2); },
+     "load_level: levels were loaded from one another's OnDefaultLoaded more than 8 deep; \"Loop\" is not loaded",
+     "loads == 8 and #levels == 8 and GM:GetCurrentScreen() == levels[8] and #(function()\n"
+     "  local alive = {}\n"
+     "  for _, l in ipairs(levels) do if pcall(l.GetNTasks, l) then alive[#alive + 1] = l end end\n"
+     "  return alive end)() == 1"},
+    {"ATimerActionThatClearsItsTimerStopsTheActionDueAfterIt",
+     true,
+     "cleared = play_field:GetTimer()\n"
+     "TimerDoString('cleared:Clear() first = true', 0, cleared)\n"
+     "TimerDoString('second = true', 0, cleared)",
+     [](HostileScript& t) { t.Frames(3); },
+     "",
+     "first and not second"},
+};
+
+TEST_P(HostileScript, EndsInItsOutcomeAndTheFramesGoOn)
+{
+    const SHostileCase& c = GetParam();
+    if (c.needsLevel)
+        Load();
+    const size_t errorsBefore = log.Messages("Error").size();
+    RunTrap(c.trap);
+    c.spring(*this);
+    const std::vector<std::string> errors = log.Messages("Error");
+    const std::vector<std::string> raised(errors.begin() + static_cast<long>(errorsBefore), errors.end());
+    if (*c.error)
+        EXPECT_THAT(raised, ::testing::Contains(HasSubstr(c.error)));
+    else
+        EXPECT_THAT(raised, ::testing::IsEmpty());
+    Run(std::string("assert(") + c.after + ")");
+
+    // The game goes on: frames come and a script runs.
+    Frames(2);
+    Run("goesOn = 6 * 7");
+    EXPECT_EQ(Number("goesOn"), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Traps, HostileScript, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<SHostileCase>& info) { return info.param.id; });
+
+} // namespace
