@@ -473,6 +473,7 @@ TEST_F(ScriptHostTest, AWatchSeesTheErrorsReportedWhileItLives)
     EXPECT_EQ(console.lines.back(), "[string \"Mend('twice')\"]:1: Mend: a name given twice");
     EXPECT_TRUE(outer.Failed());
     EXPECT_EQ(outer.FirstError(), "[string \"x = = 1\"]:1: unexpected symbol near '='");
+}
 
 // A finalizer runs wherever the collector steps, also while the host pushes a name or looks a
 // function up for the program; its error is a script error there too, never the end of the process.

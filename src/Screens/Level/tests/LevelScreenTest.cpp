@@ -311,7 +311,7 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
         Run("load_level('Scene', 'levels/scene.lua')");
         level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
         ASSERT_NE(level.Get(), nullptr) << c.mistake;
-        Frame();
+        Settle();
         if (c.click)
             ClickAt(100, 100);
         const std::string errors = ErrorsSince(log, before);
