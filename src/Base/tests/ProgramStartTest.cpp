@@ -179,6 +179,7 @@ TEST_F(GameFolder, EveryDataFileComesFromTheGamesOwnFolder)
           "  local out = io.open('seen.txt', 'w')\n"
           "  out:write(GetString('AUTHOR_ONLY'), ' ', picture:GetWidth(), '\\n')\n"
           "  out:close()\n"
+          "  DeleteAnimation(picture)\n"
           "  GetGameApp():PerformExit()\n"
           "end\n");
     SRun run = Start(program, {}, game, "game");
