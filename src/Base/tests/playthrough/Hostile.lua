@@ -109,19 +109,5 @@ Player.Start("hostile.txt", function()
   Player.Click(512, 330)  -- Play
   Player.WaitForScreen("Kitchen")
 
-  local kept = {}
-  for _, case in ipairs(cases) do
-    local name, setup, use = case[1], case[2], case[3]
-    if setup then
-      kept = {}
-      local ok, message = pcall(setup, kept)
-      if not ok then error(name .. " setup: " .. tostring(message)) end
-      Player.Frames(10)
-    end
-    local ok, message = pcall(use, kept)
-    Player.results[name] = ok and "ok" or tostring(message)
-    collectgarbage()
-    Player.Frames(10)
-  end
-  Player.results.frames_after = Player.frame
+  Player.RunCases(cases)
 end)

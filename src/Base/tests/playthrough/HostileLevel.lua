@@ -79,18 +79,5 @@ Player.Start("hostile_level.txt", function()
   Player.Click(512, 330)  -- Play
   Player.WaitForScreen("Kitchen")
 
-  for _, case in ipairs(cases) do
-    local name, setup, use = case[1], case[2], case[3]
-    local kept = {}
-    if setup then
-      local ok, message = pcall(setup, kept)
-      if not ok then error(name .. " setup: " .. tostring(message)) end
-      Player.Frames(10)
-    end
-    local ok, message = pcall(use, kept)
-    Player.results[name] = ok and "ok" or tostring(message)
-    collectgarbage()
-    Player.Frames(10)
-  end
-  Player.results.frames_after = Player.frame
+  Player.RunCases(cases)
 end)

@@ -144,6 +144,27 @@ function Player.Count(stateName)
   return state:HasState(stateName) and state:GetState(stateName):GetSize() or 0
 end
 
+-- Runs a table of cases, each { name, setup or nil, use }: the setup, a few frames of the game,
+-- then the use of what the setup kept (a case without a setup uses what the case before kept).
+-- Each result is "ok" or the error; the frame count after the last case is kept too.
+function Player.RunCases(cases)
+  local kept = {}
+  for _, case in ipairs(cases) do
+    local name, setup, use = case[1], case[2], case[3]
+    if setup then
+      kept = {}
+      local ok, message = pcall(setup, kept)
+      if not ok then error(name .. " setup: " .. tostring(message)) end
+      Player.Frames(10)
+    end
+    local ok, message = pcall(use, kept)
+    Player.results[name] = ok and "ok" or tostring(message)
+    collectgarbage()
+    Player.Frames(10)
+  end
+  Player.results.frames_after = Player.frame
+end
+
 function Player.WriteResults()
   local lines = {}
   for key, value in pairs(Player.results) do
