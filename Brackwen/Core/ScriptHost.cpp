@@ -124,7 +124,7 @@ bool IsCallable(lua_State* L, int index)
 // an endless file fails to load instead of blocking or exhausting memory. What luaL_loadfile
 // skips is skipped the same way (a byte-order mark, a first line starting with "#"), and its
 // messages and chunk name are kept.
-int LoadScriptFile(lua_State* L, const std::string& path)
+int LoadScriptFile(lua_State* L, const std::string& path, const char* mode = nullptr)
 {
     const std::string resolved = platform::ResolvePath(path);
     std::string text;
@@ -141,7 +141,40 @@ int LoadScriptFile(lua_State* L, const std::string& path)
         start = end == std::string::npos ? text.size() : end;
     }
     const std::string chunkName = "@" + resolved;
-    return luaL_loadbuffer(L, text.data() + start, text.size() - start, chunkName.c_str());
+    return luaL_loadbufferx(L, text.data() + start, text.size() - start, chunkName.c_str(), mode);
+}
+
+// The scripts' own loadfile and dofile read through LoadScriptFile as well, so that a script
+// naming a FIFO or a device gets an error instead of stopping the game. Without a file name
+// they would read standard input, which a game does not have: the name is required.
+int ScriptLoadFile(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    const char* mode = luaL_optstring(L, 2, nullptr);
+    const bool withEnvironment = !lua_isnone(L, 3);
+    if (LoadScriptFile(L, path, mode) != LUA_OK)
+    {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (withEnvironment)
+    {
+        lua_pushvalue(L, 3);
+        if (!lua_setupvalue(L, -2, 1))
+            lua_pop(L, 1);
+    }
+    return 1;
+}
+
+int ScriptDoFile(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    if (LoadScriptFile(L, path) != LUA_OK)
+        return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
 }
 
 } // namespace
@@ -239,6 +272,8 @@ CScriptHost::CScriptHost()
 {
     lua_atpanic(m_state, &Panic);
     luaL_openlibs(m_state);
+    lua_register(m_state, "loadfile", &ScriptLoadFile);
+    lua_register(m_state, "dofile", &ScriptDoFile);
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
     RegisterScriptObjectGoneHandler();

@@ -18,6 +18,8 @@
 #include <functional>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct SRecordingConsole : IConsoleSink
@@ -329,6 +331,34 @@ TEST_F(ScriptHostTest, GuardedCallsYieldEmptyValuesOnEveryFailure)
     EXPECT_EQ(errors[0].rfind("<strong>Lua error:</strong> inside [callback Fails]<br />", 0), 0u);
     EXPECT_EQ(errors[1], "Lua function ReturnsText returned a value of another type than expected.");
     EXPECT_EQ(lua_gettop(L), top);
+}
+
+// A script's own dofile and loadfile read as the program reads scripts: a FIFO or a device is an
+// error at once instead of a game that waits for ever or fills its memory, and a file reads as
+// Lua reads it (its results, a first "#" line skipped, an environment of its own).
+TEST_F(ScriptHostTest, AScriptsOwnFileLoadsNeitherBlockNorReadEndlessly)
+{
+    std::filesystem::create_directories(Scratch());
+    const std::string fifo = Scratch() + "/fifo.lua";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/two.lua", "#!/usr/bin/lua\nreturn 1, x or 2\n"));
+    struct Case { std::string script; std::string expected; } cases[] = {
+        {"local ok, e = pcall(dofile, '" + fifo + "') r = tostring(ok) .. ' ' .. e", "false cannot open"},
+        {"local f, e = loadfile('" + fifo + "') r = tostring(f) .. ' ' .. e", "nil cannot open"},
+        {"local f, e = loadfile('/dev/zero') r = tostring(f) .. ' ' .. e", "nil cannot open"},
+        {"local a, b = dofile('" + Scratch() + "/two.lua') r = a .. ' ' .. b", "1 2"},
+        {"local a, b = loadfile('" + Scratch() + "/two.lua', 't', {x = 5})() r = a .. ' ' .. b", "1 5"},
+        {"local f, e = loadfile('" + Scratch() + "/two.lua', 'b') r = tostring(f) .. ' ' .. e", "nil attempt to load a text chunk"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(GetScriptHost()->DoString(c.script)) << c.script;
+        lua_getglobal(L, "r");
+        const std::string result = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        EXPECT_EQ(result.compare(0, c.expected.size(), c.expected), 0) << c.script << " gave " << result;
+    }
 }
 
 TEST_F(ScriptHostTest, AStrictGlobalTableCannotBringTheHostDown)
