@@ -1,8 +1,6 @@
 -- The window closed in the middle of a scene, after misses and no find since the last save.
 Player.Start("closed.txt", function()
-  Player.NewPlayer("Closer")
-  Player.Click(512, 330)  -- Play
-  Player.WaitForScreen("Kitchen")
+  Player.PlayKitchenAs("Closer")
   local x, y = Player.EmptyPoint()
   Player.Click(x, y)
   Player.Click(x, y)

@@ -75,9 +75,7 @@ local cases = {
 }
 
 Player.Start("hostile_level.txt", function()
-  Player.NewPlayer("Tester")
-  Player.Click(512, 330)  -- Play
-  Player.WaitForScreen("Kitchen")
+  Player.PlayKitchenAs("Tester")
 
   Player.RunCases(cases)
 end)

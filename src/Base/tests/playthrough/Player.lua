@@ -144,6 +144,13 @@ function Player.Count(stateName)
   return state:HasState(stateName) and state:GetState(stateName):GetSize() or 0
 end
 
+-- A new player of this name, in the kitchen scene through the menu's Play.
+function Player.PlayKitchenAs(name)
+  Player.NewPlayer(name)
+  Player.Click(512, 330)  -- Play
+  Player.WaitForScreen("Kitchen")
+end
+
 -- Runs a table of cases, each { name, setup or nil, use }: the setup, a few frames of the game,
 -- then the use of what the setup kept (a case without a setup uses what the case before kept).
 -- Each result is "ok" or the error; the frame count after the last case is kept too.
