@@ -7,6 +7,23 @@
 
 namespace platform::audio {
 
+// The sample rates a source may have: the mixer resamples each of them to the rate of any device.
+// A header that claims another is damaged.
+constexpr int kMinSampleRate = 1;
+constexpr int kMaxSampleRate = 768000;
+
+// Why the mixer cannot play frames of this rate and channel count; empty when it can. Every
+// decoder's claim is checked with it before a stream sizes anything from it.
+inline std::string UnplayableFormat(int sampleRate, int channels)
+{
+    if (channels < 1 || channels > 2)
+        return "it gives " + std::to_string(channels) + " channels";
+    if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate)
+        return "it claims a sample rate of " + std::to_string(sampleRate) + " Hz (sounds have " +
+               std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + ")";
+    return {};
+}
+
 class SampleSource
 {
 public:

@@ -26,7 +26,8 @@ public:
 
     int GetOutputRate() const { return m_outputRate; }
 
-    // Null when the source has nothing to play from.
+    // Null when the source has nothing to play from, or frames of a rate or channel count that
+    // no sound has.
     OutputStreamPtr OpenStream(std::unique_ptr<SampleSource> source, bool streaming);
 
     // Writes `frames` frames of interleaved stereo float into `out`.
@@ -40,6 +41,7 @@ private:
     void Remove(const StreamCore* core);
 
     const int m_outputRate;
+    const int m_scratchFrames;
     std::mutex m_lock;
     std::vector<std::shared_ptr<StreamCore>> m_streams;
     std::vector<float> m_scratch;

@@ -307,7 +307,10 @@ void StreamCore::Render(float* out, int frames, float* scratch, int scratchFrame
         const int fit = int((scratchFrames - 3 - m_phase) / m_step);
         const int count = std::max(1, std::min(frames - done, fit));
         std::copy(m_held, m_held + 2 * m_heldCount, scratch);
-        const int want = int(m_phase + count * m_step) + 2 - m_heldCount;
+        // Frames the decoder was behind with leave the phase up to a step ahead: what is pulled
+        // never reaches past the scratch, whatever the ratio.
+        const int want =
+            std::min(int(m_phase + count * m_step) + 2 - m_heldCount, scratchFrames - m_heldCount);
         const int available = m_heldCount + (want > 0 ? Pull(scratch + 2 * m_heldCount, want) : 0);
 
         double phase = m_phase;

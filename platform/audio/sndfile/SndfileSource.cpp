@@ -203,14 +203,9 @@ std::string Refusal(const std::string& head, int sndfileError)
     return "damaged " + kind.name + " file";
 }
 
-std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::string& error)
+// The decoder for the file whose first bytes are `head`.
+std::unique_ptr<SampleSource> OpenDecoder(const std::string& resolved, const std::string& head, std::string& error)
 {
-    std::string head;
-    if (!ReadHead(resolved, head))
-    {
-        error = "the file is missing or cannot be read";
-        return nullptr;
-    }
     // libsndfile leaks its Vorbis decoder's state when the rest of a file it
     // took as Vorbis is damaged, so every Ogg file that could hold Vorbis goes
     // to libvorbisfile alone; and it reads FLAC of 8, 16 and 24 bits only.
@@ -264,6 +259,27 @@ std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::str
         info.frames = factFrames;
     info.seekable = seekable;
     return std::make_unique<SndfileSource>(opener, std::move(file), info);
+}
+
+std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::string& error)
+{
+    std::string head;
+    if (!ReadHead(resolved, head))
+    {
+        error = "the file is missing or cannot be read";
+        return nullptr;
+    }
+    std::unique_ptr<SampleSource> source = OpenDecoder(resolved, head, error);
+    if (!source)
+        return nullptr;
+    // One damaged byte of a header can claim any rate; a stream would size its mixing from it.
+    const std::string unplayable = UnplayableFormat(source->GetSampleRate(), source->GetChannelCount());
+    if (!unplayable.empty())
+    {
+        error = Refusal(head, SF_ERR_MALFORMED_FILE) + ": " + unplayable;
+        return nullptr;
+    }
+    return source;
 }
 
 } // namespace

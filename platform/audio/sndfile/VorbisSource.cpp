@@ -23,9 +23,8 @@
 namespace platform::audio {
 namespace {
 
-// Rates and lengths past these come from damaged headers; they also keep the
+// Lengths past these come from damaged headers; with the highest sample rate, they also keep the
 // products and sums of the length conversions far from overflowing.
-constexpr long kMaxRate = 768000;
 constexpr ogg_int64_t kMaxLinkFrames = ogg_int64_t(1) << 36;
 constexpr std::int64_t kMaxFrames = std::int64_t(1) << 40;
 
@@ -344,8 +343,8 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
     {
         const vorbis_info* info = ov_info(&file, int(i));
         const std::int64_t frames = linkFrames[i];
-        if (!info || info->channels < 1 || info->channels > 255 || info->rate <= 0 || info->rate > kMaxRate ||
-            frames < 0 || frames > kMaxLinkFrames)
+        if (!info || info->channels < 1 || info->channels > 255 || info->rate < kMinSampleRate ||
+            info->rate > kMaxSampleRate || frames < 0 || frames > kMaxLinkFrames)
             return {};
         links[i].rate = int(info->rate);
         links[i].channels = info->channels;

@@ -321,6 +321,73 @@ TEST(Mixer, StreamOutlivesItsDevice)
     EXPECT_EQ(stream->GetPosition(), 100);
 }
 
+// Endless frames of one value, at whatever rate and channel count it claims, as a damaged header
+// makes a decoder claim them.
+class ClaimingSource : public SampleSource
+{
+public:
+    ClaimingSource(int rate, int channels) : m_rate(rate), m_channels(channels) {}
+    int GetChannelCount() const override { return m_channels; }
+    int GetSampleRate() const override { return m_rate; }
+    std::int64_t GetLength() const override { return kLength; }
+    bool IsSeekable() const override { return true; }
+    int Read(float* samples, int frames) override
+    {
+        frames = int(std::min<std::int64_t>(frames, kLength - m_position));
+        std::fill(samples, samples + std::size_t(frames) * std::size_t(std::max(m_channels, 0)), 0.25f);
+        m_position += frames;
+        return frames;
+    }
+    bool SetPosition(std::int64_t frame) override
+    {
+        m_position = frame;
+        return true;
+    }
+
+private:
+    static constexpr std::int64_t kLength = 1 << 20;
+    int m_rate;
+    int m_channels;
+    std::int64_t m_position = 0;
+};
+
+// A source whose rate or channels the mixer cannot play is refused before it plays (at 268 MHz,
+// streamed, it wrote past the mixer's scratch on the audio thread); every other rate plays at every
+// device rate, however far apart they are.
+TEST(Mixer, RatesAndChannelsNoSoundHasAreRefused)
+{
+    struct Claim { int rate; int channels; } refused[] = {
+        {268479556, 1}, {kMaxSampleRate + 1, 2}, {0, 1}, {-44100, 2}, {44100, 0}, {44100, 3},
+    };
+    for (const Claim& c : refused)
+    for (bool streaming : kModes)
+    {
+        SCOPED_TRACE(::testing::Message() << c.rate << " Hz, " << c.channels << " channels, " << ModeName(streaming));
+        NullAudioDevice device(44100);
+        OutputStreamPtr stream = device.OpenStream(std::make_unique<ClaimingSource>(c.rate, c.channels), streaming);
+        EXPECT_FALSE(stream);
+        if (!stream)
+            continue;
+        stream->SetRepeat(true);
+        stream->Play();
+        device.Advance(0.1);
+    }
+    for (const int deviceRate : {44100, 8000, 50})
+    for (const int rate : {kMaxSampleRate, kMinSampleRate})
+    for (bool streaming : kModes)
+    {
+        SCOPED_TRACE(::testing::Message() << rate << " Hz on " << deviceRate << " Hz, " << ModeName(streaming));
+        NullAudioDevice device(deviceRate);
+        OutputStreamPtr stream = device.OpenStream(std::make_unique<ClaimingSource>(rate, 2), streaming);
+        ASSERT_TRUE(stream);
+        stream->SetRepeat(true);
+        stream->Play();
+        EXPECT_NEAR(Peak(device.Advance(0.5)), 0.25f, 1e-6);
+        stream->SetPosition(1000);
+        EXPECT_NEAR(Peak(device.Advance(0.5)), 0.25f, 1e-6);
+    }
+}
+
 TEST(Mixer, FilesWithLittleOrNoDataEndCleanly)
 {
     const std::string whole = Sine("whole.wav", {44100, 1, 44100});

@@ -295,6 +295,12 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         {"frames.flac", {}, "not a sound file this program reads"},
         {"no-frames.flac", {}, "damaged FLAC file"},
         {"missing.wav", {}, "missing"},
+        // One damaged byte of a 44 100 Hz header.
+        {"rate.wav", "RIFF" + Le(36 + 200, 4) + "WAVE" + "fmt " + Le(16, 4) + Le(1, 2) + Le(1, 2) +
+                         Le(268479556, 4) + Le(88200, 4) + Le(2, 2) + Le(16, 2) + "data" + Le(200, 4) +
+                         std::string(200, '\0'),
+         "damaged WAV file: it claims a sample rate of 268479556 Hz"},
+        {"rate.flac", {}, "damaged FLAC file: it claims a sample rate of 1048575 Hz"},
     };
     const std::string wav = ScratchPath("whole.wav");
     const std::string ogg = ScratchPath("whole.ogg");
@@ -317,6 +323,11 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         ASSERT_EQ(std::uint8_t(flac.at(at)), 0xFF);
         std::ofstream(ScratchPath("frames.flac"), std::ios::binary) << flac.substr(at);
         std::ofstream(ScratchPath("no-frames.flac"), std::ios::binary) << flac.substr(0, at);
+        // The stream information's 20-bit rate at its highest.
+        std::string rate = flac;
+        rate[18] = rate[19] = char(0xFF);
+        rate[20] = char(rate[20] | 0xF0);
+        std::ofstream(ScratchPath("rate.flac"), std::ios::binary) << rate;
     }
     for (const Case& c : cases)
     {
