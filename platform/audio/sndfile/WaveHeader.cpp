@@ -141,14 +141,16 @@ WaveReading ReadWaveHeader(const std::string& resolvedPath)
         return {};
     reading.channelMask = format.extensible ? format.mask : 0;
     // Samples of fewer bits than their slots hold, in the slots' low bits (as sound cards give
-    // 24-bit samples in 4 bytes): libsndfile reads whole slots, shifted up here.
+    // 24-bit samples in 4 bytes, and recorders write them under the extensible header or the plain
+    // PCM one alike): libsndfile reads whole slots, shifted up here. It would read the plain header
+    // as samples packed in as many bytes as their bits fill.
     const int slot = format.blockAlign % format.channels == 0 ? format.blockAlign / format.channels : 0;
-    if (format.extensible && format.tag == kPcm && slot >= 2 && slot <= 4 && format.bits > 0 &&
-        (format.bits + 7) / 8 < slot)
+    if (format.tag == kPcm && slot >= 2 && slot <= 4 && format.bits > 0 && (format.bits + 7) / 8 < slot)
     {
         const std::string slotBits = LeBytes(std::uint32_t(8 * slot), 2);
         reading.patches.push_back({format.at + 14, slotBits});  // bits a sample
-        reading.patches.push_back({format.at + 18, slotBits});  // valid bits
+        if (format.extensible)
+            reading.patches.push_back({format.at + 18, slotBits});  // valid bits
         reading.lowBitsShift = 8 * slot - format.bits;
     }
     const bool compressed = format.tag != kPcm && format.tag != kFloat && format.tag != kALaw && format.tag != kMuLaw;

@@ -563,6 +563,12 @@ TEST(SampleSource, WaveHeadersThatMisleadReadRight)
          kFrames, 24},
         {"the same, the slots' high byte zero", WaveFile(WaveFmt(2, 48000, 4, 24, 24, 3), 8000, lowBitsHighByteZero),
          kFrames, 24},
+        // What a Linux recorder writes for 24-bit samples in 4-byte slots: the plain PCM format tag,
+        // 4 bytes a sample in the block alignment, 24 bits a sample.
+        {"24 bits in the low bytes of 4-byte slots, plain PCM header",
+         WaveFile(WaveFmt(2, 48000, 4, 24), 8000, lowBits), kFrames, 24},
+        {"the same, the slots' high byte zero", WaveFile(WaveFmt(2, 48000, 4, 24), 8000, lowBitsHighByteZero),
+         kFrames, 24},
         {"24 valid bits at the top of 32", WaveFile(WaveFmt(2, 48000, 4, 32, 24, 3), 8000, highBits), kFrames, 24},
         {"data size 0, the sound after it", WaveFile(WaveFmt(2, 48000, 2, 16), 0, pcm16), kFrames, 16},
         {"data size 0, a bext chunk before", WaveFile("bext" + Le(8, 4) + std::string(8, 'x') +
