@@ -1,5 +1,5 @@
 // Every page of an Ogg file read once through libogg's page sync, which checks
-// each page's checksum and reports the bytes it had to skip.
+// each page's checksum and reports the bytes it had to skip; where each page starts is kept.
 #include "platform/audio/sndfile/OggPageCheck.h"
 #include "platform/files/Files.h"
 
@@ -10,6 +10,10 @@
 
 namespace platform::audio {
 namespace {
+
+// Pages past this many (a day of sound, in pages of a few thousand samples) are not kept: seeks
+// into what follows decode from the last one kept.
+constexpr std::size_t kMaxMarks = std::size_t(1) << 20;
 
 struct StreamState
 {
@@ -60,32 +64,39 @@ private:
 
 } // namespace
 
-bool OggPagesAreSound(const std::string& resolvedPath)
+OggPageSurvey SurveyOggPages(const std::string& resolvedPath)
 {
+    OggPageSurvey survey;
     std::FILE* file = platform::OpenRegularFileStream(resolvedPath);
     if (!file)
-        return false;
+        return survey;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     PageChecker checker;
     bool sound = true;
     bool atEnd = false;
-    while (sound)
+    std::int64_t offset = 0;  // of the bytes the sync has not yet passed
+    for (;;)
     {
         ogg_page page;
         const long result = ogg_sync_pageseek(&sync, &page);
         if (result < 0)
         {
             sound = false;  // bytes that belong to no page
+            offset -= result;
         }
         else if (result > 0)
         {
-            sound = checker.Accept(page);
+            sound = sound && checker.Accept(page);
+            const ogg_int64_t granule = ogg_page_granulepos(&page);
+            if (granule >= 0 && survey.pages.size() < kMaxMarks)
+                survey.pages.push_back({offset, ogg_page_serialno(&page), std::int64_t(granule)});
+            offset += result;
         }
         else if (atEnd)
         {
             // Everything read: a page cut short is left over when the file ends inside it.
-            sound = sync.fill == sync.returned;
+            sound = sound && sync.fill == sync.returned;
             break;
         }
         else
@@ -99,7 +110,8 @@ bool OggPagesAreSound(const std::string& resolvedPath)
     }
     ogg_sync_clear(&sync);
     std::fclose(file);
-    return sound;
+    survey.sound = sound;
+    return survey;
 }
 
 } // namespace platform::audio

@@ -5,9 +5,11 @@
 // sound: every link is mixed to the channels and resampled to the rate of the
 // widest links.
 // libvorbisfile's seek can end the process on a file whose pages have holes or
-// strangers in them, so such a file is measured by decoding it once and sought
-// in by decoding up to the place (from its start when the place lies behind):
-// its positions are then the frames decoding really gives.
+// strangers in them. Such a file keeps the times its good pages' granule
+// positions give: decoding starts at the last good page before a place sought,
+// a hole plays as silence as long as it is, and what a page given twice repeats
+// is dropped. Only where the granule positions give no lengths is the file
+// measured by decoding it once, and sought in by decoding from its start.
 #include "platform/audio/sndfile/VorbisSource.h"
 #include "platform/audio/sndfile/Downmix.h"
 #include "platform/audio/sndfile/OggPageCheck.h"
@@ -27,6 +29,14 @@ namespace {
 // products and sums of the length conversions far from overflowing.
 constexpr ogg_int64_t kMaxLinkFrames = ogg_int64_t(1) << 36;
 constexpr std::int64_t kMaxFrames = std::int64_t(1) << 40;
+
+// A seek into a damaged file decodes from a page whose samples end at least this far before the
+// place: the packets that overlap it are decoded again.
+constexpr std::int64_t kSeekMargin = 8192;
+// The longest hole that plays as silence (a few seconds: two pages of a file of low bit rate);
+// decoding after a longer one goes on from where it is, so that no claim of a damaged page makes a
+// long silence.
+constexpr std::int64_t kMaxHoleFrames = std::int64_t(1) << 17;
 
 size_t ReadFile(void* out, size_t size, size_t count, void* file)
 {
@@ -70,6 +80,14 @@ std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath)
     return file;
 }
 
+// How a file is sought in.
+enum class Seeking
+{
+    Exact,      // its pages are sound: libvorbisfile's own seek
+    FromPages,  // damaged: decoding from the last good page before the place
+    FromStart,  // damaged, its granule positions give no lengths: decoding from its start
+};
+
 struct Link
 {
     int rate = 0;
@@ -84,11 +102,11 @@ struct Link
 class VorbisSource : public SampleSource
 {
 public:
-    // `seekByDecoding`: the file's pages are not sound enough for libvorbisfile's seek.
+    // `pages`: the file's good pages, where seeks start decoding when `seeking` is FromPages.
     VorbisSource(std::string resolvedPath, std::unique_ptr<OggVorbis_File> file, std::vector<Link> links,
-                 int channels, int rate, bool seekByDecoding)
+                 int channels, int rate, Seeking seeking, std::vector<OggPageMark> pages)
         : m_path(std::move(resolvedPath)), m_file(std::move(file)), m_links(std::move(links)),
-          m_channels(channels), m_rate(rate), m_seekByDecoding(seekByDecoding)
+          m_channels(channels), m_rate(rate), m_seeking(seeking), m_pages(std::move(pages))
     {
     }
 
@@ -143,7 +161,7 @@ public:
     {
         if (frame < 0 || frame > GetLength())
             return false;
-        if (m_seekByDecoding)
+        if (m_seeking == Seeking::FromStart)
             return SeekByDecoding(frame);
         std::size_t index = 0;
         while (index + 1 < m_links.size() && frame >= m_links[index].outStart + m_links[index].outFrames)
@@ -151,6 +169,8 @@ public:
         const Link& link = m_links[index];
         const std::int64_t inLink = frame - link.outStart;
         const std::int64_t input = std::min(inLink * link.rate / m_rate, link.frames);
+        if (m_seeking == Seeking::FromPages)
+            return SeekFromPage(index, inLink, input) || SeekByDecoding(frame);
         if (ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
             return false;
         StartAt(index, inLink, input);
@@ -165,7 +185,40 @@ private:
         m_input.clear();
         m_inputFirst = input;
         m_inputDone = false;
+        m_linkDataEnded = false;
         m_next.clear();
+        m_decodedAny = false;
+        m_unplaced = false;
+        m_pending.clear();
+    }
+
+    // Starts decoding at the last good page of the link whose samples end a margin before input
+    // frame `input`, or at the link's start; false when libvorbisfile does not land before it.
+    bool SeekFromPage(std::size_t index, std::int64_t outInLink, std::int64_t input)
+    {
+        OggVorbis_File& file = *m_file;
+        if (long(index) >= file.links)
+            return false;
+        const ogg_int64_t begin = file.offsets[index];
+        const ogg_int64_t end = file.offsets[index + 1];
+        const ogg_int64_t firstGranule = file.pcmlengths[2 * index];
+        ogg_int64_t from = begin;
+        // In file order: the last page that qualifies is the nearest.
+        for (const OggPageMark& page : m_pages)
+        {
+            if (page.offset >= end)
+                break;
+            if (page.offset >= begin && page.serial == file.serialnos[index] &&
+                page.granule - firstGranule <= input - kSeekMargin)
+                from = page.offset;
+        }
+        if (ov_raw_seek(&file, from) != 0)
+            return false;
+        const ogg_int64_t at = ov_pcm_tell(&file) - m_links[index].fileStart;
+        if (at < 0 || at > input)
+            return false;
+        StartAt(index, outInLink, input);
+        return true;
     }
 
     std::int64_t Position() const
@@ -226,36 +279,102 @@ private:
     {
         if (m_inputDone)
             return false;
-        for (;;)
+        while (!m_linkDataEnded)
         {
             float** pcm = nullptr;
             int section = 0;
             const long read = ov_read_float(m_file.get(), &pcm, 4096, &section);
             if (read == OV_HOLE)
-                continue;  // a gap in the data: decoding goes on after it
-            if (read <= 0 || section < 0 || std::size_t(section) >= m_links.size())
             {
-                m_inputDone = true;
-                return false;
+                // A gap in the data: decoding goes on after it. Where the frames after it lie, only
+                // the next granule position tells (a gap before the first block is the seek's own).
+                m_unplaced = m_unplaced || (m_seeking == Seeking::FromPages && m_decodedAny);
+                continue;
             }
-            const Link& link = m_links[std::size_t(section)];
-            const vorbis_info* info = ov_info(m_file.get(), section);
-            if (!info || info->channels != link.channels)
+            const Link* link = section >= 0 && std::size_t(section) < m_links.size() ? &m_links[section] : nullptr;
+            const vorbis_info* info = link ? ov_info(m_file.get(), section) : nullptr;
+            if (read <= 0 || !info || info->channels != link->channels)
             {
-                m_inputDone = true;
-                return false;
+                m_linkDataEnded = true;
+                break;
             }
-            std::vector<float>& into = std::size_t(section) == m_link ? m_input : m_next;
-            const std::size_t from = into.size();
-            into.resize(from + std::size_t(read) * m_channels);
-            Downmix(pcm, link.channels, read, link.weights, m_channels, into.data() + from);
-            if (std::size_t(section) == m_link)
+            if (std::size_t(section) != m_link)
+            {
+                // The next link's first block: the current link has ended.
+                m_next.resize(std::size_t(read) * m_channels);
+                Downmix(pcm, link->channels, read, link->weights, m_channels, m_next.data());
+                m_nextLink = std::size_t(section);
+                m_linkDataEnded = true;
+                break;
+            }
+            m_decodedAny = true;
+            if (m_seeking != Seeking::FromPages)
+            {
+                const std::size_t from = m_input.size();
+                m_input.resize(from + std::size_t(read) * m_channels);
+                Downmix(pcm, link->channels, read, link->weights, m_channels, m_input.data() + from);
                 return true;
-            // The next link's first block: the current link has ended.
-            m_nextLink = std::size_t(section);
-            m_inputDone = true;
-            return false;
+            }
+            m_block.resize(std::size_t(read) * m_channels);
+            Downmix(pcm, link->channels, read, link->weights, m_channels, m_block.data());
+            if (PlaceBlock(*link, read))
+                return true;
         }
+        // Frames still waiting for their place play where decoding put them.
+        if (!m_pending.empty() && PlacePending(m_links[m_link], m_pendingStart))
+            return true;
+        m_inputDone = true;
+        return false;
+    }
+
+    // Adds the `read` frames just decoded (in m_block) to the input where the granule positions of
+    // the link's pages put them; false when none of them was added. libvorbisfile places each block
+    // after the one before until the last packet of a page gives its granule position: after a gap,
+    // the frames wait until that position shows where they end.
+    bool PlaceBlock(const Link& link, long read)
+    {
+        const std::int64_t pendingFrames = std::int64_t(m_pending.size()) / m_channels;
+        // Where decoding puts the block when libvorbisfile knows no place for it: after the last.
+        const std::int64_t next = pendingFrames > 0 ? m_pendingStart + pendingFrames : m_inputFirst + Buffered();
+        const ogg_int64_t tell = ov_pcm_tell(m_file.get());
+        const std::int64_t start = tell >= read ? tell - read - link.fileStart : next;
+        if (!m_unplaced)
+            return Place(m_block.data(), read, start, link);
+        if (pendingFrames > 0 && start != next)
+        {
+            // The granule position moved the block: the frames before it end where it starts.
+            const bool placed = PlacePending(link, start - pendingFrames);
+            return Place(m_block.data(), read, start, link) || placed;
+        }
+        if (pendingFrames == 0)
+            m_pendingStart = start;
+        m_pending.insert(m_pending.end(), m_block.begin(), m_block.end());
+        // A granule position that never comes leaves them where decoding put them.
+        return pendingFrames + read > kMaxHoleFrames && PlacePending(link, m_pendingStart);
+    }
+
+    bool PlacePending(const Link& link, std::int64_t start)
+    {
+        const bool placed = Place(m_pending.data(), std::int64_t(m_pending.size()) / m_channels, start, link);
+        m_pending.clear();
+        m_unplaced = false;
+        return placed;
+    }
+
+    // Puts `count` frames at link frame `start`: a hole before them (up to a bound) plays as silence,
+    // and those that lie before the end of the input (given already, or before the place sought) are
+    // left out. False when none of them was added.
+    bool Place(const float* frames, std::int64_t count, std::int64_t start, const Link& link)
+    {
+        const std::int64_t expected = m_inputFirst + Buffered();
+        const std::int64_t hole = start - expected;
+        if (hole > kMaxHoleFrames || start > link.frames)
+            start = expected;  // a longer jump: decoding plays on
+        else if (hole > 0)
+            m_input.resize(m_input.size() + std::size_t(hole) * m_channels, 0.0f);
+        const std::int64_t skip = std::clamp<std::int64_t>(expected - start, 0, count);
+        m_input.insert(m_input.end(), frames + skip * m_channels, frames + count * m_channels);
+        return skip < count || hole > 0;
     }
 
     void NextLink()
@@ -267,10 +386,14 @@ private:
         m_next.clear();
         m_inputFirst = 0;
         m_inputDone = false;
+        m_linkDataEnded = false;
+        m_unplaced = false;
+        m_pending.clear();
         // A link that ended early leaves the file inside it: the next link is sought (a file
         // measured by decoding has no such link).
-        if (!haveNext && !m_seekByDecoding && m_link < m_links.size() &&
-            ov_pcm_seek(m_file.get(), m_links[m_link].fileStart) != 0)
+        if (!haveNext && m_seeking != Seeking::FromStart && m_link < m_links.size() &&
+            (m_seeking == Seeking::Exact ? ov_pcm_seek(m_file.get(), m_links[m_link].fileStart)
+                                         : ov_raw_seek(m_file.get(), m_file->offsets[m_link])) != 0)
             m_link = m_links.size();
     }
 
@@ -289,13 +412,23 @@ private:
     std::vector<Link> m_links;
     int m_channels;
     int m_rate;
-    bool m_seekByDecoding;
+    Seeking m_seeking;
+    std::vector<OggPageMark> m_pages;
     std::size_t m_link = 0;
     std::int64_t m_outInLink = 0;
     // Decoded frames of the current link, mixed to the source's channels, from frame m_inputFirst on.
     std::vector<float> m_input;
     std::int64_t m_inputFirst = 0;
-    bool m_inputDone = false;
+    bool m_inputDone = false;      // the input holds every frame of the link it will
+    bool m_linkDataEnded = false;  // the file gives no more frames of the current link
+    // A damaged file's frames: a block just decoded, whether any was since the last seek, and those
+    // decoded after a gap that wait for a granule position to place them (from link frame
+    // m_pendingStart, were there no gap).
+    std::vector<float> m_block;
+    bool m_decodedAny = false;
+    bool m_unplaced = false;
+    std::vector<float> m_pending;
+    std::int64_t m_pendingStart = 0;
     // The first block of the link that follows, decoded while the current one ended.
     std::vector<float> m_next;
     std::size_t m_nextLink = 0;
@@ -375,32 +508,36 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
     std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
     if (!file)
         return nullptr;
-    const bool sound = OggPagesAreSound(resolvedPath);
+    OggPageSurvey survey = SurveyOggPages(resolvedPath);
     // libvorbisfile's open leaves a chained file whose first link is a single page of sound at
     // its second link; a seek to the start goes back to the first.
-    if (sound && ov_pcm_seek(file.get(), 0) != 0)
+    if ((survey.sound ? ov_pcm_seek(file.get(), 0) : ov_raw_seek(file.get(), 0)) != 0)
     {
         ov_clear(file.get());
         return nullptr;
     }
-    const std::vector<std::int64_t> frames = sound ? StatedFrames(*file) : DecodedFrames(*file);
-    if (!sound)
+    Seeking seeking = survey.sound ? Seeking::Exact : Seeking::FromPages;
+    int channels = 0;
+    int rate = 0;
+    std::vector<Link> links = ReadLinks(*file, StatedFrames(*file), channels, rate);
+    if (links.empty() && !survey.sound)
     {
-        // Decoding left it at its end.
+        // Decoding leaves it at its end.
+        const std::vector<std::int64_t> frames = DecodedFrames(*file);
         ov_clear(file.get());
         file = OpenVorbisFile(resolvedPath);
         if (!file)
             return nullptr;
+        seeking = Seeking::FromStart;
+        links = ReadLinks(*file, frames, channels, rate);
     }
-    int channels = 0;
-    int rate = 0;
-    std::vector<Link> links = ReadLinks(*file, frames, channels, rate);
     if (links.empty())
     {
         ov_clear(file.get());
         return nullptr;
     }
-    return std::make_unique<VorbisSource>(resolvedPath, std::move(file), std::move(links), channels, rate, !sound);
+    return std::make_unique<VorbisSource>(resolvedPath, std::move(file), std::move(links), channels, rate, seeking,
+                                          std::move(survey.pages));
 }
 
 } // namespace platform::audio

@@ -356,12 +356,16 @@ std::vector<std::string> OggPages(const std::string& bytes)
     return pages;
 }
 
-// Ogg Vorbis files with holes and strangers in their pages play what decoding gives, and a seek
-// lands on the frame a read from the start gives there, as the length counts them.
-TEST(SampleSource, DamagedVorbisSeeksLandWhereDecodingIs)
+// Ogg Vorbis files with holes and strangers in their pages keep the times their good pages give: a
+// hole plays as silence as long as it is, a seek lands on the frame a read from the start gives
+// there, and what follows the damage plays at the times it has in the whole file.
+TEST(SampleSource, DamagedVorbisKeepsItsTimesAndSeeksLandWhereDecodingIs)
 {
     const std::string whole = ScratchPath("whole-for-damage.ogg");
     ASSERT_TRUE(WriteSine(whole, {22050, 2, 12 * 22050, 440.0f, 0.5f, SoundFormat::Ogg}));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
     const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
     ASSERT_GT(pages.size(), 6u);
     const std::size_t middle = pages.size() / 2;
@@ -370,13 +374,24 @@ TEST(SampleSource, DamagedVorbisSeeksLandWhereDecodingIs)
     SetOggChecksum(stranger);
     std::string corrupt = pages[middle];
     corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x40);  // its checksum fails
-    struct Case { const char* name; std::size_t at; std::string replacement; } cases[] = {
-        {"a page missing", middle, ""},
-        {"bytes between pages", middle, "garbage!" + pages[middle]},
-        {"a page of a stream that never began", middle, pages[middle] + stranger},
-        {"a page damaged", middle, corrupt},
-        {"a page given twice", middle, pages[middle] + pages[middle]},
-        {"cut inside the last page", pages.size() - 1, pages.back().substr(0, pages.back().size() / 2)},
+    // The frames the middle page ends: from the granule position of the page before it to its own.
+    auto granule = [](const std::string& page) {
+        std::int64_t value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = value << 8 | std::uint8_t(page[std::size_t(6 + i)]);
+        return value;
+    };
+    const std::int64_t missingFrom = granule(pages[middle - 1]);
+    const std::int64_t missingTo = granule(pages[middle]);
+    ASSERT_GT(missingTo - missingFrom, 4096);
+    // `hole`: the middle page's sound is missing.
+    struct Case { const char* name; std::size_t at; std::string replacement; bool hole; } cases[] = {
+        {"a page missing", middle, "", true},
+        {"bytes between pages", middle, "garbage!" + pages[middle], false},
+        {"a page of a stream that never began", middle, pages[middle] + stranger, false},
+        {"a page damaged", middle, corrupt, true},
+        {"a page given twice", middle, pages[middle] + pages[middle], false},
+        {"cut inside the last page", pages.size() - 1, pages.back().substr(0, pages.back().size() / 2), false},
     };
     for (const Case& c : cases)
     {
@@ -391,7 +406,22 @@ TEST(SampleSource, DamagedVorbisSeeksLandWhereDecodingIs)
         const std::vector<float> samples = ReadStereo(*source);
         const std::int64_t length = source->GetLength();
         ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
-        EXPECT_GT(length, 22050);
+        if (c.at == middle)
+            EXPECT_EQ(length, undamaged->GetLength());
+        else
+            EXPECT_GT(length, undamaged->GetLength() / 2);
+        // What the damage left alone plays at its own times.
+        for (std::int64_t at : {std::int64_t(22050), length * 7 / 8})
+            for (std::size_t i = 0; i < 128; ++i)
+                ASSERT_NEAR(samples[std::size_t(2 * at) + i], wholeSamples[std::size_t(2 * at) + i], 1e-6) << at;
+        if (c.hole)
+        {
+            // Silence where the missing page's samples were, but for the block that overlaps it.
+            float loudest = 0.0f;
+            for (std::int64_t i = missingFrom; i < missingTo - 2048; ++i)
+                loudest = std::max(loudest, std::fabs(samples[std::size_t(2 * i)]));
+            EXPECT_EQ(loudest, 0.0f);
+        }
         // Seeks back and forth.
         std::vector<float> block(2 * 64);
         for (std::int64_t at : {length / 3, std::int64_t(7), length / 2, length * 3 / 4, length - 64, std::int64_t(0)})
