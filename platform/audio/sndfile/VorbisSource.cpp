@@ -536,6 +536,8 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
         ov_clear(file.get());
         return nullptr;
     }
+    if (seeking != Seeking::FromPages)
+        survey.pages = std::vector<OggPageMark>();  // seeks never use them
     return std::make_unique<VorbisSource>(resolvedPath, std::move(file), std::move(links), channels, rate, seeking,
                                           std::move(survey.pages));
 }
