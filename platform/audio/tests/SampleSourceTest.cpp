@@ -437,6 +437,40 @@ TEST(SampleSource, DamagedVorbisKeepsItsTimesAndSeeksLandWhereDecodingIs)
     }
 }
 
+// A seek in a damaged Vorbis file decodes from the good page nearest before the place, never from
+// the file's start: with the first half of the file gone after it was opened, a seek back to its
+// last part lands all the same.
+TEST(SampleSource, DamagedVorbisSeeksFromTheNearestPage)
+{
+    const std::string whole = ScratchPath("whole-for-nearest.ogg");
+    ASSERT_TRUE(WriteSine(whole, {22050, 2, 12 * 22050, 440.0f, 0.5f, SoundFormat::Ogg}));
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    std::string bytes;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (i != pages.size() / 2)
+            bytes += pages[i];
+    const std::string path = ScratchPath("nearest.ogg");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    const std::vector<float> samples = ReadStereo(*source);
+    const std::int64_t length = source->GetLength();
+    ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file << std::string(bytes.size() / 2, '\0');
+    }
+    for (std::int64_t at : {length * 7 / 8, length - 64})
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        std::vector<float> block(2 * 64);
+        ASSERT_EQ(source->Read(block.data(), 64), 64);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+    }
+}
+
 TEST(SampleSource, FileCutShortReadsWhatIsThere)
 {
     struct Case { const char* name; SoundFormat format; } cases[] = {
