@@ -34,7 +34,9 @@ function CProfiles(name, screen)
   self.list:AttachTo(screen)
   self.list:SetZ(3)
   self.list:SetXY(right, 380)
-  self.list:SetRectSize(276, 152)
+  -- Narrower than its picture: a long name gives way before the scroll arrows at the right
+  -- edge, and no arrow covers the end of a name.
+  self.list:SetRectSize(228, 152)
   self.list:SetFont(PLAYER_LIST_FONT)
   self.list:SetSelectFont(PLAYER_LIST_FONT)
   self.list:SetLineHeight(30)
@@ -160,6 +162,9 @@ end
 function CProfilesScreen:AddTyped()
   local name = self:TypedName()
   if name == "" then
+    -- Blanks alone are no name: they go, so that the field shows what it holds.
+    self.field:SetText("")
+    self.typed = ""
     self:Say("PROFILE_EMPTY")
     return false
   end

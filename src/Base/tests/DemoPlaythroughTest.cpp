@@ -403,6 +403,8 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["slash_said"], "\u201c/\u201d cannot be part of a name.");
     EXPECT_EQ(names["less_text"], "");
     EXPECT_EQ(names["less_said"], "That character cannot be part of a name.") << "a \"<\" would open a colour tag";
+    EXPECT_EQ(names["blanks_text"], "") << "blanks alone are no name and leave the field";
+    EXPECT_EQ(names["blanks_said"], "Please type a name first.");
     EXPECT_EQ(names["typed"], name);
     EXPECT_EQ(names["player"], name);
     EXPECT_EQ(names["listed"], name);

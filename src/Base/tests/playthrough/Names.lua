@@ -22,6 +22,10 @@ Player.Start("names.txt", function()
   Player.results.cjk_text, Player.results.cjk_said = typed("\230\188\162")  -- "漢", which no font draws
   Player.results.slash_text, Player.results.slash_said = typed("a/b")
   Player.results.less_text, Player.results.less_said = typed("<")
+  typed("   ", 5)
+  TestKey("Return")
+  Player.Frames(5)
+  Player.results.blanks_text, Player.results.blanks_said = field:GetText(), CurrentProfiles.message:GetText()
 
   TestType("Zo\195\171 \206\169\206\188\206\173\206\179\206\177 \208\150\209\131\208\186")  -- "Zoë Ωμέγα Жук"
   Player.Frames(20)
