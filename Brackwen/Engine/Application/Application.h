@@ -77,6 +77,9 @@ public:
 
     // A display mode exists for the screen size or for the device (widescreen) size.
     bool IsFullScreenModeSupported() const;
+    // A display mode exists for the screen size: plain full screen switches the display to it,
+    // where otherwise it shows the widescreen picture, scaled and centred on the desktop.
+    bool HasScreenSizeMode() const;
     // The screen fits the desktop or some full-screen mode exists; logs an error otherwise.
     bool CheckResolution();
     // Asked before every window-mode switch; refuses to leave full screen while it is required.
