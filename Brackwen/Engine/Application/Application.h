@@ -67,12 +67,19 @@ public:
     void SetCursorMode(ECursorDisplayMode mode);
     ECursorDisplayMode GetCursorMode() const { return m_cursorMode; }
     void SetTrackMouseNotOverWindow(bool track) { m_trackMouseOutsideWindow = track; }
+    // The font of the word shown while the game stands still out of focus, and its scale; the
+    // built-in font (three times its size) until the game names its own, and where that one
+    // cannot be loaded.
+    void SetPauseSignFont(const std::string& fontName, float scale);
 
     std::shared_ptr<CFactoryBase> GetFactory() const { return m_factory; }
     void SetFactory(const std::shared_ptr<CFactoryBase>& factory) { m_factory = factory; }
 
     // A display mode exists for the screen size or for the device (widescreen) size.
     bool IsFullScreenModeSupported() const;
+    // A display mode exists for the screen size: plain full screen switches the display to it,
+    // where otherwise it shows the widescreen picture, scaled and centred on the desktop.
+    bool HasScreenSizeMode() const;
     // The screen fits the desktop or some full-screen mode exists; logs an error otherwise.
     bool CheckResolution();
     // Asked before every window-mode switch; refuses to leave full screen while it is required.
@@ -136,6 +143,8 @@ private:
     bool m_modeCallbacksRegistered = false;
     bool m_cursorModeSaved = false;
     ECursorDisplayMode m_savedCursorMode = ECursorDisplayMode::Arrow;
+    std::string m_pauseSignFont;
+    float m_pauseSignScale = 1.0f;
 };
 
 } // namespace Brackwen

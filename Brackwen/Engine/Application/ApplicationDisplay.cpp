@@ -102,6 +102,11 @@ bool CApplication::IsFullScreenModeSupported() const
     return HasDisplayMode(m_screenWidth, m_screenHeight) || HasDisplayMode(m_deviceWidth, m_deviceHeight);
 }
 
+bool CApplication::HasScreenSizeMode() const
+{
+    return HasDisplayMode(m_screenWidth, m_screenHeight);
+}
+
 bool CApplication::CheckResolution()
 {
     if (FitsDesktop() || IsFullScreenModeSupported())

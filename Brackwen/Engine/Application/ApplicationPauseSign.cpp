@@ -10,11 +10,19 @@ namespace {
 
 constexpr std::uint32_t kShade = 0xA0000000;
 constexpr std::uint32_t kTextColor = 0xFFFFFFFF;
-constexpr float kTextScale = 3.0f;
+const char* const kBuiltInFont = "SystemFont";
+// The built-in font is 32 pixels high: three times that reads from across the room.
+constexpr float kBuiltInScale = 3.0f;
 
 } // namespace
 
 namespace Brackwen {
+
+void CApplication::SetPauseSignFont(const std::string& fontName, float scale)
+{
+    m_pauseSignFont = fontName;
+    m_pauseSignScale = scale;
+}
 
 void CApplication::RenderPauseSign()
 {
@@ -30,16 +38,28 @@ void CApplication::RenderPauseSign()
     m_orb->Gfx_RenderQuad(&shade);
 
     CResourceManager* resources = Brackwen::GetResourceManager();
-    orbFont* font = resources ? resources->GetFont("SystemFont", false).Get() : nullptr;
+    if (!resources)
+        return;
+    // Held for this draw only, as the game's texts hold their fonts.
+    CResourceManager::FontPointer handle;
+    float scale = m_pauseSignScale;
+    if (!m_pauseSignFont.empty())
+        handle = resources->GetFont(m_pauseSignFont, true);
+    if (!handle.Get())
+    {
+        handle = resources->GetFont(kBuiltInFont, false);
+        scale = kBuiltInScale;
+    }
+    orbFont* font = handle.Get();
     if (!font)
         return;
     const std::string text = GetStringTable()->Has("PAUSED") ? GetStringTable()->Get("PAUSED") : "Paused";
     // The font is shared: its settings go back as they were.
     const float savedScale = font->GetScale();
     const std::uint32_t savedColor = font->GetColor();
-    font->SetScale(kTextScale);
+    font->SetScale(scale);
     font->SetColor(kTextColor);
-    font->Render(m_screenWidth / 2, (m_screenHeight - font->GetHeight() * kTextScale) / 2, ORBTEXT_CENTER, text);
+    font->Render(m_screenWidth / 2, (m_screenHeight - font->GetHeight() * scale) / 2, ORBTEXT_CENTER, text);
     font->SetScale(savedScale);
     font->SetColor(savedColor);
 }

@@ -51,6 +51,22 @@ bool IsPrintableBeyondAscii(char32_t c)
     return true;
 }
 
+// A character that leaves a mark on screen, so that its refusal can be told: no control and no
+// invisible formatting.
+bool LeavesAMark(char32_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || IsPrintableBeyondAscii(c);
+}
+
+// Code points: the bytes that do not continue a sequence.
+size_t CountCharacters(const std::string& text)
+{
+    size_t count = 0;
+    for (char byte : text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
 std::string Utf8(char32_t character)
 {
     if (character < 0x80)
@@ -78,6 +94,32 @@ void CTextField::SetText(const std::string& text)
 {
     if (text != m_text)
         m_text = text;
+}
+
+const std::string* CTextField::FontName() const
+{
+    static const std::string unnamed;
+    const auto attribute = m_attributes.find("Font name");
+    if (attribute == m_attributes.end())
+        return &unnamed;
+    return std::get_if<std::string>(&attribute->second);
+}
+
+// A field whose font cannot be had draws nothing at all: it refuses nothing for its font.
+bool CTextField::FontCanDraw(char32_t character) const
+{
+    const std::string* name = FontName();
+    if (!name)
+        return true;
+    const CResourceManager::FontPointer handle = GetResourceManager()->GetFont(*name, true);
+    const orbFont* font = handle.Get();
+    return !font || font->FindChar(character) != nullptr;
+}
+
+void CTextField::Refuse(ERefusal refusal, char32_t character)
+{
+    m_refusal = refusal;
+    m_refused = Utf8(character);
 }
 
 bool CTextField::Accepts(char32_t character) const
@@ -118,10 +160,19 @@ void CTextField::Type(char32_t character)
         break;
     }
     if (!Accepts(character))
+    {
+        if (LeavesAMark(character))
+            Refuse(ERefusal::NotInClasses, character);
         return;
+    }
+    if (!FontCanDraw(character))
+    {
+        Refuse(ERefusal::NotInFont, character);
+        return;
+    }
     const std::string typed = Utf8(character);
     // The maximum is a length the text may reach, never pass.
-    if (m_maxLength >= 0 && m_text.size() + typed.size() > static_cast<size_t>(m_maxLength))
+    if (m_maxLength >= 0 && CountCharacters(m_text) >= static_cast<size_t>(m_maxLength))
         return;
     m_text += typed;
 }
@@ -129,6 +180,9 @@ void CTextField::Type(char32_t character)
 void CTextField::Update(float dt)
 {
     CGUIControl::Update(dt);
+    // A refusal is told for the frame it happened in.
+    m_refusal = ERefusal::None;
+    m_refused.clear();
     if (!m_editable)
         return;
 
@@ -148,20 +202,14 @@ void CTextField::Update(float dt)
 
 void CTextField::Render()
 {
-    std::string fontName;
-    const auto attribute = m_attributes.find("Font name");
-    if (attribute != m_attributes.end())
+    const std::string* fontName = FontName();
+    if (!fontName)
     {
-        const std::string* name = std::get_if<std::string>(&attribute->second);
-        if (!name)
-        {
-            GetGameLog()->Error("The text field's attribute \"Font name\" is not a text; the field is not drawn.");
-            return;
-        }
-        fontName = *name;
+        GetGameLog()->Error("The text field's attribute \"Font name\" is not a text; the field is not drawn.");
+        return;
     }
     // Held for this draw only, so a field never keeps a font cached.
-    const CResourceManager::FontPointer handle = GetResourceManager()->GetFont(fontName, true);
+    const CResourceManager::FontPointer handle = GetResourceManager()->GetFont(*fontName, true);
     orbFont* font = handle.Get();
     if (!font)
         return;

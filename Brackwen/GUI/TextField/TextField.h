@@ -11,7 +11,9 @@
 namespace Brackwen {
 
 // Takes the character typed each frame while editable. Its font is the file named by the control
-// attribute "Font name", looked up at every draw. Main thread only.
+// attribute "Font name", looked up at every draw and for every typed character: a character the
+// font cannot draw is refused, since it would show as a box that looks like any other. Main
+// thread only.
 class CTextField : public CGUIControl
 {
 public:
@@ -31,7 +33,8 @@ public:
     bool IsEditable() const { return m_editable; }
     void SetEditable(bool editable) { m_editable = editable; }
     std::int32_t GetMaxLength() const { return m_maxLength; }
-    // In bytes; negative means unlimited.
+    // In characters (Unicode code points, so a combining accent counts as one of its own);
+    // negative means unlimited.
     void SetMaxLength(std::int32_t maxLength) { m_maxLength = maxLength; }
     void SetTracking(float tracking) { m_tracking = tracking; }
 
@@ -49,9 +52,21 @@ public:
 
     bool IsCaretVisible() const { return m_caretVisible; }
 
+    // Why the character typed in the last Update was dropped, so that a screen can say it: only
+    // a visible character the classes refuse, or one the font cannot draw, is told; controls,
+    // invisible marks and letters past the maximum length are dropped without a refusal.
+    enum class ERefusal { None, NotInClasses, NotInFont };
+    ERefusal GetRefusal() const { return m_refusal; }
+    // That character in UTF-8; empty with no refusal.
+    const std::string& GetRefusedCharacter() const { return m_refused; }
+
 private:
     void Type(char32_t character);
     bool Accepts(char32_t character) const;
+    bool FontCanDraw(char32_t character) const;
+    void Refuse(ERefusal refusal, char32_t character);
+    // The "Font name" attribute; null (after an error in the log) when it is no text.
+    const std::string* FontName() const;
 
     bool m_editable = false;
     float m_blinkPeriod = 1.2f;
@@ -64,6 +79,8 @@ private:
     std::string m_text;
     std::int32_t m_maxLength = -1;
     std::optional<float> m_tracking;
+    ERefusal m_refusal = ERefusal::None;
+    std::string m_refused;
 };
 
 // Hands the new field to the current entity manager, which owns it from then on.

@@ -23,6 +23,20 @@ void SetMaxLengthForScript(CTextField& self, double maxLength)
         self.SetMaxLength(static_cast<std::int32_t>(*length));
 }
 
+const char* RefusalForScript(const CTextField& self)
+{
+    switch (self.GetRefusal())
+    {
+    case CTextField::ERefusal::NotInClasses:
+        return "class";
+    case CTextField::ERefusal::NotInFont:
+        return "font";
+    case CTextField::ERefusal::None:
+        break;
+    }
+    return "";
+}
+
 // No constructor: scripts get text fields from CreateTextField, and the entity manager owns them.
 bool BindTextField()
 {
@@ -35,6 +49,8 @@ bool BindTextField()
             .def("GetMaxLength", &CTextField::GetMaxLength)
             .def("SetMaxLength", &SetMaxLengthForScript)
             .def("SetTracking", &CTextField::SetTracking)
+            .def("GetRefusal", &RefusalForScript)
+            .def("GetRefusedCharacter", &CTextField::GetRefusedCharacter)
             .def("GetAcceptsSeparatorCharacters", &CTextField::GetAcceptsSeparatorCharacters)
             .def("SetAcceptsSeparatorCharacters", &CTextField::SetAcceptsSeparatorCharacters)
             .def("GetAcceptsEuropeanCharacters", &CTextField::GetAcceptsEuropeanCharacters)
@@ -63,13 +79,15 @@ static bool Described = AddScriptDocs("Controls", {
     {"Text:SetAcceptsInternationalCharacters", "Lets it take printable letters of every script."},
     {"Text:GetAcceptsSeparatorCharacters", "Whether it takes spaces and punctuation."},
     {"Text:GetMaxLength", "The most characters it takes."},
+    {"Text:GetRefusal", "Why it dropped the visible character typed this frame: \"class\" (no character of a kind it takes), \"font\" (its font cannot draw it), or \"\" (none dropped)."},
+    {"Text:GetRefusedCharacter", "The character it dropped this frame, as GetRefusal tells; \"\" when none."},
     {"Text:GetText", "Its text, in UTF-8."},
     {"Text:IsEditable", "Whether the player can type into it."},
     {"Text:SetAcceptsCyrillicCharacters", "Lets it take Cyrillic letters."},
     {"Text:SetAcceptsEuropeanCharacters", "Lets it take accented Latin letters."},
     {"Text:SetAcceptsSeparatorCharacters", "Lets it take spaces and punctuation."},
     {"Text:SetEditable", "Lets the player type into it."},
-    {"Text:SetMaxLength", "Sets the most characters it takes."},
+    {"Text:SetMaxLength", "Sets the most characters (not bytes) it takes; -1 for no limit."},
     {"Text:SetText", "Sets its text."},
     {"Text:SetTracking", "Sets the extra space between its letters."},
 });

@@ -37,18 +37,29 @@ function COptions(name, screen)
   frame:SetScaleY(1.45)
   Game.Label(screen, GUI_FONT, "OPTIONS_TITLE", SCR_W / 2, 172, INK)
   local labelX = SCR_W / 2 - 60
-  local rows = { "OPTIONS_MUSIC", "OPTIONS_SOUND", "OPTIONS_FULLSCREEN", "OPTIONS_WIDESCREEN", "OPTIONS_CURSOR" }
+  local rows = { "OPTIONS_MUSIC", "OPTIONS_SOUND", "OPTIONS_FULLSCREEN", "OPTIONS_CURSOR" }
+  -- The wide picture is a choice only on a wide desktop whose display can also switch to the
+  -- game's own size: elsewhere full screen always shows the game scaled and centred on the
+  -- desktop, and the box would change nothing.
+  local wide = GM:IsWidescreenModeSupported() and App:HasScreenSizeMode()
+  if wide then
+    table.insert(rows, 4, "OPTIONS_WIDESCREEN")
+  end
+  local rowY = {}
   for i, key in ipairs(rows) do
-    Game.Label(screen, PLAYER_LIST_FONT, key, labelX, 200 + i * 60 - 12, INK, 1)
+    rowY[key] = 200 + i * 60
+    Game.Label(screen, PLAYER_LIST_FONT, key, labelX, rowY[key] - 12, INK, 1)
   end
-  self.music = Slider(screen, GM:GetMusicVolume(), 260, "OptionsMusicChanged")
-  self.sound = Slider(screen, GM:GetSoundVolume(), 320, "OptionsSoundChanged")
-  self.fullscreen = CheckBox(screen, GM:GetFullScreen(), 380, "OptionsFullScreenChanged")
-  self.widescreen = CheckBox(screen, GM:GetWidescreen(), 440, "OptionsWidescreenChanged")
-  if not GM:IsWidescreenModeSupported() then
-    self.widescreen:SetEnabled(false)
+  self.music = Slider(screen, GM:GetMusicVolume(), rowY.OPTIONS_MUSIC, "OptionsMusicChanged")
+  self.sound = Slider(screen, GM:GetSoundVolume(), rowY.OPTIONS_SOUND, "OptionsSoundChanged")
+  self.fullscreen = CheckBox(screen, GM:GetFullScreen(), rowY.OPTIONS_FULLSCREEN, "OptionsFullScreenChanged")
+  if wide then
+    self.widescreen = CheckBox(screen, GM:GetWidescreen(), rowY.OPTIONS_WIDESCREEN, "OptionsWidescreenChanged")
+    -- What the box does, under it.
+    Game.Label(screen, GUI_LIGHT_FONT, "OPTIONS_WIDESCREEN_NOTE", labelX, rowY.OPTIONS_WIDESCREEN + 12, INK, 1)
+      :SetScale(0.7)
   end
-  self.cursor = CheckBox(screen, GM:GetShowCustomCursor(), 500, "OptionsCursorChanged")
+  self.cursor = CheckBox(screen, GM:GetShowCustomCursor(), rowY.OPTIONS_CURSOR, "OptionsCursorChanged")
   Game.Button(screen, "Done", "OPTIONS_DONE", SCR_W / 2, 590)
   Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Done") end)
   CurrentOptions = self
@@ -64,7 +75,7 @@ function COptionsScreen:ShowControls()
     return
   end
   self.controlsShown = shown
-  for _, control in ipairs({ self.music, self.sound, self.fullscreen, self.widescreen, self.cursor }) do
+  for _, control in ipairs({ self.music, self.sound, self.fullscreen, self.cursor, self.widescreen }) do
     if shown then
       control:Show()
     else

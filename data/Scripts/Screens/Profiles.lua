@@ -2,6 +2,8 @@
 CProfilesScreen = Game.Class()
 
 NAME_LENGTH = 16
+-- How long the field's word on a character it dropped stays up.
+REFUSAL_SECONDS = 3
 -- The list's font inked dark, for the light name field (the field draws in its font's colours).
 FIELD_FONT = "data/Font/field.fnt"
 
@@ -32,7 +34,9 @@ function CProfiles(name, screen)
   self.list:AttachTo(screen)
   self.list:SetZ(3)
   self.list:SetXY(right, 380)
-  self.list:SetRectSize(276, 152)
+  -- Narrower than its picture: a long name gives way before the scroll arrows at the right
+  -- edge, and no arrow covers the end of a name.
+  self.list:SetRectSize(228, 152)
   self.list:SetFont(PLAYER_LIST_FONT)
   self.list:SetSelectFont(PLAYER_LIST_FONT)
   self.list:SetLineHeight(30)
@@ -75,7 +79,7 @@ function CProfilesScreen:OnDefaultUpdate(dt)
   local first, shown = self.list:GetFirstRow(), self.list:GetShownRows()
   self:ShowArrow(self.up, first > 0)
   self:ShowArrow(self.down, first + shown < self.list:GetItemCount())
-  -- Letters, not bytes: a name may hold letters of any script, in UTF-8.
+  -- Characters, not bytes, as the field counts them: a name may hold letters of any script.
   local length = select(2, self.field:GetText():gsub("[^\128-\191]", ""))
   self.length:SetText(string.format(GetString("PROFILE_LENGTH"), length, NAME_LENGTH))
   self.length:SetColor(length >= NAME_LENGTH and "FF8E2C28" or INK)
@@ -85,7 +89,27 @@ function CProfilesScreen:OnDefaultUpdate(dt)
   local typed = self.field:GetText()
   if typed ~= self.typed then
     self.typed = typed
-    self:Say(nil)
+    if not self.refusalShown then
+      self:Say(nil)
+    end
+  end
+  -- A character the field drops is said so, as a taken name is, for long enough to be read
+  -- while the letters typed after it come in.
+  local refusal = self.field:GetRefusal()
+  if refusal == "class" then
+    local refused = self.field:GetRefusedCharacter()
+    -- The fonts take "<" for the start of a colour tag: that one is told without being shown.
+    self.message:SetText(refused == "<" and GetString("PROFILE_THAT_NOT_IN_NAME")
+      or string.format(GetString("PROFILE_NOT_IN_NAME"), refused))
+    self.refusalShown = REFUSAL_SECONDS
+  elseif refusal == "font" then
+    self.message:SetText(GetString("PROFILE_NOT_SHOWN"))
+    self.refusalShown = REFUSAL_SECONDS
+  elseif self.refusalShown then
+    self.refusalShown = self.refusalShown - dt
+    if self.refusalShown <= 0 then
+      self:Say(nil)
+    end
   end
   -- Delete deletes the selected player: with none, it shows that it does nothing.
   self.delete:SetEnabled(self.list:GetSelectedName() ~= "")
@@ -127,6 +151,7 @@ end
 
 function CProfilesScreen:Say(key)
   self.message:SetText(key and GetString(key) or "")
+  self.refusalShown = nil
 end
 
 function CProfilesScreen:TypedName()
@@ -137,6 +162,9 @@ end
 function CProfilesScreen:AddTyped()
   local name = self:TypedName()
   if name == "" then
+    -- Blanks alone are no name: they go, so that the field shows what it holds.
+    self.field:SetText("")
+    self.typed = ""
     self:Say("PROFILE_EMPTY")
     return false
   end

@@ -120,6 +120,8 @@ bool GameApp::Init()
     }
 
     SetCursorMode(Brackwen::ECursorDisplayMode::Sprite);
+    // The word over the paused game in the letters of the game's own titles.
+    SetPauseSignFont(FONT_NOTE, 1.0f);
     CGameManager* manager = CGameManager::Instance();
     if (startUpErrors && StartUpScriptsFailed(*startUpErrors))
         return false;

@@ -67,6 +67,7 @@ bool BindGameApp()
             .def("Exit", &ExitApp)
             .def("PerformExit", &PerformExitApp)
             .def("IsFullScreen", &GameApp::IsFullScreen)
+            .def("HasScreenSizeMode", &GameApp::HasScreenSizeMode)
             .def("OpenUrlFromFile", &GameApp::OpenUrlFromFile)
             .def("Minimize", &GameApp::Minimize)
             .def("SetTrackMouseNotOverWindow", &GameApp::SetTrackMouseNotOverWindow)
@@ -120,6 +121,7 @@ static bool Described = AddScriptDocs("Application", {
     {"GameApp:Exit", "Asks to end the game; false when the game refuses."},
     {"GameApp:PerformExit", "Ends the game now."},
     {"GameApp:IsFullScreen", "Whether the game runs full screen."},
+    {"GameApp:HasScreenSizeMode", "Whether the display can switch to the game's screen size, as full screen without the wide picture does; without it, full screen always shows the wide picture."},
     {"GameApp:OpenUrlFromFile", "Opens the address written in the file's first line in the browser."},
     {"GameApp:Minimize", "Minimizes the window."},
     {"GameApp:SetTrackMouseNotOverWindow", "Whether the mouse is followed outside the window."},

@@ -388,10 +388,23 @@ TEST_F(DemoPlaythrough, ADamagedListIsRebuiltAndTheProfileScreenSaysWhat)
 
 TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
 {
-    const std::string name = "Zo\u00eb \u00d1 \u6f22\u5b57";
+    const std::string name = "Zo\u00eb \u03a9\u03bc\u03ad\u03b3\u03b1 \u0416\u0443\u043a";
     ASSERT_EQ(RunPhase("Names"), 0);
     auto names = ReadResults("names.txt");
     ASSERT_EQ(names["error"], "");
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += "\u0416";
+    EXPECT_EQ(names["russian"], sixteen) << "the limit counts letters, not bytes";
+    EXPECT_EQ(names["russian_count"], "16 of 16 letters");
+    EXPECT_EQ(names["cjk_text"], "") << "a letter no font draws shows as a box like any other";
+    EXPECT_EQ(names["cjk_said"], "The game's letters cannot show that character.");
+    EXPECT_EQ(names["slash_text"], "ab");
+    EXPECT_EQ(names["slash_said"], "\u201c/\u201d cannot be part of a name.");
+    EXPECT_EQ(names["less_text"], "");
+    EXPECT_EQ(names["less_said"], "That character cannot be part of a name.") << "a \"<\" would open a colour tag";
+    EXPECT_EQ(names["blanks_text"], "") << "blanks alone are no name and leave the field";
+    EXPECT_EQ(names["blanks_said"], "Please type a name first.");
     EXPECT_EQ(names["typed"], name);
     EXPECT_EQ(names["player"], name);
     EXPECT_EQ(names["listed"], name);

@@ -7,6 +7,8 @@
 #include "platform/audio/null/NullAudioDevice.h"
 #include "platform/audio/testing/TestSounds.h"
 
+#include <algorithm>
+
 using ZemtaFramework::CEntity;
 using ZemtaFramework::CMovieEntity;
 
@@ -153,4 +155,26 @@ TEST_F(ApplicationMedia, OutOfFocusThePictureIsDimmedUnderThePauseSign)
     orb.quads.clear();
     application->Render();
     EXPECT_TRUE(orb.quads.empty());
+}
+
+// The game names the sign's font; a font that cannot be loaded leaves the built-in one, at a
+// size that reads from across the room.
+TEST_F(ApplicationMedia, ThePauseSignIsDrawnInTheFontTheGameNames)
+{
+    const auto wordHeight = [&] {
+        orb.quads.clear();
+        application->Render();
+        float height = 0.0f;
+        for (size_t i = 1; i < orb.quads.size(); ++i)
+            height = std::max(height, orb.quads[i].v[2].y - orb.quads[i].v[0].y);
+        return height;
+    };
+    application->FocusLost();
+    const float builtIn = wordHeight();
+    ASSERT_GT(builtIn, 0.0f);
+
+    application->SetPauseSignFont("SystemFont", 1.0f);
+    EXPECT_NEAR(wordHeight(), builtIn / 3.0f, 0.5f) << "the named font at its own scale";
+    application->SetPauseSignFont("data/Font/missing.fnt", 1.0f);
+    EXPECT_NEAR(wordHeight(), builtIn, 0.5f);
 }

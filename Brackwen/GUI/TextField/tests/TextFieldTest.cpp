@@ -13,13 +13,14 @@ namespace {
 class TextField : public TextFixture
 {
 protected:
-    // A field in the manager, its rectangle at 100, 100, 200 x 40, after one frame.
-    CTextField* Make()
+    // A field in the manager, its rectangle at 100, 100, 200 x 40, after one frame. Its font is
+    // the built-in one (codes 32 to 255), or none, so that typing meets only the classes.
+    CTextField* Make(const std::string& fontName = "SystemFont")
     {
         auto* field = new CTextField();
         manager.AddEntity(field);
         field->SetRect(100, 100, 200, 40);
-        field->SetAttribute("Font name", std::string("SystemFont"));
+        field->SetAttribute("Font name", fontName);
         Frame();
         return field;
     }
@@ -62,9 +63,9 @@ TEST_F(TextField, TypingKeepsTheEnabledClassesAndTheMaximumLength)
         {"international characters never pass the maximum",
          [](CTextField& f) {
              f.SetAcceptsInternationalCharacters(true);
-             f.SetMaxLength(5);
+             f.SetMaxLength(2);
          },
-         U"\u6f22\u5b57a", "\u6f22a"},
+         U"\u6f22\u5b57a", "\u6f22\u5b57"},
         {"Backspace takes a whole three-byte letter", [](CTextField& f) { f.SetAcceptsInternationalCharacters(true); },
          U"a\u6f22\b", "a"},
         {"separators off", [](CTextField& f) { f.SetAcceptsSeparatorCharacters(false); }, U"a-b c.", "abc"},
@@ -80,13 +81,35 @@ TEST_F(TextField, TypingKeepsTheEnabledClassesAndTheMaximumLength)
              f.SetText("abcdefgh");
          },
          U"i\bjk", "abcdefgj"},
-        {"a two-byte letter never passes the maximum",
+        {"the maximum counts characters, not bytes",
          [](CTextField& f) {
              f.SetMaxLength(3);
              f.SetAcceptsCyrillicCharacters(true);
              f.SetText("ab");
          },
-         U"\u0434c", "abc"},
+         U"\u0434c", "ab\u0434"},
+        {"sixteen letters of each script, four bytes each at most",
+         [](CTextField& f) {
+             f.SetMaxLength(16);
+             f.SetAcceptsInternationalCharacters(true);
+         },
+         std::u32string(10, U'\u0416') + std::u32string(3, U'\u6f22') + std::u32string(5, U'\U0001F600'),
+         [] {
+             std::string sixteen;
+             for (int i = 0; i < 10; ++i)
+                 sixteen += "\u0416";
+             for (int i = 0; i < 3; ++i)
+                 sixteen += "\u6f22";
+             for (int i = 0; i < 3; ++i)
+                 sixteen += "\U0001F600";
+             return sixteen;
+         }()},
+        {"a combining accent counts as a character of its own",
+         [](CTextField& f) {
+             f.SetMaxLength(2);
+             f.SetAcceptsInternationalCharacters(true);
+         },
+         U"e\u0301x", "e\u0301"},
         {"Backspace takes a whole letter", [](CTextField& f) { f.SetAcceptsCyrillicCharacters(true); },
          U"\u0434\u0436\b", "\u0434"},
         {"Escape and Backspace on empty text do nothing", {}, U"\b\x1b" U"a", "a"},
@@ -95,7 +118,7 @@ TEST_F(TextField, TypingKeepsTheEnabledClassesAndTheMaximumLength)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CTextField* field = Make();
+        CTextField* field = Make("");
         field->SetEditable(true);
         if (c.setup)
             c.setup(*field);
@@ -103,6 +126,56 @@ TEST_F(TextField, TypingKeepsTheEnabledClassesAndTheMaximumLength)
         EXPECT_EQ(field->GetText(), c.expected);
         field->Destroy();
     }
+}
+
+// A box drawn for a letter looks like any other box: the field takes only what its font draws,
+// and tells for one frame why it dropped a visible character, so that its screen can say so.
+TEST_F(TextField, TypingTakesWhatTheFontDrawsAndTellsWhatItDrops)
+{
+    using Refusal = CTextField::ERefusal;
+    struct Case
+    {
+        char32_t typed;
+        const char* text;
+        Refusal refusal;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {U'\u00e4', "\u00e4", Refusal::None, ""},  // the built-in font draws codes up to 255
+        {U'\u0434', "", Refusal::NotInFont, "\u0434"},
+        {U'\u6f22', "", Refusal::NotInFont, "\u6f22"},
+        {U'\U0001F600', "", Refusal::NotInFont, "\U0001F600"},
+        {U'/', "", Refusal::NotInClasses, "/"},
+        {U'<', "", Refusal::NotInClasses, "<"},
+        {U'>', "", Refusal::NotInClasses, ">"},
+        {U'&', "", Refusal::NotInClasses, "&"},
+        {U'"', "", Refusal::NotInClasses, "\""},
+        {U'\t', "", Refusal::None, ""},      // no mark on screen: dropped without a word
+        {U'\u200b', "", Refusal::None, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<std::uint32_t>(c.typed));
+        CTextField* field = Make();
+        field->SetEditable(true);
+        field->SetAcceptsInternationalCharacters(true);
+        Type(std::u32string(1, c.typed));
+        EXPECT_EQ(field->GetText(), c.text);
+        EXPECT_EQ(field->GetRefusal(), c.refusal);
+        EXPECT_EQ(field->GetRefusedCharacter(), c.refused);
+        Frame();
+        EXPECT_EQ(field->GetRefusal(), Refusal::None) << "told for one frame only";
+        EXPECT_EQ(field->GetRefusedCharacter(), "");
+        field->Destroy();
+    }
+
+    // A letter past the maximum is not refused: the field's counter says that it is full.
+    CTextField* full = Make();
+    full->SetEditable(true);
+    full->SetMaxLength(1);
+    Type(U"ab");
+    EXPECT_EQ(full->GetText(), "a");
+    EXPECT_EQ(full->GetRefusal(), Refusal::None);
 }
 
 // Under load one frame can take in several key presses: each letter still reaches the field.
@@ -289,7 +362,25 @@ TEST_F(TextField, TheLuaClassTextAndCreateTextField)
         cyrillic = f:GetAcceptsCyrillicCharacters()
         f:SetText("hello")
         text = f:GetText()
+        refusal, refused = f:GetRefusal(), f:GetRefusedCharacter()
     )");
+    EXPECT_EQ(String("refusal"), "");
+    EXPECT_EQ(String("refused"), "");
+    Run("f:SetText('')");
+    Frame();  // the manager takes the new field in
+    const struct
+    {
+        std::u32string typed;
+        const char* refusal;
+        const char* refused;
+    } refusals[] = {{U"/", "class", "/"}, {U"\u6f22", "font", "\u6f22"}};
+    for (const auto& r : refusals)
+    {
+        Type(r.typed);
+        Run("refusal, refused = f:GetRefusal(), f:GetRefusedCharacter()");
+        EXPECT_EQ(String("refusal"), r.refusal);
+        EXPECT_EQ(String("refused"), r.refused);
+    }
     EXPECT_TRUE(Bool("editable"));
     EXPECT_EQ(Number("maxLength"), 5);
     EXPECT_FALSE(Bool("separators"));

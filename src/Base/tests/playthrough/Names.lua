@@ -3,7 +3,31 @@
 Player.Start("names.txt", function()
   Player.SkipIntro()
   Player.WaitForScreen("CProfiles")
-  TestType("Zo\195\171 \195\145 \230\188\162\229\173\151")  -- "Zoë Ñ 漢字"
+
+  -- What the field takes, and what it says of what it does not, each typed as a player types.
+  local field = CurrentProfiles.field
+  local function typed(text, frames)
+    field:SetText("")
+    Player.Frames(2)
+    -- An input method's text comes in pieces of at most 31 bytes.
+    for piece in text:gmatch("[^\n]+") do
+      TestType(piece)
+    end
+    Player.Frames(frames or 30)
+    return field:GetText(), CurrentProfiles.message:GetText()
+  end
+  -- Twenty Russian letters: the field holds sixteen, as its counter says.
+  Player.results.russian = typed(string.rep(string.rep("\208\150", 10), 2, "\n"))  -- "Ж" twice ten times
+  Player.results.russian_count = CurrentProfiles.length:GetText()
+  Player.results.cjk_text, Player.results.cjk_said = typed("\230\188\162")  -- "漢", which no font draws
+  Player.results.slash_text, Player.results.slash_said = typed("a/b")
+  Player.results.less_text, Player.results.less_said = typed("<")
+  typed("   ", 5)
+  TestKey("Return")
+  Player.Frames(5)
+  Player.results.blanks_text, Player.results.blanks_said = field:GetText(), CurrentProfiles.message:GetText()
+
+  TestType("Zo\195\171 \206\169\206\188\206\173\206\179\206\177 \208\150\209\131\208\186")  -- "Zoë Ωμέγα Жук"
   Player.Frames(20)
   Player.results.typed = CurrentProfiles.field:GetText()
   TestKey("Return")
@@ -12,7 +36,7 @@ Player.Start("names.txt", function()
   Player.results.listed = CurrentProfiles.list:GetSelectedName()
 
   -- A name that is taken is said so until the name is changed.
-  TestType("Zo\195\171 \195\145 \230\188\162\229\173\151")
+  TestType("Zo\195\171 \206\169\206\188\206\173\206\179\206\177 \208\150\209\131\208\186")
   Player.Frames(10)
   TestKey("Return")
   Player.Frames(5)

@@ -1,6 +1,8 @@
 // The demo game's main menu: one button per scene of its list, however many there are, each on
-// the screen and clear of every other button.
+// the screen and clear of every other button; and its options, which show only what changes
+// something on this display.
 #include "Brackwen/GUI/Button/ButtonEntity.h"
+#include "Brackwen/GUI/CheckBox/CheckBox.h"
 #include "Brackwen/GUI/GameScreen/tests/GameScreenTestSupport.h"
 #include "src/GameObject/Factory.h"
 #include "src/Screens/Scripted/ScriptedGameScreen.h"
@@ -30,7 +32,7 @@ protected:
         TestApplication().SetFactory(std::make_shared<Brackwen::CFactory>());
         const std::filesystem::path scripts = std::filesystem::path(std::getenv("ORB_TEST_TMP")) / "data/Scripts";
         std::filesystem::create_directories(scripts / "Screens");
-        for (const char* script : {"Common.lua", "Progress.lua", "Screens/MainMenu.lua"})
+        for (const char* script : {"Common.lua", "Progress.lua", "Screens/MainMenu.lua", "Screens/Options.lua"})
             std::filesystem::copy_file(std::string(DATA_PATH) + "/Scripts/" + script, scripts / script,
                                        std::filesystem::copy_options::overwrite_existing);
         Run("SCR_W, SCR_H = 1024, 768 GUI_FONT, GUI_LIGHT_FONT, NOTE_FONT = 'gui', 'gui_light', 'note'"
@@ -81,6 +83,34 @@ TEST_F(DemoMainMenu, LaysOutAButtonForEverySceneOnTheScreenAndClearOfTheOthers)
         }
         EXPECT_EQ(levels, scenes);
         EXPECT_EQ(boxes.size(), static_cast<std::size_t>(scenes) + 5);  // Play, Options, Credits, Profiles, Exit
+        screen->Destroy();
+        Frame();
+    }
+}
+
+// The widescreen box chooses between two pictures only on a wide desktop whose display can also
+// switch to the game's size: elsewhere full screen has one picture, and the box is not shown.
+TEST_F(DemoMainMenu, TheOptionsShowTheWidescreenBoxOnlyWhereItChoosesSomething)
+{
+    Run("GM.GetMusicVolume = function() return 0.5 end GM.GetSoundVolume = GM.GetMusicVolume"
+        " GM.GetFullScreen = function() return true end GM.GetWidescreen = GM.GetFullScreen"
+        " GM.GetShowCustomCursor = GM.GetFullScreen App = {} PLAYER_LIST_FONT = 'items'");
+    const struct
+    {
+        bool wideDesktop, screenSizeMode;
+        size_t boxes;  // full screen, custom cursor and, where it chooses something, widescreen
+    } cases[] = {{true, true, 3}, {true, false, 2}, {false, true, 2}, {false, false, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.wideDesktop) + " " + std::to_string(c.screenSizeMode));
+        Run(std::string("GM.IsWidescreenModeSupported = function() return ") + (c.wideDesktop ? "true" : "false") +
+            " end function App:HasScreenSizeMode() return " + (c.screenSizeMode ? "true" : "false") + " end");
+        auto* screen = new CScriptedGameScreen("data/Scripts/Screens/Options.lua", "COptions");
+        Frame();
+        size_t boxes = 0;
+        for (const ZemtaFramework::CEntity* child : screen->GetChildren())
+            boxes += dynamic_cast<const Brackwen::CCheckBox*>(child) != nullptr;
+        EXPECT_EQ(boxes, c.boxes);
         screen->Destroy();
         Frame();
     }
