@@ -53,30 +53,43 @@ function Game.Button(screen, name, key, x, y)
 end
 
 VK_ESCAPE = 27
+VK_RETURN = 13
+VK_ALT = 18
 
--- The Escape key runs onEscape while the screen is running (a screen covered by a dialog is
--- paused and leaves Escape to the dialog). A button without pictures, out of the mouse's reach,
--- carries the key.
-function Game.OnEscape(screen, onEscape)
-  local key = CreateButton("", "", "", "Escape", screen)
+-- A key runs onKey while the screen takes keys: a screen covered by a dialog leaves them to the
+-- dialog. A button without pictures, out of the mouse's reach, carries the key.
+function Game.OnKey(screen, keyCode, onKey)
+  local key = CreateButton("", "", "", "Key" .. keyCode, screen)
   key:AttachTo(screen)
   key:SetRect(-10, -10, 0, 0)
   key:UseRectTestpointOnly(true)
-  key:SetKeyEquivalent(VK_ESCAPE)
-  -- One press closes one thing. A key equivalent fires on every screen, also under a dialog:
-  -- only the screen on top (or a part of it, as the panel of a scene) takes the press. A dialog
-  -- that Escape closes uncovers the screen below within the same frame, whose Escape would then
-  -- close it too: the press counts as taken until the game timer's next step.
-  key:SetAction("Escape", function()
-    local top = GM:GetCurrentScreen()
-    if Game.escapeTaken or (top and screen:GetScrZ() < top:GetScrZ()) then
+  key:SetKeyEquivalent(keyCode)
+  -- One press does one thing. A dialog that a key closes may uncover the screen below within the
+  -- same frame, whose key would then act too: the press counts as taken until the game timer's
+  -- next step.
+  key:SetAction("Key" .. keyCode, function()
+    if Game.keyTaken then
       return
     end
-    Game.escapeTaken = true
-    GTimerDoString("Game.escapeTaken = false", 0)
-    onEscape()
+    Game.keyTaken = true
+    GTimerDoString("Game.keyTaken = false", 0)
+    onKey()
   end)
   return key
+end
+
+-- Escape runs onEscape (the player closes what is on top, or leaves it).
+function Game.OnEscape(screen, onEscape)
+  return Game.OnKey(screen, VK_ESCAPE, onEscape)
+end
+
+-- Return runs onReturn, but not Alt+Return, which switches between window and full screen.
+function Game.OnReturn(screen, onReturn)
+  return Game.OnKey(screen, VK_RETURN, function()
+    if not Input_GetKeyState(VK_ALT) then
+      onReturn()
+    end
+  end)
 end
 
 -- The mouse in screen coordinates, as the mouse holder follows it every frame.

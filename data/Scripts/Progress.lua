@@ -85,7 +85,11 @@ function Progress.StartLevel(index)
   Progress.Save()
   local old = GM:GetCurrentScreen()
   Game.LeaveCurrent(old)
-  load_level(level.name, level.script)
+  -- The scene fades in as every screen does: the rest of the clicks that chose it (six fast
+  -- clicks on Play, a double click on Continue) lands while it fades and finds nothing.
+  local screen = load_level(level.name, level.script)
+  screen:SetOpacity(0)
+  screen:ScreenShow()
   return true
 end
 

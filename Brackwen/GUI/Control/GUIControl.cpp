@@ -124,9 +124,22 @@ void CGUIControl::PerformAction()
     GetScriptHost()->CallFunction(m_actionName);
 }
 
+bool CGUIControl::TakesKeys() const
+{
+    for (const CEntity* entity = this; entity; entity = entity->GetParent())
+        if (const auto* control = dynamic_cast<const CGUIControl*>(entity); control && control->HoldsKeysBack())
+            return false;
+    return true;
+}
+
+bool CGUIControl::HoldsKeysBack() const
+{
+    return false;
+}
+
 void CGUIControl::HandleKeyEquivalent()
 {
-    if (m_keyEquivalent <= 0)
+    if (m_keyEquivalent <= 0 || !TakesKeys())
         return;
     ORB* orb = GetEngineCore();
     if (orb && orb->Input_KeyDown(m_keyEquivalent))

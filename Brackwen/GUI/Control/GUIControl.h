@@ -83,6 +83,11 @@ public:
     // cancelled.
     void HandleMouse();
 
+    // Whether keys reach the control: no control above it in the entity tree holds them back (a
+    // screen does while a dialog covers it). Everything that reads keys for a control asks this,
+    // so a dialog holds the keyboard as it holds the mouse.
+    bool TakesKeys() const;
+
     bool IsHovered() const { return m_hovered; }
     bool IsLeftPressed() const { return m_leftPressed; }
     bool IsRightPressed() const { return m_rightPressed; }
@@ -99,12 +104,15 @@ protected:
     // keys; null without an engine.
     static ORB* GetEngineCore();
 
-    // The key equivalent's step of Update: PerformAction when the key went down this frame.
+    // The key equivalent's step of Update: PerformAction when the key went down this frame and
+    // keys reach the control.
     void HandleKeyEquivalent();
     // A press the control holds ends without a click: clicks no longer reach the control (its
     // screen was covered by a dialog). The base clears the pressed flags; a control with a press
     // state of its own drops that too.
     virtual void CancelPress();
+    // True while the control keeps keys from itself and its subtree; the base never does.
+    virtual bool HoldsKeysBack() const;
 
     // Derived controls read these directly.
     AttributeMap m_attributes;

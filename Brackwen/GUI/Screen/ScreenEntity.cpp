@@ -13,6 +13,14 @@ constexpr int MouseButtonKeys[] = {1, 2};
 // Presses closer together than this belong to one click sequence (a double click, or more).
 constexpr float ClickSequenceGap = 0.5f;
 
+bool AButtonWentDown(ORB& orb)
+{
+    for (int button : MouseButtonKeys)
+        if (orb.Input_KeyDown(button))
+            return true;
+    return false;
+}
+
 bool PlaysMedia(ZemtaFramework::CEntity* child)
 {
     return dynamic_cast<ZemtaFramework::CMovieEntity*>(child) || dynamic_cast<CSoundEntity*>(child);
@@ -51,6 +59,7 @@ void CScreenEntity::Update(float dt)
                 CEntity::Stop();
         }
     }
+    m_shownWhileCurrent = !m_covered && !m_fadingIn && !m_fadingOut;
 }
 
 void CScreenEntity::WatchMouseRest(float dt)
@@ -60,20 +69,34 @@ void CScreenEntity::WatchMouseRest(float dt)
         for (int button : MouseButtonKeys)
             busy = busy || orb->Input_KeyDown(button) || orb->Input_KeyUp(button) || orb->Input_GetKeyState(button);
     m_mouseRest = busy ? 0.0f : m_mouseRest + dt;
-    if (m_mouseRest >= ClickSequenceGap)
+    if (m_mouseRest >= ClickSequenceGap || StartsNewClick())
         m_waitingForRest = false;
+}
+
+bool CScreenEntity::StartsNewClick() const
+{
+    ORB* orb = GetEngineCore();
+    return m_shownWhileCurrent && orb && AButtonWentDown(*orb);
 }
 
 void CScreenEntity::SetCovered(bool covered)
 {
     m_covered = covered;
+    m_shownWhileCurrent = false;
     if (!covered)
         m_waitingForRest = m_mouseRest < ClickSequenceGap;
 }
 
+// The new press is asked for here too, not only in Update: the controls on the screen may be
+// updated before it in the frame of the press.
 bool CScreenEntity::HoldsMouseBack() const
 {
-    return m_covered || m_waitingForRest || m_fadingIn || m_fadingOut;
+    return m_covered || m_fadingIn || m_fadingOut || (m_waitingForRest && !StartsNewClick());
+}
+
+bool CScreenEntity::HoldsKeysBack() const
+{
+    return m_covered || m_fadingOut;
 }
 
 void CScreenEntity::Stop()

@@ -45,8 +45,10 @@ public:
 
     // Set by the screen controller: the screen that is no longer current (covered by a dialog, or
     // left for another screen) is covered. Uncovered again, or made current for the first time,
-    // it takes clicks only once the mouse buttons have rested for half a second, so that the rest
-    // of a double click, or a button held across the change, does not land on it.
+    // it takes clicks once the mouse buttons have rested for half a second, or from the first
+    // press that starts while it is current and fully shown: the rest of a click sequence that
+    // began before, or a button held across the change, does not land on it, and a player who
+    // goes on clicking quickly is heard as soon as the screen is there.
     void SetCovered(bool covered);
     bool IsCovered() const { return m_covered; }
 
@@ -56,6 +58,9 @@ protected:
     // While covered, fading in or out, or waiting for the mouse to rest: no click reaches the
     // screen's controls, its objects or anything else on it.
     bool HoldsMouseBack() const override;
+    // While covered, or fading out as it is left: keys go to the dialog over it, or to the screen
+    // that replaces it.
+    bool HoldsKeysBack() const override;
 
 private:
     bool m_fadingOut = false;
@@ -66,8 +71,11 @@ private:
     bool m_covered = false;
     bool m_waitingForRest = false;
     float m_mouseRest = 0.0f;  // seconds without a mouse button down, up or held
+    bool m_shownWhileCurrent = false;  // as of the last update: current, and no fade running
 
     void WatchMouseRest(float dt);
+    // A mouse button went down this frame while the screen was current and fully shown.
+    bool StartsNewClick() const;
 };
 
 } // namespace Brackwen

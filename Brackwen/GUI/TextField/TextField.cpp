@@ -189,7 +189,7 @@ void CTextField::Update(float dt)
     ZemtaFramework::CEngine* engine = GetEngine();
     ORB* orb = engine ? engine->GetORB() : nullptr;
     const std::string before = m_text;
-    if (orb)
+    if (orb && TakesKeys())
         Type(static_cast<char32_t>(orb->Input_GetChar()));
 
     // The caret shows at once after every change, then blinks with half periods.

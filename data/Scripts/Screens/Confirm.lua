@@ -19,7 +19,10 @@ function CConfirm(name, screen)
   else
     Game.Button(screen, "No", "OPTIONS_DONE", SCR_W / 2, SCR_H / 2 + 110):SetScale(0.8)
   end
+  -- Escape answers No and Return the first answer (Yes, or the message's only button), as the
+  -- player would with the mouse; the screen below hears neither.
   Game.OnEscape(screen, function() self:OnDefaultButtonDepress("No") end)
+  Game.OnReturn(screen, function() self:OnDefaultButtonDepress(question.onYes and "Yes" or "No") end)
   return self
 end
 

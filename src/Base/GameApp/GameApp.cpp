@@ -273,6 +273,10 @@ bool GameApp::Exit()
 void GameApp::PerformExit()
 {
     SetQuitFlag(true);
+    // The loop ends in the frame that reads the flag, and a window that is minimized or out of
+    // focus runs no frames: closed from the taskbar, the game would stay on, hidden, until the
+    // player brought the window back.
+    SetDontSuspend(true);
     GetORB()->Ini_SetInt("SYSTEM", "Windowed", GetORB()->System_GetStateBool(ORB_WINDOWED) ? 1 : 0);
     CGameManager::Instance()->SavePlayers();
 }

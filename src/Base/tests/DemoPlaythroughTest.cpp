@@ -23,12 +23,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -94,6 +98,19 @@ void CloseWindow()
     SDL_PushEvent(&event);
 }
 
+// The window minimized, or out of focus, as the display server reports it; first the focus it
+// has had since it opened, which the offscreen display never reports.
+void PushWindowEvent(const std::string& kind)
+{
+    for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_GAINED,
+                         kind == "minimized" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_FOCUS_LOST}) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        SDL_PushEvent(&event);
+    }
+}
+
 // How many credits scrollers the entity manager holds.
 int CountCredits()
 {
@@ -138,6 +155,7 @@ int PlayPhase(const std::string& phase)
         luabind::def("TestMouse", &PushMouse),
         luabind::def("TestKey", &PushKey),
         luabind::def("TestCloseWindow", &CloseWindow),
+        luabind::def("TestWindowEvent", &PushWindowEvent),
         luabind::def("TestCountCredits", &CountCredits),
         luabind::def("TestWindowMouse", &PushWindowMouse),
         luabind::def("TestResizeWindow", &ResizeWindow),
@@ -168,18 +186,56 @@ std::map<std::string, std::string> ReadResults(const std::string& path)
     return results;
 }
 
-int RunPhase(const std::string& phase)
+pid_t StartPhase(const std::string& phase)
 {
     const std::string self = fs::read_symlink("/proc/self/exe");
     const std::string flag = "--play";
     char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(flag.c_str()),
                     const_cast<char*>(phase.c_str()), nullptr};
     pid_t child = 0;
-    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0)
+    return posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) == 0 ? child : -1;
+}
+
+int ExitStatus(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunPhase(const std::string& phase)
+{
+    const pid_t child = StartPhase(phase);
+    if (child < 0)
         return -1;
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExitStatus(status);
+}
+
+// The game ran on after its window was closed, and was killed.
+constexpr int kRanOnAfterClose = -2;
+
+// For a phase whose player closes the window once it has written its results: the game must
+// end within `seconds` of that (wall-clock time, for the game's own time stands still while the
+// window is out of focus), or it is killed and kRanOnAfterClose says so.
+int RunPhaseClosingWithin(const std::string& phase, const fs::path& results, int seconds)
+{
+    const pid_t child = StartPhase(phase);
+    if (child < 0)
+        return -1;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> closedAt;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (!closedAt && fs::exists(results))
+            closedAt = Clock::now();
+        if (closedAt && Clock::now() - *closedAt > std::chrono::seconds(seconds)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return kRanOnAfterClose;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ExitStatus(status);
 }
 
 std::string ReadFileText(const fs::path& path)
@@ -416,13 +472,18 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));
 }
 
-// The window closed mid-scene: the misses and the time since the last find are saved with the
-// found objects, and the next start shows them.
-TEST_F(DemoPlaythrough, WhatTheSceneCountedIsSavedWhenTheWindowIsClosed)
+// Clicks every 0.3 s from the choice of the kitchen on: none counts while the scene fades in, and
+// the first that starts once it is shown counts. Then the window, minimized mid-scene, is closed
+// from the taskbar: the game ends, and the misses and the time since the last find are saved
+// with the found objects, so that the next start shows them.
+TEST_F(DemoPlaythrough, QuickClicksCountOnceTheSceneIsShownAndAMinimizedWindowClosesWithItsSave)
 {
-    ASSERT_EQ(RunPhase("Closed"), 0);
+    EXPECT_EQ(RunPhaseClosingWithin("Closed", "closed.txt", 20), 0)
+        << "-2: the game ran on, hidden, after its minimized window was closed twice";
     auto closed = ReadResults("closed.txt");
     ASSERT_EQ(closed["error"], "");
+    EXPECT_THAT(closed["quick_clicks_after_shown_until_counted"], testing::AnyOf("0", "1"))
+        << "the first click that starts once the scene is shown counts";
     ASSERT_EQ(closed["misses"], "2");
     const fs::path statePath = FindStateFile("Closer");
     ASSERT_FALSE(statePath.empty());
@@ -430,10 +491,25 @@ TEST_F(DemoPlaythrough, WhatTheSceneCountedIsSavedWhenTheWindowIsClosed)
     ASSERT_TRUE(state.HasState("Kitchen.Misses"));
     EXPECT_EQ(state.GetState("Kitchen.Misses").Get(0), "2");
     ASSERT_TRUE(state.HasState("Kitchen.Time"));
-    // The game may count on for a frame or two after the results were written.
+    // The game may count on for a frame after the results were written.
     const int seconds = std::stoi(state.GetState("Kitchen.Time").Get(0));
     EXPECT_GE(seconds, std::stoi(closed["seconds"]));
     EXPECT_LE(seconds, std::stoi(closed["seconds"]) + 1);
+}
+
+// With the question whether to delete a player up, what is typed and Return go to the question:
+// the name field under it stays empty and adds no one, and Return answers Yes. With the question
+// up again, the window out of focus is closed, and the game ends with the players saved.
+TEST_F(DemoPlaythrough, ADialogHoldsTheKeysAndTheWindowClosesUnderIt)
+{
+    fs::remove("keys.txt");
+    EXPECT_EQ(RunPhaseClosingWithin("Keys", "keys.txt", 20), 0)
+        << "-2: the game ran on after its window, out of focus, was closed twice";
+    auto keys = ReadResults("keys.txt");
+    ASSERT_EQ(keys["error"], "");
+    EXPECT_EQ(keys["field_under_question"], "") << "typed into the field under the question";
+    EXPECT_EQ(keys["players_after_return"], "Keeper") << "Return answers the question, and adds no one under it";
+    EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"Keeper\""));
 }
 
 // Values kept past the life of what they name and numbers no physics world holds, in the running

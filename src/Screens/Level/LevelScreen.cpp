@@ -140,7 +140,7 @@ void CLevelScreen::Update(float dt)
     CScreenEx::Update(dt);
 
     ORB* orb = EngineCore();
-    if (orb && orb->Ini_GetInt("System", "CheatsEnabled", 0) != 0 && orb->Input_KeyDown(F10Key))
+    if (orb && orb->Ini_GetInt("System", "CheatsEnabled", 0) != 0 && TakesKeys() && orb->Input_KeyDown(F10Key))
         CallLuaMethod(GetAssociatedLuaObject(), "OnDefaultAllItemsFound");
 
     if (Brackwen::CResourcePreloadManager* preloader = Brackwen::GetResourcePreloadManager())

@@ -3,6 +3,7 @@
 #include "Brackwen/GUI/Control/tests/GUITestBench.h"
 #include "Brackwen/GUI/ScreenController/ScreenController.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
+#include "Brackwen/GUI/TextField/TextField.h"
 
 #include "Brackwen/Core/ScriptRefConverter.h"
 
@@ -281,43 +282,54 @@ TEST_F(ScreenClicksTest, APressHeldWhenADialogOpensEndsWithoutAClick)
     EXPECT_THAT(ControlJournal(), ::testing::Not(::testing::Contains("play.OnLeftButton(0)")));
 }
 
-// The first click, on the old screen, makes the new one current; what the player does next,
-// in frames of 0.02 s, and whether the click that follows it reaches the new screen.
+// The first click, on the old screen, makes the new one current, which fades in for a second
+// (50 frames of 0.02 s); what the player does next, and the clicks that reach the new screen.
 struct SChangeCase
 {
     const char* what;
-    std::function<void(CScreenEx& scene)> next;
+    std::function<void()> next;
     const char* reaches;
 };
 
 TEST_F(ScreenClicksTest, TheClicksThatChangedScreensAndTheFadeReachNothingOnTheNewScreen)
 {
     const SChangeCase cases[] = {
-        {"a double click's second click", [this](CScreenEx&) { Frames(5); Click(); }, ""},
+        {"a double click's second click", [this] { Frames(5); Click(); }, ""},
         {"five more fast clicks",
-         [this](CScreenEx&) {
+         [this] {
              for (int i = 0; i < 5; ++i) {
                  Frames(5);
                  Click();
              }
          },
          ""},
-        {"a rest, then a click", [this](CScreenEx&) { Rest(); Click(); }, "find;"},
-        {"a press right after, held past a rest and released",
-         [this](CScreenEx&) {
+        {"a rest while the screen fades in, then a click", [this] { Rest(); Click(); }, ""},
+        {"a click once it is shown, however quickly it follows the last",
+         [this] {
+             Frames(45);
+             Click();
+             Frames(4);
+             Click();
+         },
+         "find;"},
+        // Clicked every 0.3 s from the change on: the mouse never rests, yet every click that
+        // starts once the screen is shown reaches it.
+        {"clicks every 0.3 s",
+         [this] {
+             for (int i = 0; i < 5; ++i) {
+                 Frames(14);
+                 Click();
+             }
+         },
+         "find;find;"},
+        {"a press right after, held past the fade and a rest, and released",
+         [this] {
              Press(1);
              Frame();
+             Frames(50);
              Rest();
              Release(1);
              Frame();
-         },
-         ""},
-        {"a rest while the screen fades in, then a click",
-         [this](CScreenEx& scene) {
-             scene.SetOpacity(0);
-             scene.ScreenShow();
-             Rest();
-             Click();
          },
          ""},
     };
@@ -330,13 +342,15 @@ TEST_F(ScreenClicksTest, TheClicksThatChangedScreensAndTheFadeReachNothingOnTheN
         Click();
         CScreenEx* scene = NewScreen("scene");
         controller.SetCurrentScreen(scene);
+        scene->SetOpacity(0);
+        scene->ScreenShow();
         menu->ScreenDestroy();
         Probe("find", scene);
         Run("clicks = ''");
-        change.next(*scene);
+        change.next();
         EXPECT_EQ(Clicks(), change.reaches);
 
-        // Once the screen is shown and the mouse has rested, a click reaches i
+        // Once the screen is shown and the mouse has rested, a click reaches it.
         Frames(60);
         Run("clicks = ''");
         Click();
@@ -345,6 +359,56 @@ TEST_F(ScreenClicksTest, TheClicksThatChangedScreensAndTheFadeReachNothingOnTheN
         Frames(60);  // the menu's fade-out ends in its deletion
         ASSERT_TRUE(manager.GetEntities().empty());
     }
+}
+
+// ---- Keys go to the current screen: a dialog holds them as it holds the mouse ----
+
+constexpr int kReturn = 13;
+
+TEST_F(ScreenClicksTest, ADialogTakesTheKeysAndTheScreenUnderItNone)
+{
+    CScreenEx* profiles = NewScreen("profiles");
+    controller.SetCurrentScreen(profiles);
+    Probe("add", profiles)->SetKeyEquivalent(kReturn);
+    auto* field = Add(new Brackwen::CTextField());
+    field->AttachTo(profiles);
+    field->SetEditable(true);
+    Frame();
+    const auto type = [this](int key, char32_t character) {
+        KeyDown(key);
+        orb.Window().PushCharacter(character);
+        Frame();
+        KeyUp(key);
+        Frame();
+    };
+    type('A', U'a');
+    type(kReturn, U'\r');
+    EXPECT_EQ(field->GetText(), "a");
+    EXPECT_EQ(Clicks(), "add;");
+
+    CScreenEx* question = NewScreen("question");
+    controller.SetCurrentScreen(question);
+    question->SetOpacity(0);
+    question->ScreenShow();
+    Probe("yes", question)->SetKeyEquivalent(kReturn);
+    Frame();
+    Run("clicks = ''");
+    type('Z', U'z');
+    type(kReturn, U'\r');
+    EXPECT_EQ(field->GetText(), "a") << "typed under the question";
+    EXPECT_EQ(Clicks(), "yes;") << "the question takes Return as it fades in, the screen under it does not";
+
+    // Closing, the question takes no more keys; the screen under it takes them once it is gone.
+    question->ScreenDestroy();
+    Run("clicks = ''");
+    type(kReturn, U'\r');
+    EXPECT_EQ(Clicks(), "");
+    Frames(60);
+    ASSERT_EQ(controller.GetCurrentScreen(), profiles);
+    type('B', U'b');
+    type(kReturn, U'\r');
+    EXPECT_EQ(field->GetText(), "ab");
+    EXPECT_EQ(Clicks(), "add;");
 }
 
 } // namespace

@@ -43,10 +43,10 @@ Player.Start("first.txt", function()
   Player.WaitForScreen("CMainMenu")
 
   -- Six fast clicks on Play, where the teacup lies in the kitchen: the first opens the kitchen,
-  -- the others are the same click sequence and reach nothing in it.
+  -- the others land while it fades in and reach nothing in it.
   for _ = 1, 6 do
     Player.Press(512, 330)
-    Player.Frames(4)
+    Player.Wait(0.07)
   end
   Player.WaitForScreen("Kitchen")
   PlayerHookLevel()

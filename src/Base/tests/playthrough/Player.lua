@@ -172,6 +172,31 @@ function Player.RunCases(cases)
   Player.results.frames_after = Player.frame
 end
 
+-- The window minimized or out of focus ("minimized", "focus lost") and then closed, twice, once
+-- the game has stopped running frames for it: the close is pushed by the game timer's step that
+-- ends the second the game runs on out of focus (the same delay, set in the same frame) and is
+-- read with the next events, when no frame runs any more. The results are written just before,
+-- with what `beforeClose` adds; a game that the close does not end stays on for the test to see.
+function Player.CloseWhenSuspended(windowEvent, beforeClose)
+  local focusLost = AppFocusLost
+  AppFocusLost = function()
+    AppFocusLost = focusLost
+    if focusLost then focusLost() end
+    Player.beforeClose = beforeClose
+    GTimerDoString("Player.CloseNow()", 1.0)
+  end
+  TestWindowEvent(windowEvent)
+  Player.Wait(30)
+  error("the window " .. windowEvent .. " kept the game running")
+end
+
+function Player.CloseNow()
+  if Player.beforeClose then Player.beforeClose() end
+  Player.WriteResults()
+  TestCloseWindow()
+  TestCloseWindow()
+end
+
 function Player.WriteResults()
   local lines = {}
   for key, value in pairs(Player.results) do

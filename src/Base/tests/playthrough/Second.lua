@@ -9,7 +9,7 @@ Player.Start("second.txt", function()
   Player.Wait(1.2)
   -- A double click on Continue: its second click reaches nothing in the scene it opens.
   Player.Press(512, 330)
-  Player.Frames(4)
+  Player.Wait(0.07)
   Player.Press(512, 330)
   Player.WaitFor("a scene", function() return CurrentLevel ~= nil end)
   local misses = CurrentLevel.misses
