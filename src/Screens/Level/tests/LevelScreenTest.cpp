@@ -354,6 +354,18 @@ TEST_F(LevelScreenTest, AnObjectOfTwoTasksLeavesTheLevelAbleToEnd)
     EXPECT_THAT(Calls(), testing::Contains("all-found"));
 }
 
+// A name the play field has already gives back the object of that name, where it stands; the
+// script error it reports is checked with the other mistakes above.
+TEST_F(LevelScreenTest, CreateObjectWithANameInUseReturnsTheObjectOfThatName)
+{
+    Load();
+    Run("local again = play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 300, 300, 5, 0, 1, 1)"
+        " x, y, z = again:GetX(), again:GetY(), again:GetZ()");
+    EXPECT_EQ(Number("x"), 100);
+    EXPECT_EQ(Number("y"), 100);
+    EXPECT_EQ(Number("z"), 1);
+}
+
 } // namespace
 
 namespace {
