@@ -48,6 +48,9 @@ function(orb_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${home})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;NO_MESSAGE_BOXES=1;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;ORB_TEST_TMP=${home}")
+  # A GTEST_FILTER that matches no case would pass with nothing run (this GoogleTest has no flag
+  # that fails then): the program's own count of what ran decides.
+  set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
   if(ORB_SANITIZER_ENV)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ORB_SANITIZER_ENV})
   endif()

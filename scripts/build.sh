@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (optimized, with ccache).
+# Configures and builds into build/ (optimized, with ccache): everything, or the targets named.
+#   scripts/build.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,4 +9,8 @@ BUILD_DIR="${BUILD_DIR:-build}"
 # one compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
+targets=()
+if [ $# -gt 0 ]; then
+  targets=(--target "$@")
+fi
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" "${targets[@]}"

@@ -5,8 +5,9 @@
 # targets built. Each target starts from its seeds (fuzz/corpus/NAME) and the
 # inputs found before (fuzz/found/NAME); a new input that crashes, leaks,
 # hangs or reserves too much is kept in fuzz/found/NAME, where the sanitizer
-# build's tests run it from then on. Exits non-zero when any target failed,
-# and with status 2 when BUILD_DIR holds no fuzz targets.
+# build's tests run it from then on. Exits with status 1 when a target found a
+# failing input, 2 when BUILD_DIR holds no fuzz targets, and 3 when a target's
+# own harness failed (which keeps no input: it is no find).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -15,7 +16,13 @@ if [ $# -lt 1 ] || [ $# -gt 2 ]; then
 fi
 ROOT="$PWD"
 SECONDS_EACH="${2:-20}"
-MAKE_ONE="configure one with: CC=clang CXX=clang++ cmake -S . -B $1 -G Ninja -DORB_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo, then cmake --build $1"
+# The folder advised for a sanitizer build is never one that holds another build, nor the release
+# build's (scripts/build.sh's): configured there, the sanitizers would take that build over.
+ADVISED="${1%/}"
+if [ -e "$1" ] || [ "$(basename "$ADVISED")" = "$(basename "${BUILD_DIR:-build}")" ]; then
+  ADVISED="$ADVISED-asan"
+fi
+MAKE_ONE="configure one in a folder of its own with: CC=clang CXX=clang++ cmake -S . -B $ADVISED -G Ninja -DORB_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo, then cmake --build $ADVISED, and fuzz with $0 $ADVISED"
 if [ ! -d "$1" ]; then
   echo "$0: there is no build folder $1: $MAKE_ONE" >&2
   exit 2
@@ -47,6 +54,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NO_MESSAGE_BOXES=1
 mkdir -p "$HOME" "$ORB_TEST_TMP"
 
 failed=()
+broken=()
+HARNESS_FAILURE_STATUS=3   # fuzz::HarnessFailureStatus in fuzz/FuzzSupport.h
 for target in "${targets[@]}"; do
   name="$(basename "$target")"
   name="${name#fuzz_}"
@@ -54,9 +63,18 @@ for target in "${targets[@]}"; do
   corpus="$WORK/corpus/$name"   # grows while fuzzing; not kept
   mkdir -p "$found" "$corpus"
   echo "== $name (${SECONDS_EACH}s)"
-  if ! (cd "$ORB_TEST_TMP" && "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -malloc_limit_mb=512 \
-          -rss_limit_mb=2048 -artifact_prefix="$found/" -print_final_stats=0 \
-          "$corpus" "$ROOT/fuzz/corpus/$name" "$found" >"$WORK/$name.log" 2>&1); then
+  status=0
+  (cd "$ORB_TEST_TMP" && "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -malloc_limit_mb=512 \
+      -rss_limit_mb=2048 -artifact_prefix="$found/" -print_final_stats=0 \
+      "$corpus" "$ROOT/fuzz/corpus/$name" "$found" >"$WORK/$name.log" 2>&1) || status=$?
+  if [ "$status" -eq "$HARNESS_FAILURE_STATUS" ]; then
+    # Said whole: the reason is one line of the target's, wherever it stands in the log.
+    echo "$name: the fuzz target's own harness failed; this is no find, and no input was kept:"
+    grep -F "fuzz harness failure" "$WORK/$name.log" || tail -n 30 "$WORK/$name.log"
+    broken+=("$name")
+  elif [ "$status" -ne 0 ]; then
+    # The lines that name the failure first: a long stack trace pushes them out of the tail.
+    grep -m 5 -E "terminate called|what\(\)|ERROR: |runtime error:|SUMMARY:" "$WORK/$name.log"
     tail -n 30 "$WORK/$name.log"
     failed+=("$name")
   fi
@@ -65,6 +83,12 @@ done
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing found failures in: ${failed[*]} (inputs kept in fuzz/found/)"
+fi
+if [ ${#broken[@]} -gt 0 ]; then
+  echo "the harness of these fuzz targets failed by itself (see above): ${broken[*]}"
+  exit "$HARNESS_FAILURE_STATUS"
+fi
+if [ ${#failed[@]} -gt 0 ]; then
   exit 1
 fi
 echo "fuzzing found nothing new"

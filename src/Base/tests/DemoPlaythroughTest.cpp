@@ -10,10 +10,12 @@
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/ORB_Impl.h"
+#include "platform/files/Files.h"
 #include "platform/image/Image.h"
 #include "platform/window/SdlWindow.h"
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/GameManager/GameManager.h"
+#include "src/Base/tests/DocBlocks.h"
 #include "src/Credits/CreditsText.h"
 
 #include <SDL.h>
@@ -150,6 +152,9 @@ public:
 
 int PlayPhase(const std::string& phase)
 {
+    // The working folder holds the game's data, so it is the folder the game plays from, as the
+    // program chooses it: every file, the resource script's pictures too, is read from there.
+    platform::SetInstallationFolder(fs::current_path().string());
     CPlayedGame game;
     luabind::module(GetScriptHost()->GetState())[
         luabind::def("TestMouse", &PushMouse),
@@ -470,6 +475,55 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["played"], "Ann") << "Play starts the player whose name is typed";
     EXPECT_TRUE(fs::exists(SaveFolder() / "data" / (name + "_state.xml")));
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));
+}
+
+// The scene guide's example scene, added to a copy of the demo's data as the guide says (its
+// script, its entry in the menu's list, its texts, its cursor and the kitchen's pictures in its
+// folder), opened from the console and played to its end.
+TEST_F(DemoPlaythrough, TheScenesGuidesExampleSceneOpensFromTheConsoleAndPlaysToItsEnd)
+{
+    const std::string scene = BlockAfter(SCENES_GUIDE, "<!-- demo scene example -->");
+    const std::string entry = BlockAfter(SCENES_GUIDE, "<!-- demo scene example: entry -->");
+    const std::string strings = BlockAfter(SCENES_GUIDE, "<!-- demo scene example: strings -->");
+    const std::string resources = BlockAfter(SCENES_GUIDE, "<!-- demo scene example: resources -->");
+    ASSERT_FALSE(scene.empty() || entry.empty() || strings.empty() || resources.empty());
+
+    fs::remove("data");
+    fs::copy(DEMO_DATA, "data", fs::copy_options::recursive);
+    std::ofstream("data/Scripts/Levels/Pantry.lua") << scene;
+    std::string progress = ReadFileText("data/Scripts/Progress.lua");
+    const std::string workshop = "title = \"LEVEL_WORKSHOP\" },\n";
+    const auto at = progress.find(workshop);
+    ASSERT_NE(at, std::string::npos);
+    progress.insert(at + workshop.size(), entry);
+    std::ofstream("data/Scripts/Progress.lua") << progress;
+    std::ofstream("data/text/strings.txt", std::ios::app) << "\n" << strings;
+    std::ofstream("data/Resource/main.res", std::ios::app) << "\n" << resources;
+    fs::create_directories("data/Texture/Level3");
+    for (const auto& picture : fs::directory_iterator("data/Texture/Level1"))
+        fs::copy_file(picture.path(), "data/Texture/Level3" / picture.path().filename());
+    // The console, as the guide opens the scene with it.
+    std::ofstream("app.ini", std::ios::app) << "CheatsEnabled=1\n";
+
+    ASSERT_EQ(RunPhase("Authored"), 0);
+    auto authored = ReadResults("authored.txt");
+    ASSERT_EQ(authored["error"], "") << "the player stopped early";
+    EXPECT_EQ(authored["level"], "Pantry");
+    EXPECT_EQ(authored["listed"], "8");
+    EXPECT_EQ(authored["found_after_reload"], "1");
+    EXPECT_EQ(authored["knocked_down"], "1");
+    EXPECT_EQ(authored["tool_used"], "1");
+    EXPECT_EQ(authored["all_items_found"], "1");
+    EXPECT_EQ(authored["found"], "8");
+    EXPECT_EQ(authored["score_shown"], "1");
+    EXPECT_EQ(authored["title"], "The Pantry");
+    EXPECT_EQ(authored["tip"], "The box is locked. There must be a key somewhere.");
+    // Nothing the scene's files hold was refused: no script error, no resource block, and the
+    // cursor of the held tool was found.
+    const std::string log = ReadFileText(SaveFolder() / "Log.html");
+    for (const char* complaint : {"Lua error", "has no animation"})
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr(complaint))) << complaint;
+    EXPECT_THAT(ReadFileText(SaveFolder() / "app.log"), testing::Not(testing::HasSubstr("main.res, line")));
 }
 
 // Clicks every 0.3 s from the choice of the kitchen on: none counts while the scene fades in, and

@@ -160,7 +160,9 @@ protected:
         Program::SetUp();
         fs::remove_all(game);
         fs::create_directories(game);
+        // As the README makes one: the built data and its settings, copied.
         fs::copy(fs::canonical(program.parent_path() / "data"), game / "data", fs::copy_options::recursive);
+        fs::copy_file(game / "data/app.ini", game / "app.ini");
     }
 
     void Write(const fs::path& relative, const std::string& text) { std::ofstream(game / relative) << text; }
@@ -182,9 +184,12 @@ TEST_F(GameFolder, EveryDataFileComesFromTheGamesOwnFolder)
           "  DeleteAnimation(picture)\n"
           "  GetGameApp():PerformExit()\n"
           "end\n");
+    // The save folder's settings are copied from the game folder's, not from beside the program.
+    std::ofstream(game / "app.ini", std::ios::app) << "; the game folder's own\n";
     SRun run = Start(program, {}, game, "game");
     EXPECT_EQ(0, Finish(run)) << ReadText(run.err);
     EXPECT_EQ("from the game folder 32\n", ReadText(game / "seen.txt")) << ReadText(run.err);
+    EXPECT_THAT(ReadText(SaveFolder() / "app.ini"), testing::HasSubstr("; the game folder's own\n"));
 }
 
 // A start-up script that breaks off would leave a black window for ever: the program says why on

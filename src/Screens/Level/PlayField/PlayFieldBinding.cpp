@@ -113,7 +113,7 @@ static bool Described = AddScriptDocs("Levels", {
     {"CPlayField:CPlayField", "A play field on the level screen."},
     {"GetTrackObjectUnderMouse", "Whether the play field follows the object under the mouse."},
     {"SetTrackObjectUnderMouse", "Makes the play field follow the object under the mouse (for its enter and leave calls)."},
-    {"CPlayField:CreateObject", "A new object of the scene: its name, an animation the script made (the object takes it over), the x and y in pixels where the picture's centre goes, its depth z, its angle in degrees (the one argument in degrees; the object's GetAngle answers radians), its x and y scale. Names are unique in the play field: a name it already has makes no second object, and the log says so. nil when the animation is not the script's to give."},
+    {"CPlayField:CreateObject", "A new object of the scene: its name, an animation the script made (the object takes it over), the x and y in pixels where the picture's centre goes, its depth z, its angle in degrees (the one argument in degrees; the object's GetAngle answers radians), its x and y scale. Names are unique in the play field: a name it already has makes no second object: the object of that name is returned as it is (the animation given is deleted, unless it is that object's own), and a script error at the calling line says so. nil when the animation is not the script's to give."},
     {"CPlayField:HasObject", "Whether it has an object of the name."},
     {"CPlayField:GetObject", "Its object of the name, or nil."},
     {"CPlayField:GetObject2", "Its object of the name, or nil (the same as GetObject)."},

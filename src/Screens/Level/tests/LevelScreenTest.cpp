@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ScriptHost.h"
 #include "engine/StringTable/orbStringTable.h"
 #include "platform/files/Files.h"
+#include "src/Base/tests/DocBlocks.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/PhysicsWorld.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
@@ -354,24 +355,16 @@ TEST_F(LevelScreenTest, AnObjectOfTwoTasksLeavesTheLevelAbleToEnd)
     EXPECT_THAT(Calls(), testing::Contains("all-found"));
 }
 
-} // namespace
-
-namespace {
-
-// The text of the fenced block on the line after a marker line, in a file of the repository;
-// empty when the file has no such block.
-std::string BlockAfter(const std::string& file, const std::string& marker)
+// A name the play field has already gives back the object of that name, where it stands; the
+// script error it reports is checked with the other mistakes above.
+TEST_F(LevelScreenTest, CreateObjectWithANameInUseReturnsTheObjectOfThatName)
 {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string whole = text.str();
-    const auto fence = whole.find(marker + "\n```");
-    const auto start = fence == std::string::npos ? fence : whole.find('\n', fence + marker.size() + 1);
-    const auto end = start == std::string::npos ? start : whole.find("\n```", start);
-    if (end == std::string::npos)
-        return {};
-    return whole.substr(start + 1, end - start);
+    Load();
+    Run("local again = play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 300, 300, 5, 0, 1, 1)"
+        " x, y, z = again:GetX(), again:GetY(), again:GetZ()");
+    EXPECT_EQ(Number("x"), 100);
+    EXPECT_EQ(Number("y"), 100);
+    EXPECT_EQ(Number("z"), 1);
 }
 
 } // namespace
