@@ -177,6 +177,20 @@ int ScriptDoFile(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
+// A C++ exception that a bound function lets out becomes a script error in the script's words:
+// the line that made the call, then the exception's message, without the C++ type the binding
+// library would put in front. The binding library's own exceptions (the error of a Lua call it
+// made, a failed conversion) and those with a handler of their own go on to it.
+void PushExceptionMessage(lua_State* L, const std::exception& exception)
+{
+    if (dynamic_cast<const luabind::error*>(&exception) || dynamic_cast<const luabind::cast_failed*>(&exception) ||
+        dynamic_cast<const CScriptObjectGone*>(&exception))
+        throw;
+    const std::string position = ScriptPosition(L, 0);
+    const std::string message = (position.empty() ? "" : position + ": ") + exception.what();
+    lua_pushlstring(L, message.data(), message.size());
+}
+
 } // namespace
 
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
@@ -277,6 +291,10 @@ CScriptHost::CScriptHost()
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
     RegisterScriptObjectGoneHandler();
+    // The binding library keeps one chain of handlers for the process, whatever state a host opens.
+    static const bool registered =
+        (luabind::register_exception_handler<std::exception>(&PushExceptionMessage), true);
+    (void)registered;
 }
 
 CScriptHost::~CScriptHost()

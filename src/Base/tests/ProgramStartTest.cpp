@@ -196,6 +196,11 @@ TEST_F(GameFolder, AStartUpScriptThatFailsEndsTheStartWithItsError)
         {"function StartApplication()\n  ShowFirstScreen()\nend\n",
          "data/Scripts/GameInit.lua:2: attempt to call global 'ShowFirstScreen' (a nil value) [callback "
          "StartApplication]\nstack traceback:\n"},
+        // The forms in the reference's words, indented without a tab, which a message box shows as a
+        // stray sign.
+        {"function StartApplication()\n  LoadMusic('theme')\nend\n",
+         "data/Scripts/GameInit.lua:2: LoadMusic: takes 2 arguments, got 1 [callback StartApplication]\nits forms:\n"
+         "  LoadMusic(string, string) → boolean\n"},
     };
     for (const Case& c : cases)
     {

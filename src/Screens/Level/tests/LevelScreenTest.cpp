@@ -277,7 +277,8 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
          "end\n",
          false,
          {"levels/scene.lua:2: CreateObject: argument 2 must be a CAnimation, got string [callback Scene]\n"
-          "candidates:\n\tCGameObject* CreateObject(CPlayField&,"}},
+          "its forms:\n  CreateObject(string, CAnimation, number, number, number, number, number, number) → "
+          "CGameObject"}},
         {"an error in a callback",
          "Scene = nil SceneLevel = {} SceneLevel.__index = SceneLevel\n"
          "function SceneLevel:OnObjectMouseDown(object, button)\n"
