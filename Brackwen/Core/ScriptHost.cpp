@@ -14,11 +14,15 @@
 #include "platform/files/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -191,7 +195,15 @@ void PushExceptionMessage(lua_State* L, const std::exception& exception)
     lua_pushlstring(L, message.data(), message.size());
 }
 
+// The thread that made the host, the only one that runs scripts.
+std::atomic<std::thread::id> g_scriptThread;
+
 } // namespace
+
+bool OnScriptThread()
+{
+    return g_scriptThread.load() == std::this_thread::get_id();
+}
 
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
 {
@@ -284,6 +296,7 @@ bool CallOnStack(lua_State* L, int arguments)
 CScriptHost::CScriptHost()
     : m_state(luaL_newstate())
 {
+    g_scriptThread = std::this_thread::get_id();
     lua_atpanic(m_state, &Panic);
     luaL_openlibs(m_state);
     lua_register(m_state, "loadfile", &ScriptLoadFile);
@@ -501,6 +514,28 @@ int LuaTraceback(lua_State* L)
     }
     lua_remove(L, -2);  // the debug table
     return 1;
+}
+
+void ReportAuthorMistake(const std::string& text, bool warning)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Bounded: a game that makes ever new mistakes still says the first ones.
+        if (reported.size() >= 10000 || !reported.insert(text).second)
+            return;
+    }
+    const std::string said = (warning ? "Warning: " : "Error: ") + text;
+    std::fprintf(stderr, "%s\n", said.c_str());
+    std::fflush(stderr);
+    ConsolePrint(said);
+    if (!warning)
+        ShowConsole();
+    if (warning)
+        GetGameLog()->Warning(EscapeHtml(text));
+    else
+        GetGameLog()->Error(EscapeHtml(text));
 }
 
 std::function<void()> MakeDelayedFunctionCall(const std::string& name)
