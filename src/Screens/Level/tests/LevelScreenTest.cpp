@@ -453,15 +453,8 @@ void LevelScreenTest::WriteGardenPictures()
     }
 }
 
-// The level script shown in the README runs as it stands there, with the demo's own panel and
-// bag: the panel lists the rose, a click on it flies it to its name there, the stone is a miss,
-// and the search ends once the rose has arrived.
-TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
+void LevelScreenTest::UseTheDemosPanelAndBag()
 {
-    const std::string example = BlockAfter(README_PATH, "<!-- level example -->");
-    ASSERT_FALSE(example.empty()) << "the README has no example level";
-    WriteFile("data/Scripts/Levels/Garden.lua", example);
-    // The demo's scripts, where the level screen looks for them.
     const std::pair<const char*, const char*> scripts[] = {{"Common.lua", "Common.lua"},
                                                            {"Screens/Panel.lua", "Screens/Panel.lua"},
                                                            {"Screens/inventory.lua", "screens/inventory.lua"}};
@@ -471,6 +464,43 @@ TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
                                    std::filesystem::copy_options::overwrite_existing);
     Run("SCR_W, SCR_H = 1024, 768 GUI_FONT, GUI_LIGHT_FONT, NOTE_FONT = 'gui', 'gui_light', 'note'"
         " dofile('data/Scripts/Common.lua')");
+}
+
+// A scene whose function failed has no level object, yet leaving it for the menu as the demo's
+// panel does (a dialog over the scene asks first) ends the scene with its panel and bag.
+TEST_F(LevelScreenTest, AFailedSceneLeftForTheMenuEndsWithItsPanelAndBag)
+{
+    UseTheDemosPanelAndBag();
+    WriteFile("data/Scripts/Screens/Cover.lua", Format(ScreenScript, "CCover"));
+    WriteFile("levels/broken.lua", "function Broken(n)\n  error('half built')\nend\n");
+    Run("load_level('Broken', 'levels/broken.lua')");
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    ASSERT_NE(level.Get(), nullptr);
+    ZemtaFramework::CEntityRef<CScriptedGameScreen> panel;
+    panel.Reset(level->GetPanel());
+    ZemtaFramework::CEntityRef<CScriptedGameScreen> bag;
+    bag.Reset(level->GetInventory());
+    Frame();
+    Run("App = App or { SetCustomCursor = function() end }"
+        " GM:SetCurrentScreen(CreateScriptedScreen('data/Scripts/Screens/Cover.lua', 'CCover'))"
+        " Game.SwitchTo('data/Scripts/Screens/Cover.lua', 'CCover')");
+    Frames(60);
+    EXPECT_EQ(level.Get(), nullptr);
+    EXPECT_EQ(panel.Get(), nullptr);
+    EXPECT_EQ(bag.Get(), nullptr);
+    Run("GM:GetCurrentScreen():ScreenDestroy()");
+    Frames(60);
+}
+
+// The level script shown in the README runs as it stands there, with the demo's own panel and
+// bag: the panel lists the rose, a click on it flies it to its name there, the stone is a miss,
+// and the search ends once the rose has arrived.
+TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
+{
+    const std::string example = BlockAfter(README_PATH, "<!-- level example -->");
+    ASSERT_FALSE(example.empty()) << "the README has no example level";
+    WriteFile("data/Scripts/Levels/Garden.lua", example);
+    UseTheDemosPanelAndBag();
     WriteGardenPictures();
 
     Run("load_level('Garden', 'data/Scripts/Levels/Garden.lua')");
