@@ -530,7 +530,8 @@ void ReportAuthorMistake(const std::string& text, bool warning)
     std::fprintf(stderr, "%s\n", said.c_str());
     std::fflush(stderr);
     ConsolePrint(said);
-    if (!warning)
+    // The console is shown from the scripts' thread only; a worker's line waits there all the same.
+    if (!warning && OnScriptThread())
         ShowConsole();
     if (warning)
         GetGameLog()->Warning(EscapeHtml(text));
