@@ -3,6 +3,7 @@
 // of the refusing function while the error is being handled.
 #include "Brackwen/Core/ScriptArgumentErrors.h"
 
+#include "Brackwen/Core/ScriptDocs/ScriptReference.h"
 #include "Brackwen/Core/ScriptErrorContext.h"
 
 #include <lua.hpp>
@@ -345,10 +346,16 @@ std::string Describe(lua_State* L, int level, const std::string& message, bool a
     else
         said = name + ": the arguments (" + givenList + ") fit none of its forms";
 
+    // The forms as the reference writes them: without the object a method is called on or a
+    // constructor builds, which the script does not write as an argument.
     const std::string position = ScriptPosition(L, level + 1);
-    std::string text = (position.empty() ? "" : position + ": ") + said + "\ncandidates:";
+    std::string text = (position.empty() ? "" : position + ": ") + said + "\nits forms:";
     for (const SCandidate& candidate : candidates)
-        text += "\n\t" + candidate.signature;
+    {
+        const bool objectFirst = methodCall || (!candidate.parameters.empty() &&
+                                                candidate.parameters.front().kind == EKind::Self);
+        text += "\n  " + ScriptSignature(candidate.signature, name, objectFirst);
+    }
     return text;
 }
 

@@ -66,5 +66,8 @@ std::string ScriptPosition(lua_State* L, int fromLevel)
 
 std::string ScriptPosition()
 {
+    // A worker thread (the picture preloader) asks on behalf of no script line.
+    if (!OnScriptThread())
+        return std::string();
     return ScriptPosition(GetScriptHost()->GetState(), 0);
 }

@@ -48,7 +48,8 @@ private:
 };
 
 // "file:line" of the script line running now (the innermost frame of script code on the host's
-// state), or "" when no script code runs: for warnings of the program about what a script asked.
+// state), or "" when no script code runs or the caller is not the scripts' thread: for warnings
+// of the program about what a script asked.
 std::string ScriptPosition();
 // The same from the given stack level of `L` upwards.
 std::string ScriptPosition(lua_State* L, int fromLevel);

@@ -14,11 +14,15 @@
 #include "platform/files/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -177,7 +181,29 @@ int ScriptDoFile(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
+// A C++ exception that a bound function lets out becomes a script error in the script's words:
+// the line that made the call, then the exception's message, without the C++ type the binding
+// library would put in front. The binding library's own exceptions (the error of a Lua call it
+// made, a failed conversion) and those with a handler of their own go on to it.
+void PushExceptionMessage(lua_State* L, const std::exception& exception)
+{
+    if (dynamic_cast<const luabind::error*>(&exception) || dynamic_cast<const luabind::cast_failed*>(&exception) ||
+        dynamic_cast<const CScriptObjectGone*>(&exception))
+        throw;
+    const std::string position = ScriptPosition(L, 0);
+    const std::string message = (position.empty() ? "" : position + ": ") + exception.what();
+    lua_pushlstring(L, message.data(), message.size());
+}
+
+// The thread that made the host, the only one that runs scripts.
+std::atomic<std::thread::id> g_scriptThread;
+
 } // namespace
+
+bool OnScriptThread()
+{
+    return g_scriptThread.load() == std::this_thread::get_id();
+}
 
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
 {
@@ -270,6 +296,7 @@ bool CallOnStack(lua_State* L, int arguments)
 CScriptHost::CScriptHost()
     : m_state(luaL_newstate())
 {
+    g_scriptThread = std::this_thread::get_id();
     lua_atpanic(m_state, &Panic);
     luaL_openlibs(m_state);
     lua_register(m_state, "loadfile", &ScriptLoadFile);
@@ -277,6 +304,10 @@ CScriptHost::CScriptHost()
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
     RegisterScriptObjectGoneHandler();
+    // The binding library keeps one chain of handlers for the process, whatever state a host opens.
+    static const bool registered =
+        (luabind::register_exception_handler<std::exception>(&PushExceptionMessage), true);
+    (void)registered;
 }
 
 CScriptHost::~CScriptHost()
@@ -483,6 +514,29 @@ int LuaTraceback(lua_State* L)
     }
     lua_remove(L, -2);  // the debug table
     return 1;
+}
+
+void ReportAuthorMistake(const std::string& text, bool warning)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // Bounded: a game that makes ever new mistakes still says the first ones.
+        if (reported.size() >= 10000 || !reported.insert(text).second)
+            return;
+    }
+    const std::string said = (warning ? "Warning: " : "Error: ") + text;
+    std::fprintf(stderr, "%s\n", said.c_str());
+    std::fflush(stderr);
+    ConsolePrint(said);
+    // The console is shown from the scripts' thread only; a worker's line waits there all the same.
+    if (!warning && OnScriptThread())
+        ShowConsole();
+    if (warning)
+        GetGameLog()->Warning(EscapeHtml(text));
+    else
+        GetGameLog()->Error(EscapeHtml(text));
 }
 
 std::function<void()> MakeDelayedFunctionCall(const std::string& name)

@@ -66,6 +66,9 @@ private:
 // The host, created on first use and closed at process exit.
 CScriptHost* GetScriptHost();
 
+// Whether the calling thread is the one that runs the scripts (the one that made the host).
+bool OnScriptThread();
+
 // The binding library's error function for every call it makes into Lua.
 int OnLuaCallError(lua_State* L);
 
@@ -76,6 +79,13 @@ void ReportUnhandledError(lua_State* L, int status);
 // Leaves the traceback of the error at stack index 1 on top of the stack
 // (nothing when there is no message there or no debug.traceback). Returns 1.
 int LuaTraceback(lua_State* L);
+
+// Reports a mistake in the game's data, or one the program finds in what a script asked, that the
+// game goes on from: on standard error, on the console and in the log (an error entry, or a warning
+// when `warning`), in the same words. `text` is plain and starts with the file and line that the
+// author mends. A text already reported in this run is not reported again, so a mistake met every
+// frame or every load is said once. Any thread.
+void ReportAuthorMistake(const std::string& text, bool warning = false);
 
 // A call of CallFunction (name) on the host, for timers and the like.
 std::function<void()> MakeDelayedFunctionCall(const std::string& name);

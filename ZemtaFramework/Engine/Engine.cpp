@@ -2,10 +2,12 @@
 #include "ZemtaFramework/Engine/Engine.h"
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Audio/AudioManager.h"
 #include "ZemtaFramework/Entity/CountBase.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "ZemtaFramework/Tracks/Track.h"
+#include "engine/DataComplaint.h"
 #include "engine/Resource/orbResourceManager.h"
 
 namespace {
@@ -24,6 +26,9 @@ namespace ZemtaFramework {
 CEngine::CEngine() : m_orb(orbCreate())
 {
     g_engine = this;
+    // What the engine core finds wrong in the resource script or the string table reaches the
+    // game's author as a script's mistakes do, not app.log alone.
+    SetDataComplaintReport([](const std::string& text) { ReportAuthorMistake(text); });
 }
 
 CEngine::~CEngine()

@@ -107,12 +107,20 @@ function Game.Hover(over)
   end
 end
 
--- Ends what is on screen now: a scene with everything in it, or the current screen.
+-- Ends what is on screen now: a scene with everything in it, or the current screen. A scene
+-- whose function failed has no level object to leave by, but its screen (with the panel and the
+-- bag in it) is there all the same, under the dialog that asked to leave: it ends too.
 function Game.LeaveCurrent(old)
   if CurrentLevel then
     CurrentLevel:Leave()
-  elseif old then
-    old:ScreenDestroy()
+  else
+    local level = play_field and play_field:GetLevelScreen()
+    if level then
+      level:DestroySelf()
+    end
+    if old and old ~= level then
+      old:ScreenDestroy()
+    end
   end
   Game.Hover(false)
 end

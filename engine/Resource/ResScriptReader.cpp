@@ -2,6 +2,7 @@
 #include "engine/Resource/ResScriptReader.h"
 
 #include "Brackwen/Core/StringHelpers.h"
+#include "engine/DataComplaint.h"
 #include "engine/ORB.h"
 #include "engine/Resource/ResDesc.h"
 #include "engine/Resource/orbResourceManager.h"
@@ -87,7 +88,8 @@ void ResScriptReader::ParseScript(const std::string& scriptName, SParse* parent)
         if (parent)
             Report(*parent, "Script ", parent->current, " not found.");
         else
-            m_engine->System_Log("Script '%s' not found.", scriptName.c_str());
+            ComplainAboutData(*m_engine.operator->(), scriptName + ": the resource script is not found.",
+                              "Script '" + scriptName + "' not found.");
         return;
     }
     const std::string text(static_cast<const char*>(data), size);
@@ -112,8 +114,15 @@ void ResScriptReader::Advance()
 
 void ResScriptReader::Report(const SParse& parse, const char* prefix, const SResToken& token, const char* suffix)
 {
-    m_engine->System_Log("%s, line %d: %s'%s'%s", parse.name.c_str(), token.line, prefix,
-                        token.text.empty() ? "<EOF>" : token.text.c_str(), suffix);
+    const std::string message =
+        prefix + ("'" + (token.text.empty() ? std::string("<EOF>") : token.text) + "'") + suffix;
+    // The game names its scripts with backslashes; an author reads the path as the folders show it.
+    std::string file = parse.name;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    ComplainAboutData(*m_engine.operator->(),
+                      file + ":" + std::to_string(token.line) + ": " + message +
+                          (m_block.empty() ? std::string() : " (in the block " + m_block + ")"),
+                      parse.name + ", line " + std::to_string(token.line) + ": " + message);
 }
 
 void ResScriptReader::ParseText(SParse& parse)
@@ -129,8 +138,12 @@ void ResScriptReader::ParseText(SParse& parse)
         }
         else if (IsKindKeyword(type))
         {
+            // Named in the reports of the block: the kind as written and the resource's name.
+            m_block = parse.current.text;
             Advance();
+            m_block += " \"" + parse.current.text + "\"";
             ParseResource(parse, RES_RESOURCE + (type - RTT_RES_RESOURCE));
+            m_block.clear();
         }
         else
         {

@@ -12,7 +12,8 @@
 class orbResourceManager;
 class ResDesc;
 
-// Every message is one engine log line "<script>, line <n>: <text>", and
+// Every message is one engine log line "<script>, line <n>: <text>", also
+// said to the game's author with the block it is in (ComplainAboutData), and
 // parsing goes on at the next sensible token, so a broken script never stops
 // the start-up.
 class ResScriptReader
@@ -67,4 +68,5 @@ private:
     SParse* m_current = nullptr;
     bool m_parameterCut = false;
     std::string m_value;  // the last value taken
+    std::string m_block;  // the block being read, as its reports name it ("Sprite \"rose\""); "" outside
 };

@@ -23,14 +23,14 @@ ResDesc* orbResourceManager::FindRes(int kind, const std::string& name) const
 {
     if (kind < 0 || kind >= RES_KIND_COUNT)
         return nullptr;
-    for (const auto& desc : m_lists[kind])
-        if (desc->name == name)
-            return desc.get();
-    return nullptr;
+    const auto found = m_byName[kind].find(name);
+    return found == m_byName[kind].end() ? nullptr : found->second;
 }
 
 void orbResourceManager::AddRes(int kind, std::unique_ptr<ResDesc> desc)
 {
+    // The newest of a name is the one met first from the head of the list.
+    m_byName[kind].insert_or_assign(desc->name, desc.get());
     m_lists[kind].push_front(std::move(desc));
 }
 

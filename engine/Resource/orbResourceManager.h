@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class orbSprite;
@@ -51,4 +52,7 @@ private:
 
     orbEngineReference m_orb;
     std::array<std::deque<std::unique_ptr<ResDesc>>, RES_KIND_COUNT> m_lists;
+    // The descriptors of each kind by name, so that a script of many blocks is not read in
+    // quadratic time: each new block asks whether its name is taken.
+    std::array<std::unordered_map<std::string, ResDesc*>, RES_KIND_COUNT> m_byName;
 };

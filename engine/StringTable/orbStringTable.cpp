@@ -1,8 +1,10 @@
 // The "[ORBSTRINGTABLE]" reader: header, key = "value" entries, ";" comments.
 #include "engine/StringTable/orbStringTable.h"
 
+#include "engine/DataComplaint.h"
 #include "engine/ORB.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +25,13 @@ public:
     explicit CReader(const std::string& text) : m_text(text) {}
 
     bool AtEnd() const { return m_pos >= m_text.size(); }
+    size_t Position() const { return m_pos; }
+    // The line number (from 1) of a position of the text.
+    int LineAt(size_t position) const
+    {
+        const auto end = m_text.begin() + static_cast<std::ptrdiff_t>(std::min(position, m_text.size()));
+        return 1 + static_cast<int>(std::count(m_text.begin(), end, '\n'));
+    }
     char Peek() const { return m_text[m_pos]; }
     void Skip(size_t count = 1) { m_pos += count; }
     bool StartsWith(const char* prefix) const { return m_text.compare(m_pos, std::strlen(prefix), prefix) == 0; }
@@ -130,11 +139,35 @@ void orbStringTable::Parse(ORB& orb, const std::string& fileName, const std::str
     if (!reader.StartsWith(kHeader))
     {
         orb.System_Log("String table %s has incorrect format.", fileName.c_str());
+        ComplainAboutData(orb, fileName + ":1: a string table begins with the line " + kHeader + "; no key is read.");
         return;
     }
     reader.Skip(sizeof(kHeader) - 1);
     if (!reader.AtEnd())
         reader.Skip();  // the line break after the header, whatever it is
+
+    // The last value read: a value may run over several lines, so one whose closing quote is
+    // missing takes the lines after it up to the next quote, and the reading stops soon after,
+    // where the author must be told to look back.
+    std::string lastKey;
+    int lastValueLine = 0, lastValueEndLine = 0;
+    // The game names its table with backslashes; an author reads the path as the folders show it.
+    std::string shownName = fileName;
+    std::replace(shownName.begin(), shownName.end(), '\\', '/');
+    const auto position = [&](int line) { return shownName + ":" + std::to_string(line) + ": "; };
+    // The entry that no longer reads as one begins at `entryStart`.
+    const auto stop = [&](size_t entryStart) {
+        orb.System_Log("String table %s has incorrect format.", fileName.c_str());
+        const int line = reader.LineAt(entryStart);
+        if (lastValueEndLine > lastValueLine)
+            ComplainAboutData(orb, position(lastValueLine) + "the value of " + lastKey +
+                                       " begins here and runs on to line " + std::to_string(lastValueEndLine) +
+                                       "; the reading of the string table stops at line " + std::to_string(line) +
+                                       ": is the value's closing quote missing? No key after it is read.");
+        else
+            ComplainAboutData(orb, position(line) + "the reading of the string table stops here: an entry is "
+                                   "KEY = \"text\". No key after it is read.");
+    };
 
     for (;;)
     {
@@ -146,38 +179,44 @@ void orbStringTable::Parse(ORB& orb, const std::string& fileName, const std::str
             reader.SkipLine();
             continue;
         }
+        const size_t entryStart = reader.Position();
         std::string key = reader.ReadKey();
         if (reader.AtEnd())
             return;
         reader.SkipSpaces();
         if (reader.AtEnd() || reader.Peek() != '=')
         {
-            orb.System_Log("String table %s has incorrect format.", fileName.c_str());
+            stop(entryStart);
             return;
         }
         reader.Skip();
         reader.SkipSpaces();
         if (reader.AtEnd() || reader.Peek() != '"')
         {
-            orb.System_Log("String table %s has incorrect format.", fileName.c_str());
+            stop(entryStart);
             return;
         }
+        const int line = reader.LineAt(reader.Position());
         reader.Skip();
         std::string value;
         if (!reader.ReadValue(value))
-            orb.System_Log("String table %s: the value of %s has no closing quote.", fileName.c_str(), key.c_str());
+            ComplainAboutData(orb, position(line) + "the value of " + key +
+                                       " has no closing quote; it runs to the end of the file.");
         if (key.size() > kMaxKeyLength)
         {
-            orb.System_Log("String table %s: key %s is longer than %zu bytes and was cut.", fileName.c_str(),
-                              key.c_str(), kMaxKeyLength);
+            ComplainAboutData(orb, position(line) + "key " + key + " is longer than " +
+                                       std::to_string(kMaxKeyLength) + " bytes and was cut.");
             CutUtf8(key, kMaxKeyLength);
         }
         if (value.size() > kMaxValueLength)
         {
-            orb.System_Log("String table %s: the value of %s is longer than %zu bytes and was cut.",
-                              fileName.c_str(), key.c_str(), kMaxValueLength);
+            ComplainAboutData(orb, position(line) + "the value of " + key + " is longer than " +
+                                       std::to_string(kMaxValueLength) + " bytes and was cut.");
             CutUtf8(value, kMaxValueLength);
         }
+        lastKey = key;
+        lastValueLine = line;
+        lastValueEndLine = reader.LineAt(reader.Position() > 0 ? reader.Position() - 1 : 0);
         AddString(key, value);
     }
 }

@@ -88,11 +88,10 @@ std::string ResultType(const std::string& overload)
     return ScriptTypeName(nameAt == std::string::npos ? std::string() : head.substr(0, nameAt));
 }
 
-// "result name(a, b)" as a script calls it: "name(a, b) → result", the first argument left out
-// for a method (it is the object the method is called on). A result class given by the
-// description replaces the signature's.
+} // namespace
+
 std::string ScriptSignature(const std::string& overload, const std::string& name, bool method,
-                            const std::string& resultClass = {})
+                            const std::string& resultClass)
 {
     const auto open = overload.find('(');
     const auto close = overload.rfind(')');
@@ -117,6 +116,8 @@ std::string ScriptSignature(const std::string& overload, const std::string& name
         text += " → " + result;
     return text;
 }
+
+namespace {
 
 bool IsBoundFunction(lua_State* L, const luabind::object& value)
 {

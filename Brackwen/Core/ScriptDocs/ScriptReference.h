@@ -29,3 +29,9 @@ SScriptReference WriteScriptReference(lua_State* L, const CScriptDocs& docs);
 // arithmetic type, "string", "boolean", "any" for a Lua object, a class's name without its
 // qualifiers; an empty text for "void".
 std::string ScriptTypeName(const std::string& bindingType);
+
+// "result name(a, b)" of the binding library as a script calls it, and as the reference writes it:
+// "name(a, b) → result", the first argument left out for a method (it is the object the method is
+// called on). A result class given by the description replaces the signature's.
+std::string ScriptSignature(const std::string& overload, const std::string& name, bool method,
+                            const std::string& resultClass = {});

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include <sys/stat.h>
@@ -391,6 +392,12 @@ struct SBigThing : SThing
 };
 void PickOne(int) {}
 void PickTwo(int, const std::string&) {}
+void Refuse(int kind)
+{
+    if (kind == 1)
+        throw std::runtime_error("Refuse: screens switched too deep");
+    throw std::out_of_range("Refuse: 7 is not in the range 0 to 3");
+}
 
 // Once per process: the binding library refuses a class registered twice.
 void BindThings(lua_State* L)
@@ -402,24 +409,26 @@ void BindThings(lua_State* L)
         luabind::class_<SThing>("Thing").def(luabind::constructor<>()).def("Take", &SThing::Take),
         luabind::class_<SBigThing, SThing>("BigThing").def(luabind::constructor<>()),
         luabind::def("Pick", &PickOne),
-        luabind::def("Pick", &PickTwo)
+        luabind::def("Pick", &PickTwo),
+        luabind::def("Refuse", &Refuse)
     ];
 }
 
 TEST_F(ScriptHostTest, ArgumentErrorsOfBoundFunctionsSayWhichArgumentAndWhere)
 {
     BindThings(L);
-    struct Case { const char* call; const char* said; } cases[] = {
-        {"t:Take('a', 'b', 1)", "Take: argument 2 must be a Thing, got string"},
-        {"t:Take('a', nil, 'x')", "Take: argument 3 must be a number, got string"},
-        {"t:Take(1, BigThing(), 1)", "Take: argument 1 must be a string, got number"},
-        {"t:Take('a', {}, 1)", "Take: argument 2 must be a Thing, got table"},
-        {"t.Take(5, 'a', nil, 1)", "Take: argument 1 must be a Thing, got number"},
-        {"t:Take('a')", "Take: takes 3 arguments, got 1"},
-        {"Pick('x')", "Pick: argument 1 must be a number, got string"},
-        {"Pick(1, 2)", "Pick: argument 2 must be a string, got number"},
-        {"Pick()", "Pick: takes 1 or 2 arguments, got 0"},
-        {"Thing(1)", "Thing: takes 0 arguments, got 1"},
+    // The forms follow in the reference's words, never in C++ ones.
+    struct Case { const char* call; const char* said; const char* forms; } cases[] = {
+        {"t:Take('a', 'b', 1)", "Take: argument 2 must be a Thing, got string", "Take(string, Thing, number)"},
+        {"t:Take('a', nil, 'x')", "Take: argument 3 must be a number, got string", "Take(string, Thing, number)"},
+        {"t:Take(1, BigThing(), 1)", "Take: argument 1 must be a string, got number", "Take(string, Thing, number)"},
+        {"t:Take('a', {}, 1)", "Take: argument 2 must be a Thing, got table", "Take(string, Thing, number)"},
+        {"t.Take(5, 'a', nil, 1)", "Take: argument 1 must be a Thing, got number", "Take(Thing, string, Thing, number)"},
+        {"t:Take('a')", "Take: takes 3 arguments, got 1", "Take(string, Thing, number)"},
+        {"Pick('x')", "Pick: argument 1 must be a number, got string", "Pick(number, string)\n  Pick(number)"},
+        {"Pick(1, 2)", "Pick: argument 2 must be a string, got number", "Pick(number, string)\n  Pick(number)"},
+        {"Pick()", "Pick: takes 1 or 2 arguments, got 0", "Pick(number, string)\n  Pick(number)"},
+        {"Thing(1)", "Thing: takes 0 arguments, got 1", "Thing()"},
     };
     // One function a line, called as the program calls a script: by name.
     std::string script = "t = Thing()\n";
@@ -433,9 +442,10 @@ TEST_F(ScriptHostTest, ArgumentErrorsOfBoundFunctionsSayWhichArgumentAndWhere)
         const std::string name = "Case" + std::to_string(i);
         GetScriptHost()->CallFunction(name);
         ASSERT_EQ(console.lines.size(), 1u) << cases[i].call;
-        const std::string expected =
-            "mistakes.lua:" + std::to_string(i + 2) + ": " + cases[i].said + " [callback " + name + "]\ncandidates:\n\t";
+        const std::string expected = "mistakes.lua:" + std::to_string(i + 2) + ": " + cases[i].said + " [callback " +
+                                     name + "]\nits forms:\n  " + cases[i].forms;
         EXPECT_THAT(console.lines[0], testing::HasSubstr(expected)) << cases[i].call;
+        EXPECT_THAT(console.lines[0], testing::Not(testing::HasSubstr("std::"))) << cases[i].call;
     }
     // The log's report has the traceback after the new message.
     EXPECT_THAT(NewErrors().back(), testing::HasSubstr("Thing: takes 0 arguments, got 1 [callback Case9]<br />"));
@@ -445,13 +455,29 @@ TEST_F(ScriptHostTest, ArgumentErrorsOfBoundFunctionsSayWhichArgumentAndWhere)
     console.lines.clear();
     GetScriptHost()->DoString("local t = Thing()\nt:Take('a', 'b', 1)");
     ASSERT_FALSE(console.lines.empty());
-    EXPECT_THAT(console.lines[0], testing::StartsWith("[string \"local t = Thing()...\"]:2: Take: argument 2 must be a Thing, got string\ncandidates:"));
+    EXPECT_THAT(console.lines[0], testing::StartsWith("[string \"local t = Thing()...\"]:2: Take: argument 2 must be a Thing, got string\nits forms:"));
 
     // A script's own pcall sees the binding library's message: nothing reaches the host.
     console.lines.clear();
     GetScriptHost()->DoString("ok, caught = pcall(Pick, 'x')");
     EXPECT_THAT(Global("caught"), testing::StartsWith("No matching overload found"));
     EXPECT_TRUE(console.lines.empty());
+}
+
+// A C++ exception that a bound function lets out is said by its message, at the script's line.
+TEST_F(ScriptHostTest, AnExceptionOfABoundFunctionIsSaidWithoutItsCxxType)
+{
+    BindThings(L);
+    for (int kind : {1, 2})
+    {
+        console.lines.clear();
+        GetScriptHost()->DoString("local k = " + std::to_string(kind) + "\nRefuse(k)");
+        ASSERT_FALSE(console.lines.empty());
+        EXPECT_THAT(console.lines[0], testing::StartsWith("[string \"local k = " + std::to_string(kind) +
+                                                          "...\"]:2: Refuse: "));
+        EXPECT_THAT(console.lines[0], testing::Not(testing::HasSubstr("std::")));
+        EXPECT_THAT(console.lines[0], testing::Not(testing::HasSubstr("'")));
+    }
 }
 
 TEST_F(ScriptHostTest, AnErrorInACallbackNamesTheCallbackAndItsObjectsOnStandardErrorToo)

@@ -4,6 +4,8 @@
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/PathHelpers.h"
+#include "Brackwen/Core/ScriptErrorContext.h"
+#include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/Graphics/TBitmap.h"
 #include "engine/Sprite/orbEngineReference.h"
 #include "platform/files/Files.h"
@@ -45,7 +47,8 @@ void LogFolderContents(const std::string& folder)
     }
 }
 
-void ReportMissingFile(const std::string& path, const std::string& ext, const std::string& name, const std::string& folder)
+void ReportMissingFile(const std::string& path, const std::string& ext, const std::string& name, const std::string& folder,
+                       const std::string& askedAs)
 {
     GetGameLog()->Error("TextureLoad: Specified wrong texture file name " + Quoted(path) + " \n" +
                         "fileExists: false\n" +
@@ -53,6 +56,15 @@ void ReportMissingFile(const std::string& path, const std::string& ext, const st
                         "fileName:\t " + Quoted(name) + "\n" +
                         "filePath:\t " + Quoted(folder) + "\n");
     LogFolderContents(folder);
+    // The entries above are the engine's; the author is told in the script's own words, at the
+    // script line that asked for the picture.
+    const std::string position = ScriptPosition();
+    std::string extensions;
+    for (const char* extension : kTextureExtensions)
+        extensions += std::string(extensions.empty() ? "" : ", ") + "." + extension;
+    ReportAuthorMistake((position.empty() ? "" : position + ": ") + "there is no picture " +
+                        Quoted(askedAs.empty() ? path : askedAs) + (name.empty() || folder.empty() ? "" :
+                        " (nor one of that name with the extension " + extensions + ")") + ".");
 }
 
 void Warn(const std::string& path, const std::string& text)
@@ -81,7 +93,7 @@ bool FindTextureFile(const std::string& name, const std::string& folder, std::st
     return found;
 }
 
-HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath)
+HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, const std::string& askedAs)
 {
     const std::string ext = ExtractFileExtention(path);
     const std::string name = ExtractFileName(path);
@@ -90,7 +102,7 @@ HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath)
     std::string fileExt = ext;
     if (!IsFileExists(path) && (name.empty() || folder.empty() || !FindTextureFile(name, folder, file, fileExt)))
     {
-        ReportMissingFile(path, ext, name, folder);
+        ReportMissingFile(path, ext, name, folder, askedAs);
         return 0;
     }
 

@@ -11,8 +11,11 @@
 // the engine (which reads packs and folders). A colour image "<name>.rgb.jpg"
 // found by the search takes its alpha from alphaPath, or when that is empty
 // from its sibling "<name>.alpha.png". Returns 0 on failure, with the reason
-// in the game log. Callable from any thread that may create textures.
-HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath);
+// in the game log; a missing file is also reported to the author
+// (ReportAuthorMistake), under `askedAs` (the name as the script wrote it; the
+// path when empty) and at the script line running. Callable from any thread
+// that may create textures.
+HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, const std::string& askedAs = {});
 
 // Tries "<folder>/<name>.<ext>" for every texture extension in list order;
 // each one that exists overwrites the results, so the one latest in the

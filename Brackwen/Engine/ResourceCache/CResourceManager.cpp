@@ -56,9 +56,9 @@ CResourceManager::~CResourceManager()
     }
 }
 
-HTEXTURE CResourceManager::LoadTextureFile(const std::string& name)
+HTEXTURE CResourceManager::LoadTextureFile(const std::string& name, const std::string& askedAs)
 {
-    return TextureLoad(name, std::string());
+    return TextureLoad(name, std::string(), askedAs);
 }
 
 CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string& name, bool addRef,
@@ -76,7 +76,7 @@ CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string&
 
     // The file is read and decoded without the cache mutex: the main thread
     // must not wait for a whole file that the preloader's worker is loading.
-    const HTEXTURE texture = LoadTextureFile(key);
+    const HTEXTURE texture = LoadTextureFile(key, name);
 
     HTEXTURE duplicate = 0;
     TexturePointer handle;

@@ -65,7 +65,8 @@ public:
     // skipped with a warning in the game log.
     void ReloadTextures();
 
-    HTEXTURE LoadTextureFile(const std::string& name);
+    // `askedAs`: the name as the caller wrote it, for the report of a missing file.
+    HTEXTURE LoadTextureFile(const std::string& name, const std::string& askedAs = {});
 
     // The release callbacks of the handles: each drops the last reference.
     void OnTextureReleased(TextureHolder* holder);

@@ -2,11 +2,14 @@
 #include "Brackwen/Engine/StringTable/StringTable.h"
 
 #include "Brackwen/Core/PathHelpers.h"
+#include "Brackwen/Core/ScriptErrorContext.h"
+#include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Engine/StringTable/CSVData.h"
 #include "engine/StringTable/orbStringTable.h"
 
 #include <utf8cpp/utf8.h>
 
+#include <algorithm>
 #include <locale>
 
 namespace {
@@ -43,6 +46,13 @@ void CStringTable::Load(const std::string& path)
 {
     m_map.clear();
     m_engineTable.reset();
+    // Named in the reports of missing keys as the folders show it, whatever the separators.
+    m_path = path;
+    std::replace(m_path.begin(), m_path.end(), '\\', '/');
+    {
+        std::lock_guard<std::mutex> lock(m_reportedMutex);
+        m_reportedMissing.clear();
+    }
 
     std::string extension = ExtractFileExtention(path);
     const std::locale locale;
@@ -83,6 +93,19 @@ std::string CStringTable::Get(const std::string& key) const
         auto found = m_map.find(key);
         if (found != m_map.end())
             return found->second;
+    }
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(m_reportedMutex);
+        first = m_reportedMissing.insert(key).second;
+    }
+    if (first)
+    {
+        const std::string position = ScriptPosition();
+        ReportAuthorMistake((position.empty() ? "" : position + ": ") + "the string table " +
+                                (m_path.empty() ? std::string() : m_path + " ") + "has no key \"" + key +
+                                "\"; \"" + kMissing + key + "\" is shown in its place.",
+                            true);
     }
     return kMissing + key;
 }

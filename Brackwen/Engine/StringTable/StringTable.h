@@ -3,6 +3,8 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 class orbStringTable;
@@ -20,7 +22,8 @@ public:
 
     void Load(const std::string& path);
 
-    // A missing key reads as "$ NO STRING $" followed by the key.
+    // A missing key reads as "$ NO STRING $" followed by the key; the first time it is asked for
+    // after a Load, it is reported to the author (ReportAuthorMistake) at the script line asking.
     std::string Get(const std::string& key) const;
     bool Has(const std::string& key) const;
     void Set(const std::string& key, const std::string& text);
@@ -33,6 +36,9 @@ private:
     // file, the map otherwise.
     std::map<std::string, std::string> m_map;
     std::shared_ptr<orbStringTable> m_engineTable;
+    std::string m_path;
+    mutable std::mutex m_reportedMutex;
+    mutable std::set<std::string> m_reportedMissing;
 };
 
 // The process-wide table, created empty on first use.

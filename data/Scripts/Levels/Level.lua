@@ -323,14 +323,15 @@ function Level:SaveCounters()
   Progress.Save()
 end
 
--- Leaving the scene (for the menu or the next scene); what was found stays saved.
+-- Leaving the scene (for the menu or the next scene); what was found stays saved. The scene ends
+-- first, so that one built only in part (its function failed) ends whatever fails after.
 function Level:Leave()
-  self:SaveCounters()
-  StopAmbientSound("room", true)
   if CurrentLevel == self then
     CurrentLevel = nil
   end
   self.screen:DestroySelf()
+  StopAmbientSound("room", true)
+  self:SaveCounters()
 end
 
 -- Clicks.

@@ -1,5 +1,6 @@
 // Parsing resource scripts: parameters and defaults of every kind, base
 // resources, lists, includes, and the messages and recovery for bad scripts.
+#include "engine/DataComplaint.h"
 #include "engine/Resource/ResScriptReader.h"
 #include "engine/Resource/tests/ResScriptTestSupport.h"
 
@@ -273,6 +274,38 @@ TEST_F(ResScriptTest, BadScriptsAreReportedAndParsingGoesOn)
         for (const auto& [kind, name] : c.absent)
             EXPECT_FALSE(rm->FindRes(kind, name)) << name;
     }
+}
+
+std::vector<std::string>& AuthorReports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+// What the log has in the engine's words, the game's author is told as well, with the file, the
+// line and the block it is in.
+TEST_F(ResScriptTest, BadScriptsAreSaidToTheAuthorWithFileLineAndBlock)
+{
+    SetDataComplaintReport([](const std::string& text) { AuthorReports().push_back(text); });
+    const struct
+    {
+        const char* script;
+        std::string said;
+    } cases[] = {
+        {"Texture t {}\nSprite rose { texture = \"t\"\n  textrue = \"t\" }",
+         ":3: Unsupported resource parameter 'textrue'. (in the block Sprite \"rose\")"},
+        {"Sprite a { rect = 1, 2, 3, 4\nSprite b { }", ":2: '}' missed, 'Sprite' encountered. (in the block Sprite \"a\")"},
+        {"Sprite a { zorder = 0.1", ":1: '}' missed, '<EOF>' encountered. (in the block Sprite \"a\")"},
+        {"Sprit x {}", ":1: Unrecognized resource specificator 'Sprit'."},
+    };
+    for (const auto& c : cases)
+    {
+        AuthorReports().clear();
+        Load(c.script);
+        ASSERT_EQ(AuthorReports().size(), 1u) << c.script;
+        EXPECT_EQ(AuthorReports()[0], Path("main.res") + c.said);
+    }
+    SetDataComplaintReport(nullptr);
 }
 
 TEST_F(ResScriptTest, DuplicateKeepsTheFirstAndShortRectangleKeepsTheRest)

@@ -113,7 +113,14 @@ TEST_F(StringTableFile, BadFilesKeepTheEntriesBeforeTheFaultAndSaySo)
         {"key at the very end", "[ORBSTRINGTABLE]\nA=\"1\"\nB", {{"A", "1"}}, ""},
         {"header only", "[ORBSTRINGTABLE]", {}, ""},
         {"value without its closing quote", "[ORBSTRINGTABLE]\nA=\"1\"\nB=\"cut off",
-         {{"A", "1"}, {"B", "cut off"}}, "the value of B has no closing quote."},
+         {{"A", "1"}, {"B", "cut off"}}, ":3: the value of B has no closing quote; it runs to the end of the file."},
+        // The value runs on to the next quote, and the reading stops soon after: the author is sent
+        // back to where the value began.
+        {"value whose closing quote is missing before more entries", "[ORBSTRINGTABLE]\nA=\"1\nB=\"2\"\nC=\"3\"\n",
+         {{"A", "1 B="}, {"B", "<absent>"}},
+         ":2: the value of A begins here and runs on to line 3; the reading of the string table stops at line 3"},
+        {"missing equals sign, said where", "[ORBSTRINGTABLE]\nA=\"1\"\n\nB \"2\"\n", {{"A", "1"}},
+         ":4: the reading of the string table stops here"},
         {"backslash at the very end", "[ORBSTRINGTABLE]\nA=\"x\\", {{"A", "x"}}, "no closing quote"},
     };
     for (const SCase& c : cases)
@@ -130,7 +137,7 @@ TEST_F(StringTableFile, BadFilesKeepTheEntriesBeforeTheFaultAndSaySo)
         else
         {
             EXPECT_NE(Log().find(c.log), std::string::npos) << Log();
-            EXPECT_NE(Log().find("String table "), std::string::npos) << Log();
+            EXPECT_NE(Log().find(path), std::string::npos) << Log();
         }
     }
 }

@@ -1,7 +1,8 @@
 // GameApp's custom cursors: built once per name from the resource script's animations, then reused.
 #include "src/Base/GameApp/GameApp.h"
 
-#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptErrorContext.h"
+#include "Brackwen/Core/ScriptHost.h"
 #include "engine/Animation/orbAnimation.h"
 #include "engine/Resource/orbResourceManager.h"
 
@@ -40,7 +41,14 @@ std::shared_ptr<Brackwen::CCursor> GameApp::MakeCursor(const std::string& name)
     if (cursor->animation)
         cursor->animation->Play();
     else
-        // Without an animation the cursor draws nothing in the sprite mode; say why.
-        GetGameLog()->Warning("Cursor \"" + name + "\" has no animation in the resource script; it draws nothing.");
+    {
+        // Without an animation the cursor draws nothing in the sprite mode; say why, at the script
+        // line that asked for it.
+        const std::string position = ScriptPosition();
+        ReportAuthorMistake((position.empty() ? "" : position + ": ") + "the cursor \"" + name +
+                                "\" has no animation in the resource script (the names must match exactly, letter "
+                                "case included); it draws nothing.",
+                            true);
+    }
     return cursor;
 }

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <cstdlib>
@@ -201,6 +202,11 @@ TEST_F(GameFolder, AStartUpScriptThatFailsEndsTheStartWithItsError)
         {"function StartApplication()\n  ShowFirstScreen()\nend\n",
          "data/Scripts/GameInit.lua:2: attempt to call global 'ShowFirstScreen' (a nil value) [callback "
          "StartApplication]\nstack traceback:\n"},
+        // The forms in the reference's words, indented without a tab, which a message box shows as a
+        // stray sign.
+        {"function StartApplication()\n  LoadMusic('theme')\nend\n",
+         "data/Scripts/GameInit.lua:2: LoadMusic: takes 2 arguments, got 1 [callback StartApplication]\nits forms:\n"
+         "  LoadMusic(string, string) → boolean\n"},
     };
     for (const Case& c : cases)
     {
@@ -213,6 +219,42 @@ TEST_F(GameFolder, AStartUpScriptThatFailsEndsTheStartWithItsError)
                                              std::string(c.said).substr(0, std::string(c.said).find('\n'))))
             << said;
     }
+}
+
+// Mistakes in the game's data files and in what a start-up script asks for: the game starts, and
+// each is said on standard error with the file and line to mend, once.
+TEST_F(GameFolder, MistakesInTheGamesDataAreSaidOnStandardErrorWithTheirFileAndLine)
+{
+    // The line numbers the appended text gets: one line break first, in case the file lacks its last.
+    const auto lineAfter = [&](const char* file) {
+        const std::string text = ReadText(game / file);
+        return std::to_string(std::count(text.begin(), text.end(), '\n') + 2);
+    };
+    const std::string parameterLine = std::to_string(std::stoi(lineAfter("data/Resource/main.res")) + 3);
+    const std::string runawayLine = lineAfter("data/text/strings.txt");
+    std::ofstream(game / "data/Resource/main.res", std::ios::app)
+        << "\nSprite Broken\n{\n\ttexture = CursorTexture\n\ttextrue = CursorTexture\n}\n";
+    std::ofstream(game / "data/text/strings.txt", std::ios::app)
+        << "\nRUNAWAY = \"no end\nLATER = \"never read\"\nLAST = \"x\"\n";
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  App:SetCustomCursor('CursorHamer')\n"
+          "  Log(GetString('LAST'))\n"
+          "  Log(GetString('LAST'))\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    SRun run = Start(program, {}, game, "data");
+    EXPECT_EQ(0, Finish(run));
+    const std::string said = ReadText(run.err);
+    for (const std::string& text : {
+             "data/Resource/main.res:" + parameterLine +
+                 ": Unsupported resource parameter 'textrue'. (in the block Sprite \"Broken\")",
+             "data/text/strings.txt:" + runawayLine + ": the value of RUNAWAY begins here and runs on to line ",
+             std::string("data/Scripts/GameInit.lua:2: the cursor \"CursorHamer\" has no animation"),
+             std::string("data/Scripts/GameInit.lua:3: the string table data/text/strings.txt has no key \"LAST\""),
+         })
+        EXPECT_THAT(said, testing::HasSubstr(text)) << said;
+    EXPECT_EQ(said.find("has no key \"LAST\""), said.rfind("has no key \"LAST\"")) << "said once";
 }
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)

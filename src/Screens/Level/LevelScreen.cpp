@@ -2,11 +2,9 @@
 // objects to the panel.
 #include "src/Screens/Level/LevelScreen.h"
 
-#include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/NestingLimit.h"
 #include "Brackwen/Core/ScriptCall.h"
-#include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -50,6 +48,21 @@ bool IsNil(const luabind::object& value)
     return !value.is_valid() || luabind::type(value) == LUA_TNIL;
 }
 
+// "file:line" where the script's global function of the name begins; "" for none.
+std::string WhereFunctionBegins(const std::string& name)
+{
+    lua_State* L = GetScriptHost()->GetState();
+    const luabind::object function = FindLuaFunction(L, luabind::globals(L), name);
+    if (!function.is_valid())
+        return std::string();
+    CLuaStackGuard guard(L);
+    function.push(L);
+    lua_Debug info;
+    if (!lua_getinfo(L, ">S", &info) || info.linedefined <= 0)
+        return std::string();
+    return std::string(info.short_src) + ":" + std::to_string(info.linedefined);
+}
+
 } // namespace
 
 CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scriptFile)
@@ -73,7 +86,7 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
     // the level does not start on it.
     CScriptErrorWatch scriptErrors;
     if (!GetScriptHost()->DoFile(scriptFile))
-        ReportNoLuaObject("its script \"" + scriptFile + "\" failed: " + scriptErrors.FirstError());
+        ReportNoLuaObject("", "its script \"" + scriptFile + "\" failed: " + scriptErrors.FirstError());
     else
     {
         CScriptErrorWatch functionErrors;
@@ -81,11 +94,14 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
         if (IsNil(*m_luaObject))
         {
             if (functionErrors.Failed())
-                ReportNoLuaObject("its function \"" + levelName + "\" failed: " + functionErrors.FirstError());
+                ReportNoLuaObject("", "its function \"" + levelName + "\" failed: " + functionErrors.FirstError());
             else if (!GetScriptHost()->FunctionExists(levelName))
-                ReportNoLuaObject("its script \"" + scriptFile + "\" defines no function \"" + levelName + "\"");
+                // The line that loads the level names it.
+                ReportNoLuaObject(ScriptPosition(), "its script \"" + scriptFile + "\" defines no function \"" +
+                                                        levelName + "\"");
             else
-                ReportNoLuaObject("its function \"" + levelName + "\" returned nothing");
+                ReportNoLuaObject(WhereFunctionBegins(levelName),
+                                  "its function \"" + levelName + "\" returned nothing");
         }
     }
 
@@ -113,11 +129,10 @@ CLevelScreen::~CLevelScreen()
         playField->ReleaseLevelScreen();
 }
 
-void CLevelScreen::ReportNoLuaObject(const std::string& why) const
+void CLevelScreen::ReportNoLuaObject(const std::string& where, const std::string& why) const
 {
-    const std::string text = "The level \"" + GetName() + "\" has no Lua object: " + why;
-    ConsolePrint(text);
-    GetGameLog()->Error(EscapeHtml(text));
+    ReportAuthorMistake((where.empty() ? "" : where + ": ") + "The level \"" + GetName() + "\" has no Lua object: " +
+                        why);
 }
 
 luabind::object CLevelScreen::GetAssociatedLuaObject() const

@@ -83,8 +83,9 @@ private:
 
     void OnObjectReachPanel(const std::shared_ptr<SFlight>& flight);
     luabind::object GetAdditionalLogic() const;
-    // Says on the console and in the log why the level has no Lua object to call.
-    void ReportNoLuaObject(const std::string& why) const;
+    // Says on standard error, the console and in the log why the level has no Lua object to call;
+    // `where` is the script line to mend ("" when the reason names it).
+    void ReportNoLuaObject(const std::string& where, const std::string& why) const;
 
     std::shared_ptr<b2World> m_world;
     ZemtaFramework::CEntityRef<CPlayField> m_playField;

@@ -2,6 +2,7 @@
 // flights to the panel, the all-found events, covering, tasks, and the end of the level.
 #include "src/Screens/Level/tests/LevelScreenTestSupport.h"
 
+#include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "engine/StringTable/orbStringTable.h"
 #include "platform/files/Files.h"
@@ -233,23 +234,40 @@ TEST_F(LevelScreenTest, AnObjectDestroyedFromLuaLeavesThePlayFieldAndItsFlight)
     EXPECT_THAT(Calls(), IsEmpty());
 }
 
-// The error entries of the log after the first `before`, one a line, as plain text.
-std::string ErrorsSince(const CGameLogCapture& log, size_t before)
+// The entries of one kind ("Error", "Warning") of the log after the first `before`, one a line, as
+// plain text.
+std::string EntriesSince(const CGameLogCapture& log, const std::string& kind, size_t before)
 {
-    std::string errors;
-    const std::vector<std::string> all = log.Messages("Error");
+    std::string entries;
+    const std::vector<std::string> all = log.Messages(kind);
     for (size_t i = before; i < all.size(); ++i)
-        errors += all[i] + "\n";
+        entries += all[i] + "\n";
     const std::pair<const char*, const char*> markup[] = {
-        {"<br />", ""}, {"<strong>", ""}, {"</strong>", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+        {"<br />", ""}, {"<strong>", ""}, {"</strong>", ""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
     for (const auto& [from, to] : markup)
-        for (size_t at = errors.find(from); at != std::string::npos; at = errors.find(from, at + std::strlen(to)))
-            errors.replace(at, std::strlen(from), to);
-    return errors;
+        for (size_t at = entries.find(from); at != std::string::npos; at = entries.find(from, at + std::strlen(to)))
+            entries.replace(at, std::strlen(from), to);
+    return entries;
 }
 
-// A scene with one deliberate mistake per case, as a game's author makes them: each is said in the
-// log with the file and line, the call or the callback, and what is wrong.
+std::string ErrorsSince(const CGameLogCapture& log, size_t before)
+{
+    return EntriesSince(log, "Error", before);
+}
+
+// The lines the console is given while it lives.
+struct SConsoleLines : IConsoleSink
+{
+    SConsoleLines() { AttachConsole(this); }
+    ~SConsoleLines() override { DetachConsole(this); }
+    void AddLine(const std::string& text) override { lines += text + "\n"; }
+    void Show() override {}
+    std::string lines;
+};
+
+// A scene with one deliberate mistake per case, as a game's author makes them: each is said on
+// standard error, on the console and in the log, with the file and line, the call or the
+// callback, and what is wrong.
 TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
 {
     struct Case
@@ -271,14 +289,48 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
         {"no level function",
          "Scene = nil\nfunction Scenery(n) end\n",
          false,
-         {"The level \"Scene\" has no Lua object: its script \"levels/scene.lua\" defines no function \"Scene\""}},
+         // At the line that loads the level (here the test's own chunk).
+         {"\"]:2: The level \"Scene\" has no Lua object: its script \"levels/scene.lua\" defines no function "
+          "\"Scene\""}},
+        {"a level function that returns nothing",
+         "Scene = nil\n"
+         "function Scene(n)\n"
+         "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:2: The level \"Scene\" has no Lua object: its function \"Scene\" returned nothing"}},
+        {"a missing picture, named as the script names it",
+         "function Scene(n)\n"
+         "  local rose = CreateAnimationByTextureName('Levels/Scene/Rsoe.png')\n"
+         "  return {}\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:2: there is no picture \"Levels/Scene/Rsoe.png\" (nor one of that name with the "
+          "extension .png,"}},
+        {"a key missing from the string table",
+         "function Scene(n)\n"
+         "  local task = CTask('ITEM_ROSE')\n"
+         "  Log(GetString('ITEM_ROES'))\n"
+         "  return {}\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:3: the string table ", "has no key \"ITEM_ROES\"; \"$ NO STRING $ITEM_ROES\" is shown"}},
+        {"a wrong number of arguments",
+         "function Scene(n)\n"
+         "  LoadMusic('theme')\n"
+         "  return {}\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:2: LoadMusic: takes 2 arguments, got 1 [callback Scene]\nits forms:\n  LoadMusic(string, "
+          "string) → boolean"}},
         {"a string for an animation",
          "function Scene(n)\n"
          "  play_field:CreateObject('cup', 'cup.png', 100, 100, 1, 0, 1, 1)\n"
          "end\n",
          false,
          {"levels/scene.lua:2: CreateObject: argument 2 must be a CAnimation, got string [callback Scene]\n"
-          "candidates:\n\tCGameObject* CreateObject(CPlayField&,"}},
+          "its forms:\n  CreateObject(string, CAnimation, number, number, number, number, number, number) → "
+          "CGameObject"}},
         {"an error in a callback",
          "Scene = nil SceneLevel = {} SceneLevel.__index = SceneLevel\n"
          "function SceneLevel:OnObjectMouseDown(object, button)\n"
@@ -308,16 +360,26 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
     for (const Case& c : cases)
     {
         WriteFile("levels/scene.lua", c.script);
-        const size_t before = log.Messages("Error").size();
+        const size_t errorsBefore = log.Messages("Error").size();
+        const size_t warningsBefore = log.Messages("Warning").size();
+        SConsoleLines console;
+        testing::internal::CaptureStderr();
         Run("load_level('Scene', 'levels/scene.lua')");
         level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
         ASSERT_NE(level.Get(), nullptr) << c.mistake;
         Settle();
         if (c.click)
             ClickAt(100, 100);
-        const std::string errors = ErrorsSince(log, before);
+        const std::string standardError = testing::internal::GetCapturedStderr();
+        const std::string logged =
+            ErrorsSince(log, errorsBefore) + EntriesSince(log, "Warning", warningsBefore);
         for (const std::string& text : c.said)
-            EXPECT_THAT(errors, testing::HasSubstr(text)) << c.mistake;
+        {
+            EXPECT_THAT(standardError, testing::HasSubstr(text)) << c.mistake;
+            EXPECT_THAT(console.lines, testing::HasSubstr(text)) << c.mistake;
+            EXPECT_THAT(logged, testing::HasSubstr(text)) << c.mistake;
+        }
+        EXPECT_THAT(standardError, testing::Not(testing::HasSubstr("std::"))) << c.mistake;
         level->DestroySelf();
         Frame();
     }
@@ -384,15 +446,8 @@ void LevelScreenTest::WriteGardenPictures()
     }
 }
 
-// The level script shown in the README runs as it stands there, with the demo's own panel and
-// bag: the panel lists the rose, a click on it flies it to its name there, the stone is a miss,
-// and the search ends once the rose has arrived.
-TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
+void LevelScreenTest::UseTheDemosPanelAndBag()
 {
-    const std::string example = BlockAfter(README_PATH, "<!-- level example -->");
-    ASSERT_FALSE(example.empty()) << "the README has no example level";
-    WriteFile("data/Scripts/Levels/Garden.lua", example);
-    // The demo's scripts, where the level screen looks for them.
     const std::pair<const char*, const char*> scripts[] = {{"Common.lua", "Common.lua"},
                                                            {"Screens/Panel.lua", "Screens/Panel.lua"},
                                                            {"Screens/inventory.lua", "screens/inventory.lua"}};
@@ -402,6 +457,43 @@ TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
                                    std::filesystem::copy_options::overwrite_existing);
     Run("SCR_W, SCR_H = 1024, 768 GUI_FONT, GUI_LIGHT_FONT, NOTE_FONT = 'gui', 'gui_light', 'note'"
         " dofile('data/Scripts/Common.lua')");
+}
+
+// A scene whose function failed has no level object, yet leaving it for the menu as the demo's
+// panel does (a dialog over the scene asks first) ends the scene with its panel and bag.
+TEST_F(LevelScreenTest, AFailedSceneLeftForTheMenuEndsWithItsPanelAndBag)
+{
+    UseTheDemosPanelAndBag();
+    WriteFile("data/Scripts/Screens/Cover.lua", Format(ScreenScript, "CCover"));
+    WriteFile("levels/broken.lua", "function Broken(n)\n  error('half built')\nend\n");
+    Run("load_level('Broken', 'levels/broken.lua')");
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    ASSERT_NE(level.Get(), nullptr);
+    ZemtaFramework::CEntityRef<CScriptedGameScreen> panel;
+    panel.Reset(level->GetPanel());
+    ZemtaFramework::CEntityRef<CScriptedGameScreen> bag;
+    bag.Reset(level->GetInventory());
+    Frame();
+    Run("App = App or { SetCustomCursor = function() end }"
+        " GM:SetCurrentScreen(CreateScriptedScreen('data/Scripts/Screens/Cover.lua', 'CCover'))"
+        " Game.SwitchTo('data/Scripts/Screens/Cover.lua', 'CCover')");
+    Frames(60);
+    EXPECT_EQ(level.Get(), nullptr);
+    EXPECT_EQ(panel.Get(), nullptr);
+    EXPECT_EQ(bag.Get(), nullptr);
+    Run("GM:GetCurrentScreen():ScreenDestroy()");
+    Frames(60);
+}
+
+// The level script shown in the README runs as it stands there, with the demo's own panel and
+// bag: the panel lists the rose, a click on it flies it to its name there, the stone is a miss,
+// and the search ends once the rose has arrived.
+TEST_F(LevelScreenTest, TheReadmesExampleLevelFillsTheDemosPanelAndFlies)
+{
+    const std::string example = BlockAfter(README_PATH, "<!-- level example -->");
+    ASSERT_FALSE(example.empty()) << "the README has no example level";
+    WriteFile("data/Scripts/Levels/Garden.lua", example);
+    UseTheDemosPanelAndBag();
     WriteGardenPictures();
 
     Run("load_level('Garden', 'data/Scripts/Levels/Garden.lua')");

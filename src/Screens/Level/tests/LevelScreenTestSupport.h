@@ -134,6 +134,8 @@ protected:
     std::vector<std::string> Calls() { return Drain("calls"); }
 
     void WriteGardenPictures();
+    // The demo's Common.lua, panel and bag, where the level screen and the scripts look for them.
+    void UseTheDemosPanelAndBag();
 
     // The texts of the Lua list in the global `list`, which is emptied.
     std::vector<std::string> Drain(const std::string& list)
