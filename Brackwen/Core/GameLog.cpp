@@ -211,7 +211,7 @@ void CGameLog::Debug(const std::string& message)
 
 void CGameLog::Error(const std::string& message)
 {
-    AppendEntry(kErrorLabel + message);
+    AddEntry(kErrorLabel + message, true);
 }
 
 void CGameLog::Warning(const std::string& message)
@@ -221,6 +221,11 @@ void CGameLog::Warning(const std::string& message)
 
 void CGameLog::AppendEntry(const std::string& text)
 {
+    AddEntry(text, false);
+}
+
+void CGameLog::AddEntry(const std::string& text, bool error)
+{
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_stopped)
         return;
@@ -228,15 +233,21 @@ void CGameLog::AppendEntry(const std::string& text)
     if (CountRepeatLocked(kept))
         return;
     const std::string time = CurrentTime();
-    const std::string admitted = AdmitEntryLocked(kept);
-    if (m_path.empty() || m_gatheringReport)
+    const std::vector<std::string> admitted = AdmitEntryLocked(kept, error);
+    if (admitted.empty() || admitted.back() != kept)
+        // Dropped: a repeat of it counts nothing.
+        m_lastText.clear();
+    for (const std::string& entry : admitted)
     {
-        m_pending.push_back({time, admitted, std::string()});
-        if (m_path.empty() && !m_gatheringReport && !m_saveFolder.empty())
-            NameFileInFolderLocked(m_saveFolder);
-        return;
+        if (m_path.empty() || m_gatheringReport)
+        {
+            m_pending.push_back({time, entry, std::string()});
+            if (m_path.empty() && !m_gatheringReport && !m_saveFolder.empty())
+                NameFileInFolderLocked(m_saveFolder);
+            continue;
+        }
+        WriteEntryToFile(m_path, MakeEntry(time, entry));
     }
-    WriteEntryToFile(m_path, MakeEntry(time, admitted));
 }
 
 // A callback that fails every frame writes the same report every frame: one row counts them,
@@ -266,17 +277,34 @@ bool CGameLog::CountRepeatLocked(const std::string& text)
     return true;
 }
 
-std::string CGameLog::AdmitEntryLocked(const std::string& text)
+std::vector<std::string> CGameLog::AdmitEntryLocked(const std::string& text, bool error)
 {
     const size_t size = MakeEntry(std::string(), text).size();
-    if (m_runSize + size <= kRunLimit)
+    if (!m_errorsOnly && m_runSize + size <= kRunLimit)
     {
         m_runSize += size;
-        return text;
+        return {text};
+    }
+    std::vector<std::string> admitted;
+    if (!m_errorsOnly)
+    {
+        m_errorsOnly = true;
+        admitted.push_back(kWarningLabel + ("Only errors are logged from here: this run's entries have reached the limit of " +
+                                            std::to_string(kRunLimit >> 20) + " MB."));
+    }
+    // A failed save after a chatty hour is still told; the room kept for errors bounds the file.
+    if (!error)
+        return admitted;
+    if (m_errorRoomUsed + size <= kErrorRoom)
+    {
+        m_errorRoomUsed += size;
+        admitted.push_back(text);
+        return admitted;
     }
     m_stopped = true;
-    return kWarningLabel + ("The log stops here: this run's entries have reached the limit of " +
-                            std::to_string(kRunLimit >> 20) + " MB.");
+    admitted.push_back(kWarningLabel + ("The log stops here: this run's errors have filled the " +
+                                        std::to_string(kErrorRoom >> 20) + " MB kept for them past the limit."));
+    return admitted;
 }
 
 void CGameLog::SetSaveFolder(const std::string& folder)
@@ -340,6 +368,8 @@ void CGameLog::WriteSessionHeaderLocked()
     // A new block: its own limit (the entries that waited for it count), and no row of the old
     // file to count repeats in.
     m_runSize = entriesSize;
+    m_errorsOnly = false;
+    m_errorRoomUsed = 0;
     m_stopped = false;
     m_lastText.clear();
     m_repeatRowAt = -1;
