@@ -162,6 +162,52 @@ std::string CutEntryText(const std::string& text)
     return text.substr(0, end) + " [" + std::to_string(text.size() - end) + " more bytes not logged]";
 }
 
+// "Error" or "Warning" for an entry of that kind, else null.
+const char* KindOf(const std::string& text)
+{
+    if (text.compare(0, std::strlen(kErrorLabel), kErrorLabel) == 0)
+        return "Error";
+    if (text.compare(0, std::strlen(kWarningLabel), kWarningLabel) == 0)
+        return "Warning";
+    return nullptr;
+}
+
+// A warning or an error that the file could not take goes to standard error, as plain text, so
+// that a log in a folder that cannot be written still leaves a trace; other entries are dropped.
+void ToStandardError(const std::string& text)
+{
+    const char* kind = KindOf(text);
+    if (!kind)
+        return;
+    std::string plain;
+    bool inTag = false;
+    for (size_t i = std::strlen(kind[0] == 'E' ? kErrorLabel : kWarningLabel); i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inTag || c == '<')
+        {
+            inTag = c != '>';
+            continue;
+        }
+        // The characters EscapeHtml turns into entities.
+        static const struct { const char* entity; char character; } kEntities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+        bool replaced = false;
+        for (const auto& e : kEntities)
+            if (c == '&' && text.compare(i, std::strlen(e.entity), e.entity) == 0)
+            {
+                plain += e.character;
+                i += std::strlen(e.entity) - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            plain += c;
+    }
+    std::fprintf(stderr, "%s: %s\n", kind, plain.c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 CGameLog::CGameLog()
@@ -246,7 +292,8 @@ void CGameLog::AddEntry(const std::string& text, bool error)
                 NameFileInFolderLocked(m_saveFolder);
             continue;
         }
-        WriteEntryToFile(m_path, MakeEntry(time, entry));
+        if (WriteEntryToFile(m_path, MakeEntry(time, entry)) < 0)
+            ToStandardError(entry);
     }
 }
 
@@ -326,7 +373,8 @@ void CGameLog::FlushPending()
             NameFileInFolderLocked(m_saveFolder);
         return;
     }
-    // The file was named but its header could not be written: one last try.
+    // The file was named but its header could not be written: one last try. Standard error has
+    // had their warnings and errors already.
     for (const SPendingEntry& entry : m_pending)
         WriteEntryToFile(m_path, MakeEntry(entry.time, entry.text) + entry.repeatRow);
     m_pending.clear();
@@ -365,6 +413,10 @@ void CGameLog::WriteSessionHeaderLocked()
 
     if (platform::WriteFileAtomically(m_path, ToFileLineEnds(text)))
         m_pending.clear();
+    else
+        // They stay waiting for a last try at the end, which will most likely fail as well.
+        for (const SPendingEntry& entry : m_pending)
+            ToStandardError(entry.text);
     // A new block: its own limit (the entries that waited for it count), and no row of the old
     // file to count repeats in.
     m_runSize = entriesSize;

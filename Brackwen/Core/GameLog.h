@@ -22,7 +22,9 @@
 // is dropped. An entry that repeats the one before it, word for word, is not written again: one
 // row behind it counts the repeats. A text longer than kEntryLimit is cut and says how much was
 // left out.
-
+//
+// A warning or an error that the file cannot take (its folder is read-only, the disk is full)
+// goes to standard error as plain text, so that it is not lost without a trace.
 //
 // Entries made before the log has a file wait in memory. SetFile writes them
 // behind the new run block. When the engine has told the save folder, the

@@ -372,6 +372,31 @@ TEST_F(GameLogTest, AnUnwritableFileLeavesNothingBehind)
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// A log whose file cannot be written (a read-only save folder) sends its warnings and errors to
+// standard error, as plain text: those that waited for the file and those that came after.
+TEST_F(GameLogTest, WarningsAndErrorsTheFileCannotTakeGoToStandardError)
+{
+    for (const std::string& unwritable : {path, folder + "/file/Log.html"})
+    {
+        std::filesystem::remove_all(folder);
+        platform::CreateFolders(path);  // a folder where the file should be
+        ASSERT_TRUE(platform::WriteFileAtomically(folder + "/file", "a file, not a folder"));
+        auto log = MakeLog();
+        ::testing::internal::CaptureStderr();
+        log->Warning("waited &lt;for&gt; the file");
+        log->Info("only informed");
+        log->SetFile(unwritable);
+        log->Error("The save folder <b>x</b> cannot be written &amp; so on.");
+        log->Error("The save folder <b>x</b> cannot be written &amp; so on.");
+        log->Debug("only debugging");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ("Warning: waited <for> the file\n"
+                  "Error: The save folder x cannot be written & so on.\n",
+                  said)
+            << unwritable;
+    }
+}
+
 TEST_F(GameLogTest, EntriesFromManyThreadsNeverInterleave)
 {
     auto log = MakeLog();
