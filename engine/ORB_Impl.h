@@ -362,6 +362,7 @@ private:
     bool m_stencil = false;
     char m_iniFile[kPathSize] = {};
     char m_logFile[kPathSize] = {};
+    bool m_logUnwritable = false;  // a log was named but cannot be written: errors go to standard error
     int m_sampleRate = 44100;
     int m_fxVolume = 100;
     int m_musVolume = 100;

@@ -27,9 +27,22 @@ void ORB_Impl::_PostError(const char* message)
 {
     if (!message)
         message = "";
-    // Never used as a format: a file name with a per-cent sign is logged as it is.
-    System_Log("%s", message);
     std::lock_guard<std::mutex> lock(m_logMutex);
+    bool written = !m_logFile[0] && !m_logUnwritable;
+    if (m_logFile[0])
+    {
+        // Never used as a format: a file name with a per-cent sign is logged as it is.
+        FILE* file = std::fopen(m_logFile, "a");
+        written = file && std::fprintf(file, "%s\n", message) >= 0;
+        if (file)
+            written = std::fclose(file) == 0 && written;
+    }
+    // A log that cannot be written (a read-only save folder) must not swallow the error.
+    if (!written)
+    {
+        std::fprintf(stderr, "Error: %s\n", message);
+        std::fflush(stderr);
+    }
     CopyCut(m_error, kErrorSize, message);
 }
 

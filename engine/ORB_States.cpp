@@ -281,6 +281,7 @@ void ORB_Impl::_SetLogFile(const char* name)
     std::string path = name && *name ? _MakePath(name) : std::string();
     std::lock_guard<std::mutex> lock(m_logMutex);
     m_logFile[0] = '\0';
+    m_logUnwritable = !path.empty();
     // A cut path would name another file, which must not be emptied.
     if (path.empty() || path.size() >= kPathSize)
         return;
@@ -288,6 +289,7 @@ void ORB_Impl::_SetLogFile(const char* name)
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return;
+    m_logUnwritable = false;
     std::fclose(file);
     CopyCut(m_logFile, kPathSize, path);
 }

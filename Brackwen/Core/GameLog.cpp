@@ -162,6 +162,52 @@ std::string CutEntryText(const std::string& text)
     return text.substr(0, end) + " [" + std::to_string(text.size() - end) + " more bytes not logged]";
 }
 
+// "Error" or "Warning" for an entry of that kind, else null.
+const char* KindOf(const std::string& text)
+{
+    if (text.compare(0, std::strlen(kErrorLabel), kErrorLabel) == 0)
+        return "Error";
+    if (text.compare(0, std::strlen(kWarningLabel), kWarningLabel) == 0)
+        return "Warning";
+    return nullptr;
+}
+
+// A warning or an error that the file could not take goes to standard error, as plain text, so
+// that a log in a folder that cannot be written still leaves a trace; other entries are dropped.
+void ToStandardError(const std::string& text)
+{
+    const char* kind = KindOf(text);
+    if (!kind)
+        return;
+    std::string plain;
+    bool inTag = false;
+    for (size_t i = std::strlen(kind[0] == 'E' ? kErrorLabel : kWarningLabel); i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inTag || c == '<')
+        {
+            inTag = c != '>';
+            continue;
+        }
+        // The characters EscapeHtml turns into entities.
+        static const struct { const char* entity; char character; } kEntities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+        bool replaced = false;
+        for (const auto& e : kEntities)
+            if (c == '&' && text.compare(i, std::strlen(e.entity), e.entity) == 0)
+            {
+                plain += e.character;
+                i += std::strlen(e.entity) - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            plain += c;
+    }
+    std::fprintf(stderr, "%s: %s\n", kind, plain.c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 CGameLog::CGameLog()
@@ -211,7 +257,7 @@ void CGameLog::Debug(const std::string& message)
 
 void CGameLog::Error(const std::string& message)
 {
-    AppendEntry(kErrorLabel + message);
+    AddEntry(kErrorLabel + message, true);
 }
 
 void CGameLog::Warning(const std::string& message)
@@ -221,6 +267,11 @@ void CGameLog::Warning(const std::string& message)
 
 void CGameLog::AppendEntry(const std::string& text)
 {
+    AddEntry(text, false);
+}
+
+void CGameLog::AddEntry(const std::string& text, bool error)
+{
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_stopped)
         return;
@@ -228,15 +279,22 @@ void CGameLog::AppendEntry(const std::string& text)
     if (CountRepeatLocked(kept))
         return;
     const std::string time = CurrentTime();
-    const std::string admitted = AdmitEntryLocked(kept);
-    if (m_path.empty() || m_gatheringReport)
+    const std::vector<std::string> admitted = AdmitEntryLocked(kept, error);
+    if (admitted.empty() || admitted.back() != kept)
+        // Dropped: a repeat of it counts nothing.
+        m_lastText.clear();
+    for (const std::string& entry : admitted)
     {
-        m_pending.push_back({time, admitted, std::string()});
-        if (m_path.empty() && !m_gatheringReport && !m_saveFolder.empty())
-            NameFileInFolderLocked(m_saveFolder);
-        return;
+        if (m_path.empty() || m_gatheringReport)
+        {
+            m_pending.push_back({time, entry, std::string()});
+            if (m_path.empty() && !m_gatheringReport && !m_saveFolder.empty())
+                NameFileInFolderLocked(m_saveFolder);
+            continue;
+        }
+        if (WriteEntryToFile(m_path, MakeEntry(time, entry)) < 0)
+            ToStandardError(entry);
     }
-    WriteEntryToFile(m_path, MakeEntry(time, admitted));
 }
 
 // A callback that fails every frame writes the same report every frame: one row counts them,
@@ -266,17 +324,34 @@ bool CGameLog::CountRepeatLocked(const std::string& text)
     return true;
 }
 
-std::string CGameLog::AdmitEntryLocked(const std::string& text)
+std::vector<std::string> CGameLog::AdmitEntryLocked(const std::string& text, bool error)
 {
     const size_t size = MakeEntry(std::string(), text).size();
-    if (m_runSize + size <= kRunLimit)
+    if (!m_errorsOnly && m_runSize + size <= kRunLimit)
     {
         m_runSize += size;
-        return text;
+        return {text};
+    }
+    std::vector<std::string> admitted;
+    if (!m_errorsOnly)
+    {
+        m_errorsOnly = true;
+        admitted.push_back(kWarningLabel + ("Only errors are logged from here: this run's entries have reached the limit of " +
+                                            std::to_string(kRunLimit >> 20) + " MB."));
+    }
+    // A failed save after a chatty hour is still told; the room kept for errors bounds the file.
+    if (!error)
+        return admitted;
+    if (m_errorRoomUsed + size <= kErrorRoom)
+    {
+        m_errorRoomUsed += size;
+        admitted.push_back(text);
+        return admitted;
     }
     m_stopped = true;
-    return kWarningLabel + ("The log stops here: this run's entries have reached the limit of " +
-                            std::to_string(kRunLimit >> 20) + " MB.");
+    admitted.push_back(kWarningLabel + ("The log stops here: this run's errors have filled the " +
+                                        std::to_string(kErrorRoom >> 20) + " MB kept for them past the limit."));
+    return admitted;
 }
 
 void CGameLog::SetSaveFolder(const std::string& folder)
@@ -298,7 +373,8 @@ void CGameLog::FlushPending()
             NameFileInFolderLocked(m_saveFolder);
         return;
     }
-    // The file was named but its header could not be written: one last try.
+    // The file was named but its header could not be written: one last try. Standard error has
+    // had their warnings and errors already.
     for (const SPendingEntry& entry : m_pending)
         WriteEntryToFile(m_path, MakeEntry(entry.time, entry.text) + entry.repeatRow);
     m_pending.clear();
@@ -337,9 +413,15 @@ void CGameLog::WriteSessionHeaderLocked()
 
     if (platform::WriteFileAtomically(m_path, ToFileLineEnds(text)))
         m_pending.clear();
+    else
+        // They stay waiting for a last try at the end, which will most likely fail as well.
+        for (const SPendingEntry& entry : m_pending)
+            ToStandardError(entry.text);
     // A new block: its own limit (the entries that waited for it count), and no row of the old
     // file to count repeats in.
     m_runSize = entriesSize;
+    m_errorsOnly = false;
+    m_errorRoomUsed = 0;
     m_stopped = false;
     m_lastText.clear();
     m_repeatRowAt = -1;

@@ -15,10 +15,16 @@
 // An entry made while the run block is being made (by a source of the system
 // report) comes right behind the block.
 //
-// A run writes at most kRunLimit bytes of entries: the entry that would pass the limit is replaced
-// by one that says the log stops, and later entries are dropped. An entry that repeats the one
-// before it, word for word, is not written again: one row behind it counts the repeats. A text
-// longer than kEntryLimit is cut and says how much was left out.
+// A run writes at most kRunLimit bytes of entries: at the entry that would pass the limit, one
+// entry says that only errors are logged from there on, and later entries of the other kinds are
+// dropped. Errors go on into kErrorRoom bytes more, kept for them (a failed save is still told
+// after a chatty run); past that room one entry says that the log stops, and every later entry
+// is dropped. An entry that repeats the one before it, word for word, is not written again: one
+// row behind it counts the repeats. A text longer than kEntryLimit is cut and says how much was
+// left out.
+//
+// A warning or an error that the file cannot take (its folder is read-only, the disk is full)
+// goes to standard error as plain text, so that it is not lost without a trace.
 //
 // Entries made before the log has a file wait in memory. SetFile writes them
 // behind the new run block. When the engine has told the save folder, the
@@ -29,6 +35,7 @@ class CGameLog
 {
 public:
     static constexpr std::size_t kRunLimit = 4u << 20;
+    static constexpr std::size_t kErrorRoom = 1u << 20;
     static constexpr std::size_t kEntryLimit = 64u << 10;
 
     using Clock = std::function<std::tm()>;  // the local date and time
@@ -68,8 +75,10 @@ private:
 
     // Whether the text repeats the last entry; counts the repeat if so.
     bool CountRepeatLocked(const std::string& text);
-    // The entry, or the one saying that the log stops when it would pass the run's limit.
-    std::string AdmitEntryLocked(const std::string& text);
+    void AddEntry(const std::string& text, bool error);
+    // What is written for the entry: itself, or nothing when the run's limit drops it, preceded
+    // or replaced by the entry that says so when it is the first to pass a limit.
+    std::vector<std::string> AdmitEntryLocked(const std::string& text, bool error);
 
     void WriteSessionHeaderLocked();
     void NameFileInFolderLocked(const std::string& folder);
@@ -97,6 +106,8 @@ private:
     long m_repeatRowAt = -1;
     std::size_t m_repeatRowSize = 0;
     std::size_t m_runSize = 0;
+    std::size_t m_errorRoomUsed = 0;
+    bool m_errorsOnly = false;
     bool m_stopped = false;
 };
 

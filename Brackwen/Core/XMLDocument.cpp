@@ -291,7 +291,7 @@ bool XMLDocument::Load(const std::string& path, platform::PathMatch match)
 {
     std::string bytes;
     platform::ReadProblem problem = platform::ReadProblem::None;
-    if (!platform::ReadWholeFile(path, bytes, platform::ReadLimit::Text, match, &problem))
+    if (!platform::ReadWholeFile(path, bytes, kSizeLimit, match, &problem))
     {
         // Only a file that is not there, or cannot be opened, counts as missing: one that is
         // there but cannot be taken (a FIFO, a device, an endless file) is unreadable, so that a
@@ -302,7 +302,7 @@ bool XMLDocument::Load(const std::string& path, platform::PathMatch match)
             return false;
         }
         m_errorId = TiXmlBase::TIXML_ERROR;
-        ReportUnreadable(path, platform::DescribeReadProblem(problem, platform::ReadLimit::Text) + ".");
+        ReportUnreadable(path, platform::DescribeReadProblem(problem, kSizeLimit) + ".");
         return false;
     }
     bytes = NormalizeLineEnds(bytes);
@@ -347,7 +347,18 @@ bool XMLDocument::Save(const std::string& path, platform::PathMatch match)
     std::string target = path;
     if (!platform::IsAbsolutePath(target))
         MakeAppPath(target);
-    if (platform::WriteFileAtomically(target, m_root->GetString(""), match))
+    const std::string text = m_root->GetString("");
+    // What is written must be read back: a file that Load would refuse is never written, so the
+    // last one it can read stays.
+    m_tooLarge = text.size() > kSizeLimit;
+    if (m_tooLarge)
+    {
+        GetGameLog()->Error("XML file " + EscapeHtml(target) + " is not written: its " + std::to_string(text.size()) +
+                            " bytes are more than the " + std::to_string(kSizeLimit) +
+                            " bytes it can be read back with. The file keeps what it had.");
+        return false;
+    }
+    if (platform::WriteFileAtomically(target, text, match))
         return true;
     GetGameLog()->Error("XML file " + EscapeHtml(target) + " cannot be written.");
     return false;

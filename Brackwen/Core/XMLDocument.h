@@ -97,14 +97,22 @@ public:
 
     // Writes the tree; a relative path is taken from the executable's folder.
     // Missing folders are created, and the file is replaced only once the new
-    // one is whole. False, with an entry in the game log, on failure.
+    // one is whole. False, with an entry in the game log, on failure. A tree
+    // whose text is longer than kSizeLimit is not written at all (Load would
+    // refuse the file), and the file keeps what it had (WasTooLarge says so).
     bool Save(const std::string& path, platform::PathMatch match = platform::PathMatch::AnyCase);
 
     int GetErrorId() const { return m_errorId; }
+    // Whether the last Save refused the tree as longer than kSizeLimit.
+    bool WasTooLarge() const { return m_tooLarge; }
+
+    // The most bytes a file that Load reads, and so Save writes, may have.
+    static constexpr std::size_t kSizeLimit = platform::ReadLimit::Text;
 
 private:
     std::shared_ptr<XMLElement> m_root;
     int m_errorId = 0;
+    bool m_tooLarge = false;
 };
 
 } // namespace Brackwen

@@ -24,6 +24,19 @@ bool HoldsFiles(const std::string& folder)
     return !error && entries != std::filesystem::directory_iterator();
 }
 
+// The path with its levels below `base` named as they are on disk. A copy back from a file
+// system that ignores case may have renamed them ("tovrel game studios"): every file of the save
+// folder is then opened from the one folder that was found, also those named exactly (the
+// players' files, the lock).
+std::string AsNamedOnDisk(const std::string& base, const std::string& path)
+{
+    const std::string nativeBase = platform::NativePath(base, platform::PathMatch::Exact) + "/";
+    const std::string resolved = platform::ResolvePath(path);
+    if (resolved.compare(0, nativeBase.size(), nativeBase) != 0)
+        return path;
+    return base + "\\" + WithBackslashes(resolved.substr(nativeBase.size()));
+}
+
 } // namespace
 
 std::string GetFolderPath(int folderId, const std::string& subFolder, const SpecialFolderLookup& lookup)
@@ -36,7 +49,7 @@ std::string GetFolderPath(int folderId, const std::string& subFolder, const Spec
         path += '\\';
     // A level that cannot be made shows up in the write test.
     platform::CreateFolders(path);
-    return path;
+    return AsNamedOnDisk(base, path);
 }
 
 std::string FindSaveFolder(const std::string& subFolder, const std::string& fallback,

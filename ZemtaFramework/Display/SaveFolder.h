@@ -11,8 +11,9 @@
 using SpecialFolderLookup = std::function<std::string(platform::SpecialFolder)>;
 
 // The special folder of that id (26, 35, 28, ...) + "\" + subFolder, ending in "\", with the
-// missing levels created; empty when the platform has no such folder. The "\" separators stay
-// as they are: files below are opened through platform::ResolvePath.
+// missing levels created; empty when the platform has no such folder. Levels that exist in
+// another letter case are named as they are on disk, so that files below can be opened by their
+// exact names; the "\" separators stay as they are.
 std::string GetFolderPath(int folderId, const std::string& subFolder,
                           const SpecialFolderLookup& lookup = platform::SpecialFolderPath);
 

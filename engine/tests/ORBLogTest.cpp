@@ -31,14 +31,19 @@ TEST(ORBLog, WithoutALogFileNothingIsWritten)
     EXPECT_STREQ(engine->System_GetErrorMessage(), "still reported");
 }
 
-TEST(ORBLog, LogThatCannotBeCreatedLeavesTheLogSilent)
+// A log that cannot be created writes nothing, and its errors go to standard error instead of
+// nowhere (a read-only save folder would leave no trace); plain lines stay unwritten.
+TEST(ORBLog, LogThatCannotBeCreatedSendsItsErrorsToStandardError)
 {
     EngineRef engine;
     std::string folder = Scratch("log-unwritable");
     std::string path = folder + "/no/such/folder/app.log";
     engine->System_SetStateString(ORB_LOGFILE, path.c_str());
     EXPECT_EQ(engine->System_GetStateString(ORB_LOGFILE), nullptr);
+    ::testing::internal::CaptureStderr();
     engine->System_Log("lost");
+    engine.Impl()._PostError("Can't load resource: data\\100%s.png");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Can't load resource: data\\100%s.png\n");
     EXPECT_FALSE(std::ifstream(path).good());
 }
 

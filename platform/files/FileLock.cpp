@@ -32,15 +32,10 @@ std::string CanonicalPath(const std::string& path)
     return absolute;
 }
 
-// Binds a socket to a name derived from the path in the abstract namespace: the system drops
-// the name with the last descriptor, and nothing in the file system can remove it.
-int BindNameFor(const std::string& path, bool& taken)
+// The name in the abstract namespace that stands for the path: short enough for any path.
+sockaddr_un NameFor(const std::string& path, socklen_t& size)
 {
-    taken = false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    // FNV-1a over the path: short enough for any path, and distinct in practice.
+    // FNV-1a over the path: distinct in practice.
     std::uint64_t hash = 14695981039346656037ull;
     for (unsigned char byte : CanonicalPath(path))
     {
@@ -52,10 +47,42 @@ int BindNameFor(const std::string& path, bool& taken)
     // sun_path[0] stays 0: the abstract namespace.
     const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "file-lock-%016llx",
                                      static_cast<unsigned long long>(hash));
-    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0)
+    size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    return address;
+}
+
+// True when the name's holder runs as this process's user. Any user can bind any name in the
+// abstract namespace, and a name is known to everyone who knows the path, so a name held by
+// another user (or one that cannot be asked: bound but not listening) proves no running copy.
+bool HeldBySameUser(const sockaddr_un& address, socklen_t size)
+{
+    // Without waiting: a holder whose queue is full must not stall the start.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    ucred holder{};
+    socklen_t length = sizeof holder;
+    const bool same = connect(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
+                      getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &holder, &length) == 0 && length == sizeof holder &&
+                      holder.uid == geteuid();
+    close(fd);
+    return same;
+}
+
+// Binds a listening socket to the path's name in the abstract namespace: the system drops the
+// name with the last descriptor, and nothing in the file system can remove it. `taken` says
+// that a copy run by this user holds it; the holder listens so that it can be asked who it is.
+int BindNameFor(const std::string& path, bool& taken)
+{
+    taken = false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    socklen_t size = 0;
+    const sockaddr_un address = NameFor(path, size);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0 && listen(fd, SOMAXCONN) == 0)
         return fd;
-    taken = errno == EADDRINUSE;
+    taken = errno == EADDRINUSE && HeldBySameUser(address, size);
     close(fd);
     return -1;
 }
@@ -66,7 +93,8 @@ FileLock::FileLock(const std::string& path)
 {
     const std::string native = NativePath(path, PathMatch::Exact);
     // The name guards the path even when its folder is deleted while the lock is held (the file
-    // and its flock go with the folder, and a new file there would be free to lock).
+    // and its flock go with the folder, and a new file there would be free to lock). A name that
+    // another user holds guards nothing: the file's lock alone decides then.
     bool taken = false;
     m_name = BindNameFor(native, taken);
     if (taken)

@@ -22,7 +22,9 @@ public:
 
     // Opens `path` exactly as written ("\" turned into "/"), creating the file
     // when it is missing, and tries to lock it. When the file cannot be
-    // opened (Failed), another copy asking for the same path is still refused.
+    // opened (Failed), another copy asking for the same path is still refused
+    // when the same user runs it; another user's holder of the path's name
+    // never refuses it (any user can take a name), only the file's lock does.
     explicit FileLock(const std::string& path);
     ~FileLock();
     FileLock(const FileLock&) = delete;

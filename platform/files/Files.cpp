@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -228,10 +229,21 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::size_t l
     const int fd = OpenRegularFile(NativePath(path, match), outcome);
     if (fd < 0)
         return false;
-    // The size is only a hint: files under /proc report 0, and a file may grow while it is read.
+    // A file that is already larger than the limit is refused before a byte of it is read. Below
+    // the limit the size is only a hint: files under /proc report 0, and a file may grow while it
+    // is read.
     struct stat info;
     if (fstat(fd, &info) == 0 && info.st_size > 0)
-        contents.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, static_cast<off_t>(limit))));
+    {
+        if (static_cast<std::uintmax_t>(info.st_size) > limit)
+        {
+            close(fd);
+            outcome = ReadProblem::TooLarge;
+            errno = EFBIG;
+            return false;
+        }
+        contents.reserve(static_cast<std::size_t>(info.st_size));
+    }
     char buffer[65536];
     for (;;)
     {

@@ -81,7 +81,8 @@ enum class ReadProblem
 };
 
 // The whole file, as bytes, when it is a regular file of at most `limit` bytes. It is opened
-// without waiting (a FIFO or a device never blocks the caller) and read only up to the limit
+// without waiting (a FIFO or a device never blocks the caller); one whose size is already past
+// the limit is refused before any of it is read, and the rest are read only up to the limit
 // (a file that grows, or one whose size the system does not report, cannot outgrow it). False,
 // with `contents` empty and `problem` (when given) saying why, otherwise; errno says it as the
 // system would (EISDIR or EINVAL for what is not a regular file, EFBIG past the limit). The path

@@ -247,8 +247,10 @@ TEST_F(GameLogTest, RepeatedEntriesAreCountedInOneRowInsteadOfCopied)
                            Entry("14:03:58", kWarning, "broken") + Entry("14:03:58", kError, "broken") + kFooter));
 }
 
-// However much a run writes, its block stays under the limit; the next run starts a block of its own.
-TEST_F(GameLogTest, ARunStopsLoggingAtItsLimitWithOneEntrySayingSo)
+// However much a run writes, its block stays bounded; past the limit only errors are logged, in
+// the room kept for them, so that a failed save after a chatty run is still told. The next run
+// starts a block of its own.
+TEST_F(GameLogTest, PastItsLimitARunLogsOnlyErrorsUntilTheirRoomIsFull)
 {
     const std::string filler(CGameLog::kEntryLimit - 100, 'x');
     {
@@ -256,11 +258,26 @@ TEST_F(GameLogTest, ARunStopsLoggingAtItsLimitWithOneEntrySayingSo)
         log->SetFile(path);
         for (int i = 0; i < 100; ++i)
             log->Info(std::to_string(i) + filler);
-        log->Error("too late");
+        log->Info("info too late");
+        log->Warning("warning too late");
+        log->Debug("debug too late");
+        log->Error("The players' progress could not be saved.");
+        log->Info("info too late");
+        log->Info("info too late");  // a dropped entry's repeats count nothing
+        log->Error("The players' progress could not be saved.");
+        std::string text = File();
+        EXPECT_EQ(Count(text, "Only errors are logged from here: this run's entries have reached the limit of 4 MB."), 1u);
+        EXPECT_EQ(Count(text, "too late"), 0u);
+        EXPECT_EQ(Count(text, "more time"), 0u);
+        EXPECT_EQ(Count(text, "progress could not be saved"), 2u);
+
+        for (int i = 0; i < 100; ++i)
+            log->Error(std::to_string(i) + filler);
+        log->Error("error too late");
     }
     std::string text = File();
-    EXPECT_LT(text.size(), CGameLog::kRunLimit + 16 * 1024);
-    EXPECT_EQ(Count(text, "The log stops here: this run's entries have reached the limit of 4 MB."), 1u);
+    EXPECT_LT(text.size(), CGameLog::kRunLimit + CGameLog::kErrorRoom + 16 * 1024);
+    EXPECT_EQ(Count(text, "The log stops here: this run's errors have filled the 1 MB kept for them past the limit."), 1u);
     EXPECT_EQ(Count(text, "too late"), 0u);
     EXPECT_EQ(text.compare(text.size() - kFooter.size(), kFooter.size(), kFooter), 0);
 
@@ -353,6 +370,31 @@ TEST_F(GameLogTest, AnUnwritableFileLeavesNothingBehind)
     log->SetFile(path);
     log->Info("dropped");
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// A log whose file cannot be written (a read-only save folder) sends its warnings and errors to
+// standard error, as plain text: those that waited for the file and those that came after.
+TEST_F(GameLogTest, WarningsAndErrorsTheFileCannotTakeGoToStandardError)
+{
+    for (const std::string& unwritable : {path, folder + "/file/Log.html"})
+    {
+        std::filesystem::remove_all(folder);
+        platform::CreateFolders(path);  // a folder where the file should be
+        ASSERT_TRUE(platform::WriteFileAtomically(folder + "/file", "a file, not a folder"));
+        auto log = MakeLog();
+        ::testing::internal::CaptureStderr();
+        log->Warning("waited &lt;for&gt; the file");
+        log->Info("only informed");
+        log->SetFile(unwritable);
+        log->Error("The save folder <b>x</b> cannot be written &amp; so on.");
+        log->Error("The save folder <b>x</b> cannot be written &amp; so on.");
+        log->Debug("only debugging");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ("Warning: waited <for> the file\n"
+                  "Error: The save folder x cannot be written & so on.\n",
+                  said)
+            << unwritable;
+    }
 }
 
 TEST_F(GameLogTest, EntriesFromManyThreadsNeverInterleave)

@@ -352,6 +352,32 @@ TEST_F(XMLDocumentTest, AFailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_NE(LogSince(logSize).find("cannot be written."), std::string::npos);
 }
 
+// What Save writes, Load reads back: a tree whose text is exactly the limit is written and read;
+// one byte more is not written at all, the log says why, and the file keeps what it had.
+TEST_F(XMLDocumentTest, SavesOnlyWhatLoadCanReadBack)
+{
+    const std::string path = Scratch() + "/large.xml";
+    XMLDocument document("Big");
+    document.GetRootElement()->SetText("a");
+    const size_t markup = document.GetRootElement()->GetString("").size() - 1;
+    document.GetRootElement()->SetText(std::string(XMLDocument::kSizeLimit - markup, 'a'));
+    ASSERT_EQ(document.GetRootElement()->GetString("").size(), XMLDocument::kSizeLimit);
+    ASSERT_TRUE(document.Save(path));
+    EXPECT_FALSE(document.WasTooLarge());
+    XMLDocument loaded("x");
+    EXPECT_TRUE(loaded.Load(path));
+
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "<Small/>"));
+    document.GetRootElement()->SetText(std::string(XMLDocument::kSizeLimit - markup + 1, 'a'));
+    const size_t logSize = LogSize();
+    EXPECT_FALSE(document.Save(path));
+    EXPECT_TRUE(document.WasTooLarge());
+    EXPECT_EQ(ReadFile(path), "<Small/>");
+    EXPECT_NE(LogSince(logSize).find("is not written: its " + std::to_string(XMLDocument::kSizeLimit + 1) + " bytes"),
+              std::string::npos);
+    std::filesystem::remove(path);
+}
+
 TEST_F(XMLDocumentTest, ARelativePathIsTakenFromTheExecutablesFolder)
 {
     XMLDocument document("Relative");

@@ -3,10 +3,12 @@
 
 #include "Brackwen/Core/BindingOrder.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/RegistryKey.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/StringHelpers.h"
 #include "ZemtaFramework/Display/SaveFolder.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/Sprite/orbEngineReference.h"
@@ -16,6 +18,9 @@
 #include "platform/window/Desktop.h"
 
 #include <luabind/luabind.hpp>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace Brackwen {
 
@@ -138,12 +143,67 @@ void SetSystemScreenSaver(const std::string& file)
         key.WriteString("SCRNSAVE.EXE", platform::ResolvePath(path));
 }
 
+namespace {
+
+// The names scripts call the copy by, for the warnings.
+const char* CopyCallName(platform::SpecialFolder folder)
+{
+    switch (folder)
+    {
+    case platform::SpecialFolder::Documents: return "SaveResourceIntoMyDocumetsFolder";
+    case platform::SpecialFolder::Music: return "SaveResourceIntoMyMusicFolder";
+    case platform::SpecialFolder::Pictures: return "SaveResourceIntoMyPicturesFolder";
+    default: return "SaveResourceIntoSpecialFolder";
+    }
+}
+
+// Why the source is not a file of the game's folder, or empty when it is: an absolute path or
+// one that climbs out with ".." would copy any file the player can read.
+std::string WhySourceIsOutside(const std::string& resourceFile)
+{
+    if (platform::IsAbsolutePath(resourceFile))
+        return "it is an absolute path";
+    std::string native = resourceFile;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    const std::filesystem::path normal = std::filesystem::path(native).lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..")
+        return "it leads out of the game's folder";
+    return std::string();
+}
+
+// Why the target name is not one file's name in the folder, or empty when it is: a separator
+// or ".." would write elsewhere or make folders.
+std::string WhyTargetIsNoFileName(const std::string& folderPath, const std::string& targetName)
+{
+    if (targetName.empty() || targetName == "." || targetName == "..")
+        return "it names no file";
+    if (targetName.find_first_of("/\\") != std::string::npos)
+        return "it holds a folder separator";
+    if (!platform::FileNameFits(folderPath, targetName))
+        return "the folder cannot hold a file of that name";
+    return std::string();
+}
+
+} // namespace
+
 bool SaveResourceIntoSpecialFolder(const std::string& resourceFile, const std::string& targetName,
                                    platform::SpecialFolder folder)
 {
     const std::string folderPath = platform::SpecialFolderPath(folder);
+    if (folderPath.empty())
+        return false;
+    std::string why = WhySourceIsOutside(resourceFile);
+    if (!why.empty())
+        why = "the source \"" + resourceFile + "\" is refused: " + why + ".";
+    else if (!(why = WhyTargetIsNoFileName(folderPath, targetName)).empty())
+        why = "the target name \"" + targetName + "\" is refused: " + why + ".";
+    if (!why.empty())
+    {
+        GetGameLog()->Warning(EscapeHtml(std::string(CopyCallName(folder)) + ": " + why));
+        return false;
+    }
     std::string contents;
-    if (folderPath.empty() || !platform::ReadWholeFile(platform::InstallationFolder() + resourceFile, contents, platform::ReadLimit::Text))
+    if (!platform::ReadWholeFile(platform::InstallationFolder() + resourceFile, contents, platform::ReadLimit::Text))
         return false;
     return platform::WriteFileAtomically(folderPath + "/" + targetName, contents);
 }
@@ -162,19 +222,19 @@ void SetWallpaperFromFour(const std::string& file1024x768, const std::string& fi
     SetSystemWallpaper(file1024x768, file800x600, file1280x960, fileOtherShape);
 }
 
-void SaveResourceIntoMyDocumentsFolder(const std::string& resourceFile, const std::string& targetName)
+bool SaveResourceIntoMyDocumentsFolder(const std::string& resourceFile, const std::string& targetName)
 {
-    SaveResourceIntoSpecialFolder(resourceFile, targetName, platform::SpecialFolder::Documents);
+    return SaveResourceIntoSpecialFolder(resourceFile, targetName, platform::SpecialFolder::Documents);
 }
 
-void SaveResourceIntoMyMusicFolder(const std::string& resourceFile, const std::string& targetName)
+bool SaveResourceIntoMyMusicFolder(const std::string& resourceFile, const std::string& targetName)
 {
-    SaveResourceIntoSpecialFolder(resourceFile, targetName, platform::SpecialFolder::Music);
+    return SaveResourceIntoSpecialFolder(resourceFile, targetName, platform::SpecialFolder::Music);
 }
 
-void SaveResourceIntoMyPicturesFolder(const std::string& resourceFile, const std::string& targetName)
+bool SaveResourceIntoMyPicturesFolder(const std::string& resourceFile, const std::string& targetName)
 {
-    SaveResourceIntoSpecialFolder(resourceFile, targetName, platform::SpecialFolder::Pictures);
+    return SaveResourceIntoSpecialFolder(resourceFile, targetName, platform::SpecialFolder::Pictures);
 }
 
 bool RegisterSystemFunctions()
@@ -199,9 +259,9 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::DesktopIn
 } // namespace Brackwen
 
 static bool Described = AddScriptDocs("Desktop", {
-    {"SaveResourceIntoMyDocumetsFolder", "Copies the game's file (first) into the player's Documents folder under the name (second)."},
-    {"SaveResourceIntoMyMusicFolder", "Copies the game's file (first) into the player's Music folder under the name (second)."},
-    {"SaveResourceIntoMyPicturesFolder", "Copies the game's file (first) into the player's Pictures folder under the name (second)."},
+    {"SaveResourceIntoMyDocumetsFolder", "Copies the game's file (first, inside the game's folder) into the player's Documents folder under the name (second, a file name without folders), replacing a file of that name; true when copied."},
+    {"SaveResourceIntoMyMusicFolder", "Copies the game's file (first, inside the game's folder) into the player's Music folder under the name (second, a file name without folders), replacing a file of that name; true when copied."},
+    {"SaveResourceIntoMyPicturesFolder", "Copies the game's file (first, inside the game's folder) into the player's Pictures folder under the name (second, a file name without folders), replacing a file of that name; true when copied."},
     {"SetSystemScreenSaver", "Records the screen saver the game offers; a program ending in \".exe\" is started."},
     {"SetSystemWallpaper", "Sets the desktop's wallpaper from the game's picture, with optional style and colours; false when the desktop cannot."},
 });

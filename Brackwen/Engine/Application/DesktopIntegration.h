@@ -31,9 +31,10 @@ std::string GetWallpaperFolder();
 // is recorded as the screen saver under "Control Panel\Desktop", value "SCRNSAVE.EXE".
 void SetSystemScreenSaver(const std::string& file);
 
-// Copies the file named relative to the executable's folder to the special folder under the
-// target name, replacing a file of that name. Scripts get no answer; the result is for callers
-// in C++.
+// Copies the file named relative to the game's folder to the special folder under the target
+// name, replacing a file of that name. A source outside the game's folder (absolute, or leading
+// out through "..") and a target that is not a plain file name (a separator, "." or "..") are
+// refused with a warning that names the script's call. True when the copy was written.
 bool SaveResourceIntoSpecialFolder(const std::string& resourceFile, const std::string& targetName,
                                    platform::SpecialFolder folder);
 

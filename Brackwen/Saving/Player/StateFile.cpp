@@ -132,7 +132,7 @@ bool SetDamagedFileAside(const std::string& path, const std::string& what)
     return !aside.empty();
 }
 
-bool SavePlayerStateFile(const SPlayer& player)
+bool SavePlayerStateFile(const SPlayer& player, bool* tooLarge)
 {
     XMLDocument document("GameState");
     XMLDocument::XMLElement& root = *document.GetRootElement();
@@ -141,7 +141,10 @@ bool SavePlayerStateFile(const SPlayer& player)
     auto checksum = std::make_shared<XMLDocument::XMLElement>("Checksum");
     checksum->AddAttribute("Value", ComputeChecksum(root.GetElementList().front().get()));
     root.AddElement(checksum);
-    return document.Save(player.gameState.GetPath(), platform::PathMatch::Exact);
+    const bool saved = document.Save(player.gameState.GetPath(), platform::PathMatch::Exact);
+    if (tooLarge && document.WasTooLarge())
+        *tooLarge = true;
+    return saved;
 }
 
 std::unique_ptr<SPlayer> LoadPlayerStateFile(const std::string& name, const std::string& path,

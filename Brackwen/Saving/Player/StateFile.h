@@ -36,8 +36,10 @@ bool PlayerNameFromStateFileName(const std::string& fileName, std::string& name)
 bool SetDamagedFileAside(const std::string& path, const std::string& what);
 
 // Writes the game state, the preferences and the check value of Data to the
-// game state's path. False, with a log entry, when the file cannot be written.
-bool SavePlayerStateFile(const SPlayer& player);
+// game state's path. False, with a log entry, when the file cannot be written;
+// `tooLarge` (when given) is set when it was not written because it would be
+// too large to read back (see XMLDocument::Save), and left alone otherwise.
+bool SavePlayerStateFile(const SPlayer& player, bool* tooLarge = nullptr);
 
 // What became of a state file that could not be read back.
 enum class EStateFileProblem

@@ -129,6 +129,32 @@ TEST_F(SaveFolderTest, FolderPathEndsInABackslashAndExists)
     EXPECT_EQ(GetFolderPath(26, "Maker\\Game\\", [](platform::SpecialFolder) { return std::string(); }), "");
 }
 
+// A save folder copied back from a file system that ignores case comes back in another case: it
+// is the one found, named as it is on disk, so that the players' files, opened by their exact
+// names, are found in it; no second folder is made beside it.
+TEST_F(SaveFolderTest, AFolderInAnotherCaseIsNamedAsItIsOnDisk)
+{
+    const std::string base = Writable("cased");
+    auto lookup = [&base](platform::SpecialFolder) { return base; };
+    struct Case { const char* onDisk; std::string expected; };
+    const Case cases[] = {
+        {"tovrel game studios/quendral - velmarch/CE", base + "\\tovrel game studios\\quendral - velmarch\\CE\\"},
+        {"TOVREL GAME STUDIOS/Quendral - Velmarch/ce", base + "\\TOVREL GAME STUDIOS\\Quendral - Velmarch\\ce\\"},
+        {"Tovrel Game Studios/quendral - velmarch", base + "\\Tovrel Game Studios\\quendral - velmarch\\CE\\"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(base);
+        fs::create_directories(fs::path(base) / c.onDisk);
+        const std::string found = FindSaveFolder(subFolder, ".", lookup);
+        EXPECT_EQ(found, c.expected) << c.onDisk;
+        EXPECT_TRUE(fs::is_directory(platform::NativePath(found, platform::PathMatch::Exact))) << c.onDisk;
+        int folders = 0;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(base))
+            folders += entry.is_directory() ? 1 : 0;
+        EXPECT_EQ(folders, 3) << c.onDisk;
+    }
+}
+
 TEST_F(SaveFolderTest, RoamingDataIsThePlatformsPerUserFolder)
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");

@@ -9,7 +9,9 @@
 #include <sys/file.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -203,6 +205,38 @@ TEST(ReadWholeFile, ReadsOnlyRegularFilesWithinTheLimitAndNeverBlocks)
     std::string status;
     EXPECT_TRUE(platform::ReadWholeFile("/proc/self/status", status, platform::ReadLimit::SystemFile));
     EXPECT_NE(std::string::npos, status.find("Pid:"));
+}
+
+// A file whose size already passes the limit costs neither the time nor the memory of reading
+// up to the limit: it is refused before it is read. The child's peak memory tells.
+TEST(ReadWholeFile, RefusesAFileLargerThanTheLimitBeforeReadingIt)
+{
+    const std::string path = Scratch("read-large") + "/huge.png";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    // Sparse: it takes no disk, but reads as that many zeros.
+    ASSERT_EQ(0, ftruncate(fd, static_cast<off_t>(platform::ReadLimit::Resource) + (64 << 20)));
+    close(fd);
+
+    struct rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::string contents;
+        platform::ReadProblem problem = platform::ReadProblem::None;
+        const bool read = platform::ReadWholeFile(path, contents, platform::ReadLimit::Resource,
+                                                  platform::PathMatch::Exact, &problem);
+        _exit(!read && problem == platform::ReadProblem::TooLarge && errno == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    struct rusage used{};
+    ASSERT_EQ(child, wait4(child, &status, 0, &used));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "refused as too large";
+    // Kilobytes: far below the half gigabyte that reading up to the limit takes.
+    EXPECT_LT(used.ru_maxrss, before.ru_maxrss + (64 << 10));
 }
 
 // Folders are made one level after the other: a path deeper than any the system can hold fails

@@ -130,7 +130,8 @@ private:
     // A player of that name with an empty game state and default preferences.
     std::unique_ptr<Brackwen::SPlayer> MakeFreshPlayer(const std::string& name) const;
     void RebuildPlayersFromStateFiles();
-    void ReportSaveResult(bool saved);
+    // `tooLarge`: a file was not written as it would be too large to read back.
+    void ReportSaveResult(bool saved, bool tooLarge);
     void ApplyNoPlayerDefaults();
     void PublishGlobals();
 

@@ -242,20 +242,21 @@ bool CGameManager::SavePlayers()
         profiles->AddAttribute("CurrentPlayer", m_currentPlayer->name);
 
     bool allWritten = true;
+    bool tooLarge = false;
     for (const auto& player : m_players)
     {
         auto element = std::make_shared<XMLDocument::XMLElement>("Player");
         element->AddAttribute("Name", player->name);
         profiles->AddElement(element);
-        allWritten = Brackwen::SavePlayerStateFile(*player) && allWritten;
+        allWritten = Brackwen::SavePlayerStateFile(*player, &tooLarge) && allWritten;
     }
     checksum->AddAttribute("Value", ComputeChecksum(profiles.get()));
     allWritten = document.Save(m_usersFilePath, PathMatch::Exact) && allWritten;
-    ReportSaveResult(allWritten);
+    ReportSaveResult(allWritten, tooLarge || document.WasTooLarge());
     return allWritten;
 }
 
-void CGameManager::ReportSaveResult(bool saved)
+void CGameManager::ReportSaveResult(bool saved, bool tooLarge)
 {
     if (saved)
     {
@@ -267,7 +268,8 @@ void CGameManager::ReportSaveResult(bool saved)
     if (m_saveFailureShown || !m_application)
         return;
     m_saveFailureShown = true;
-    m_application->ShowMessage(GetStringTable()->Get("ERRORS"), GetStringTable()->Get("SAVE_FAILED"));
+    m_application->ShowMessage(GetStringTable()->Get("ERRORS"),
+                               GetStringTable()->Get(tooLarge ? "SAVE_TOO_LARGE" : "SAVE_FAILED"));
 }
 
 void CGameManager::ReportUnwritableSaveFolder(const std::string& folder)

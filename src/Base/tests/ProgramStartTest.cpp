@@ -257,6 +257,38 @@ TEST_F(GameFolder, MistakesInTheGamesDataAreSaidOnStandardErrorWithTheirFileAndL
     EXPECT_EQ(said.find("has no key \"LAST\""), said.rfind("has no key \"LAST\"")) << "said once";
 }
 
+// The save folder copied back from a drive that ignores case, its folders renamed in lower case:
+// the players, their progress and the lock are all found in it, and saving goes on there.
+TEST_F(GameFolder, ASaveFolderInAnotherCaseKeepsItsPlayers)
+{
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  local out = io.open('seen.txt', 'w')\n"
+          "  local player = GM:GetCurrPlayer()\n"
+          "  local step = player and player.gameState:HasState('Step') and player.gameState:GetState('Step'):Get(0)\n"
+          "  out:write(player and player.name or 'nobody', ' ', step or '-', '\\n')\n"
+          "  if not player then GM:AddPlayer('Ada'); GM:SetCurrPlayer('Ada') end\n"
+          "  GM:GetCurrPlayer().gameState:SetState('Step', 'seen')\n"
+          "  out:write(tostring(GM:SavePlayers()), '\\n')\n"
+          "  out:close()\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    SRun first = Start(program, {}, game, "cased-first");
+    EXPECT_EQ(0, Finish(first)) << ReadText(first.err);
+    EXPECT_EQ("nobody -\ntrue\n", ReadText(game / "seen.txt"));
+
+    const fs::path data = std::getenv("XDG_DATA_HOME");
+    fs::rename(data / "Tovrel Game Studios" / "Quendral - Velmarch", data / "Tovrel Game Studios" / "quendral - velmarch");
+    fs::rename(data / "Tovrel Game Studios", data / "tovrel game studios");
+    const fs::path cased = data / "tovrel game studios" / "quendral - velmarch" / "SE";
+    SRun second = Start(program, {}, game, "cased-second");
+    EXPECT_EQ(0, Finish(second)) << ReadText(second.err);
+    EXPECT_EQ("Ada seen\ntrue\n", ReadText(game / "seen.txt"));
+    EXPECT_FALSE(fs::exists(data / "Tovrel Game Studios")) << "no second save folder";
+    EXPECT_TRUE(fs::exists(cased / "app.lock"));
+    EXPECT_THAT(ReadText(cased / "Log.html"), testing::Not(testing::HasSubstr("cannot be locked")));
+}
+
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
 {
     // The first copy plays from a working folder without data: it finds the data beside itself,

@@ -1,5 +1,6 @@
 // The desktop extras for scripts: wallpapers fitted to the screen, the screen saver, and copies
 // of installation files into the player's special folders, from C++ and from scripts.
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/RegistryKey.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -15,6 +16,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -203,15 +206,67 @@ TEST_F(DesktopIntegration, AMissingSourceLeavesTheTargetAlone)
     EXPECT_EQ("kept", Read(target));
 }
 
-TEST_F(DesktopIntegration, ScriptsCopyThroughTheGlobals)
+TEST_F(DesktopIntegration, ScriptsCopyThroughTheGlobalsAndGetTheResult)
 {
-    GetScriptHost()->DoString("SaveResourceIntoMyDocumetsFolder('" + name + "', 'FromDocs.txt')\n"
-                              "SaveResourceIntoMyMusicFolder('" + name + "', 'FromMusic.txt')\n"
-                              "SaveResourceIntoMyPicturesFolder('" + name + "', 'FromPictures.txt')\n"
-                              "SaveResourceIntoMyMusicFolder('no-such-file.txt', 'Nothing.txt')\n");
+    GetScriptHost()->DoString("copied = { SaveResourceIntoMyDocumetsFolder('" + name + "', 'FromDocs.txt'),\n"
+                              "  SaveResourceIntoMyMusicFolder('" + name + "', 'FromMusic.txt'),\n"
+                              "  SaveResourceIntoMyPicturesFolder('" + name + "', 'FromPictures.txt'),\n"
+                              "  SaveResourceIntoMyMusicFolder('no-such-file.txt', 'Nothing.txt') }\n");
     EXPECT_EQ("extra", Read(platform::SpecialFolderPath(SpecialFolder::Documents) + "/FromDocs.txt"));
     EXPECT_EQ("extra", Read(platform::SpecialFolderPath(SpecialFolder::Music) + "/FromMusic.txt"));
     EXPECT_EQ("extra", Read(platform::SpecialFolderPath(SpecialFolder::Pictures) + "/FromPictures.txt"));
     std::string nothing;
     EXPECT_FALSE(platform::ReadWholeFile(platform::SpecialFolderPath(SpecialFolder::Music) + "/Nothing.txt", nothing, platform::ReadLimit::Text));
+    const luabind::object copied = luabind::globals(GetScriptHost()->GetState())["copied"];
+    const bool expected[] = {true, true, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], luabind::object_cast<bool>(copied[i + 1])) << "call " << i + 1;
+}
+
+// A name that leads out of the special folder, or a source outside the game's folder, writes
+// nothing anywhere: the call answers false and the log names the call that was refused.
+TEST_F(DesktopIntegration, RefusesNamesThatLeaveTheirFolder)
+{
+    const std::string home = std::getenv("HOME");
+    const std::string log = TestFolder("desktop-copy-log") + "/Log.html";
+    GetGameLog()->SetFile(log);
+    ASSERT_TRUE(platform::WriteFileAtomically(home + "/notes.txt", "the player's notes"));
+    struct Case
+    {
+        const char* call;
+        std::string source;
+        std::string target;
+    } cases[] = {
+        {"SaveResourceIntoMyDocumetsFolder", name, "../notes.txt"},
+        {"SaveResourceIntoMyMusicFolder", name, "..\\notes.txt"},
+        {"SaveResourceIntoMyPicturesFolder", name, "a/b/c.png"},
+        {"SaveResourceIntoMyPicturesFolder", name, "a\\b.png"},
+        {"SaveResourceIntoMyMusicFolder", name, ".."},
+        {"SaveResourceIntoMyMusicFolder", name, ""},
+        {"SaveResourceIntoMyDocumetsFolder", "../" + name, "Outside.txt"},
+        {"SaveResourceIntoMyDocumetsFolder", "data/../../" + name, "Outside.txt"},
+        {"SaveResourceIntoMyDocumetsFolder", home + "/notes.txt", "Outside.txt"},
+        {"SaveResourceIntoMyDocumetsFolder", "\\etc\\hostname", "Outside.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string call = std::string(c.call) + "('" + c.source + "', '" + c.target + "')";
+        GetScriptHost()->DoString("refused = " + std::string(c.call) + "([[" + c.source + "]], [[" + c.target + "]])");
+        EXPECT_FALSE(luabind::object_cast<bool>(luabind::globals(GetScriptHost()->GetState())["refused"])) << call;
+        EXPECT_NE(std::string::npos, Read(log).rfind(std::string(c.call) + ": the ")) << call;
+        std::filesystem::remove(log);
+        GetGameLog()->SetFile(log);
+    }
+    EXPECT_EQ("the player's notes", Read(home + "/notes.txt"));
+    for (SpecialFolder folder : {SpecialFolder::Documents, SpecialFolder::Music, SpecialFolder::Pictures})
+    {
+        const std::string path = platform::SpecialFolderPath(folder);
+        EXPECT_FALSE(std::filesystem::exists(path + "/a")) << path;
+        EXPECT_FALSE(std::filesystem::exists(path + "/Outside.txt")) << path;
+    }
+    // A file of the same name, in another case, is still replaced where it lies.
+    const std::string kept = platform::SpecialFolderPath(SpecialFolder::Pictures) + "/Shot.PNG";
+    ASSERT_TRUE(platform::WriteFileAtomically(kept, "old"));
+    EXPECT_TRUE(Brackwen::SaveResourceIntoSpecialFolder(name, "shot.png", SpecialFolder::Pictures));
+    EXPECT_EQ("extra", Read(kept));
 }

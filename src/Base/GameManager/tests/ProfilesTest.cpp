@@ -265,6 +265,37 @@ TEST_F(ProfilesFile, SaveThatCannotWriteIsReportedOnceUntilASaveSucceeds)
     EXPECT_NE(std::string::npos, Read(save + "Log.html").find("progress could not be saved"));
 }
 
+// Progress grown past what the reader takes is not written: a file written then would be set
+// aside at the next start. The save answers false, the player and the log are told why, and the
+// file keeps the last progress that reads back.
+TEST_F(ProfilesFile, ProgressTooLargeToReadBackIsNotWrittenAndTheLastGoodFileStays)
+{
+    {
+        auto manager = MakeManager();
+        ASSERT_TRUE(manager->AddPlayer("Ann"));
+        manager->SetCurrPlayer("Ann");
+        manager->GetPlayer("Ann")->gameState.AddState("Level", "2");
+        ASSERT_TRUE(manager->SavePlayers());
+        const std::string good = Read(StateFile("Ann"));
+        application->messages.clear();
+        manager->GetPlayer("Ann")->gameState.AddState("Notes", std::string(XMLDocument::kSizeLimit, 'n'));
+        EXPECT_FALSE(manager->SavePlayers());
+        EXPECT_EQ(good, Read(StateFile("Ann")));
+        EXPECT_EQ(std::vector<std::string>{GetStringTable()->Get("ERRORS") + "|" + GetStringTable()->Get("SAVE_TOO_LARGE")},
+                  application->messages);
+        GetGameLog()->FlushPending();
+        const std::string log = Read(save + "Log.html");
+        EXPECT_NE(std::string::npos, log.find("Ann_state.xml is not written")) << "the reason";
+        EXPECT_NE(std::string::npos, log.find("progress could not be saved"));
+    }
+    auto loaded = MakeManager();
+    loaded->LoadPlayers();
+    EXPECT_EQ("", loaded->last_players_load_result_);
+    EXPECT_EQ("", loaded->GetLoadNotice());
+    EXPECT_TRUE(loaded->GetPlayer("Ann")->gameState.HasState("Level"));
+    EXPECT_FALSE(loaded->GetPlayer("Ann")->gameState.HasState("Notes"));
+}
+
 // A save folder that cannot be written is told with the load notice at the start; the saves that
 // then fail add no message of their own.
 TEST_F(ProfilesFile, AnUnwritableSaveFolderIsToldOnceAtTheStartAndInTheLog)
