@@ -69,6 +69,11 @@ public:
         Run("function Wide(name)\n"
             "  return load('local value = ... local t = {' .. string.rep('0, ', 60) .. '} ' .. name .. ' = value')\n"
             "end");
+        // A precompiled function whose first instruction loads constant 262 143 of its one.
+        Run("function Damaged()\n"
+            "  local chunk = string.dump(function() local a = 'x' return a end)\n"
+            "  return chunk:sub(1, 35) .. '\\255\\255' .. chunk:sub(38)\n"
+            "end");
         WriteFile("screens/runaway.lua", RunawayScreenScript);
         WriteFile("levels/loop.lua", RunawayLevelScript);
     }
@@ -160,6 +165,13 @@ const SHostileCase Cases[] = {
      "  local alive = {}\n"
      "  for _, l in ipairs(levels) do if pcall(l.GetNTasks, l) then alive[#alive + 1] = l end end\n"
      "  return alive end)() == 1"},
+    {"ALevelScriptThatIsABinaryChunkIsRefused",
+     false,
+     "local f = assert(io.open('levels/binary.lua', 'wb')) f:write(Damaged()) f:close()\n"
+     "load_level('Binary', 'levels/binary.lua')",
+     [](HostileScript& t) { t.Frames(2); },
+     "attempt to load a binary chunk",
+     "true"},
     {"ATimerActionThatClearsItsTimerStopsTheActionDueAfterIt",
      true,
      "cleared = play_field:GetTimer()\n"
