@@ -300,6 +300,25 @@ void ReplaceChunkLoaders(lua_State* L)
     lua_pop(L, 2);
 }
 
+// The binding library knows an object it made by its metatable alone: a script that could give
+// another userdata that metatable, or change what the registry or a C function's upvalues and
+// stack slots hold, could make it take any memory for an object. So the debug library keeps what
+// reads (traceback and getinfo for the error reports, getlocal, getupvalue, getmetatable, the
+// hooks) and loses what writes where a plain script cannot.
+void RemoveDebugWriters(lua_State* L)
+{
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1))
+    {
+        for (const char* name : {"setmetatable", "setuservalue", "getregistry", "upvaluejoin", "setupvalue", "setlocal"})
+        {
+            lua_pushnil(L);
+            lua_setfield(L, -2, name);
+        }
+    }
+    lua_pop(L, 1);
+}
+
 } // namespace
 
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
@@ -396,6 +415,7 @@ CScriptHost::CScriptHost()
     lua_atpanic(m_state, &Panic);
     luaL_openlibs(m_state);
     ReplaceChunkLoaders(m_state);
+    RemoveDebugWriters(m_state);
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
     RegisterScriptObjectGoneHandler();

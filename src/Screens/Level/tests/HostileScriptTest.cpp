@@ -172,6 +172,29 @@ const SHostileCase Cases[] = {
      [](HostileScript& t) { t.Frames(2); },
      "attempt to load a binary chunk",
      "true"},
+    {"AnEngineClassesMetatableOnAnotherUserdata",
+     true,
+     "debug.setmetatable(io.stdout, debug.getmetatable(play_field)) io.stdout:GetName()",
+     [](HostileScript& t) { t.Frames(2); },
+     "attempt to call field 'setmetatable' (a nil value)",
+     "io.stdout:write('') == io.stdout"},
+    // The ways a script could change what the binding library takes for its own objects.
+    {"WhatTheBindingReliesOnCannotBeChanged",
+     true,
+     "refused = 0\n"
+     "for _, way in ipairs({\n"
+     "  function() debug.setmetatable(io.stdout, debug.getmetatable(play_field)) end,\n"
+     "  function() debug.setuservalue(play_field, nil) end,\n"
+     "  function() for k in pairs(debug.getregistry()) do debug.getregistry()[k] = io.stdout end end,\n"
+     "  function() debug.setupvalue(load_level, 1, io.stdout) end,\n"
+     "  function() debug.upvaluejoin(function() return play_field end, 1, function() return io.stdout end, 1) end,\n"
+     "}) do\n"
+     "  if not pcall(way) then refused = refused + 1 end\n"
+     "end\n"
+     "collectgarbage()",
+     [](HostileScript& t) { t.Frames(2); },
+     "",
+     "refused == 5 and play_field:GetLevelScreen() ~= nil and debug.traceback and debug.getinfo"},
     {"ATimerActionThatClearsItsTimerStopsTheActionDueAfterIt",
      true,
      "cleared = play_field:GetTimer()\n"
