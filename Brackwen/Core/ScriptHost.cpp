@@ -573,6 +573,8 @@ CScriptHost* GetScriptHost()
 {
     static CScriptHost* host = [] {
         CScriptHost* created = new CScriptHost;
+        // Closed after everything made later and destroyed at exit (the game manager among
+        // them: see CGameManager::Instance), so that what they hold of Lua is released first.
         std::atexit([] { delete GetScriptHost(); });
         return created;
     }();
