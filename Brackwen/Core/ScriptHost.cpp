@@ -124,15 +124,27 @@ bool IsCallable(lua_State* L, int index)
     return false;
 }
 
+// Every chunk is loaded as text: the virtual machine does not check precompiled code, so a
+// damaged binary chunk would read and write wherever its instructions point. A binary chunk is
+// refused with Lua's own error ("attempt to load a binary chunk (mode is 't')").
+const char* const TextOnly = "t";
+
+// The mode a script asked for (null: none), without binary chunks: "b" alone loads nothing.
+const char* TextOnlyMode(const char* requested)
+{
+    return !requested || std::strchr(requested, 't') ? TextOnly : "";
+}
+
 // luaL_loadfile through the program's one file reader: a script that is a FIFO, a device or
 // an endless file fails to load instead of blocking or exhausting memory. What luaL_loadfile
 // skips is skipped the same way (a byte-order mark, a first line starting with "#"), and its
-// messages and chunk name are kept.
-int LoadScriptFile(lua_State* L, const std::string& path, const char* mode = nullptr)
+// messages and chunk name are kept. `problem` (when given) says why the file was not read.
+int LoadScriptFile(lua_State* L, const std::string& path, platform::ReadProblem* problem = nullptr,
+                   const char* mode = TextOnly)
 {
     const std::string resolved = platform::ResolvePath(path);
     std::string text;
-    if (!platform::ReadWholeFile(resolved, text, platform::ReadLimit::Text, platform::PathMatch::Exact))
+    if (!platform::ReadWholeFile(resolved, text, platform::ReadLimit::Text, platform::PathMatch::Exact, problem))
     {
         lua_pushfstring(L, "cannot open %s: %s", resolved.c_str(), std::strerror(errno));
         return LUA_ERRFILE;
@@ -145,7 +157,7 @@ int LoadScriptFile(lua_State* L, const std::string& path, const char* mode = nul
         start = end == std::string::npos ? text.size() : end;
     }
     const std::string chunkName = "@" + resolved;
-    return luaL_loadbufferx(L, text.data() + start, text.size() - start, chunkName.c_str(), mode);
+    return luaL_loadbufferx(L, text.data() + start, text.size() - start, chunkName.c_str(), TextOnlyMode(mode));
 }
 
 // The scripts' own loadfile and dofile read through LoadScriptFile as well, so that a script
@@ -156,7 +168,7 @@ int ScriptLoadFile(lua_State* L)
     const char* path = luaL_checkstring(L, 1);
     const char* mode = luaL_optstring(L, 2, nullptr);
     const bool withEnvironment = !lua_isnone(L, 3);
-    if (LoadScriptFile(L, path, mode) != LUA_OK)
+    if (LoadScriptFile(L, path, nullptr, mode) != LUA_OK)
     {
         lua_pushnil(L);
         lua_insert(L, -2);
@@ -197,6 +209,178 @@ void PushExceptionMessage(lua_State* L, const std::exception& exception)
 
 // The thread that made the host, the only one that runs scripts.
 std::atomic<std::thread::id> g_scriptThread;
+
+// The library's load (upvalue 1) as scripts get it, and loadstring with it: the mode the script
+// asks for, without binary chunks. The other arguments go through as given (an environment
+// counts when it is there, even nil).
+int ScriptLoad(lua_State* L)
+{
+    const int arguments = std::max(lua_gettop(L), 3);
+    lua_settop(L, arguments);
+    lua_pushstring(L, TextOnlyMode(luaL_optstring(L, 3, nullptr)));
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+enum class EModuleSearch
+{
+    Found,     // the loader and its file's name pushed
+    NoFile,    // the names tried pushed, as the library words them
+    Failed,    // the message pushed
+};
+
+// The first of the names in `templates` (package.path) that is a file, loaded as a chunk.
+EModuleSearch SearchLuaModule(lua_State* L, const char* name, const std::string& templates)
+{
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '.', '/');
+    std::string tried;
+    for (size_t start = 0; start <= templates.size();)
+    {
+        const size_t end = std::min(templates.find(';', start), templates.size());
+        std::string candidate = templates.substr(start, end - start);
+        start = end + 1;
+        if (candidate.empty())
+            continue;
+        for (size_t mark = candidate.find('?'); mark != std::string::npos; mark = candidate.find('?', mark + file.size()))
+            candidate.replace(mark, 1, file);
+        platform::ReadProblem problem = platform::ReadProblem::None;
+        const int status = LoadScriptFile(L, candidate, &problem);
+        if (status == LUA_OK)
+        {
+            lua_pushstring(L, candidate.c_str());
+            return EModuleSearch::Found;
+        }
+        if (status != LUA_ERRFILE || problem != platform::ReadProblem::Missing)
+        {
+            const std::string reason = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            lua_pushfstring(L, "error loading module '%s' from file '%s':\n\t%s", name, candidate.c_str(),
+                            reason.c_str());
+            return EModuleSearch::Failed;
+        }
+        lua_pop(L, 1);
+        tried += "\n\tno file '" + candidate + "'";
+    }
+    lua_pushstring(L, tried.c_str());
+    return EModuleSearch::NoFile;
+}
+
+// require's searcher of Lua modules (it replaces the library's): each name package.path makes
+// is read through LoadScriptFile, so that a module that is a FIFO, a device or an endless file
+// is an error, and a binary one is refused. Lua's messages are kept: the names tried when no
+// file is there, "error loading module" for one that cannot be read or compiled. Upvalue 1 is
+// the package table.
+int ScriptSearchLuaModule(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "path");
+    const char* templates = lua_tostring(L, -1);
+    if (!templates)
+        return luaL_error(L, "'package.path' must be a string");
+    // The search's own strings are gone before an error leaves this function.
+    switch (SearchLuaModule(L, name, templates))
+    {
+    case EModuleSearch::Found:
+        return 2;
+    case EModuleSearch::NoFile:
+        return 1;
+    case EModuleSearch::Failed:
+        break;
+    }
+    return lua_error(L);
+}
+
+// The scripts' ways of loading a chunk go through the functions above.
+void ReplaceChunkLoaders(lua_State* L)
+{
+    lua_register(L, "loadfile", &ScriptLoadFile);
+    lua_register(L, "dofile", &ScriptDoFile);
+    for (const char* name : {"load", "loadstring"})
+    {
+        lua_getglobal(L, name);
+        if (lua_isfunction(L, -1))
+        {
+            lua_pushcclosure(L, &ScriptLoad, 1);
+            lua_setglobal(L, name);
+        }
+        else
+            lua_pop(L, 1);
+    }
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchers");
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, -2);
+        lua_pushcclosure(L, &ScriptSearchLuaModule, 1);
+        lua_rawseti(L, -2, 2);
+        // The searchers of native modules open their candidates with the C library, which waits
+        // on a FIFO for ever, and would run native code: the game's modules are scripts.
+        for (int searcher : {4, 3})
+        {
+            lua_pushnil(L);
+            lua_rawseti(L, -2, searcher);
+        }
+    }
+    lua_pop(L, 2);
+}
+
+// getmetatable and debug.getmetatable (upvalue 1) as scripts get them: a userdata's metatable is
+// the binding library's own, whose functions take their first argument for one of its objects
+// unchecked, so a script sees none.
+int ScriptGetMetatable(lua_State* L)
+{
+    luaL_checkany(L, 1);
+    if (lua_type(L, 1) == LUA_TUSERDATA)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+void HideUserdataMetatables(lua_State* L)
+{
+    lua_getglobal(L, "getmetatable");
+    lua_pushcclosure(L, &ScriptGetMetatable, 1);
+    lua_setglobal(L, "getmetatable");
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "getmetatable");
+        lua_pushcclosure(L, &ScriptGetMetatable, 1);
+        lua_setfield(L, -2, "getmetatable");
+    }
+    lua_pop(L, 1);
+}
+
+// The binding library knows an object it made by its metatable alone: a script that could give
+// another userdata that metatable, or change what the registry or a C function's upvalues and
+// stack slots hold, could make it take any memory for an object. So the debug library keeps what
+// reads (traceback and getinfo for the error reports, getlocal, getmetatable, the hooks) and
+// loses what writes where a plain script cannot, and getupvalue: a C function's upvalues hold the
+// library's own load, which runs precompiled chunks, and the binding's internal objects.
+void RemoveDebugWriters(lua_State* L)
+{
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1))
+    {
+        for (const char* name :
+             {"setmetatable", "setuservalue", "getregistry", "upvaluejoin", "setupvalue", "setlocal", "getupvalue"})
+        {
+            lua_pushnil(L);
+            lua_setfield(L, -2, name);
+        }
+    }
+    lua_pop(L, 1);
+}
 
 } // namespace
 
@@ -299,8 +483,9 @@ CScriptHost::CScriptHost()
     g_scriptThread = std::this_thread::get_id();
     lua_atpanic(m_state, &Panic);
     luaL_openlibs(m_state);
-    lua_register(m_state, "loadfile", &ScriptLoadFile);
-    lua_register(m_state, "dofile", &ScriptDoFile);
+    ReplaceChunkLoaders(m_state);
+    RemoveDebugWriters(m_state);
+    HideUserdataMetatables(m_state);
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
     RegisterScriptObjectGoneHandler();
@@ -347,7 +532,7 @@ bool CScriptHost::DoString(const std::string& text)
     lua_State* L = GetState();
     bool ran = false;
     ScriptCallDetail::RunProtected(
-        L, [&] { ran = RunLoadedChunk(L, luaL_loadbuffer(L, text.data(), text.size(), text.c_str())); });
+        L, [&] { ran = RunLoadedChunk(L, luaL_loadbufferx(L, text.data(), text.size(), text.c_str(), TextOnly)); });
     return ran;
 }
 
@@ -462,6 +647,8 @@ CScriptHost* GetScriptHost()
 {
     static CScriptHost* host = [] {
         CScriptHost* created = new CScriptHost;
+        // Closed after everything made later and destroyed at exit (the game manager among
+        // them: see CGameManager::Instance), so that what they hold of Lua is released first.
         std::atexit([] { delete GetScriptHost(); });
         return created;
     }();

@@ -2,6 +2,7 @@
 // audio manager, starts them in a fixed and logged order and drives them from the frame callbacks.
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "engine/ORB.h"
 
 #include <cstdint>
@@ -26,6 +27,10 @@ public:
 
     CEngine(const CEngine&) = delete;
     CEngine& operator=(const CEngine&) = delete;
+
+    // The scripts' "App" and GetEngine() name the engine through this token (ScriptRef.h): a
+    // call through them once it is destroyed (from a finalizer at exit) is a Lua error.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
 
     // Registers the callbacks and turns the members and the settings file into engine states.
     void ApplySettings();
@@ -131,6 +136,8 @@ private:
     void StartAudio();
     void WriteProductionName();
     void LoadResourceScript();
+
+    CScriptLife m_life;
 };
 
 } // namespace ZemtaFramework

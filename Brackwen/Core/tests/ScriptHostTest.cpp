@@ -334,16 +334,29 @@ TEST_F(ScriptHostTest, GuardedCallsYieldEmptyValuesOnEveryFailure)
     EXPECT_EQ(lua_gettop(L), top);
 }
 
-// A script's own dofile and loadfile read as the program reads scripts: a FIFO or a device is an
-// error at once instead of a game that waits for ever or fills its memory, and a file reads as
-// Lua reads it (its results, a first "#" line skipped, an environment of its own).
-TEST_F(ScriptHostTest, AScriptsOwnFileLoadsNeitherBlockNorReadEndlessly)
+// A script's own dofile, loadfile and require read as the program reads scripts: a FIFO or a
+// device is an error at once instead of a game that waits for ever or fills its memory, and a
+// file reads as Lua reads it (its results, a first "#" line skipped, an environment of its own).
+// A precompiled chunk, which the virtual machine runs unchecked, is refused by every way a script
+// loads one; the one here is damaged so that running it would read far outside its constants.
+TEST_F(ScriptHostTest, AScriptsOwnFileLoadsNeitherBlockNorReadEndlesslyNorRunBinaryChunks)
 {
     std::filesystem::create_directories(Scratch());
     const std::string fifo = Scratch() + "/fifo.lua";
     std::filesystem::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string nativeFifo = Scratch() + "/native.so";
+    std::filesystem::remove(nativeFifo);
+    ASSERT_EQ(mkfifo(nativeFifo.c_str(), 0600), 0);
     ASSERT_TRUE(platform::WriteFileAtomically(Scratch() + "/two.lua", "#!/usr/bin/lua\nreturn 1, x or 2\n"));
+    // The first instruction of the dumped function (after the 18-byte header and the function's
+    // 11 bytes before its code) loads constant 0; its top bytes make that constant 262 143.
+    ASSERT_TRUE(GetScriptHost()->DoString(
+        "local chunk = string.dump(function() local a = 'x' return a end)\n"
+        "Damaged = chunk:sub(1, 35) .. '\\255\\255' .. chunk:sub(38)\n"
+        "local f = assert(io.open('" + Scratch() + "/binary.lua', 'wb')) f:write(Damaged) f:close()\n"
+        "function Fail(ok, e) return tostring(ok) .. ' ' .. tostring(e):match('attempt to load a %a+ chunk') end"));
+    const std::string inScratch = "package.path = '" + Scratch() + "/?.lua' ";
     struct Case { std::string script; std::string expected; } cases[] = {
         {"local ok, e = pcall(dofile, '" + fifo + "') r = tostring(ok) .. ' ' .. e", "false cannot open"},
         {"local f, e = loadfile('" + fifo + "') r = tostring(f) .. ' ' .. e", "nil cannot open"},
@@ -351,6 +364,23 @@ TEST_F(ScriptHostTest, AScriptsOwnFileLoadsNeitherBlockNorReadEndlessly)
         {"local a, b = dofile('" + Scratch() + "/two.lua') r = a .. ' ' .. b", "1 2"},
         {"local a, b = loadfile('" + Scratch() + "/two.lua', 't', {x = 5})() r = a .. ' ' .. b", "1 5"},
         {"local f, e = loadfile('" + Scratch() + "/two.lua', 'b') r = tostring(f) .. ' ' .. e", "nil attempt to load a text chunk"},
+        {inScratch + "r = require('two') .. ' ' .. tostring(package.loaded.two)", "1 1"},
+        {inScratch + "local ok, e = pcall(require, 'fifo') r = tostring(ok) .. ' ' .. e", "false error loading module 'fifo'"},
+        {inScratch + "local ok, e = pcall(require, 'absent') r = tostring(ok) .. ' ' .. e", "false module 'absent' not found"},
+        // Native modules are not searched: a FIFO where one would be is never opened.
+        {inScratch + "package.cpath = '" + Scratch() + "/?.so' local ok, e = pcall(require, 'native') r = tostring(ok) .. ' ' .. e",
+         "false module 'native' not found"},
+        {"r = Fail(load(Damaged))", "nil attempt to load a binary chunk"},
+        {"r = Fail(load(Damaged, 'damaged', 'bt'))", "nil attempt to load a binary chunk"},
+        {"r = Fail(load(Damaged, 'damaged', 'b'))", "nil attempt to load a binary chunk"},
+        {"local parts = {Damaged} r = Fail(load(function() return table.remove(parts) end))", "nil attempt to load a binary chunk"},
+        {"r = Fail(loadstring(Damaged))", "nil attempt to load a binary chunk"},
+        {"r = Fail(loadfile('" + Scratch() + "/binary.lua', 'bt'))", "nil attempt to load a binary chunk"},
+        {"r = Fail(pcall(dofile, '" + Scratch() + "/binary.lua'))", "false attempt to load a binary chunk"},
+        {inScratch + "r = Fail(pcall(require, 'binary'))", "false attempt to load a binary chunk"},
+        // An environment goes through, a nil one too (the chunk then has no globals).
+        {"local f = load('return ...', 'text', 't', {}) r = f(7) .. ' ' .. tostring(pcall(load('return x', 'nil', 't', nil)))",
+         "7 false"},
     };
     for (const Case& c : cases)
     {

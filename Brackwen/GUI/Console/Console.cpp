@@ -38,7 +38,31 @@ constexpr std::uint32_t PromptColor = 0xFFFFFFFF;
 constexpr float LineScale = 0.7f;
 constexpr float PromptScale = 0.9f;
 
+// About as many characters as the console's width holds in its font.
+constexpr std::size_t RowCharacters = 160;
+// What one printed text may take of the console: its beginning (where a script error says what
+// and where), 20 full rows, so that the rows before it stay in sight too; the rest is counted,
+// as the game log counts what it cuts. A row is drawn whole every frame: one of a megabyte
+// stopped the frames.
+constexpr std::size_t EntryLimit = 20 * RowCharacters;
+
 CConsole* Instance = nullptr;
+
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The text cut at a character's start after at most EntryLimit bytes, saying how much is missing.
+std::string CutEntry(const std::string& text)
+{
+    if (text.size() <= EntryLimit)
+        return text;
+    std::size_t end = EntryLimit;
+    while (end > 0 && IsContinuationByte(text[end]))
+        --end;
+    return text.substr(0, end) + " [" + std::to_string(text.size() - end) + " more bytes not shown]";
+}
 
 std::string Trim(const std::string& text)
 {
@@ -124,14 +148,27 @@ void CConsole::AddLine(const std::string& text)
 {
     // Each line of a text that holds several (a script error with its candidates, a message that
     // ends in a newline) gets a row of its own: drawn as one, its rows would cover the prompt
-    // and each other.
+    // and each other. A line wider than the console is wrapped here, once, not at every frame.
+    const std::string entry = CutEntry(text);
     std::size_t start = 0;
-    while (start < text.size() || start == 0)
+    while (start < entry.size() || start == 0)
     {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        m_lines.push_front(text.substr(start, end - start));
-        if (m_lines.size() > MaxLines)
-            m_lines.pop_back();
+        const std::size_t end = std::min(entry.find('\n', start), entry.size());
+        std::size_t row = start;
+        do
+        {
+            std::size_t rowEnd = row;
+            for (std::size_t characters = 0; rowEnd < end && characters < RowCharacters; ++characters)
+            {
+                ++rowEnd;
+                while (rowEnd < end && IsContinuationByte(entry[rowEnd]))
+                    ++rowEnd;
+            }
+            m_lines.push_front(entry.substr(row, rowEnd - row));
+            if (m_lines.size() > MaxLines)
+                m_lines.pop_back();
+            row = rowEnd;
+        } while (row < end);
         start = end + 1;
     }
 }
@@ -349,7 +386,13 @@ void CConsole::Render()
     const float y = GetY();
     int i = 1;
     for (const std::string& line : m_lines)
-        font->Render(x, y + height - h * LineScale * static_cast<float>(i++), ORBTEXT_LEFT, line);
+    {
+        const float rowY = y + height - h * LineScale * static_cast<float>(i++);
+        // The rows above are older still: all of them out of sight.
+        if (rowY + h * LineScale < 0.0f)
+            break;
+        font->Render(x, rowY, ORBTEXT_LEFT, line);
+    }
     font->SetScale(PromptScale);
     font->SetColor(PromptColor);
     font->Render(x, y + height, ORBTEXT_LEFT, "> " + m_inputLine + "_");

@@ -6,6 +6,7 @@
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/MouseHolder/MouseHolder.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // player, owner of the game-wide Timer; the scripts' global "GM".
 #pragma once
 
+#include "Brackwen/Core/ScriptRef.h"
 #include "Brackwen/Core/Timer/Timer.h"
 #include "Brackwen/Core/XMLDocument.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
@@ -51,6 +52,10 @@ public:
     // data/Scripts/GameInit.lua, then publishes the font and flag globals.
     explicit CGameManager(Brackwen::CApplication* application);
     ~CGameManager() override;
+
+    // The scripts' "GM" names the manager through this token (ScriptRef.h): a call through it
+    // once the manager is destroyed (from a finalizer at exit) is a Lua error.
+    const std::shared_ptr<bool>& GetLifeToken() const { return m_life.Token(); }
 
     Brackwen::Timer& GetTimer() { return m_timer; }
 
@@ -142,6 +147,7 @@ private:
     bool m_saveFailureShown = false;
     Brackwen::Timer m_timer;
     Brackwen::CApplication* m_application;
+    CScriptLife m_life;
 };
 
 // Saves the players of the process-wide manager; the play field calls it when it goes.

@@ -294,7 +294,7 @@ protected:
         fs::remove_all("data");
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
-        for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "kitchen.bmp",
+        for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "hostile_exit.txt", "kitchen.bmp",
                                  "kitchen_again.bmp", "resized.bmp", "closed.txt"})
             fs::remove(left);
     }
@@ -598,6 +598,12 @@ TEST_F(DemoPlaythrough, HostileScriptsEndInLuaErrorsOrRefusalsAndTheGameGoesOn)
     for (const auto& [name, result] : expected)
         EXPECT_EQ(hostile[name], result) << name;
     EXPECT_NE(hostile["frames_after"], "");
+
+    // Finalizers that ran as the game quit found the manager and the application gone.
+    auto atExit = ReadResults("hostile_exit.txt");
+    EXPECT_THAT(atExit["exit_game_manager"], testing::HasSubstr("SavePlayers: the CGameManager no longer exists"));
+    EXPECT_THAT(atExit["exit_application"], testing::HasSubstr("PerformExit: the "));
+    EXPECT_THAT(atExit["exit_application"], testing::HasSubstr(" no longer exists"));
 }
 
 // Numbers no size, count, frame or position holds, an object taken away inside its own leave

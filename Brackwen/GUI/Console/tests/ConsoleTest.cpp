@@ -12,7 +12,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <iterator>
 
 #include <cstdio>
 #include <string>
@@ -100,6 +103,44 @@ TEST_F(Console, EachLineOfAPrintedTextGetsARowOfItsOwn)
     EXPECT_EQ(newestFirst, (std::vector<std::string>{"", "Error: no such file", "void Log(std::string const&)",
                                                       "No matching overload found, candidates:"}));
     EXPECT_EQ(console.GetLines().size(), 4u);
+}
+
+// One script error of a megabyte: the console keeps and draws about a screenful of it, wrapped
+// once into rows of its width (a character is never split), the message's beginning first and
+// the count of what is not shown last, with the row printed before it still in sight.
+TEST_F(Console, AnOverLongTextIsCutAndWrappedIntoRowsOfItsWidth)
+{
+    CConsole& console = Open();
+    for (const std::string character : {"x", "\xC3\xA9"})
+    {
+        console.AddLine("before");
+        std::string message = "file.lua:1: ";
+        for (int i = 0; i < (1 << 20); ++i)
+            message += character;
+        console.AddLine(message);
+
+        const std::deque<std::string>& rows = console.GetLines();
+        ASSERT_LE(rows.size(), CConsole::MaxLines);
+        const auto before = std::find(rows.begin(), rows.end(), "before");
+        ASSERT_NE(before, rows.end()) << character;
+        std::string shown;  // the rows of the message, oldest first
+        for (auto row = std::make_reverse_iterator(before); row != rows.rend(); ++row)
+        {
+            EXPECT_LE(row->size(), 160 * character.size()) << character;
+            EXPECT_NE(static_cast<unsigned char>(row->front()) & 0xC0u, 0x80u) << character;
+            shown += *row;
+        }
+        const std::size_t cut = shown.find(" [");
+        ASSERT_NE(cut, std::string::npos) << character;
+        EXPECT_LE(cut, 3200u);
+        EXPECT_EQ(shown.substr(0, cut), message.substr(0, cut));
+        EXPECT_EQ(shown.substr(cut), " [" + std::to_string(message.size() - cut) + " more bytes not shown]");
+
+        std::size_t vertices = 0;
+        for (const auto& draw : Draw(console).draws)
+            vertices += draw.vertices.size();
+        EXPECT_LT(vertices, 40000u) << character;
+    }
 }
 
 TEST_F(Console, LinesPrintedBeforeItExistsArriveAndAShowRequestIsKept)

@@ -104,8 +104,27 @@ local cases = {
   { "level_world_kept", nil, function(kept) CGameObject.SetPhysicsWorld(kept.world) end },
 }
 
+-- Finalizers that run as the game quits, once the game manager and the application are gone:
+-- a call through "GM" or "App" is then a Lua error (these two write it into a file of their own),
+-- never a call on freed memory.
+local function AtExit(name, call)
+  return setmetatable({}, { __gc = function()
+    local ok, message = pcall(call)
+    local file = io.open("hostile_exit.txt", "a")
+    file:write(name, "=", ok and "ok" or tostring(message), "\n")
+    file:close()
+  end })
+end
+
 Player.Start("hostile.txt", function()
   Player.PlayKitchenAs("Tester")
 
   Player.RunCases(cases)
+
+  KeptUntilExit = {
+    AtExit("exit_game_manager", function() GM:SavePlayers() end),
+    AtExit("exit_application", function() App:PerformExit() end),
+    setmetatable({}, { __gc = function() GM:SavePlayers() end }),
+    setmetatable({}, { __gc = function() App:PerformExit() end }),
+  }
 end)

@@ -69,6 +69,11 @@ public:
         Run("function Wide(name)\n"
             "  return load('local value = ... local t = {' .. string.rep('0, ', 60) .. '} ' .. name .. ' = value')\n"
             "end");
+        // A precompiled function whose first instruction loads constant 262 143 of its one.
+        Run("function Damaged()\n"
+            "  local chunk = string.dump(function() local a = 'x' return a end)\n"
+            "  return chunk:sub(1, 35) .. '\\255\\255' .. chunk:sub(38)\n"
+            "end");
         WriteFile("screens/runaway.lua", RunawayScreenScript);
         WriteFile("levels/loop.lua", RunawayLevelScript);
     }
@@ -160,6 +165,40 @@ const SHostileCase Cases[] = {
      "  local alive = {}\n"
      "  for _, l in ipairs(levels) do if pcall(l.GetNTasks, l) then alive[#alive + 1] = l end end\n"
      "  return alive end)() == 1"},
+    {"ALevelScriptThatIsABinaryChunkIsRefused",
+     false,
+     "local f = assert(io.open('levels/binary.lua', 'wb')) f:write(Damaged()) f:close()\n"
+     "load_level('Binary', 'levels/binary.lua')",
+     [](HostileScript& t) { t.Frames(2); },
+     "attempt to load a binary chunk",
+     "true"},
+    {"AnEngineClassesMetatableOnAnotherUserdata",
+     true,
+     "debug.setmetatable(io.stdout, debug.getmetatable(play_field)) io.stdout:GetName()",
+     [](HostileScript& t) { t.Frames(2); },
+     "attempt to call field 'setmetatable' (a nil value)",
+     "io.stdout:write('') == io.stdout"},
+    // The ways a script could change what the binding library takes for its own objects.
+    {"WhatTheBindingReliesOnCannotBeChanged",
+     true,
+     "refused = 0\n"
+     "for _, way in ipairs({\n"
+     "  function() debug.setmetatable(io.stdout, debug.getmetatable(play_field)) end,\n"
+     "  function() debug.setuservalue(play_field, nil) end,\n"
+     "  function() for k in pairs(debug.getregistry()) do debug.getregistry()[k] = io.stdout end end,\n"
+     "  function() debug.setupvalue(load_level, 1, io.stdout) end,\n"
+     "  function() debug.upvaluejoin(function() return play_field end, 1, function() return io.stdout end, 1) end,\n"
+     "  function() getmetatable(play_field).__gc(io.stdout) end,\n"
+     "  function() debug.getmetatable(CTask).__call(io.stdout) end,\n"
+     "  function() debug.getupvalue(load, 1)(Damaged()) end,\n"
+     "}) do\n"
+     "  if not pcall(way) then refused = refused + 1 end\n"
+     "end\n"
+     "collectgarbage()",
+     [](HostileScript& t) { t.Frames(2); },
+     "",
+     "refused == 8 and play_field:GetLevelScreen() ~= nil and debug.traceback and debug.getinfo\n"
+     "  and getmetatable({}) == nil and getmetatable('').__index == string"},
     {"ATimerActionThatClearsItsTimerStopsTheActionDueAfterIt",
      true,
      "cleared = play_field:GetTimer()\n"
