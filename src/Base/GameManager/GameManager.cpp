@@ -33,11 +33,13 @@ void PublishGameManagerGlobal(CGameManager* manager);
 namespace {
 
 CGameManager* g_instance = nullptr;
+bool g_destroyedAtExit = false;
 
 void DestroyInstance()
 {
     delete g_instance;
     g_instance = nullptr;
+    g_destroyedAtExit = true;
 }
 
 void SetStringGlobal(lua_State* L, const char* name, const char* value)
@@ -52,6 +54,10 @@ CGameManager* CGameManager::Instance()
 {
     if (!g_instance)
     {
+        // A finalizer that asks for the manager as the Lua state closes at exit gets a Lua error,
+        // not a second manager that would run the game's start-up script inside the close.
+        if (g_destroyedAtExit)
+            throw CScriptObjectGone(typeid(CGameManager));
         // The order at exit. Exit handlers run in reverse order of their registration: the
         // script host registers the closing of the Lua state when it is made, here before the
         // manager, so the manager is destroyed first and the Lua state closed last of all.
@@ -115,6 +121,11 @@ Brackwen::CResourceManager::TexturePointer CGameManager::GetTextureWithDdsFallba
 void SaveGame()
 {
     CGameManager::Instance()->SavePlayers();
+}
+
+bool CGameManager::DestroyedAtExit()
+{
+    return g_destroyedAtExit;
 }
 
 static bool DescribedGlobals = AddScriptRuntimeGlobalDocs("Players and settings", {

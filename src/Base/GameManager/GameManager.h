@@ -50,6 +50,10 @@ public:
     // mode, widescreen and cursor switches. It is borrowed and may be null (the switches are
     // then skipped, the preferences still stored). Publishes "GM", runs
     // data/Scripts/GameInit.lua, then publishes the font and flag globals.
+    // Once destroyed at exit there is none: Instance() then throws CScriptObjectGone, which a
+    // script sees as a Lua error.
+    static bool DestroyedAtExit();
+
     explicit CGameManager(Brackwen::CApplication* application);
     ~CGameManager() override;
 

@@ -604,6 +604,9 @@ TEST_F(DemoPlaythrough, HostileScriptsEndInLuaErrorsOrRefusalsAndTheGameGoesOn)
     EXPECT_THAT(atExit["exit_game_manager"], testing::HasSubstr("SavePlayers: the CGameManager no longer exists"));
     EXPECT_THAT(atExit["exit_application"], testing::HasSubstr("PerformExit: the "));
     EXPECT_THAT(atExit["exit_application"], testing::HasSubstr(" no longer exists"));
+    // Nor does asking for the manager make a second one inside the close.
+    for (const char* call : {"exit_new_game_manager", "exit_save_game"})
+        EXPECT_THAT(atExit[call], testing::HasSubstr("the CGameManager no longer exists")) << call;
 }
 
 // Numbers no size, count, frame or position holds, an object taken away inside its own leave

@@ -147,7 +147,9 @@ luabind::object CLevelScreen::GetAdditionalLogic() const
 
 void CLevelScreen::SavePlayers()
 {
-    CGameManager::Instance()->SavePlayers();
+    // A play field a script kept may go as the Lua state closes at exit, after the manager.
+    if (!CGameManager::DestroyedAtExit())
+        CGameManager::Instance()->SavePlayers();
 }
 
 void CLevelScreen::Update(float dt)
