@@ -357,6 +357,12 @@ bool orbFont::ReadyPage(int page)
     return true;
 }
 
+void orbFont::MakePages()
+{
+    for (size_t page = 0; page < m_pendingPages.size(); ++page)
+        ReadyPage(static_cast<int>(page));
+}
+
 HTEXTURE orbFont::GetPageTexture(int page)
 {
     ReadyPage(page);

@@ -114,6 +114,9 @@ public:
     void SetPageTexture(int page, HTEXTURE texture);
     // A page a BMFont descriptor names is made here when it is not made yet.
     HTEXTURE GetPageTexture(int page);
+    // Makes every page no glyph has been drawn from yet, where a long step (a level's load) can
+    // take what the first drawing of its texts would cost a frame.
+    void MakePages();
 
     // The UTF-16 form of a UTF-8 text, converted once and kept. Bytes that
     // are not UTF-8 become U+FFFD.

@@ -181,6 +181,22 @@ TEST(BMFont, APageIsMadeWhenAGlyphOnItIsFirstDrawnAndDrawsItsGlyphsInPlace)
     EXPECT_TRUE(orb.logLines.empty()) << orb.logLines[0];
 }
 
+TEST(BMFont, MakingThePagesMakesEachPageNotMadeYetOnce)
+{
+    std::string folder = FontScratch("bmfont-make-pages");
+    FontTestORB orb;
+    orbFont font(WriteFontFile(folder, "make.fnt", kTextDescriptor).c_str());
+    const std::string pages = Backslashed(folder) + "\\test_";
+    font.Render(0, 0, ORBTEXT_LEFT, std::u16string_view(u"B"));
+    font.MakePages();
+    font.MakePages();
+    EXPECT_EQ(orb.loadedNames, std::vector<std::string>({pages + "1.png", pages + "0.png"}));
+    const HTEXTURE page0 = font.GetPageTexture(0);
+    EXPECT_NE(page0, 0u);
+    EXPECT_EQ(font.FindChar(U'A')->sprite->GetTexture(), page0);
+    EXPECT_EQ(orb.loadedNames.size(), 2u);
+}
+
 TEST(BMFont, PagePathsLieBesideTheDescriptorWithBackslashes)
 {
     FontTestORB orb;
