@@ -6,6 +6,7 @@
 #include "engine/Font/Utf16.h"
 #include "engine/Sprite/orbSprite.h"
 #include "platform/files/Files.h"
+#include "platform/image/DecodeAhead.h"
 
 #include <utf8cpp/utf8.h>
 
@@ -138,7 +139,9 @@ void orbFont::LoadDescriptor(const std::string& path)
         LoadOrbFont(bytes, 0);
     else
         LoadBMFontBinaryOrText(bytes, false);
-    if (m_glyphMap.empty() && std::none_of(m_glyphTable.begin(), m_glyphTable.end(), [](const auto& g) { return g; }))
+    bool anyGlyph = false;
+    ForEachGlyph([&anyGlyph](const CharData&) { anyGlyph = true; });
+    if (!anyGlyph)
         Log("failed to load: no glyphs were read.");
 }
 
@@ -255,11 +258,7 @@ void orbFont::SetColor(std::uint32_t color)
 void orbFont::SetZ(float z)
 {
     m_z = z;
-    for (const auto& glyph : m_glyphTable)
-        if (glyph)
-            glyph->sprite->SetZ(z);
-    for (const auto& [code, glyph] : m_glyphMap)
-        glyph->sprite->SetZ(z);
+    ForEachGlyph([z](const CharData& glyph) { glyph.sprite->SetZ(z); });
     if (m_placeholder)
         m_placeholder->sprite->SetZ(z);
 }
@@ -269,11 +268,7 @@ void orbFont::SetBlendMode(int blend)
     if (blend == m_blend)
         return;
     m_blend = blend;
-    for (const auto& glyph : m_glyphTable)
-        if (glyph)
-            glyph->sprite->SetBlendMode(blend);
-    for (const auto& [code, glyph] : m_glyphMap)
-        glyph->sprite->SetBlendMode(blend);
+    ForEachGlyph([blend](const CharData& glyph) { glyph.sprite->SetBlendMode(blend); });
     if (m_placeholder)
         m_placeholder->sprite->SetBlendMode(blend);
 }
@@ -281,7 +276,11 @@ void orbFont::SetBlendMode(int blend)
 std::shared_ptr<orbFont::CharData> orbFont::FindChar(char32_t code) const
 {
     if (code < kFirstMappedCode)
-        return code < m_glyphTable.size() ? m_glyphTable[code] : nullptr;
+    {
+        const size_t block = code / kGlyphBlockSize;
+        return block < m_glyphBlocks.size() && m_glyphBlocks[block] ? (*m_glyphBlocks[block])[code % kGlyphBlockSize]
+                                                                      : nullptr;
+    }
     auto found = m_glyphMap.find(code);
     return found == m_glyphMap.end() ? nullptr : found->second;
 }
@@ -290,9 +289,12 @@ void orbFont::SetChar(char32_t code, std::shared_ptr<CharData> glyph)
 {
     if (code < kFirstMappedCode)
     {
-        if (code >= m_glyphTable.size())
-            m_glyphTable.resize(code + 1);
-        m_glyphTable[code] = std::move(glyph);
+        const size_t block = code / kGlyphBlockSize;
+        if (block >= m_glyphBlocks.size())
+            m_glyphBlocks.resize(block + 1);
+        if (!m_glyphBlocks[block])
+            m_glyphBlocks[block] = std::make_unique<GlyphBlock>();
+        (*m_glyphBlocks[block])[code % kGlyphBlockSize] = std::move(glyph);
     }
     else
         m_glyphMap[code] = std::move(glyph);
@@ -310,8 +312,60 @@ void orbFont::SetPageTexture(int page, HTEXTURE texture)
     m_pages[page] = texture;
 }
 
-HTEXTURE orbFont::GetPageTexture(int page) const
+bool orbFont::AddPageFile(int page, const std::string& path, std::vector<std::vector<std::uint8_t>>& files)
 {
+    std::uint32_t size = 0;
+    void* data = m_orb->Resource_Load(path.c_str(), &size);
+    if (!data)
+        return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    files.emplace_back(bytes, bytes + size);
+    m_orb->Resource_Free(data);
+    if (page >= static_cast<int>(m_pendingPages.size()))
+        m_pendingPages.resize(page + 1);
+    m_pendingPages[page] = SPendingPage{path, false};
+    return true;
+}
+
+bool orbFont::ReadyPage(int page)
+{
+    if (page < 0 || page >= static_cast<int>(m_pendingPages.size()))
+        return true;
+    SPendingPage& pending = m_pendingPages[page];
+    if (pending.failed)
+        return false;
+    if (pending.path.empty())
+        return true;
+    const HTEXTURE texture = m_orb->Texture_Load(pending.path.c_str(), 0, false);
+    if (!texture)
+    {
+        pending.failed = true;
+        Log("page " + std::to_string(page) + " \"" + pending.path +
+            "\" cannot be loaded; its characters are drawn as boxes.");
+        return false;
+    }
+    pending.path.clear();
+    SetPageTexture(page, texture);
+    ForEachGlyph([page, texture](const CharData& glyph) {
+        if (glyph.page == page)
+            glyph.sprite->SetTexture(texture);
+    });
+    // The decoded pictures nobody will take go with their batch.
+    if (std::all_of(m_pendingPages.begin(), m_pendingPages.end(),
+                    [](const SPendingPage& other) { return other.path.empty() || other.failed; }))
+        m_pagesAhead.reset();
+    return true;
+}
+
+void orbFont::MakePages()
+{
+    for (size_t page = 0; page < m_pendingPages.size(); ++page)
+        ReadyPage(static_cast<int>(page));
+}
+
+HTEXTURE orbFont::GetPageTexture(int page)
+{
+    ReadyPage(page);
     return page >= 0 && page < static_cast<int>(m_pages.size()) ? m_pages[page] : 0;
 }
 

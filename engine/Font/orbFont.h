@@ -5,6 +5,7 @@
 #include "engine/ORB.h"
 #include "engine/Sprite/orbEngineReference.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,10 @@
 #include <vector>
 
 class orbSprite;
+
+namespace platform::image {
+class PicturesAhead;
+}
 
 // Alignment flags: bits 0-1 horizontal, bits 2-3 vertical (text boxes only).
 #define ORBTEXT_LEFT 0
@@ -40,6 +45,9 @@ public:
         std::shared_ptr<orbSprite> sprite;
         float pre = 0.0f, post = 0.0f;                          // "[ORBFONT]" descriptors
         float xOffset = 0.0f, yOffset = 0.0f, xAdvance = 0.0f;  // BMFont descriptors
+        // The descriptor's page the sprite draws from once that page is made; -1 for a glyph
+        // whose sprite has its texture from the start.
+        int page = -1;
     };
 
     // Reads an "[ORBFONT]" descriptor (from disk or a resource pack) or a
@@ -104,7 +112,11 @@ public:
     // Texture 0 is ignored. The font frees every page texture it was given
     // when it is destroyed, replaced ones included.
     void SetPageTexture(int page, HTEXTURE texture);
-    HTEXTURE GetPageTexture(int page) const;
+    // A page a BMFont descriptor names is made here when it is not made yet.
+    HTEXTURE GetPageTexture(int page);
+    // Makes every page no glyph has been drawn from yet, where a long step (a level's load) can
+    // take what the first drawing of its texts would cost a frame.
+    void MakePages();
 
     // The UTF-16 form of a UTF-8 text, converted once and kept. Bytes that
     // are not UTF-8 become U+FFFD.
@@ -119,7 +131,31 @@ private:
     void LoadOrbFont(const std::string& text, HTEXTURE given);
     void ReadOrbFontChar(const std::string& line, HTEXTURE texture, int lineNumber);
     void LoadBMFontBinaryOrText(const std::string& bytes, bool binary);
+    // Reads a BMFont page's file and keeps its bytes in `files` for decoding ahead; false when
+    // it cannot be read.
+    bool AddPageFile(int page, const std::string& path, std::vector<std::vector<std::uint8_t>>& files);
+    // Makes the page's texture where the descriptor named it and it is not made yet, and gives
+    // it to the glyphs on that page; false when the page cannot be made.
+    bool ReadyPage(int page);
+    // Whether a BMFont descriptor named the page and its file was read.
+    bool NamesPage(int page) const
+    {
+        return page >= 0 && page < static_cast<int>(m_pendingPages.size()) && !m_pendingPages[page].path.empty();
+    }
     void Log(const std::string& message) const;
+    // Calls f with every glyph the font has.
+    template <class F>
+    void ForEachGlyph(F f) const
+    {
+        for (const auto& block : m_glyphBlocks)
+            if (block)
+                for (const auto& glyph : *block)
+                    if (glyph)
+                        f(*glyph);
+        for (const auto& [code, glyph] : m_glyphMap)
+            if (glyph)
+                f(*glyph);
+    }
 
     // Drawing and measuring.
     // "<" starts markup where the font has a glyph for it or for "?"; in a font with neither it
@@ -143,7 +179,22 @@ private:
     bool m_mipmap = false;
     std::vector<HTEXTURE> m_pages;
     std::vector<HTEXTURE> m_replacedPages;
-    std::vector<std::shared_ptr<CharData>> m_glyphTable;       // codes below 65535
+    // A BMFont descriptor's pages are made when a glyph on them is first drawn: a font's pages
+    // are large, and the first screens draw a few of the fonts the game loads. Their files are
+    // decoded on worker threads from the font's loading on, so that drawing finds them decoded.
+    struct SPendingPage
+    {
+        std::string path;  // empty once made, and for pages not named
+        bool failed = false;
+    };
+    std::vector<SPendingPage> m_pendingPages;
+    std::unique_ptr<platform::image::PicturesAhead> m_pagesAhead;
+    // Codes below 65535 in blocks of 256 codes, made for the blocks that hold a glyph: a font's
+    // characters lie in a few runs, and a table as long as its highest code (the replacement
+    // character's, near the end) would be mostly empty and cost every font a megabyte.
+    static constexpr size_t kGlyphBlockSize = 256;
+    using GlyphBlock = std::array<std::shared_ptr<CharData>, kGlyphBlockSize>;
+    std::vector<std::unique_ptr<GlyphBlock>> m_glyphBlocks;
     std::map<char32_t, std::shared_ptr<CharData>> m_glyphMap;  // the others
 
     float m_height = 0.0f;

@@ -9,20 +9,28 @@
 #include "engine/Font/FontLoaderBinaryFormat.h"
 #include "engine/Font/FontLoaderTextFormat.h"
 #include "engine/Sprite/orbSprite.h"
+#include "platform/image/DecodeAhead.h"
 
 #include <algorithm>
 
 namespace {
 
-std::shared_ptr<orbFont::CharData> MakeGlyph(HTEXTURE texture, const acGraphics::SCharDescriptor& descriptor)
+// The sprite gets its texture when its page is made.
+std::shared_ptr<orbFont::CharData> MakeGlyph(const acGraphics::SCharDescriptor& descriptor)
 {
     auto glyph = std::make_shared<orbFont::CharData>();
-    glyph->sprite = std::make_shared<orbSprite>(texture, float(descriptor.x), float(descriptor.y),
+    glyph->sprite = std::make_shared<orbSprite>(0, float(descriptor.x), float(descriptor.y),
                                                 float(descriptor.width), float(descriptor.height));
     glyph->xOffset = float(descriptor.xOffset);
     glyph->yOffset = float(descriptor.yOffset);
     glyph->xAdvance = float(descriptor.xAdvance);
+    glyph->page = descriptor.page;
     return glyph;
+}
+
+std::unique_ptr<platform::image::PicturesAhead> DecodeAhead(std::vector<std::vector<std::uint8_t>> files)
+{
+    return files.empty() ? nullptr : std::make_unique<platform::image::PicturesAhead>(std::move(files));
 }
 
 } // namespace
@@ -36,6 +44,7 @@ void orbFont::LoadBMFontBinaryOrText(const std::string& bytes, bool binary)
     else
         acGraphics::CFontLoaderTextFormat(bytes, record, m_name, log).Load();
 
+    std::vector<std::vector<std::uint8_t>> files;
     for (size_t page = 0; page < record.pagePaths.size(); ++page)
     {
         if (record.pagePaths[page].empty())
@@ -43,27 +52,25 @@ void orbFont::LoadBMFontBinaryOrText(const std::string& bytes, bool binary)
             Log("page " + std::to_string(page) + " is counted but never named; the font has no glyphs.");
             return;
         }
-        HTEXTURE texture = m_orb->Texture_Load(record.pagePaths[page].c_str(), 0, false);
-        if (!texture)
+        if (!AddPageFile(static_cast<int>(page), record.pagePaths[page], files))
         {
             Log("page " + std::to_string(page) + " \"" + record.pagePaths[page] +
                 "\" cannot be loaded; the font has no glyphs.");
             return;
         }
-        SetPageTexture(static_cast<int>(page), texture);
     }
+    m_pagesAhead = DecodeAhead(std::move(files));
     m_height = float(record.lineHeight);
     int pageless = 0;
     for (const auto& [id, descriptor] : record.characters)
     {
         // A glyph without its page would draw as a plain box.
-        HTEXTURE texture = GetPageTexture(descriptor.page);
-        if (!texture)
+        if (!NamesPage(descriptor.page))
         {
             ++pageless;
             continue;
         }
-        SetChar(static_cast<char32_t>(id), MakeGlyph(texture, descriptor));
+        SetChar(static_cast<char32_t>(id), MakeGlyph(descriptor));
     }
     if (pageless)
         Log(std::to_string(pageless) + " characters on pages it does not have were left out.");
@@ -83,6 +90,7 @@ bool orbFont::LoadBMFontXML(const std::string& path)
         folder += "/";
 
     int pageless = 0;
+    std::vector<std::vector<std::uint8_t>> files;
     for (const auto& child : document.GetRootElement()->GetElementList())
     {
         if (child->GetName() == "info")
@@ -106,13 +114,11 @@ bool orbFont::LoadBMFontXML(const std::string& path)
                     continue;
                 }
                 std::string pagePath = folder + page->GetAttributeValue("file");
-                HTEXTURE texture = m_orb->Texture_Load(pagePath.c_str(), 0, false);
-                if (!texture)
+                if (!AddPageFile(id, pagePath, files))
                 {
                     Log("page " + std::to_string(id) + " \"" + pagePath + "\" cannot be loaded.");
                     return false;
                 }
-                SetPageTexture(id, texture);
             }
         }
         else if (child->GetName() == "chars")
@@ -131,21 +137,21 @@ bool orbFont::LoadBMFontXML(const std::string& path)
                 descriptor.xAdvance = element->GetAttributeInt("xadvance");
                 descriptor.page = element->GetAttributeInt("page");
                 int id = element->GetAttributeInt("id");
-                HTEXTURE texture = GetPageTexture(descriptor.page);
-                if (!texture)
+                if (!NamesPage(descriptor.page))
                 {
                     ++pageless;
                     continue;
                 }
                 if (id < 0)
                     continue;
-                SetChar(static_cast<char32_t>(id), MakeGlyph(texture, descriptor));
+                SetChar(static_cast<char32_t>(id), MakeGlyph(descriptor));
                 m_height = std::max(m_height, float(descriptor.height));
             }
         }
     }
     if (pageless)
         Log(std::to_string(pageless) + " characters on pages it does not have were left out.");
+    m_pagesAhead = DecodeAhead(std::move(files));
     m_bmfont = true;
     return true;
 }

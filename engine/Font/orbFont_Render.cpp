@@ -74,6 +74,8 @@ void orbFont::Render(float x, float y, int align, std::u16string_view text)
             continue;
         }
         const CharData* glyph = GlyphOrStandIn(point.code);
+        if (glyph && !ReadyPage(glyph->page))
+            glyph = Placeholder();
         if (!glyph)
         {
             i += point.length;

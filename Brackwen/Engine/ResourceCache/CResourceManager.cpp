@@ -119,6 +119,13 @@ CResourceManager::FontPointer CResourceManager::GetFont(const std::string& name,
     return FontPointer(this, holder, &CResourceManager::OnFontReleased);
 }
 
+void CResourceManager::MakeFontPages()
+{
+    for (auto& [name, holder] : m_fonts)
+        if (holder->value)
+            holder->value->MakePages();
+}
+
 CResourceManager::TexturePointer CResourceManager::CreateTexture(int width, int height)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -53,6 +53,8 @@ public:
     TexturePointer GetTexture(const std::string& name, bool addRef, bool* referenceAdded = nullptr);
     // An empty handle when the font is not cached and no file of that name exists.
     FontPointer GetFont(const std::string& name, bool addRef);
+    // Makes the pages of the cached fonts that no drawing has needed yet (see orbFont::MakePages).
+    void MakeFontPages();
     // A blank texture outside the map, freed with its last handle.
     TexturePointer CreateTexture(int width, int height);
     // Takes back the extra reference of the texture, when it has one; the

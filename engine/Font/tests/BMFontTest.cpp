@@ -115,7 +115,7 @@ const SGlyph kExpected[] = {
     {0x20AC, 50, 60, 16, 17, 0, 3, 18, 0},
 };
 
-void ExpectGlyphs(const orbFont& font, const SGlyph* begin, const SGlyph* end)
+void ExpectGlyphs(orbFont& font, const SGlyph* begin, const SGlyph* end)
 {
     for (const SGlyph* g = begin; g != end; ++g)
     {
@@ -126,7 +126,8 @@ void ExpectGlyphs(const orbFont& font, const SGlyph* begin, const SGlyph* end)
         EXPECT_EQ(std::vector<float>({x, y, w, h, glyph->xOffset, glyph->yOffset, glyph->xAdvance}),
                   std::vector<float>({g->x, g->y, g->w, g->h, g->xOffset, g->yOffset, g->xAdvance}))
             << int(g->code);
-        EXPECT_EQ(glyph->sprite->GetTexture(), font.GetPageTexture(g->page)) << int(g->code);
+        const HTEXTURE page = font.GetPageTexture(g->page);
+        EXPECT_EQ(glyph->sprite->GetTexture(), page) << int(g->code);
     }
 }
 
@@ -141,15 +142,59 @@ TEST(BMFont, TextAndBinaryDescriptorsGiveTheSameFont)
         SCOPED_TRACE(name);
         FontTestORB orb;
         orbFont font(WriteFontFile(folder, name, bytes).c_str());
+        // The pages are made when they are first needed.
+        EXPECT_TRUE(orb.loadedNames.empty());
+        ExpectGlyphs(font, std::begin(kExpected), std::end(kExpected));
         EXPECT_EQ(orb.loadedNames,
                   std::vector<std::string>({Backslashed(folder) + "\\test_0.png", Backslashed(folder) + "\\test_1.png"}));
         EXPECT_TRUE(font.IsBMFont());
         EXPECT_EQ(font.GetHeight(), 36.0f);  // the line height
-        ExpectGlyphs(font, std::begin(kExpected), std::end(kExpected));
         EXPECT_NE(font.GetPageTexture(0), 0u);
         EXPECT_NE(font.GetPageTexture(1), font.GetPageTexture(0));
         EXPECT_TRUE(orb.logLines.empty()) << orb.logLines[0];
     }
+}
+
+TEST(BMFont, APageIsMadeWhenAGlyphOnItIsFirstDrawnAndDrawsItsGlyphsInPlace)
+{
+    std::string folder = FontScratch("bmfont-late-page");
+    FontTestORB orb;
+    orb.pageWidth = 128;
+    orb.pageHeight = 64;
+    orbFont font(WriteFontFile(folder, "late.fnt", kTextDescriptor).c_str());
+    const std::string pages = Backslashed(folder) + "\\test_";
+    // "B" lies on page 1 (x 30, y 40, 13 x 15, offsets 2 and 6); "A" on page 0 (x 10, y 20).
+    font.Render(0, 0, ORBTEXT_LEFT, std::u16string_view(u"B"));
+    EXPECT_EQ(orb.loadedNames, std::vector<std::string>({pages + "1.png"}));
+    font.Render(0, 0, ORBTEXT_LEFT, std::u16string_view(u"AB"));
+    EXPECT_EQ(orb.loadedNames, std::vector<std::string>({pages + "1.png", pages + "0.png"}));
+    const std::vector<SDrawnGlyph> drawn = DrawnGlyphs(orb);
+    ASSERT_EQ(drawn.size(), 3u);
+    const HTEXTURE page1 = font.GetPageTexture(1), page0 = font.GetPageTexture(0);
+    for (const SDrawnGlyph& b : {drawn[0], drawn[2]})
+        EXPECT_EQ(std::vector<float>({b.y, b.w, b.h, b.tx, b.ty, float(b.tex == page1)}),
+                  std::vector<float>({6, 13, 15, 30, 40, 1}));
+    EXPECT_EQ(drawn[0].x, 2.0f);
+    EXPECT_EQ(drawn[2].x, 11.0f + 2.0f);  // after A's advance
+    EXPECT_EQ(std::vector<float>({drawn[1].x, drawn[1].y, drawn[1].tx, drawn[1].ty, float(drawn[1].tex == page0)}),
+              std::vector<float>({-1, 5, 10, 20, 1}));
+    EXPECT_TRUE(orb.logLines.empty()) << orb.logLines[0];
+}
+
+TEST(BMFont, MakingThePagesMakesEachPageNotMadeYetOnce)
+{
+    std::string folder = FontScratch("bmfont-make-pages");
+    FontTestORB orb;
+    orbFont font(WriteFontFile(folder, "make.fnt", kTextDescriptor).c_str());
+    const std::string pages = Backslashed(folder) + "\\test_";
+    font.Render(0, 0, ORBTEXT_LEFT, std::u16string_view(u"B"));
+    font.MakePages();
+    font.MakePages();
+    EXPECT_EQ(orb.loadedNames, std::vector<std::string>({pages + "1.png", pages + "0.png"}));
+    const HTEXTURE page0 = font.GetPageTexture(0);
+    EXPECT_NE(page0, 0u);
+    EXPECT_EQ(font.FindChar(U'A')->sprite->GetTexture(), page0);
+    EXPECT_EQ(orb.loadedNames.size(), 2u);
 }
 
 TEST(BMFont, PagePathsLieBesideTheDescriptorWithBackslashes)
@@ -163,6 +208,8 @@ TEST(BMFont, PagePathsLieBesideTheDescriptorWithBackslashes)
                                      "page id=2 file=\"c d.png\"\n"
                                      "char id=65 width=5 height=5 page=2\n");
     orbFont font(path.c_str());
+    for (int page = 0; page < 3; ++page)
+        font.GetPageTexture(page);
     std::string base = Backslashed(folder) + "\\";
     EXPECT_EQ(orb.loadedNames, std::vector<std::string>({base + "sub/a.png", base + "b.png", base + "c d.png"}));
     EXPECT_TRUE(font.FindChar(U'A'));
@@ -302,6 +349,8 @@ TEST(BMFont, XmlDescriptorReadsSpacingPagesAndLastDefinitions)
                                      "  <kernings><kerning first=\"65\" second=\"66\" amount=\"-1\"/></kernings>\n"
                                      "</anyroot>\n");
     orbFont font(path.c_str());
+    font.GetPageTexture(0);
+    font.GetPageTexture(1);
     EXPECT_EQ(orb.loadedNames, std::vector<std::string>({folder + "/x_0.png", folder + "/x_1.png"}));
     EXPECT_TRUE(font.IsBMFont());
     EXPECT_EQ(font.GetCharSpacing(), 2.0f);
@@ -379,6 +428,7 @@ TEST(BMFont, XmlDescriptorWithoutAFolderFindsItsPagesBesideIt)
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     orbFont font("bare.xml");
+    font.GetPageTexture(0);
     std::filesystem::current_path(previous);
     EXPECT_EQ(orb.loadedNames, std::vector<std::string>{"bare_0.png"});
     EXPECT_TRUE(font.FindChar(U'A'));
@@ -421,6 +471,7 @@ TEST(BMFont, XmlPageIdsOutsideTheLimitAreLeftOut)
                                      "<chars><char id=\"65\" width=\"5\" height=\"6\" page=\"0\"/>"
                                      "<char id=\"-3\" width=\"5\" height=\"6\" page=\"0\"/></chars></font>");
     orbFont font(path.c_str());
+    font.GetPageTexture(0);
     EXPECT_EQ(orb.loadedNames.size(), 1u);
     EXPECT_TRUE(orb.Logged("page 2147483647 is outside"));
     EXPECT_TRUE(orb.Logged("page -1 is outside"));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 HTEXTURE FontTestORB::Texture_Load(const char* filename, std::uint32_t size, bool bMipmap)
 {
@@ -15,6 +17,21 @@ HTEXTURE FontTestORB::Texture_Load(const char* filename, std::uint32_t size, boo
     if (missing.count(name))
         return 0;
     return AddTexture(pageWidth, pageHeight);
+}
+
+void* FontTestORB::Resource_Load(const char* filename, std::uint32_t* size)
+{
+    const std::string name = filename ? filename : "";
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+        return RecordingORB::Resource_Load(filename, size);
+    if (missing.count(name))
+        return nullptr;
+    const char standIn[] = "page";
+    void* bytes = std::malloc(sizeof standIn);
+    std::memcpy(bytes, standIn, sizeof standIn);
+    if (size)
+        *size = sizeof standIn;
+    return bytes;
 }
 
 void FontTestORB::Texture_Free(HTEXTURE tex)

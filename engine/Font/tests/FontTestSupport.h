@@ -11,11 +11,14 @@
 #include <vector>
 
 // Every Texture_Load of a name not listed in `missing` gives a new texture of
-// the page size; the names asked for and the textures freed are kept.
+// the page size; the names asked for and the textures freed are kept. A ".png"
+// file not listed in `missing` reads as a few bytes, so that a font finds the
+// page files its descriptor names.
 class FontTestORB : public RecordingORB
 {
 public:
     HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool bMipmap = false) override;
+    void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
     void Texture_Free(HTEXTURE tex) override;
 
     bool Logged(const std::string& part) const;  // a log line contains it

@@ -205,3 +205,31 @@ TEST(FontLoad, GlyphTableAndMapMeetAt65535)
     EXPECT_EQ(font.GetPageTexture(3), 0u);
     EXPECT_EQ(font.GetPageTexture(-1), 0u);
 }
+
+TEST(orbFontGlyphs, EachCodeFindsItsOwnGlyphOnBothSidesOfTheTablesEdges)
+{
+    FontTestORB orb;
+    orbFont font("no such font.fnt");
+    // The ends of blocks of the table, the last code it holds, and codes kept beside it.
+    const char32_t codes[] = {0, 0xFF, 0x100, 0x52F, 0x2010, 0xFFFD, 0xFFFE, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF};
+    for (char32_t code : codes)
+    {
+        auto glyph = std::make_shared<orbFont::CharData>();
+        glyph->sprite = std::make_shared<orbSprite>(0, float(code % 1000), 0, 1, 1);
+        font.SetChar(code, glyph);
+    }
+    for (char32_t code : codes)
+    {
+        auto glyph = font.FindChar(code);
+        ASSERT_TRUE(glyph) << std::hex << code;
+        float x, y, w, h;
+        glyph->sprite->GetTextureRect(x, y, w, h);
+        EXPECT_EQ(x, float(code % 1000)) << std::hex << code;
+    }
+    for (char32_t code : {0x1u, 0xFEu, 0x101u, 0x52Eu, 0x530u, 0x200Fu, 0x2011u, 0xFFFCu, 0x10001u, 0x110000u})
+        EXPECT_FALSE(font.FindChar(code)) << std::hex << code;
+    // SetZ reaches every glyph, wherever it is kept.
+    font.SetZ(0.25f);
+    for (char32_t code : codes)
+        EXPECT_EQ(font.FindChar(code)->sprite->GetQuad().v[2].z, 0.25f) << std::hex << code;
+}

@@ -7,6 +7,7 @@
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
+#include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/ORB.h"
 #include "src/Base/GameManager/GameManager.h"
@@ -409,6 +410,10 @@ CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptF
         throw;
     }
     CallLuaMethod(level->GetAssociatedLuaObject(), "OnDefaultLoaded");
+    // The fonts' pages the level's texts draw from are made as part of its load, not by its first
+    // frame.
+    if (Brackwen::CResourceManager* resources = Brackwen::GetResourceManager())
+        resources->MakeFontPages();
     if (scope.EndsRefusedChain())
         ReleaseChainedLevels();
     return level;
