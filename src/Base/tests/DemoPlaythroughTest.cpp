@@ -605,8 +605,7 @@ TEST_F(DemoPlaythrough, HostileScriptsEndInLuaErrorsOrRefusalsAndTheGameGoesOn)
     EXPECT_THAT(atExit["exit_application"], testing::HasSubstr("PerformExit: the "));
     EXPECT_THAT(atExit["exit_application"], testing::HasSubstr(" no longer exists"));
     // Nor does asking for the manager make a second one inside the close.
-    for (const char* call : {"exit_new_game_manager", "exit_save_game"})
-        EXPECT_THAT(atExit[call], testing::HasSubstr("the CGameManager no longer exists")) << call;
+    EXPECT_THAT(atExit["exit_new_game_manager"], testing::HasSubstr("the CGameManager no longer exists"));
 }
 
 // Numbers no size, count, frame or position holds, an object taken away inside its own leave

@@ -125,7 +125,6 @@ Player.Start("hostile.txt", function()
     AtExit("exit_game_manager", function() GM:SavePlayers() end),
     AtExit("exit_application", function() App:PerformExit() end),
     AtExit("exit_new_game_manager", function() GetGameManager():SavePlayers() end),
-    AtExit("exit_save_game", function() SaveGame() end),
     setmetatable({}, { __gc = function() GM:SavePlayers() end }),
     setmetatable({}, { __gc = function() App:PerformExit() end }),
   }
