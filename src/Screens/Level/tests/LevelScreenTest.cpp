@@ -302,6 +302,7 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
         {"a missing picture, named as the script names it",
          "function Scene(n)\n"
          "  local rose = CreateAnimationByTextureName('Levels/Scene/Rsoe.png')\n"
+         "  DeleteAnimation(rose)  -- the script's own, picture or none\n"
          "  return {}\n"
          "end\n",
          false,
