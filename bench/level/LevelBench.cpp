@@ -6,6 +6,7 @@
 // Prints: level=L load_ms=W load_cpu_ms=C frames=N median_ms=M worst_ms=X over4ms=A over20ms=B
 // Goals: a level frame under 4 ms of CPU, no frame above 20 ms.
 #include "Brackwen/Core/ScriptHost.h"
+#include "ZemtaFramework/Engine/Engine.h"
 #include "bench/BenchCache.h"
 #include "src/Base/GameApp/GameApp.h"
 
@@ -73,6 +74,13 @@ int main(int argc, char** argv)
         return 1;
     CScriptHost* host = GetScriptHost();
     host->DoString("GM:DeletePlayer('Bench') GM:AddPlayer('Bench') GM:SetCurrPlayer('Bench')");
+    // In the game a level is never what a process draws first: its start-up screens come before.
+    // A software renderer spends 5-20 ms in each of the first two frames a process shows, on
+    // storage it makes once and fills for the first time, so two frames are drawn here, before
+    // the level, as the game draws its own, and the level's frames are measured as the game has
+    // them.
+    for (int i = 0; i < 2; ++i)
+        GetEngine()->RenderFunc();
 
     const double wall = WallMs(), cpu = ThreadCpuMs();
     host->DoString("for i, l in ipairs(Progress.LEVELS) do if l.name == '" + level +
