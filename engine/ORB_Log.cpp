@@ -6,21 +6,39 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace {
+
+// Appends one line to the log, opened and closed for every line so that the log is complete
+// whenever the program ends; false when the file cannot take it.
+bool AppendLogLine(const char* path, const char* format, va_list args)
+{
+    FILE* file = std::fopen(path, "a");
+    if (!file)
+        return false;
+    const bool written = std::vfprintf(file, format, args) >= 0 && std::fputc('\n', file) != EOF;
+    return std::fclose(file) == 0 && written;
+}
+
+bool AppendLogLine(const char* path, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const bool written = AppendLogLine(path, format, args);
+    va_end(args);
+    return written;
+}
+
+} // namespace
+
 void ORB_Impl::System_Log(const char* format, ...)
 {
     std::lock_guard<std::mutex> lock(m_logMutex);
     if (!format || !m_logFile[0])
         return;
-    // Opened and closed for every line, so that the log is complete whenever the program ends.
-    FILE* file = std::fopen(m_logFile, "a");
-    if (!file)
-        return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(file, format, args);
+    AppendLogLine(m_logFile, format, args);
     va_end(args);
-    std::fputc('\n', file);
-    std::fclose(file);
 }
 
 void ORB_Impl::_PostError(const char* message)
@@ -28,15 +46,8 @@ void ORB_Impl::_PostError(const char* message)
     if (!message)
         message = "";
     std::lock_guard<std::mutex> lock(m_logMutex);
-    bool written = !m_logFile[0] && !m_logUnwritable;
-    if (m_logFile[0])
-    {
-        // Never used as a format: a file name with a per-cent sign is logged as it is.
-        FILE* file = std::fopen(m_logFile, "a");
-        written = file && std::fprintf(file, "%s\n", message) >= 0;
-        if (file)
-            written = std::fclose(file) == 0 && written;
-    }
+    // Never used as a format: a file name with a per-cent sign is logged as it is.
+    const bool written = m_logFile[0] ? AppendLogLine(m_logFile, "%s", message) : !m_logUnwritable;
     // A log that cannot be written (a read-only save folder) must not swallow the error.
     if (!written)
     {

@@ -348,8 +348,7 @@ std::string Describe(lua_State* L, int level, const std::string& message, bool a
 
     // The forms as the reference writes them: without the object a method is called on or a
     // constructor builds, which the script does not write as an argument.
-    const std::string position = ScriptPosition(L, level + 1);
-    std::string text = (position.empty() ? "" : position + ": ") + said + "\nits forms:";
+    std::string text = SaidAt(ScriptPosition(L, level + 1), said + "\nits forms:");
     for (const SCandidate& candidate : candidates)
     {
         const bool objectFirst = methodCall || (!candidate.parameters.empty() &&

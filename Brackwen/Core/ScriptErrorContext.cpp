@@ -64,6 +64,11 @@ std::string ScriptPosition(lua_State* L, int fromLevel)
     return std::string();
 }
 
+std::string SaidAt(const std::string& position, const std::string& text)
+{
+    return position.empty() ? text : position + ": " + text;
+}
+
 std::string ScriptPosition()
 {
     // A worker thread (the picture preloader) asks on behalf of no script line.

@@ -53,3 +53,5 @@ private:
 std::string ScriptPosition();
 // The same from the given stack level of `L` upwards.
 std::string ScriptPosition(lua_State* L, int fromLevel);
+// The text as said at a position ("file:line: text"), or as it is where the position is "".
+std::string SaidAt(const std::string& position, const std::string& text);

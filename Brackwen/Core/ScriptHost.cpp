@@ -202,8 +202,7 @@ void PushExceptionMessage(lua_State* L, const std::exception& exception)
     if (dynamic_cast<const luabind::error*>(&exception) || dynamic_cast<const luabind::cast_failed*>(&exception) ||
         dynamic_cast<const CScriptObjectGone*>(&exception))
         throw;
-    const std::string position = ScriptPosition(L, 0);
-    const std::string message = (position.empty() ? "" : position + ": ") + exception.what();
+    const std::string message = SaidAt(ScriptPosition(L, 0), exception.what());
     lua_pushlstring(L, message.data(), message.size());
 }
 
@@ -580,8 +579,7 @@ void CScriptHost::ReportScriptMistake(const std::string& message)
 {
     lua_State* L = GetState();
     CLuaStackGuard guard(L);
-    const std::string position = ScriptPosition(L, 0);
-    const std::string text = position.empty() ? message : position + ": " + message;
+    const std::string text = SaidAt(ScriptPosition(L, 0), message);
     lua_pushlstring(L, text.data(), text.size());
     Report(L, false, false);
 }

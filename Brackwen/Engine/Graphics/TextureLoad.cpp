@@ -58,13 +58,13 @@ void ReportMissingFile(const std::string& path, const std::string& ext, const st
     LogFolderContents(folder);
     // The entries above are the engine's; the author is told in the script's own words, at the
     // script line that asked for the picture.
-    const std::string position = ScriptPosition();
     std::string extensions;
     for (const char* extension : kTextureExtensions)
         extensions += std::string(extensions.empty() ? "" : ", ") + "." + extension;
-    ReportAuthorMistake((position.empty() ? "" : position + ": ") + "there is no picture " +
-                        Quoted(askedAs.empty() ? path : askedAs) + (name.empty() || folder.empty() ? "" :
-                        " (nor one of that name with the extension " + extensions + ")") + ".");
+    ReportAuthorMistake(SaidAt(ScriptPosition(), "there is no picture " + Quoted(askedAs.empty() ? path : askedAs) +
+                                                      (name.empty() || folder.empty() ? "" :
+                                                       " (nor one of that name with the extension " + extensions + ")") +
+                                                      "."));
 }
 
 void Warn(const std::string& path, const std::string& text)

@@ -101,10 +101,9 @@ std::string CStringTable::Get(const std::string& key) const
     }
     if (first)
     {
-        const std::string position = ScriptPosition();
-        ReportAuthorMistake((position.empty() ? "" : position + ": ") + "the string table " +
-                                (m_path.empty() ? std::string() : m_path + " ") + "has no key \"" + key +
-                                "\"; \"" + kMissing + key + "\" is shown in its place.",
+        ReportAuthorMistake(SaidAt(ScriptPosition(), "the string table " + (m_path.empty() ? std::string() : m_path + " ") +
+                                                         "has no key \"" + key + "\"; \"" + kMissing + key +
+                                                         "\" is shown in its place."),
                             true);
     }
     return kMissing + key;

@@ -44,10 +44,9 @@ std::shared_ptr<Brackwen::CCursor> GameApp::MakeCursor(const std::string& name)
     {
         // Without an animation the cursor draws nothing in the sprite mode; say why, at the script
         // line that asked for it.
-        const std::string position = ScriptPosition();
-        ReportAuthorMistake((position.empty() ? "" : position + ": ") + "the cursor \"" + name +
-                                "\" has no animation in the resource script (the names must match exactly, letter "
-                                "case included); it draws nothing.",
+        ReportAuthorMistake(SaidAt(ScriptPosition(), "the cursor \"" + name +
+                                                         "\" has no animation in the resource script (the names "
+                                                         "must match exactly, letter case included); it draws nothing."),
                             true);
     }
     return cursor;

@@ -132,8 +132,7 @@ CLevelScreen::~CLevelScreen()
 
 void CLevelScreen::ReportNoLuaObject(const std::string& where, const std::string& why) const
 {
-    ReportAuthorMistake((where.empty() ? "" : where + ": ") + "The level \"" + GetName() + "\" has no Lua object: " +
-                        why);
+    ReportAuthorMistake(SaidAt(where, "The level \"" + GetName() + "\" has no Lua object: " + why));
 }
 
 luabind::object CLevelScreen::GetAssociatedLuaObject() const
