@@ -1,6 +1,8 @@
 // Cutting texts at character boundaries for the fixed buffers, and UTF-16 to UTF-8.
 #include "engine/TextBuffer.h"
 
+#include "platform/text/Utf8.h"
+
 #include <algorithm>
 
 bool CopyCut(char* dest, std::size_t size, std::string_view text)
@@ -8,13 +10,9 @@ bool CopyCut(char* dest, std::size_t size, std::string_view text)
     if (size == 0)
         return text.empty();
     std::size_t length = text.size();
+    // A cut never splits a character.
     if (length >= size)
-    {
-        length = size - 1;
-        // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;
-    }
+        length = platform::Utf8CharacterStart(text, size - 1);
     std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), dest);
     dest[length] = '\0';
     return length == text.size();

@@ -2,6 +2,7 @@
 #include "Brackwen/Core/GameLog.h"
 
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -153,9 +154,7 @@ std::string CutEntryText(const std::string& text)
 {
     if (text.size() <= CGameLog::kEntryLimit)
         return text;
-    size_t end = CGameLog::kEntryLimit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
+    size_t end = platform::Utf8CharacterStart(text, CGameLog::kEntryLimit);
     const size_t tag = text.rfind('<', end - 1);
     if (tag != std::string::npos && text.find('>', tag) >= end)
         end = tag;

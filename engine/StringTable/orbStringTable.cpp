@@ -3,6 +3,7 @@
 
 #include "engine/DataComplaint.h"
 #include "engine/ORB.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,9 +96,7 @@ private:
 // Cuts before the UTF-8 character that would not fit whole.
 void CutUtf8(std::string& text, size_t length)
 {
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    text.resize(length);
+    text.resize(platform::Utf8CharacterStart(text, length));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/Font/orbFont.h"
 #include "engine/ORB.h"
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
 #include "platform/window/Desktop.h"
 
 #include <algorithm>
@@ -48,19 +49,12 @@ constexpr std::size_t EntryLimit = 20 * RowCharacters;
 
 CConsole* Instance = nullptr;
 
-bool IsContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // The text cut at a character's start after at most EntryLimit bytes, saying how much is missing.
 std::string CutEntry(const std::string& text)
 {
     if (text.size() <= EntryLimit)
         return text;
-    std::size_t end = EntryLimit;
-    while (end > 0 && IsContinuationByte(text[end]))
-        --end;
+    const std::size_t end = platform::Utf8CharacterStart(text, EntryLimit);
     return text.substr(0, end) + " [" + std::to_string(text.size() - end) + " more bytes not shown]";
 }
 
@@ -161,7 +155,7 @@ void CConsole::AddLine(const std::string& text)
             for (std::size_t characters = 0; rowEnd < end && characters < RowCharacters; ++characters)
             {
                 ++rowEnd;
-                while (rowEnd < end && IsContinuationByte(entry[rowEnd]))
+                while (rowEnd < end && platform::IsUtf8Continuation(entry[rowEnd]))
                     ++rowEnd;
             }
             m_lines.push_front(entry.substr(row, rowEnd - row));

@@ -8,6 +8,7 @@
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/Font/TextFit.h"
 #include "engine/Font/orbFont.h"
+#include "platform/text/Utf8.h"
 
 #include <cmath>
 #include <cstring>
@@ -56,15 +57,6 @@ bool IsPrintableBeyondAscii(char32_t c)
 bool LeavesAMark(char32_t c)
 {
     return (c >= 0x20 && c < 0x7F) || IsPrintableBeyondAscii(c);
-}
-
-// Code points: the bytes that do not continue a sequence.
-size_t CountCharacters(const std::string& text)
-{
-    size_t count = 0;
-    for (char byte : text)
-        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    return count;
 }
 
 std::string Utf8(char32_t character)
@@ -145,10 +137,8 @@ void CTextField::Type(char32_t character)
     {
     case Backspace:
         // A whole character goes, not only its last byte.
-        while (!m_text.empty() && (static_cast<unsigned char>(m_text.back()) & 0xC0) == 0x80)
-            m_text.pop_back();
         if (!m_text.empty())
-            m_text.pop_back();
+            m_text.resize(platform::Utf8CharacterStart(m_text, m_text.size() - 1));
         return;
     case Enter:
         PerformAction();
@@ -172,7 +162,7 @@ void CTextField::Type(char32_t character)
     }
     const std::string typed = Utf8(character);
     // The maximum is a length the text may reach, never pass.
-    if (m_maxLength >= 0 && CountCharacters(m_text) >= static_cast<size_t>(m_maxLength))
+    if (m_maxLength >= 0 && platform::CountUtf8Characters(m_text) >= static_cast<size_t>(m_maxLength))
         return;
     m_text += typed;
 }
