@@ -3,6 +3,7 @@
 #include "engine/ORB_Impl.h"
 
 #include "Brackwen/Core/SystemReport.h"
+#include "platform/image/DecodeAhead.h"
 
 #include <string>
 
@@ -229,9 +230,12 @@ void ORB_Impl::Gfx_EndScene()
     m_device->EndScene();
     // The device is back on the back buffer, whatever the scene drew into.
     if (m_target)
+    {
         m_target = 0;
-    else
-        m_device->Present();
+        return;
+    }
+    m_device->Present();
+    platform::image::PicturesAhead::FirstFrameShown();
 }
 
 void ORB_Impl::Gfx_Clear(std::uint32_t color)

@@ -28,9 +28,12 @@ std::shared_ptr<orbFont::CharData> MakeGlyph(const acGraphics::SCharDescriptor& 
     return glyph;
 }
 
+// A font's pages are made when a character on them is first drawn; the first frame seldom needs them.
 std::unique_ptr<platform::image::PicturesAhead> DecodeAhead(std::vector<std::vector<std::uint8_t>> files)
 {
-    return files.empty() ? nullptr : std::make_unique<platform::image::PicturesAhead>(std::move(files));
+    return files.empty() ? nullptr
+                         : std::make_unique<platform::image::PicturesAhead>(
+                               std::move(files), platform::image::PicturesAhead::EStart::AfterFirstFrame);
 }
 
 } // namespace

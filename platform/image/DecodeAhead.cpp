@@ -2,6 +2,7 @@
 #include "platform/image/DecodeAhead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -31,6 +32,8 @@ struct PicturesAhead::Batch
     // large group held in memory at once is its files' bytes, not its decoded pictures.
     std::size_t waitingToBeTaken = 0;
     bool ending = false;
+    // Made to begin after the first frame, which has not been shown yet.
+    bool held = false;
     std::vector<std::thread> workers;
 };
 
@@ -44,6 +47,8 @@ constexpr unsigned kMostWorkers = 3;
 std::mutex aheadMutex;
 std::condition_variable pictureDone;
 std::vector<std::shared_ptr<PicturesAhead::Batch>> batches;
+// Set under the lock, read without it too: telling of the first frame again costs no lock.
+std::atomic<bool> firstFrameShown{false};
 
 // How many decoded pictures may wait for their takers.
 constexpr std::size_t kMostWaiting = 2 * kMostWorkers;
@@ -89,42 +94,63 @@ void Work(PicturesAhead::Batch& batch)
     }
 }
 
+// Under the lock: a worker for each picture no one has begun, up to the few. Without a worker the
+// pictures left are decoded where they are asked for.
+void StartWorkers(PicturesAhead::Batch& batch)
+{
+    const auto waiting = std::count_if(batch.pictures.begin(), batch.pictures.end(), [](const SPicture& picture) {
+        return picture.state == SPicture::EState::Waiting;
+    });
+    const std::size_t workers = std::min<std::size_t>(kMostWorkers, static_cast<std::size_t>(waiting));
+    try
+    {
+        for (std::size_t i = 0; i < workers; ++i)
+            batch.workers.emplace_back(Work, std::ref(batch));
+    }
+    catch (const std::system_error&)
+    {
+    }
+}
+
 } // namespace
 
-PicturesAhead::PicturesAhead(std::vector<std::vector<std::uint8_t>> files) : batch_(std::make_shared<Batch>())
+PicturesAhead::PicturesAhead(std::vector<std::vector<std::uint8_t>> files, EStart start)
+    : batch_(std::make_shared<Batch>())
 {
     batch_->pictures.resize(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         batch_->pictures[i].bytes = std::move(files[i]);
-    {
-        const std::lock_guard<std::mutex> lock(aheadMutex);
-        batches.push_back(batch_);
-    }
-    const std::size_t workers = std::min<std::size_t>(kMostWorkers, batch_->pictures.size());
-    try
-    {
-        for (std::size_t i = 0; i < workers; ++i)
-            batch_->workers.emplace_back(Work, std::ref(*batch_));
-    }
-    catch (const std::system_error&)
-    {
-        // Without a worker the pictures left are decoded where they are asked for.
-        if (batch_->workers.empty())
+    const std::lock_guard<std::mutex> lock(aheadMutex);
+    batches.push_back(batch_);
+    batch_->held = start == EStart::AfterFirstFrame && !firstFrameShown;
+    if (!batch_->held)
+        StartWorkers(*batch_);
+}
+
+void PicturesAhead::FirstFrameShown()
+{
+    if (firstFrameShown)
+        return;
+    const std::lock_guard<std::mutex> lock(aheadMutex);
+    firstFrameShown = true;
+    for (const std::shared_ptr<Batch>& batch : batches)
+        if (batch->held)
         {
-            const std::lock_guard<std::mutex> lock(aheadMutex);
-            batches.erase(std::find(batches.begin(), batches.end(), batch_));
+            batch->held = false;
+            StartWorkers(*batch);
         }
-    }
 }
 
 PicturesAhead::~PicturesAhead()
 {
+    std::vector<std::thread> workers;
     {
         const std::lock_guard<std::mutex> lock(aheadMutex);
         batch_->ending = true;
+        workers = std::move(batch_->workers);
     }
     pictureDone.notify_all();
-    for (std::thread& worker : batch_->workers)
+    for (std::thread& worker : workers)
         worker.join();
     const std::lock_guard<std::mutex> lock(aheadMutex);
     const auto found = std::find(batches.begin(), batches.end(), batch_);

@@ -23,10 +23,20 @@ namespace platform::image {
 class PicturesAhead
 {
 public:
-    explicit PicturesAhead(std::vector<std::vector<std::uint8_t>> files);
+    // When the workers begin: at once, or once the program's first frame is
+    // on screen, for pictures that frame does not need: decoded before it,
+    // their memory and cores would come out of the start-up's. A picture
+    // taken before its workers begin is decoded by its taker.
+    enum class EStart { Now, AfterFirstFrame };
+
+    explicit PicturesAhead(std::vector<std::vector<std::uint8_t>> files, EStart start = EStart::Now);
     ~PicturesAhead();
     PicturesAhead(const PicturesAhead&) = delete;
     PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+    // Told once the program's first frame is presented (again: nothing more
+    // happens): the batches waiting for it begin, and later ones begin at once.
+    static void FirstFrameShown();
 
     struct Batch;
 

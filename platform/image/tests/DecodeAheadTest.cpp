@@ -2,6 +2,7 @@
 #include "platform/image/DecodeAhead.h"
 #include "platform/image/tests/ImageFixtures.h"
 
+#include <dirent.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,19 @@ fixtures::Bytes NumberedPng(int number)
     std::vector<uint32_t> pixels = fixtures::SamplePixels();
     pixels[0] = 0xFF000000u | static_cast<uint32_t>(number);
     return fixtures::MakePng(pixels, 3, 2);
+}
+
+// The threads of this process.
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
 }
 
 std::vector<fixtures::Bytes> NumberedPngs(int count)
@@ -121,4 +135,38 @@ TEST(platform_PicturesAhead, PictureNoWorkerBeganIsDecodedByItsTaker)
     const SOutcome first = Take(files.front());
     ASSERT_TRUE(first.taken && first.decoded) << first.error;
     EXPECT_EQ(first.image.pixels[0] & 0xFF, 0u);
+}
+
+// A batch for after the first frame starts no worker before it is shown: a picture taken meanwhile
+// is decoded by its taker. Then its workers begin (and, with many pictures untaken, stay waiting
+// for takers), and a batch made after the first frame begins at once.
+TEST(platform_PicturesAhead, ABatchForAfterTheFirstFrameWaitsForIt)
+{
+    constexpr int kPictures = 40;
+    const std::vector<fixtures::Bytes> files = NumberedPngs(kPictures);
+    const int threads = ThreadCount();
+    const PicturesAhead ahead(files, PicturesAhead::EStart::AfterFirstFrame);
+    EXPECT_EQ(ThreadCount(), threads);
+    const SOutcome early = Take(files[5]);
+    ASSERT_TRUE(early.taken && early.decoded) << early.error;
+    EXPECT_EQ(early.image.pixels[0] & 0xFF, 5u);
+    EXPECT_EQ(ThreadCount(), threads);
+
+    PicturesAhead::FirstFrameShown();
+    EXPECT_EQ(ThreadCount(), threads + 3);
+    const SOutcome later = Take(files[0]);
+    ASSERT_TRUE(later.taken && later.decoded) << later.error;
+    EXPECT_EQ(later.image.pixels[0] & 0xFF, 0u);
+
+    std::vector<fixtures::Bytes> more;
+    for (int i = kPictures; i < 2 * kPictures; ++i)
+        more.push_back(NumberedPng(i));
+    {
+        const PicturesAhead after(more, PicturesAhead::EStart::AfterFirstFrame);
+        EXPECT_EQ(ThreadCount(), threads + 6);
+        const SOutcome taken = Take(more[1]);
+        ASSERT_TRUE(taken.taken && taken.decoded) << taken.error;
+        EXPECT_EQ(taken.image.pixels[0] & 0xFF, static_cast<uint32_t>(kPictures + 1));
+    }
+    EXPECT_EQ(ThreadCount(), threads + 3) << "the ended batch's workers are gone";
 }
