@@ -83,6 +83,7 @@ bool ORB_Impl::System_Initiate()
         System_Shutdown();
         return false;
     }
+    m_window->Show();
     System_Log("Init done.\n");
     m_timer.Reset(m_clock->Milliseconds());
     m_startDepth = 0;

@@ -49,6 +49,7 @@ public:
     std::string title;
 
     bool PollEvent(platform::WindowEvent& event) override;
+    void Show() override {}
     bool SetMode(platform::WindowMode mode, int width, int height) override;
     platform::WindowMode Mode() const override { return m_mode; }
     void GetClientSize(int& width, int& height) const override;

@@ -1,6 +1,7 @@
 // The heap kept for reuse, and its start-up share filled in ahead.
 #include "platform/system/Heap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
@@ -19,28 +20,52 @@ void KeepFreedHeap()
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
 
-HeapReserve::HeapReserve(std::size_t bytes, const std::function<void()>& waitBeforeFilling)
+namespace {
+
+// The whole pages of a block of `bytes` taken from the heap and handed back at once (the pages at
+// its ends may hold other blocks); an empty range when there are none. Handed back before they
+// are filled in: filling pages in changes no byte in them, so the heap may hand the block out
+// again at once.
+struct SPages
+{
+    std::uintptr_t first = 0;
+    std::uintptr_t end = 0;
+};
+
+SPages TakeAndHandBack(std::size_t bytes)
 {
     KeepFreedHeap();
     void* block = std::malloc(bytes);
     if (block == nullptr)
-        return;
-    // Only the whole pages inside the block: the pages at its ends may hold other blocks.
+        return {};
     const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) / page * page;
-    // Free before it is filled in: filling pages in changes no byte in them, so the heap may hand
-    // the block out again at once. Where the system cannot fill pages in without writing them
-    // (before Linux 5.14), nothing is done.
+    SPages pages;
+    pages.first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
+    pages.end = std::max(pages.first, (reinterpret_cast<std::uintptr_t>(block) + bytes) / page * page);
     std::free(block);
-    if (end <= first)
+    return pages;
+}
+
+// Where the system cannot fill pages in without writing them (before Linux 5.14), nothing is done.
+void FillIn(const SPages& pages)
+{
+    if (pages.end > pages.first)
+        madvise(reinterpret_cast<void*>(pages.first), pages.end - pages.first, MADV_POPULATE_WRITE);
+}
+
+} // namespace
+
+HeapReserve::HeapReserve(std::size_t bytes, const std::function<void()>& waitBeforeFilling)
+{
+    const SPages pages = TakeAndHandBack(bytes);
+    if (pages.end <= pages.first)
         return;
     try
     {
-        thread_ = std::thread([first, end, waitBeforeFilling] {
+        thread_ = std::thread([pages, waitBeforeFilling] {
             if (waitBeforeFilling)
                 waitBeforeFilling();
-            madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+            FillIn(pages);
         });
     }
     catch (const std::system_error&)
@@ -53,6 +78,11 @@ HeapReserve::~HeapReserve()
 {
     if (thread_.joinable())
         thread_.join();
+}
+
+void FillThreadHeap(std::size_t bytes)
+{
+    FillIn(TakeAndHandBack(bytes));
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // The drawing driver's libraries loaded ahead of the first window.
 #include "platform/window/DriverPreload.h"
+#include "platform/system/Heap.h"
 #include "platform/window/CompilerWarmUp.h"
-#include "platform/window/SdlWindow.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -23,6 +23,10 @@ std::condition_variable loadingDone;
 std::condition_variable warmUpReleased;
 int loadingCount = 0;
 int firstShadersCompiled = 0;
+
+// About what the warm-up's driver set-up and first compile take from this thread's heap (Mesa's
+// software renderer: 9 MB), filled in before it at a tenth of the cost of faulting it in.
+constexpr std::size_t kWarmUpHeap = 16 << 20;
 
 std::string Environment(const char* name)
 {
@@ -84,13 +88,13 @@ private:
 std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver, bool hasDisplay,
                                                   const std::string& libraryFolder, const std::string& driverPath)
 {
-    // SDL takes an X display first, or draws offscreen or on Wayland when told to; the window's
-    // OpenGL comes through EGL on each of them (PreferEglOnX). Its dummy driver draws nothing.
+    // SDL takes an X display first; with none, or when told to draw offscreen or on Wayland, its
+    // OpenGL comes through EGL. Its dummy driver draws nothing.
     const bool x11 = videoDriver.empty() ? hasDisplay : videoDriver == "x11";
-    const bool egl = x11 || videoDriver.empty() || videoDriver == "offscreen" || videoDriver == "wayland";
-    if (!egl)
+    const bool egl = !x11 && (videoDriver.empty() || videoDriver == "offscreen" || videoDriver == "wayland");
+    if (!x11 && !egl)
         return {};
-    std::vector<std::string> libraries{"libEGL_mesa.so.0"};
+    std::vector<std::string> libraries{x11 ? "libGLX_mesa.so.0" : "libEGL_mesa.so.0"};
     // The driver itself: Mesa's software renderer, where the compiler that makes up most of the
     // loading comes in. Mesa's hardware drivers are built into the same file, so a machine with
     // a graphics card loads the same code under another name.
@@ -112,7 +116,6 @@ DriverPreload::DriverPreload()
                                                    LibraryFolder(), Environment("LIBGL_DRIVERS_PATH"));
     if (libraries.empty())
         return;
-    PreferEglOnX();
     // A dlopen or dlsym waits while another thread loads a library, and the driver holds the
     // loader for most of its loading. SDL looks its D-Bus library up when its first subsystem
     // starts (it keeps it until SDL quits): that happens here, so that the video's start, which
@@ -150,6 +153,8 @@ DriverPreload::DriverPreload()
             if (egl != nullptr)
                 handles_.push_back(egl);
             loaded();
+            if (egl != nullptr)
+                FillThreadHeap(kWarmUpHeap);
             WarmUpCompiler(egl);
         });
     }

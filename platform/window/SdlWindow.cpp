@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-#include <dlfcn.h>
-
 namespace platform {
 namespace {
 
@@ -66,23 +64,13 @@ SDL_Surface* SurfaceFromPixels(const uint32_t* pixels, int width, int height)
 
 } // namespace
 
-void PreferEglOnX()
-{
-    // The library stays loaded: SDL and the driver's preload load it again.
-    static const bool asked = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL) != nullptr &&
-                              SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1") == SDL_TRUE;
-    (void)asked;
-}
-
 // Starting SDL's video costs a connection to the display server, its input
 // method (libX11 parses the locale's whole compose table) and its screen
 // lists: tens of milliseconds a time under X. The questions the program asks
 // before its window opens would each pay that again, so the first successful
 // start is kept until the program ends; later starts only count a use.
-SdlVideo::SdlVideo()
+SdlVideo::SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
 {
-    PreferEglOnX();
-    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     struct SKeptStart
     {
         SKeptStart() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
@@ -142,13 +130,17 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
         error = "the display can't show " + std::to_string(width) + " x " + std::to_string(height);
         return nullptr;
     }
-    SDL_ShowWindow(handle);
-    x11::PaintBlack(handle);
     SDL_StartTextInput();
     return window;
 }
 
 SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {}
+
+void SdlWindow::Show()
+{
+    SDL_ShowWindow(window_);
+    x11::PaintBlack(window_);
+}
 
 SdlWindow::~SdlWindow()
 {

@@ -10,15 +10,6 @@
 
 namespace platform {
 
-// On X the window's OpenGL comes through EGL, as on every other display SDL
-// knows: the driver is set up once, where GLX first makes and drops a context
-// of its own to read the driver's extensions (tens of milliseconds with a
-// software renderer). SDL chooses when its video first starts, so this is
-// asked before (SdlVideo does; the driver's preload does sooner, before its
-// loading, which would hold up the look for the EGL library). Without an EGL
-// library SDL keeps to GLX; a choice made in the environment stands.
-void PreferEglOnX();
-
 // Keeps SDL's video subsystem initialised while it lives (SDL counts the
 // uses); the first one that starts it keeps it started until the program ends.
 class SdlVideo
@@ -44,6 +35,7 @@ public:
     SDL_Window* Handle() const { return window_; }
 
     bool PollEvent(WindowEvent& event) override;
+    void Show() override;
     bool SetMode(WindowMode mode, int width, int height) override;
     WindowMode Mode() const override { return mode_; }
     void GetClientSize(int& width, int& height) const override;

@@ -75,6 +75,12 @@ public:
     // The next pending event; false when there is none. Never waits.
     virtual bool PollEvent(WindowEvent& event) = 0;
 
+    // Shows the window, black until its first frame. Its drawing device is
+    // best made before: the display server then fills the new window in while
+    // the program gets its first frame ready, instead of before the device's
+    // start, which waits for the server's answers.
+    virtual void Show() = 0;
+
     // Switches the mode; width and height are the client size (Windowed) or
     // the display mode (FullScreen) and are ignored for Widescreen. False,
     // with the mode unchanged, when the display cannot do it. Leaving windowed
@@ -116,9 +122,9 @@ public:
                                                  int hotY) = 0;
 };
 
-// Creates and shows the window in the mode, its picture with a depth and
-// stencil buffer when asked for; null with a reason in error when it cannot be
-// made.
+// Creates the window in the mode, hidden until Show, its picture with a depth
+// and stencil buffer when asked for; null with a reason in error when it
+// cannot be made.
 std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mode, int width, int height,
                                      bool depthStencil, std::string& error);
 

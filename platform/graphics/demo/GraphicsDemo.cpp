@@ -275,6 +275,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    window->Show();
     Scene scene;
     scene.checker = MakeTexture(*device, 64, Checker);
     scene.disc = MakeTexture(*device, 64, Disc);

@@ -22,20 +22,20 @@ TEST(platform_DriverPreload, LoadsTheLibrariesOfTheDriverSdlWillUse)
         std::string libraryFolder, driverPath;
         std::vector<std::string> expected;
     } cases[] = {
-        // SDL takes X when a display is named, and the window's OpenGL comes through EGL on X too.
-        {"", true, folder, "", {"libEGL_mesa.so.0", driver}},
+        // SDL takes X when a display is named, EGL otherwise.
+        {"", true, folder, "", {"libGLX_mesa.so.0", driver}},
         {"", false, folder, "", {"libEGL_mesa.so.0", driver}},
         // A driver named in the environment wins over the display.
         {"offscreen", true, folder, "", {"libEGL_mesa.so.0", driver}},
         {"wayland", true, folder, "", {"libEGL_mesa.so.0", driver}},
-        {"x11", false, folder, "", {"libEGL_mesa.so.0", driver}},
+        {"x11", false, folder, "", {"libGLX_mesa.so.0", driver}},
         // Drivers that draw without OpenGL, or that this does not know, load nothing ahead.
         {"dummy", true, folder, "", {}},
         {"kmsdrm", false, folder, "", {}},
         // The driver folder the environment names comes first (its first entry is searched first).
-        {"", true, folder, "/opt/mesa/dri:/usr/lib/dri", {"libEGL_mesa.so.0", "/opt/mesa/dri/swrast_dri.so"}},
+        {"", true, folder, "/opt/mesa/dri:/usr/lib/dri", {"libGLX_mesa.so.0", "/opt/mesa/dri/swrast_dri.so"}},
         // Without a known folder only the vendor library is loaded.
-        {"", true, "", "", {"libEGL_mesa.so.0"}},
+        {"", true, "", "", {"libGLX_mesa.so.0"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DriverPreload::Libraries(c.videoDriver, c.hasDisplay, c.libraryFolder, c.driverPath), c.expected)

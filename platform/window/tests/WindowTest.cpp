@@ -20,6 +20,7 @@ protected:
         std::string error;
         window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
         ASSERT_NE(window, nullptr) << error;
+        window->Show();
         WindowEvent ignored;
         while (window->PollEvent(ignored))
         {

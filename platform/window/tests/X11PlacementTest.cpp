@@ -1,7 +1,6 @@
 // The window on a display server of its own where no window manager runs: a
 // full-screen window really covers the display, the windowed size comes back,
-// a new window shows black, not what lay beneath it, and its OpenGL comes
-// through EGL.
+// and a new window shows black, not what lay beneath it.
 #include "platform/window/SdlWindow.h"
 #include "platform/window/tests/PrivateDisplay.h"
 
@@ -13,8 +12,6 @@
 
 #include <cstdlib>
 #include <string>
-
-#include <dlfcn.h>
 
 using namespace platform;
 
@@ -76,6 +73,7 @@ TEST_F(X11Window, WithoutAWindowManagerTheWindowCoversTheDisplayAndComesBack)
     std::string error;
     auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
     ASSERT_NE(window, nullptr) << error;
+    window->Show();
     SDL_Window* handle = static_cast<SdlWindow*>(window.get())->Handle();
 
     ASSERT_TRUE(window->SetMode(WindowMode::Widescreen, 0, 0));
@@ -103,6 +101,7 @@ TEST_F(X11Window, ANewWindowIsBlackBeforeItsFirstFrame)
     std::string error;
     auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
     ASSERT_NE(window, nullptr) << error;
+    window->Show();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SdlWindow*>(window.get())->Handle(), &info));
@@ -116,19 +115,6 @@ TEST_F(X11Window, ANewWindowIsBlackBeforeItsFirstFrame)
             lit += XGetPixel(image, x, y) != 0;
     XDestroyImage(image);
     EXPECT_EQ(lit, 0) << "the window shows the white root beneath it";
-}
-
-// GLX would first make and drop a context of its own; the driver's GLX side is never loaded.
-TEST_F(X11Window, TheWindowsOpenGlComesThroughEgl)
-{
-    std::string error;
-    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
-    ASSERT_NE(window, nullptr) << error;
-    SDL_GLContext context = SDL_GL_CreateContext(static_cast<SdlWindow*>(window.get())->Handle());
-    ASSERT_NE(context, nullptr) << SDL_GetError();
-    EXPECT_NE(dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NOLOAD), nullptr);
-    EXPECT_EQ(dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_NOLOAD), nullptr);
-    SDL_GL_DeleteContext(context);
 }
 
 } // namespace
