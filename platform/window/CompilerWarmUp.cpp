@@ -1,8 +1,8 @@
 // One shader compiled in a windowless context of its own, kept until the window's context has
 // compiled its first.
 #include "platform/window/CompilerWarmUp.h"
+#include "platform/window/ExtensionList.h"
 
-#include <cstring>
 
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -17,15 +17,6 @@ const char* const kShader = "#version 120\n"
                             "uniform sampler2D picture;\n"
                             "varying vec2 uv;\n"
                             "void main() { gl_FragColor = texture2D(picture, uv); }\n";
-
-bool HasExtension(const char* extensions, const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    for (const char* at = extensions; at && (at = std::strstr(at, name)) != nullptr; at += length)
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
-}
 
 template <class Function>
 Function Find(void* library, const char* name)

@@ -2,15 +2,33 @@
 #include "platform/window/SdlWindow.h"
 
 #include "platform/window/DriverPreload.h"
+#include "platform/window/GlxContext.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/PointScale.h"
 #include "platform/window/X11Placement.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+
+#include <SDL2/SDL_syswm.h>
 
 namespace platform {
 namespace {
+
+class SdlGlContext : public GlContext
+{
+public:
+    SdlGlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    ~SdlGlContext() override { SDL_GL_DeleteContext(context_); }
+    void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
+    void SetSwapInterval(int interval) override { SDL_GL_SetSwapInterval(interval); }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
 
 class SdlCursor : public Cursor
 {
@@ -103,28 +121,39 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     }
     // The window loads its OpenGL driver; one being loaded ahead is finished first.
     DriverPreload::WaitForLoading();
-    // The OpenGL device draws into this window: a 2.1 context, and its depth
-    // and stencil, must be asked for before the window exists. Without them a
-    // software renderer also drops the drawing that a later opaque picture
-    // covers whole.
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+    // On X the device's context comes through GLX on a connection of its own (GlxContext.h): the
+    // window is made without OpenGL, on a visual GLX draws on. Elsewhere SDL's OpenGL serves: a
+    // 2.1 context, and its depth and stencil, must be asked for before the window exists. Without
+    // them a software renderer also drops the drawing that a later opaque picture covers whole.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const unsigned long glxVisual =
+        driver != nullptr && std::strcmp(driver, "x11") == 0 ? glx::ChooseVisual(depthStencil) : 0;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (glxVisual != 0)
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(glxVisual).c_str());
+    else
+    {
+        flags |= SDL_WINDOW_OPENGL;
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+    }
     // The player (or the window manager) may give the window any size, and a
     // high-density display its full number of pixels: the engine fits its
     // picture to whatever drawable area the window has.
     SDL_Window* handle =
-        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (glxVisual != 0)
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
     if (handle == nullptr)
     {
         error = std::string("can't create window: ") + SDL_GetError();
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindow>(handle);
+    auto window = std::make_unique<SdlWindow>(handle, depthStencil, glxVisual != 0);
     if (!window->SetMode(mode, width, height))
     {
         error = "the display can't show " + std::to_string(width) + " x " + std::to_string(height);
@@ -134,7 +163,32 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     return window;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {}
+SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, bool glx)
+    : window_(window), depthStencil_(depthStencil), glx_(glx)
+{
+}
+
+std::unique_ptr<GlContext> SdlWindow::CreateGlContext(std::string& error)
+{
+    if (glx_)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        {
+            error = "the window has no X window";
+            return nullptr;
+        }
+        return glx::CreateContext(info.info.x11.window, depthStencil_, error);
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    if (context == nullptr)
+    {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<SdlGlContext>(window_, context);
+}
 
 void SdlWindow::Show()
 {

@@ -2,9 +2,12 @@
 // into its SDL window).
 #pragma once
 
+#include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
 
 #include <deque>
+#include <memory>
+#include <string>
 
 #include <SDL2/SDL.h>
 
@@ -28,11 +31,14 @@ private:
 class SdlWindow : public Window
 {
 public:
-    // Use CreateWindow.
-    explicit SdlWindow(SDL_Window* window);
+    // Use CreateWindow. `glx`: the window was made for a GLX context (GlxContext.h), not SDL's.
+    SdlWindow(SDL_Window* window, bool depthStencil, bool glx);
     ~SdlWindow() override;
 
     SDL_Window* Handle() const { return window_; }
+    // The context the window's drawing device draws with, current on the calling thread; null
+    // with the reason in error.
+    std::unique_ptr<GlContext> CreateGlContext(std::string& error);
 
     bool PollEvent(WindowEvent& event) override;
     void Show() override;
@@ -70,6 +76,8 @@ private:
 
     SdlVideo video_;
     SDL_Window* window_;
+    bool depthStencil_;
+    bool glx_;
     WindowMode mode_ = WindowMode::Windowed;
     bool focused_ = false;
     bool minimized_ = false;

@@ -5,6 +5,7 @@
 #include "platform/graphics/gl/GlTexture.h"
 #include "platform/system/Heap.h"
 #include "platform/window/DriverPreload.h"
+#include "platform/window/ExtensionList.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
@@ -147,17 +148,17 @@ std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& 
         error = "the OpenGL device needs an SDL window";
         return nullptr;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(sdl->Handle());
+    std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
     if (context == nullptr)
     {
-        error = std::string("can't create an OpenGL context: ") + SDL_GetError();
+        error = "can't create an OpenGL context: " + error;
         return nullptr;
     }
     // The software renderers bin every frame's triangles into blocks taken from the heap and
     // free them when the frame is drawn; handed back to the system, the next frame would fault
     // each page in again (at 10000 sprites most of the main thread's time).
     KeepFreedHeap();
-    auto device = std::make_unique<GlDevice>(sdl->Handle(), context, parameters);
+    auto device = std::make_unique<GlDevice>(sdl->Handle(), std::move(context), parameters);
     if (!device->Init(error))
         return nullptr;
     return device;
@@ -167,8 +168,8 @@ const bool registered = RegisterDeviceMaker(&CreateGlDevice);
 
 } // namespace
 
-GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& parameters)
-    : Device(parameters), window_(window), context_(context), thread_(std::this_thread::get_id())
+GlDevice::GlDevice(SDL_Window* window, std::unique_ptr<GlContext> context, const PresentParameters& parameters)
+    : Device(parameters), window_(window), context_(std::move(context)), thread_(std::this_thread::get_id())
 {
 }
 
@@ -180,7 +181,7 @@ GlDevice::~GlDevice()
     glDeleteTextures(1, &white_);
     for (Program& program : programs_)
         glDeleteProgram(program.name);
-    SDL_GL_DeleteContext(context_);
+    context_.reset();
 }
 
 bool GlDevice::BuildProgram(Program& program, unsigned features, std::string& error)
@@ -253,7 +254,7 @@ bool GlDevice::Init(std::string& error)
         error = std::string("OpenGL 2.1 is needed, the driver has ") + (version ? version : "none");
         return false;
     }
-    if (major < 3 && !SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object"))
+    if (major < 3 && !HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_ARB_framebuffer_object"))
     {
         error = "the OpenGL driver has no framebuffer objects";
         return false;
@@ -321,7 +322,7 @@ bool GlDevice::Init(std::string& error)
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glDisable(GL_SCISSOR_TEST);
-    SDL_GL_SetSwapInterval(Parameters().vsync ? 1 : 0);
+    context_->SetSwapInterval(Parameters().vsync ? 1 : 0);
     // The window's buffers are cleared and handed to the renderer at once: a software renderer's
     // threads then take the first writes to the buffers' memory (milliseconds of page faults) beside
     // the start-up's work, not within the first frame.
@@ -339,7 +340,7 @@ bool GlDevice::Init(std::string& error)
 bool GlDevice::Reset(const PresentParameters& parameters)
 {
     SetParameters(parameters);
-    SDL_GL_SetSwapInterval(parameters.vsync ? 1 : 0);
+    context_->SetSwapInterval(parameters.vsync ? 1 : 0);
     transformDirty_ = true;
     clipDirty_ = true;
     return true;
@@ -378,7 +379,7 @@ void GlDevice::Present()
     // now, it is drawn while the game waits for its next frame.
     glFlush();
     parts_.FrameEnded();
-    SDL_GL_SwapWindow(window_);
+    context_->SwapBuffers();
     presented_ = true;
 }
 

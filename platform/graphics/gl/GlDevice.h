@@ -4,7 +4,9 @@
 #include "platform/graphics/Device.h"
 #include "platform/graphics/gl/FrameParts.h"
 #include "platform/graphics/gl/GlHeaders.h"
+#include "platform/window/GlContext.h"
 
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,7 +26,7 @@ class GlDevice : public Device
 {
 public:
     // Takes over the context, which must be current on this thread.
-    GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParameters& parameters);
+    GlDevice(SDL_Window* window, std::unique_ptr<GlContext> context, const PresentParameters& parameters);
     ~GlDevice() override;
     // Shaders and buffers; false with a reason when GL cannot give them.
     bool Init(std::string& error);
@@ -122,7 +124,7 @@ private:
     bool TargetHasStencil() const;
 
     SDL_Window* window_;
-    SDL_GLContext context_;
+    std::unique_ptr<GlContext> context_;
     std::thread::id thread_;
     int maxTextureSide_ = 0;
     GLuint vertexBuffer_ = 0;

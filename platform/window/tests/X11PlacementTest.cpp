@@ -1,11 +1,13 @@
 // The window on a display server of its own where no window manager runs: a
 // full-screen window really covers the display, the windowed size comes back,
-// and a new window shows black, not what lay beneath it.
+// a new window shows black, not what lay beneath it, and its OpenGL context
+// draws into it and shows what it drew.
 #include "platform/window/SdlWindow.h"
 #include "platform/window/tests/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
+#include <GL/gl.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -115,6 +117,41 @@ TEST_F(X11Window, ANewWindowIsBlackBeforeItsFirstFrame)
             lit += XGetPixel(image, x, y) != 0;
     XDestroyImage(image);
     EXPECT_EQ(lit, 0) << "the window shows the white root beneath it";
+}
+
+// The context comes through GLX on a connection of its own; SDL made the window without OpenGL.
+TEST_F(X11Window, TheWindowsContextDrawsAndSwapsIntoIt)
+{
+    for (const bool depthStencil : {false, true})
+    {
+        std::string error;
+        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, depthStencil, error);
+        ASSERT_NE(window, nullptr) << error;
+        window->Show();
+        auto* sdl = static_cast<SdlWindow*>(window.get());
+        EXPECT_FALSE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
+        std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
+        ASSERT_NE(context, nullptr) << error;
+        GLint depthBits = -1, stencilBits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        EXPECT_EQ(depthBits, depthStencil ? 24 : 0);
+        EXPECT_EQ(stencilBits, depthStencil ? 8 : 0);
+        glViewport(0, 0, 320, 240);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        context->SwapBuffers();
+        glFinish();
+
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(sdl->Handle(), &info));
+        XSync(info.info.x11.display, False);
+        XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 160, 120, 1, 1, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFF0000u) << "depth and stencil " << depthStencil;
+        XDestroyImage(image);
+    }
 }
 
 } // namespace
