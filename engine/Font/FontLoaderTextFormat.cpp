@@ -1,9 +1,12 @@
 // BMFont text descriptors: a line name followed by key=value pairs.
 #include "engine/Font/FontLoaderTextFormat.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <string>
 
 namespace acGraphics {
 
@@ -17,18 +20,18 @@ bool IsSpace(char c)
 class CLineTokens
 {
 public:
-    explicit CLineTokens(const std::string& line) : m_line(line) {}
+    explicit CLineTokens(std::string_view line) : m_line(line) {}
 
     // The next token: up to white space or "=", or a quoted text with both
     // quotes (to the line's end when the closing one is missing).
-    std::string Next()
+    std::string_view Next()
     {
         SkipSpaces();
         size_t start = m_pos;
         if (m_pos < m_line.size() && m_line[m_pos] == '"')
         {
             size_t close = m_line.find('"', m_pos + 1);
-            m_pos = close == std::string::npos ? m_line.size() : close + 1;
+            m_pos = close == std::string_view::npos ? m_line.size() : close + 1;
         }
         else
             while (m_pos < m_line.size() && !IsSpace(m_line[m_pos]) && m_line[m_pos] != '=')
@@ -52,15 +55,29 @@ private:
             ++m_pos;
     }
 
-    const std::string& m_line;
+    std::string_view m_line;
     size_t m_pos = 0;
 };
 
 // Decimal up to the first character that is not part of the number; 0 when
 // there is none. Out-of-range values are held at the ends of int.
-int ToInt(const std::string& text)
+int ToInt(std::string_view text)
 {
-    long value = std::strtol(text.c_str(), nullptr, 10);
+    // strtol reads a terminated text; a number's token fits the buffer.
+    char buffer[32];
+    std::string longer;
+    const char* start = buffer;
+    if (text.size() < sizeof buffer)
+    {
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = '\0';
+    }
+    else
+    {
+        longer.assign(text);
+        start = longer.c_str();
+    }
+    long value = std::strtol(start, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)
@@ -68,7 +85,7 @@ int ToInt(const std::string& text)
     return static_cast<int>(value);
 }
 
-std::string Unquoted(const std::string& text)
+std::string_view Unquoted(std::string_view text)
 {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
         return text.substr(1, text.size() - 2);
@@ -77,59 +94,71 @@ std::string Unquoted(const std::string& text)
     return text;
 }
 
+// The keys the font reads from "common", "page" and "char" lines.
+enum EKey { kLineHeight, kPages, kId, kFile, kX, kY, kWidth, kHeight, kXOffset, kYOffset, kXAdvance, kPage, kKeys };
+constexpr std::array<std::string_view, kKeys> kKeyNames = {"lineHeight", "pages",   "id",      "file",
+                                                          "x",          "y",       "width",   "height",
+                                                          "xoffset",    "yoffset", "xadvance", "page"};
+
 } // namespace
 
 int CFontLoaderTextFormat::Load()
 {
+    const std::string_view bytes(m_bytes);
     size_t start = 0;
-    while (start < m_bytes.size())
+    while (start < bytes.size())
     {
-        size_t end = m_bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = m_bytes.size();
-        ReadLine(m_bytes.substr(start, end - start));
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        ReadLine(bytes.substr(start, end - start));
         start = end + 1;
     }
     return 0;
 }
 
-void CFontLoaderTextFormat::ReadLine(const std::string& line)
+void CFontLoaderTextFormat::ReadLine(std::string_view line)
 {
     CLineTokens tokens(line);
-    std::string kind = tokens.Next();
+    const std::string_view kind = tokens.Next();
     // "info" and "kerning" lines carry nothing the font uses.
     if (kind != "common" && kind != "page" && kind != "char")
         return;
 
-    std::map<std::string, std::string> values;
+    // A key given twice keeps its last value; one not given reads as 0 (an empty file name).
+    std::array<std::string_view, kKeys> values{};
+    std::array<bool, kKeys> given{};
     for (;;)
     {
-        std::string key = tokens.Next();
+        const std::string_view key = tokens.Next();
         if (key.empty() || !tokens.TakeEquals())
             break;
-        values[key] = tokens.Next();
+        const std::string_view value = tokens.Next();
+        const auto known = std::find(kKeyNames.begin(), kKeyNames.end(), key);
+        if (known == kKeyNames.end())
+            continue;
+        const auto index = static_cast<size_t>(known - kKeyNames.begin());
+        values[index] = value;
+        given[index] = true;
     }
-    auto number = [&values](const char* key) {
-        auto found = values.find(key);
-        return found == values.end() ? 0 : ToInt(found->second);
-    };
+    auto number = [&](EKey key) { return given[key] ? ToInt(values[key]) : 0; };
 
     if (kind == "common")
-        SetCommonInfo(number("lineHeight"), number("pages"));
+        SetCommonInfo(number(kLineHeight), number(kPages));
     else if (kind == "page")
-        AddPage(number("id"), Unquoted(values["file"]));
+        AddPage(number(kId), std::string(Unquoted(values[kFile])));
     else
     {
         SCharDescriptor descriptor;
-        descriptor.x = number("x");
-        descriptor.y = number("y");
-        descriptor.width = number("width");
-        descriptor.height = number("height");
-        descriptor.xOffset = number("xoffset");
-        descriptor.yOffset = number("yoffset");
-        descriptor.xAdvance = number("xadvance");
-        descriptor.page = number("page");
-        AddChar(number("id"), descriptor);
+        descriptor.x = number(kX);
+        descriptor.y = number(kY);
+        descriptor.width = number(kWidth);
+        descriptor.height = number(kHeight);
+        descriptor.xOffset = number(kXOffset);
+        descriptor.yOffset = number(kYOffset);
+        descriptor.xAdvance = number(kXAdvance);
+        descriptor.page = number(kPage);
+        AddChar(number(kId), descriptor);
     }
 }
 

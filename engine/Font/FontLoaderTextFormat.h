@@ -3,6 +3,8 @@
 
 #include "engine/Font/FontLoader.h"
 
+#include <string_view>
+
 namespace acGraphics {
 
 class CFontLoaderTextFormat : public CFontLoader
@@ -14,7 +16,7 @@ public:
     int Load() override;
 
 private:
-    void ReadLine(const std::string& line);
+    void ReadLine(std::string_view line);
 };
 
 } // namespace acGraphics
