@@ -211,10 +211,13 @@ std::set<std::string> StandardGlobals()
     std::set<std::string> names;
     lua_State* plain = luaL_newstate();
     luaL_openlibs(plain);
-    luabind::object globals = luabind::globals(plain);
-    for (luabind::iterator i(globals), end; i != end; ++i)
-        if (luabind::type(i.key()) == LUA_TSTRING)
-            names.insert(luabind::object_cast<std::string>(i.key()));
+    {
+        // Gone before the state is closed: an object lets go of its reference into the state.
+        const luabind::object globals = luabind::globals(plain);
+        for (luabind::iterator i(globals), end; i != end; ++i)
+            if (luabind::type(i.key()) == LUA_TSTRING)
+                names.insert(luabind::object_cast<std::string>(i.key()));
+    }
     lua_close(plain);
     return names;
 }
