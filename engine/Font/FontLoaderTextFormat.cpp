@@ -5,7 +5,6 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace acGraphics {
@@ -69,7 +68,8 @@ int ToInt(std::string_view text)
     const char* start = buffer;
     if (text.size() < sizeof buffer)
     {
-        std::memcpy(buffer, text.data(), text.size());
+        // A key not given has no text at all: no bytes to copy.
+        text.copy(buffer, text.size());
         buffer[text.size()] = '\0';
     }
     else
@@ -125,9 +125,9 @@ void CFontLoaderTextFormat::ReadLine(std::string_view line)
     if (kind != "common" && kind != "page" && kind != "char")
         return;
 
-    // A key given twice keeps its last value; one not given reads as 0 (an empty file name).
+    // A key given twice keeps its last value; one not given is empty, which reads as 0 (an empty
+    // file name).
     std::array<std::string_view, kKeys> values{};
-    std::array<bool, kKeys> given{};
     for (;;)
     {
         const std::string_view key = tokens.Next();
@@ -135,13 +135,10 @@ void CFontLoaderTextFormat::ReadLine(std::string_view line)
             break;
         const std::string_view value = tokens.Next();
         const auto known = std::find(kKeyNames.begin(), kKeyNames.end(), key);
-        if (known == kKeyNames.end())
-            continue;
-        const auto index = static_cast<size_t>(known - kKeyNames.begin());
-        values[index] = value;
-        given[index] = true;
+        if (known != kKeyNames.end())
+            values[static_cast<size_t>(known - kKeyNames.begin())] = value;
     }
-    auto number = [&](EKey key) { return given[key] ? ToInt(values[key]) : 0; };
+    auto number = [&values](EKey key) { return ToInt(values[key]); };
 
     if (kind == "common")
         SetCommonInfo(number(kLineHeight), number(kPages));

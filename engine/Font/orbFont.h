@@ -181,7 +181,8 @@ private:
     std::vector<HTEXTURE> m_replacedPages;
     // A BMFont descriptor's pages are made when a glyph on them is first drawn: a font's pages
     // are large, and the first screens draw a few of the fonts the game loads. Their files are
-    // decoded on worker threads from the font's loading on, so that drawing finds them decoded.
+    // decoded on worker threads once the program's first frame is shown (at once for a font
+    // loaded later), so that drawing finds them decoded.
     struct SPendingPage
     {
         std::string path;  // empty once made, and for pages not named
