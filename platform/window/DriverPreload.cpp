@@ -1,6 +1,7 @@
 // The drawing driver's libraries loaded ahead of the first window.
 #include "platform/window/DriverPreload.h"
 #include "platform/system/Heap.h"
+#include "platform/system/LibraryPages.h"
 #include "platform/window/CompilerWarmUp.h"
 
 #include <condition_variable>
@@ -139,19 +140,23 @@ DriverPreload::DriverPreload()
     try
     {
         thread_ = std::thread([this, loaded, libraries = std::move(libraries)] {
-            for (const std::string& library : libraries)
+            void* egl = nullptr;
             {
-                // A path that is not there (another driver, another layout) is left to the window.
-                if (library.find('/') != std::string::npos && !IsFile(library))
-                    continue;
-                if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
-                    handles_.push_back(handle);
+                const LibraryPagesFiller filler;
+                for (const std::string& library : libraries)
+                {
+                    // A path that is not there (another driver, another layout) is left to the window.
+                    if (library.find('/') != std::string::npos && !IsFile(library))
+                        continue;
+                    if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
+                        handles_.push_back(handle);
+                }
+                // EGL's front, which the warm-up of the shader compiler goes through (small: its
+                // vendor library comes in with the warm-up's display).
+                egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+                if (egl != nullptr)
+                    handles_.push_back(egl);
             }
-            // EGL's front, which the warm-up of the shader compiler goes through (small: its
-            // vendor library comes in with the warm-up's display).
-            void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
-            if (egl != nullptr)
-                handles_.push_back(egl);
             loaded();
             if (egl != nullptr)
                 FillThreadHeap(kWarmUpHeap);

@@ -12,8 +12,9 @@ namespace platform {
 // environment for a moment), and kept until main returns. Opening the first
 // window loads the driver's libraries, a software renderer's compiler among
 // them: tens of milliseconds of relocations on the thread that waits for the
-// window. Loaded here first, they are found loaded when the window asks for
-// them. A window opened sooner waits for the rest of the loading (it would
+// window. Loaded here first (their relocated pages filled in beside the
+// loading, see LibraryPagesFiller), they are found loaded when the window asks
+// for them. A window opened sooner waits for the rest of the loading (it would
 // wait for the loader's lock anyway), so the driver is used only once it is
 // whole. Once loaded, the thread readies the driver's shader compiler for the
 // window's first shaders (CompilerWarmUp) and holds it ready until they are
