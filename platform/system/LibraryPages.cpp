@@ -58,10 +58,12 @@ std::vector<LibraryPagesFiller::SMapping> LibraryPagesFiller::WritableFileMappin
         std::size_t next = maps.find('\n', line);
         if (next == std::string::npos)
             next = maps.size();
-        // "start-end perms offset major:minor inode path", the numbers but the inode in hex.
-        const std::string fields = maps.substr(line, next - line);
+        // "start-end perms offset major:minor inode path", the numbers but the inode in hex. The
+        // fields read come before the path, well within the line's first bytes.
+        char fields[128] = {};
+        maps.copy(fields, std::min(next - line, sizeof fields - 1), line);
         line = next + 1;
-        const char* at = fields.c_str();
+        const char* at = fields;
         unsigned long start = 0, end = 0, offset = 0, major = 0, minor = 0, inode = 0;
         if (!ReadNumber(at, 16, start) || !ReadNumber(at, 16, end) || std::strncmp(at, "rw-p ", 5) != 0)
             continue;

@@ -25,7 +25,7 @@ int Attribute(Display* display, GLXFBConfig config, int attribute)
 
 // A configuration with exactly the buffers asked for, on a visual of the screen's own depth (a
 // deeper one would have the window's picture blended by a compositor).
-GLXFBConfig ChooseConfig(Display* display, bool depthStencil)
+GLXFBConfig SearchConfig(Display* display, bool depthStencil)
 {
     const int screen = DefaultScreen(display);
     const int attributes[] = {GLX_X_RENDERABLE, True,        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
@@ -50,6 +50,21 @@ GLXFBConfig ChooseConfig(Display* display, bool depthStencil)
     if (configs != nullptr)
         XFree(configs);
     return chosen;
+}
+
+// SearchConfig's answer, looked up once for each kind of buffers: the window's visual and its
+// context take the same (on the thread that makes windows). GLX keeps its configurations as long
+// as the connection, which is kept until the program ends.
+GLXFBConfig ChooseConfig(Display* display, bool depthStencil)
+{
+    static GLXFBConfig chosen[2] = {};
+    static bool searched[2] = {};
+    if (!searched[depthStencil])
+    {
+        chosen[depthStencil] = SearchConfig(display, depthStencil);
+        searched[depthStencil] = true;
+    }
+    return chosen[depthStencil];
 }
 
 class Context : public GlContext
