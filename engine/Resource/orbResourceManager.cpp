@@ -5,6 +5,8 @@
 #include "platform/files/Files.h"
 #include "platform/image/DecodeAhead.h"
 
+#include <optional>
+
 orbResourceManager::orbResourceManager(const char* scriptName)
 {
     ResScriptReader reader(*this);
@@ -75,8 +77,17 @@ std::vector<std::vector<std::uint8_t>> orbResourceManager::GroupPictureFiles(int
 bool orbResourceManager::Precache(int group)
 {
     // The group's pictures are decoded together on worker threads while they are made here, in
-    // the script's order as before.
-    const platform::image::PicturesAhead pictures(GroupPictureFiles(group));
+    // the script's order as before. A group of a few small pictures is decoded here: it takes a
+    // few milliseconds, less than this thread would wait at the start for the workers' thread
+    // stacks and heaps while the drawing driver starts its own threads beside it.
+    constexpr std::size_t kLeastBytesAhead = 64 << 10;
+    std::vector<std::vector<std::uint8_t>> files = GroupPictureFiles(group);
+    std::size_t bytes = 0;
+    for (const auto& file : files)
+        bytes += file.size();
+    std::optional<platform::image::PicturesAhead> pictures;
+    if (bytes >= kLeastBytesAhead)
+        pictures.emplace(std::move(files));
     for (auto& list : m_lists)
         for (auto& desc : list)
             if (desc->resgroup == group && !desc->Get(*this))

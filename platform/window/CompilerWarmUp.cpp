@@ -1,5 +1,5 @@
-// One shader compiled in a windowless context of its own, kept until the window's context has
-// compiled its first.
+// One shader compiled in a windowless context of its own, kept until the window's first frame is
+// presented.
 #include "platform/window/CompilerWarmUp.h"
 #include "platform/window/ExtensionList.h"
 

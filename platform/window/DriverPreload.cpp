@@ -18,12 +18,12 @@ namespace platform {
 namespace {
 
 // How many preloads are still loading, for windows that wait for them; how many times a window's
-// context has compiled its first shaders, for preloads that hold the compiler ready until then.
+// device has presented its first frame, for preloads that hold the compiler ready until then.
 std::mutex loadingMutex;
 std::condition_variable loadingDone;
 std::condition_variable warmUpReleased;
 int loadingCount = 0;
-int firstShadersCompiled = 0;
+int firstFramesPresented = 0;
 
 // About what the warm-up's driver set-up and first compile take from this thread's heap (Mesa's
 // software renderer: 9 MB), filled in before it at a tenth of the cost of faulting it in.
@@ -110,7 +110,7 @@ DriverPreload::DriverPreload()
 {
     {
         const std::lock_guard<std::mutex> lock(loadingMutex);
-        releasedAt_ = firstShadersCompiled;
+        releasedAt_ = firstFramesPresented;
     }
     const char* display = std::getenv("DISPLAY");
     std::vector<std::string> libraries = Libraries(Environment("SDL_VIDEODRIVER"), display && *display,
@@ -172,7 +172,7 @@ DriverPreload::DriverPreload()
 
 bool DriverPreload::WarmUpReleased() const
 {
-    return ending_ || firstShadersCompiled != releasedAt_;
+    return ending_ || firstFramesPresented != releasedAt_;
 }
 
 void DriverPreload::WarmUpCompiler(void* egl)
@@ -187,11 +187,11 @@ void DriverPreload::WarmUpCompiler(void* egl)
     warmUpReleased.wait(lock, [this] { return WarmUpReleased(); });
 }
 
-void DriverPreload::FirstShadersCompiled()
+void DriverPreload::FirstFramePresented()
 {
     {
         const std::lock_guard<std::mutex> lock(loadingMutex);
-        ++firstShadersCompiled;
+        ++firstFramesPresented;
     }
     warmUpReleased.notify_all();
 }

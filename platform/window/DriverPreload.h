@@ -17,9 +17,9 @@ namespace platform {
 // for them. A window opened sooner waits for the rest of the loading (it would
 // wait for the loader's lock anyway), so the driver is used only once it is
 // whole. Once loaded, the thread readies the driver's shader compiler for the
-// window's first shaders (CompilerWarmUp) and holds it ready until they are
-// compiled. The destructor waits for the thread; the libraries stay loaded
-// while anything else still uses them.
+// window's first shaders (CompilerWarmUp) and holds it ready until the window
+// has presented its first frame. The destructor waits for the thread; the
+// libraries stay loaded while anything else still uses them.
 class DriverPreload
 {
 public:
@@ -30,10 +30,15 @@ public:
 
     // Returns once no preload is loading (at once where none was started).
     static void WaitForLoading();
-    // Told by the window's drawing device once its context has compiled its
-    // first shaders: the preloads let go of the contexts that held the
-    // shader compiler ready for them (see CompilerWarmUp).
-    static void FirstShadersCompiled();
+    // Told by the window's drawing device once it has presented its first
+    // frame: the preloads let go of the contexts that held the shader compiler
+    // ready for it (see CompilerWarmUp). Letting go ends the renderer's threads
+    // and frees their memory, tens of milliseconds on the preload's thread
+    // that hold the locks of the program's thread stacks and memory map; done
+    // as soon as the window's first shaders were compiled, the start-up's own
+    // thread creations and allocations waited for them on the way to the
+    // first frame.
+    static void FirstFramePresented();
 
     // The files the driver of this session would load, in loading order;
     // none where no drawing driver is used. For the video driver SDL is told
@@ -45,13 +50,13 @@ public:
 
 private:
     // On the thread, once the driver is loaded: readies the shader compiler
-    // and holds it ready until the window's first shaders are compiled or
-    // this preload ends.
+    // and holds it ready until the window's first frame is presented or this
+    // preload ends.
     void WarmUpCompiler(void* egl);
     // Under the loading lock.
     bool WarmUpReleased() const;
 
-    // Under the loading lock: the count of first compiles this preload was
+    // Under the loading lock: the count of first frames this preload was
     // made after, and whether it is ending.
     int releasedAt_ = 0;
     bool ending_ = false;

@@ -268,9 +268,7 @@ bool GlDevice::Init(std::string& error)
     // built when a batch first needs them, which keeps them off the program's
     // start-up.
     const unsigned common = noPerspective_ ? unsigned(kFlatColor) : 0u;
-    const bool built = BuildProgram(programs_[common], common, error);
-    DriverPreload::FirstShadersCompiled();
-    if (!built)
+    if (!BuildProgram(programs_[common], common, error))
         return false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
     maxTextureSide_ = std::min(maxTextureSide_, kMaxTextureSide);
@@ -381,6 +379,11 @@ void GlDevice::Present()
     parts_.FrameEnded();
     context_->SwapBuffers();
     presented_ = true;
+    if (!firstFramePresented_)
+    {
+        firstFramePresented_ = true;
+        DriverPreload::FirstFramePresented();
+    }
 }
 
 void GlDevice::Clear(unsigned flags, uint32_t color, float z, uint32_t stencil)

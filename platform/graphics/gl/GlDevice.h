@@ -144,6 +144,7 @@ private:
     Matrix transform_ = IdentityMatrix();
     bool clipDirty_ = true;
     bool presented_ = false;
+    bool firstFramePresented_ = false;
     bool applyingStates_ = false;
     FrameParts parts_;
 
