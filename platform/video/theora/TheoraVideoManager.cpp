@@ -42,7 +42,8 @@ public:
         auto decoder = std::make_unique<TheoraDecoder>(std::move(source));
         std::int64_t frameCount = 0;
         double duration = 0.0;
-        if (!decoder->Restart(error) || !decoder->Measure(frameCount, duration, error))
+        // Measuring starts the clip and leaves it at its start.
+        if (!decoder->Measure(frameCount, duration, error))
             return nullptr;
         error = decoder->GetNotice();
         auto clip = std::make_unique<TheoraClip>(sync_, std::move(decoder), frameCount, duration, format);
