@@ -484,7 +484,7 @@ void GlDevice::BindTexture(int unit, Texture* texture, bool linear, bool clamp)
     }
     if (gl)
     {
-        BindObject(unit, gl->Object(), linear, clamp);
+        BindObject(unit, gl->Surface(), linear, clamp);
         return;
     }
     GlObject white{white_, false, false};

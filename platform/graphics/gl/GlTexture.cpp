@@ -54,9 +54,14 @@ Rect Union(const Rect& a, const Rect& b)
 
 } // namespace
 
+// A blank picture's surface is made when it is first drawn or written (Surface, UploadPixels): a
+// video's picture shows its planes from its first frame, and its surface of zeros, megabytes that
+// a software renderer copies and keeps, is not made while they are shown. A target is drawn into.
 GlTexture::GlTexture(GlDevice& device, int width, int height, bool renderTarget)
     : Texture(width, height, renderTarget), device_(device)
 {
+    if (!renderTarget)
+        return;
     if (device_.OnDeviceThread())
         Upload();
     else
@@ -124,7 +129,14 @@ void GlTexture::Upload()
         UploadPixels();
 }
 
-void GlTexture::UploadPixels()
+GlObject& GlTexture::Surface()
+{
+    if (object_.name == 0 && !IsRenderTarget() && BindSurface())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width(), Height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, Pixels().data());
+    return object_;
+}
+
+bool GlTexture::BindSurface()
 {
     const bool created = object_.name == 0;
     if (created)
@@ -134,6 +146,12 @@ void GlTexture::UploadPixels()
     device_.OnUnitZeroBound(object_.name);
     if (created)
         SetSampler(object_, true, true);
+    return created;
+}
+
+void GlTexture::UploadPixels()
+{
+    const bool created = BindSurface();
     if (IsRenderTarget())
     {
         // Render targets have the back buffer's format: no alpha, so they draw opaque.

@@ -21,7 +21,8 @@ struct GlObject
 };
 
 // The GL texture object exists only on the device's thread: a texture made
-// or changed on another thread waits in the device's upload queue. Planes
+// or changed on another thread waits in the device's upload queue, and a
+// blank one has none until it is first drawn or written. Planes
 // are uploaded into two textures of the planes' own sizes (the luma, and Cb
 // and Cr as luminance and alpha), which the picture's texture coordinates
 // reach through PlaneScale; clamped at their edges, they are sampled as the
@@ -36,7 +37,9 @@ public:
     ~GlTexture() override;
 
     GLuint Name() const { return object_.name; }
-    GlObject& Object() { return object_; }
+    // The texture object of the pixels, made from them here where it is not made yet (device
+    // thread only).
+    GlObject& Surface();
     // While DrawsPlanes, the picture is sampled from these (Y, CbCr).
     bool DrawsPlanes() const { return drawsPlanes_; }
     GlObject& Plane(int plane) { return planes_[planeSet_][plane]; }
@@ -58,6 +61,9 @@ public:
 private:
     void OnPixelsChanged(const Rect& area) override;
     void OnPlanesChanged() override;
+    // Binds the pixels' texture object to unit 0, making it where it is not made yet (without
+    // its picture); true when it was made.
+    bool BindSurface();
     void UploadPixels();
     void UploadPlanes();
 

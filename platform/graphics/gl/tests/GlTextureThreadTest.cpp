@@ -83,3 +83,28 @@ TEST_F(GlTextureThreads, AWriteLockOnAnotherThreadReachesTheNextScene)
     DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
     EXPECT_TRUE(ColorNear(Pixel(5, 5), 0xFF00FF00, 0));
 }
+
+// A blank texture, made on the device's thread or another, draws transparent until it is written,
+// then shows what was written.
+TEST_F(GlTextureThreads, ABlankTextureIsTransparentUntilWritten)
+{
+    for (const bool onAnotherThread : {false, true})
+    {
+        std::unique_ptr<Texture> texture;
+        if (onAnotherThread)
+            std::thread([&] { texture = device->CreateTexture(1, 1); }).join();
+        else
+            texture = device->CreateTexture(1, 1);
+        ASSERT_NE(texture, nullptr);
+        device->Clear(kClearTarget, 0xFFFF0000, 1, 0);
+        device->SetTexture(0, texture.get());
+        DrawQuad(0, 0, 64, 64, 0xFFFFFFFF);
+        EXPECT_TRUE(ColorNear(Pixel(5, 5), 0xFFFF0000, 0)) << "made on another thread: " << onAnotherThread;
+
+        texture->Lock(false)[0] = 0xFF00FF00;
+        texture->Unlock();
+        DrawQuad(0, 0, 64, 64, 0xFFFFFFFF, 0.5f, 1.f / texture->Width());
+        EXPECT_TRUE(ColorNear(Pixel(5, 5), 0xFF00FF00, 0)) << "made on another thread: " << onAnotherThread;
+        device->SetTexture(0, nullptr);
+    }
+}
