@@ -118,14 +118,18 @@ DriverPreload::DriverPreload()
     if (libraries.empty())
         return;
     // A dlopen or dlsym waits while another thread loads a library, and the driver holds the
-    // loader for most of its loading. SDL looks its D-Bus library up when its first subsystem
-    // starts (it keeps it until SDL quits): that happens here, so that the video's start, which
-    // follows at once, runs beside the loading instead of behind it.
+    // loader for most of its loading. SDL looks two things up once, the first time it needs them:
+    // its D-Bus library when its first subsystem starts (it keeps it until SDL quits), and the
+    // system's call that names threads when it makes its first thread (the audio device's, later).
+    // Both happen here, so that the video's start and the audio's, which follow, run beside the
+    // loading instead of behind it.
     {
         const NoSessionBusLaunch noLaunch;
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
             SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
+    if (SDL_Thread* first = SDL_CreateThread([](void*) { return 0; }, "preload", nullptr))
+        SDL_WaitThread(first, nullptr);
     {
         const std::lock_guard<std::mutex> lock(loadingMutex);
         ++loadingCount;
