@@ -1,6 +1,8 @@
 // The writable pages of libraries being loaded, filled in from a thread that watches the mappings.
 #include "platform/system/LibraryPages.h"
 
+#include "platform/files/Files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -8,9 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -21,17 +21,11 @@ constexpr std::uintptr_t kSmallest = 256 << 10;
 // before the library itself.
 constexpr auto kLookAgainAfter = std::chrono::microseconds(500);
 
-// Read often while the loader runs: plain reads into one buffer, no stream.
+// Read often while the loader runs; read exactly as named (no letter-case search).
 std::string ReadMaps()
 {
     std::string maps;
-    const int file = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return maps;
-    char buffer[16384];
-    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;)
-        maps.append(buffer, static_cast<std::size_t>(got));
-    close(file);
+    ReadWholeFile("/proc/self/maps", maps, ReadLimit::SystemFile, PathMatch::Exact);
     return maps;
 }
 
