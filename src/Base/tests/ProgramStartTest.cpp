@@ -191,6 +191,8 @@ TEST_F(GameFolder, EveryDataFileComesFromTheGamesOwnFolder)
     EXPECT_EQ(0, Finish(run)) << ReadText(run.err);
     EXPECT_EQ("from the game folder 32\n", ReadText(game / "seen.txt")) << ReadText(run.err);
     EXPECT_THAT(ReadText(SaveFolder() / "app.ini"), testing::HasSubstr("; the game folder's own\n"));
+    // The window's icon is one of the game folder's files too: no complaint that it is missing.
+    EXPECT_THAT(ReadText(SaveFolder() / "app.log"), testing::Not(testing::HasSubstr("Window icon")));
 }
 
 // A start-up script that breaks off would leave a black window for ever: the program says why on
