@@ -516,6 +516,8 @@ TEST_F(DemoPlaythrough, TheScenesGuidesExampleSceneOpensFromTheConsoleAndPlaysTo
     EXPECT_EQ(authored["all_items_found"], "1");
     EXPECT_EQ(authored["found"], "8");
     EXPECT_EQ(authored["score_shown"], "1");
+    EXPECT_EQ(authored["game_finished"], "0") << "the kitchen and the workshop were never played";
+    EXPECT_EQ(authored["continues_with"], "1");
     EXPECT_EQ(authored["title"], "The Pantry");
     EXPECT_EQ(authored["tip"], "The box is locked. There must be a key somewhere.");
     // Nothing the scene's files hold was refused: no script error, no resource block, and the

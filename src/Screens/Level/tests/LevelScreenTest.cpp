@@ -284,8 +284,7 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
          "end\n",
          false,
          {"levels/scene.lua:3: attempt to index local 'task' (a nil value) [callback Scene]",
-          "The level \"Scene\" has no Lua object: its function \"Scene\" failed: levels/scene.lua:3: attempt to "
-          "index local 'task' (a nil value) [callback Scene]"}},
+          "The level \"Scene\" has no Lua object: its function \"Scene\" failed with the Lua error said before"}},
         {"no level function",
          "Scene = nil\nfunction Scenery(n) end\n",
          false,
@@ -402,7 +401,7 @@ TEST_F(LevelScreenTest, ALevelWhoseScriptDoesNotCompileDoesNotRunAnEarlierLoadsF
     const std::string errors = ErrorsSince(log, before);
     EXPECT_THAT(errors, testing::HasSubstr("Lua error: levels/attic.lua:44: unexpected symbol near <eof>\n"));
     EXPECT_THAT(errors, testing::HasSubstr("The level \"Attic\" has no Lua object: its script \"levels/attic.lua\" "
-                                           "failed: levels/attic.lua:44: unexpected symbol near <eof>\n"));
+                                           "failed with the Lua error said before\n"));
 }
 
 // The demo's scenes add a task for every listed object: an object listed twice is sought by the
