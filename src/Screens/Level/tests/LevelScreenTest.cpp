@@ -604,7 +604,7 @@ void LevelScreenTest::UseTheDemosLevel()
 {
     UseTheDemosPanelAndBag();
     WriteGardenPictures();
-    for (const char* script : {"Levels/Level.lua", "Progress.lua"})
+    for (const char* script : {"Levels/Level.lua", "Levels/LevelLayout.lua", "Progress.lua"})
         std::filesystem::copy_file(std::string(DATA_PATH) + "/Scripts/" + script,
                                    std::filesystem::path(std::getenv("ORB_TEST_TMP")) / "data/Scripts" / script,
                                    std::filesystem::copy_options::overwrite_existing);
