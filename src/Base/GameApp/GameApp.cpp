@@ -7,6 +7,7 @@
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "Brackwen/Saving/GameState/GameState.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Console/Console.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
@@ -206,6 +207,7 @@ void GameApp::ConnectScriptSeams()
         return screen ? &screen->GetTimer() : nullptr;
     });
     GameBindings::SetAnimationTextureSource(&CGameManager::GetTextureWithDdsFallback);
+    Brackwen::SetSaveFolderSource([] { return GetEngine() ? GetEngine()->GetSavePath() : std::string(); });
 }
 
 bool GameApp::Update(float dt)
