@@ -81,10 +81,11 @@ SSaveFolder FindSaveFolder(const std::string& subFolder, const SpecialFolderLook
             continue;
         }
         // Before any write: a running copy's folder is left exactly as it is.
-        SSaveFolder found{folder, std::make_unique<platform::FileLock>(folder + "app.lock"), std::string()};
+        SSaveFolder found{folder, std::make_unique<platform::FileLock>(folder + "app.lock"), std::string(), false};
         if (found.lock->GetState() == platform::FileLock::State::HeldElsewhere)
             return found;
-        if (WriteTest(folder)) {
+        found.writable = WriteTest(folder);
+        if (found.writable) {
             platform::KeepFilesPrivate(native);
             return found;
         }

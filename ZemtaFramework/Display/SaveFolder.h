@@ -25,6 +25,7 @@ struct SSaveFolder
     std::string path;                         // as GetFolderPath names it; empty when none is safe
     std::unique_ptr<platform::FileLock> lock;  // on path + "app.lock"; null without a path
     std::string problem;                      // why no folder was found, for the player
+    bool writable = false;                    // it passed WriteTest
 };
 
 // The first of the roaming, the common and the local application-data folder (with subFolder)

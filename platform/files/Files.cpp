@@ -355,10 +355,6 @@ int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
     return -1;
 }
 
-} // namespace
-
-namespace {
-
 // True when the rename may put a new file in the name's place: nothing is there, or a regular file
 // of the user's own. Renaming over anything else would replace it (as root even a device node).
 bool MayReplace(const std::string& target)

@@ -7,9 +7,9 @@
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
-#include "Brackwen/Saving/GameState/GameState.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Console/Console.h"
+#include "Brackwen/Saving/GameState/GameState.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "ZemtaFramework/Display/SaveFolder.h"
 #include "engine/Font/orbFont.h"
@@ -79,6 +79,7 @@ GameApp::GameApp()
     m_saveFolder = saves.path;
     m_saveFolderLock = std::move(saves.lock);
     m_saveFolderProblem = saves.problem;
+    m_saveFolderWritable = saves.writable;
     m_iconId = 101;
     m_version = std::u16string(u"build ") + BuildDate;
     m_title = BuiltInTitle;
@@ -133,7 +134,7 @@ bool GameApp::Init()
     manager->LoadPlayers();
     // A save folder kept although it cannot be written (it holds the players' saves): the player
     // hears of it as the game starts, not at the first save that fails.
-    if (!WriteTest(m_saveFolder))
+    if (!m_saveFolderWritable)
         manager->ReportUnwritableSaveFolder(m_saveFolder);
     m_scriptsReady = true;
 

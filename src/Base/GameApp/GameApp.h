@@ -75,6 +75,7 @@ private:
     // game is gone; the system drops it if the process dies.
     std::unique_ptr<platform::FileLock> m_saveFolderLock;
     std::string m_saveFolderProblem;  // why there is no save folder
+    bool m_saveFolderWritable = false;  // as the search found it: one write test a start
     // The script errors from the first start-up script on, until Init has ended.
     std::unique_ptr<CScriptErrorWatch> m_startUpErrors;
 };

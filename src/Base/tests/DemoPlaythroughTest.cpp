@@ -341,7 +341,7 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     Brackwen::XMLDocument document("");
     document.Load(statePath.string());
     EXPECT_TRUE(CGameManager::VerifyChecksum(document, "Data"));
-    Brackwen::CGameState state(statePath.string());
+    Brackwen::CGameState state(statePath.string(), platform::PathMatch::Exact);
     ASSERT_TRUE(state.HasState("Unlocked"));
     EXPECT_EQ(state.GetState("Unlocked").Get(0), "2");
     EXPECT_TRUE(state.HasState("Kitchen.Completed"));
@@ -443,7 +443,7 @@ TEST_F(DemoPlaythrough, ADamagedListIsRebuiltAndTheProfileScreenSaysWhat)
     EXPECT_EQ(ReadFileText(data / "Bob_state.xml.damaged"), "<GameState><Da");
     EXPECT_FALSE(fs::exists(data / "users.xml.tmp999999999-0"));
     EXPECT_FALSE(fs::exists(SaveFolder() / "app.ini.tmp999999999-1"));
-    Brackwen::CGameState tester((data / "Tester_state.xml").string());
+    Brackwen::CGameState tester((data / "Tester_state.xml").string(), platform::PathMatch::Exact);
     EXPECT_EQ(tester.GetState("Unlocked").Get(0), "2") << "the player's progress is kept";
 }
 
@@ -543,7 +543,7 @@ TEST_F(DemoPlaythrough, QuickClicksCountOnceTheSceneIsShownAndAMinimizedWindowCl
     ASSERT_EQ(closed["misses"], "2");
     const fs::path statePath = FindStateFile("Closer");
     ASSERT_FALSE(statePath.empty());
-    Brackwen::CGameState state(statePath.string());
+    Brackwen::CGameState state(statePath.string(), platform::PathMatch::Exact);
     ASSERT_TRUE(state.HasState("Kitchen.Misses"));
     EXPECT_EQ(state.GetState("Kitchen.Misses").Get(0), "2");
     ASSERT_TRUE(state.HasState("Kitchen.Time"));
