@@ -73,7 +73,9 @@ void ORB_Impl::_BuildEvent(int type, int key, int flags, float x, float y, int c
         event.x = m_mouseX;
         event.y = m_mouseY;
     }
-    event.flags |= m_window->Modifiers();
+    // A key event brings its own modifiers; the others have them as they are now.
+    if (!keyEvent)
+        event.flags |= m_window->Modifiers();
     if (!keyEvent)
         mapping.ClampToVisible(event.x, event.y);
     m_events.push_back(event);

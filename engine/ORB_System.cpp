@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kKeyF4 = 0x73;
+constexpr int kKeyEnter = 0x0D;
 constexpr int kKeyLeftWin = 0x5B;
 constexpr int kKeyRightWin = 0x5C;
 
@@ -230,10 +231,15 @@ void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
         _Resize();
         return;
     case Type::KeyDown:
-        // The Windows keys belong to the desktop; Alt+F4 is the close command.
+    {
+        // The Windows keys belong to the desktop; Alt+F4 is the close command
+        // and Alt+Enter the switch between window and full screen, neither of
+        // them a key for the game. Alt is read from the event: a quick player
+        // has let it go before the frame reads the events.
         if (event.key == kKeyLeftWin || event.key == kKeyRightWin)
             return;
-        if (event.key == kKeyF4 && (m_window->Modifiers() & platform::kModifierAlt))
+        const bool alt = (event.modifiers & platform::kModifierAlt) != 0;
+        if (event.key == kKeyF4 && alt)
         {
             // The key asks first; when it may close, the close command it
             // becomes asks once more, as that command does from anywhere.
@@ -241,11 +247,18 @@ void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
                 _CloseRequested();
             return;
         }
-        _BuildEvent(INPUT_KEYDOWN, event.key, event.repeat ? ORBINP_REPEAT : 0, -1, -1,
+        if (event.key == kKeyEnter && alt)
+        {
+            if (!event.repeat)
+                System_ToggleFullscreen();
+            return;
+        }
+        _BuildEvent(INPUT_KEYDOWN, event.key, event.modifiers | (event.repeat ? ORBINP_REPEAT : 0), -1, -1,
                     static_cast<int>(event.character));
         return;
+    }
     case Type::KeyUp:
-        _BuildEvent(INPUT_KEYUP, event.key, 0, -1, -1, static_cast<int>(event.character));
+        _BuildEvent(INPUT_KEYUP, event.key, event.modifiers, -1, -1, static_cast<int>(event.character));
         return;
     case Type::Character:
         _AddCharacter(event.character);

@@ -54,7 +54,6 @@ end
 
 VK_ESCAPE = 27
 VK_RETURN = 13
-VK_ALT = 18
 
 -- A key runs onKey while the screen takes keys: a screen covered by a dialog leaves them to the
 -- dialog. A button without pictures, out of the mouse's reach, carries the key.
@@ -83,13 +82,9 @@ function Game.OnEscape(screen, onEscape)
   return Game.OnKey(screen, VK_ESCAPE, onEscape)
 end
 
--- Return runs onReturn, but not Alt+Return, which switches between window and full screen.
+-- Return runs onReturn (Alt+Return switches between window and full screen and is no key).
 function Game.OnReturn(screen, onReturn)
-  return Game.OnKey(screen, VK_RETURN, function()
-    if not Input_GetKeyState(VK_ALT) then
-      onReturn()
-    end
-  end)
+  return Game.OnKey(screen, VK_RETURN, onReturn)
 end
 
 -- The mouse in screen coordinates, as the mouse holder follows it every frame.

@@ -19,6 +19,8 @@ void CScriptedWindow::PushKey(bool down, int key, bool repeat, char32_t characte
     event.key = key;
     event.repeat = repeat;
     event.character = character;
+    // A key event carries the modifiers held when it is sent.
+    event.modifiers = modifiers;
     Push(event);
 }
 

@@ -272,6 +272,41 @@ TEST_F(System, AltF4AsksToCloseAndIsNoKey)
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"exit?", "exit?"}));
 }
 
+// Alt+Enter switches between window and full screen, and no control hears an Enter; Alt is the
+// one the key event was sent with, also when it is let go before the frame reads the events.
+TEST_F(System, AltEnterSwitchesTheModeAndIsNoKey)
+{
+    Start();
+    seen.requestAllowed = true;
+    bool anyKey = true;
+    int typed = -1;
+    seen.frame = [&] {
+        anyKey = engine.Input_KeyDown(0x0D);
+        typed = engine.Input_GetChar();
+        return true;
+    };
+    engine.Window().modifiers = platform::kModifierAlt;
+    engine.Window().PushKey(true, 0x0D, false, U'\r');
+    engine.Window().modifiers = 0;
+    engine.Window().PushKey(false, 0x0D, false, U'\r');
+    engine.System_Start();
+    EXPECT_FALSE(engine.System_GetStateBool(ORB_WINDOWED));
+    EXPECT_FALSE(anyKey);
+    EXPECT_EQ(typed, 0);
+
+    // Held, its repeats switch nothing; Enter alone is a key.
+    engine.Window().modifiers = platform::kModifierAlt;
+    engine.Window().PushKey(true, 0x0D, true, U'\r');
+    engine.System_Start();
+    EXPECT_FALSE(engine.System_GetStateBool(ORB_WINDOWED));
+    engine.Window().modifiers = 0;
+    engine.Window().PushKey(true, 0x0D, false, U'\r');
+    engine.System_Start();
+    EXPECT_FALSE(engine.System_GetStateBool(ORB_WINDOWED));
+    EXPECT_TRUE(anyKey);
+    EXPECT_EQ(typed, '\r');
+}
+
 TEST_F(System, AnInactiveGameStandsStillUnlessToldNotTo)
 {
     for (bool dontSuspend : {false, true})

@@ -52,6 +52,24 @@ int ButtonKey(Uint8 button)
     }
 }
 
+int FlagsOfModifiers(Uint16 mod)
+{
+    int flags = 0;
+    if (mod & KMOD_SHIFT)
+        flags |= kModifierShift;
+    if (mod & KMOD_CTRL)
+        flags |= kModifierCtrl;
+    if (mod & KMOD_ALT)
+        flags |= kModifierAlt;
+    if (mod & KMOD_CAPS)
+        flags |= kModifierCapsLock;
+    if (mod & KMOD_SCROLL)
+        flags |= kModifierScrollLock;
+    if (mod & KMOD_NUM)
+        flags |= kModifierNumLock;
+    return flags;
+}
+
 // One code point of UTF-8 text; advances text. Invalid bytes are skipped.
 char32_t NextCodePoint(const char*& text)
 {
@@ -259,6 +277,7 @@ bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
             return false;
         event.type = sdl.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
         event.repeat = sdl.key.repeat != 0;
+        event.modifiers = FlagsOfModifiers(sdl.key.keysym.mod);
         if (sdl.type == SDL_KEYDOWN)
         {
             event.character = ControlCharacter(event.key);
@@ -463,21 +482,7 @@ bool SdlWindow::IsKeyDown(int key) const
 
 int SdlWindow::Modifiers() const
 {
-    const SDL_Keymod mod = SDL_GetModState();
-    int flags = 0;
-    if (mod & KMOD_SHIFT)
-        flags |= kModifierShift;
-    if (mod & KMOD_CTRL)
-        flags |= kModifierCtrl;
-    if (mod & KMOD_ALT)
-        flags |= kModifierAlt;
-    if (mod & KMOD_CAPS)
-        flags |= kModifierCapsLock;
-    if (mod & KMOD_SCROLL)
-        flags |= kModifierScrollLock;
-    if (mod & KMOD_NUM)
-        flags |= kModifierNumLock;
-    return flags;
+    return FlagsOfModifiers(static_cast<Uint16>(SDL_GetModState()));
 }
 
 void SdlWindow::ShowCursor(bool show)

@@ -45,6 +45,9 @@ struct WindowEvent
     int x = 0;
     int y = 0;
     int wheel = 0;
+    // Key events: the modifier flags (below) as they were when the key went, which the state
+    // by the time the events are read may no longer show (Alt let go right after Enter).
+    int modifiers = 0;
 };
 
 // Modifier flags as the engine's input events carry them.

@@ -1,17 +1,10 @@
-// CApplication's frame work: the cursor modes, the cursor outside the window, Alt+Enter, the
-// console key and drawing the custom cursor or, out of focus, the pause sign.
+// CApplication's frame work: the cursor modes, the cursor outside the window, the console key
+// and drawing the custom cursor or, out of focus, the pause sign.
 #include "Brackwen/Engine/Application/Application.h"
 
 #include "Brackwen/GUI/Console/Console.h"
 #include "engine/ORB_Impl.h"
 #include "engine/RenderContext.h"
-
-namespace {
-
-constexpr int kAltKey = 18;
-constexpr int kEnterKey = 13;
-
-} // namespace
 
 namespace Brackwen {
 
@@ -21,8 +14,6 @@ bool CApplication::Update(float dt)
         m_cursor->Update(dt);
     if (m_trackMouseOutsideWindow)
         UpdateCursorOutsideWindow();
-    if (m_orb->Input_GetKeyState(kAltKey) && m_orb->Input_KeyDown(kEnterKey))
-        m_orb->System_ToggleFullscreen();
     CConsole::ToggleOnKey(*m_orb);
     return false;
 }

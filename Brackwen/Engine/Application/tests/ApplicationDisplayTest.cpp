@@ -1,11 +1,9 @@
 // The shell's display decisions: which start-ups are refused, which mode the window opens in and
-// which messages the player sees, refused switches, Alt+Enter and the checks at focus gain.
+// which messages the player sees, refused switches, the engine's switch between window and full screen
+// (Alt+Enter) and the checks at focus gain.
 #include "Brackwen/Engine/Application/tests/ShellTestSupport.h"
 
 namespace {
-
-constexpr int kAlt = 18;
-constexpr int kEnter = 13;
 
 using Modes = std::vector<std::pair<int, int>>;
 
@@ -122,29 +120,24 @@ TEST_F(ApplicationSwitch, RefusedSwitchesAreAnnouncedUnlessSilentAndKeepTheMode)
     }
 }
 
-TEST_F(ApplicationSwitch, AltEnterTogglesThroughTheEngineCore)
+TEST_F(ApplicationSwitch, TheEnginesSwitchTogglesAndTellsTheApplication)
 {
     WriteSettings(true, false);
     auto application = MakeApplication();
     application->modes = {{1024, 768}};
     application->Init();
 
-    orb.keysDown = {kEnter};
-    application->Update(0.0f);
-    EXPECT_FALSE(application->IsFullScreen()) << "Enter alone";
-
-    orb.heldKeys = {kAlt};
-    application->Update(0.0f);
+    orb.System_ToggleFullscreen();
     EXPECT_TRUE(application->IsFullScreen());
     EXPECT_EQ(1, application->windowModeChanges);
 
-    application->Update(0.0f);
+    orb.System_ToggleFullscreen();
     EXPECT_FALSE(application->IsFullScreen());
     EXPECT_EQ(2, application->windowModeChanges);
     EXPECT_TRUE(application->messages.empty());
 }
 
-TEST_F(ApplicationSwitch, AltEnterIsRefusedWhileFullScreenIsRequired)
+TEST_F(ApplicationSwitch, TheEnginesSwitchIsRefusedWhileFullScreenIsRequired)
 {
     WriteSettings(false, false);
     auto application = MakeApplication();
@@ -152,9 +145,7 @@ TEST_F(ApplicationSwitch, AltEnterIsRefusedWhileFullScreenIsRequired)
     application->modes = {{1024, 768}};
     application->Init();
 
-    orb.heldKeys = {kAlt};
-    orb.keysDown = {kEnter};
-    application->Update(0.0f);
+    orb.System_ToggleFullscreen();
 
     EXPECT_TRUE(application->IsFullScreen());
     EXPECT_EQ(0, application->windowModeChanges);
