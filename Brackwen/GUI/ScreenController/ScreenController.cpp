@@ -56,6 +56,10 @@ void CScreenController::ScreenWillBeDestroyed(CScreenEx* screen)
     m_screens.erase(std::remove_if(m_screens.begin(), m_screens.end(),
                                    [screen](const ScreenRef& listed) { return !listed || listed.Get() == screen; }),
                     m_screens.end());
+    // Forgotten as it starts to fade out, the screen must not call a controller that may be
+    // gone by the end of the fade.
+    if (screen->GetDelegate() == this)
+        screen->SetDelegate(nullptr);
     if (!wasCurrent)
         return;
     if (m_screens.empty())

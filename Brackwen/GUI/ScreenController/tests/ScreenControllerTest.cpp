@@ -398,17 +398,16 @@ TEST_F(ScreenClicksTest, ADialogTakesTheKeysAndTheScreenUnderItNone)
     EXPECT_EQ(field->GetText(), "a") << "typed under the question";
     EXPECT_EQ(Clicks(), "yes;") << "the question takes Return as it fades in, the screen under it does not";
 
-    // Closing, the question takes no more keys; the screen under it takes them once it is gone.
+    // Closing, the question takes no more keys; the screen under it takes them at once, while
+    // the question fades out: no letter typed right after the close is lost.
     question->ScreenDestroy();
-    Run("clicks = ''");
-    type(kReturn, U'\r');
-    EXPECT_EQ(Clicks(), "");
-    Frames(60);
     ASSERT_EQ(controller.GetCurrentScreen(), profiles);
+    Run("clicks = ''");
     type('B', U'b');
     type(kReturn, U'\r');
     EXPECT_EQ(field->GetText(), "ab");
     EXPECT_EQ(Clicks(), "add;");
+    EXPECT_TRUE(question->IsFadingOut());
 }
 
 } // namespace

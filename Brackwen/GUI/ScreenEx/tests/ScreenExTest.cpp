@@ -54,18 +54,21 @@ TEST_F(ScreenExTest, FinishReportsOnce)
     screen->Finish();
     screen->Finish();
     screen->ScreenDestroy();
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu", "WillBeDestroyed menu"}));
 }
 
+// The delegate hears of the coming destruction as the fade-out starts (the screen below is made
+// current then), and once more from the deletion.
 TEST_F(ScreenExTest, ScreenDestroyReportsAtOnceAndTheDeletionLater)
 {
     CHookScreen* screen = NewScreen();
     screen->ScreenDestroy();
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu", "WillBeDestroyed menu"}));
     manager.Update(1.0f);  // the fade-out ends in Destroy
     EXPECT_FALSE(screen->IsAlive());
     manager.Update(0.0f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu", "WillBeDestroyed menu"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu", "WillBeDestroyed menu",
+                                                 "WillBeDestroyed menu"}));
 }
 
 TEST_F(ScreenExTest, AScreenDeletedUnfinishedStillReportsBothButOnlyToADelegate)
