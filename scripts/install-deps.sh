@@ -12,6 +12,8 @@ PACKAGES=(
   # data formats
   libtinyxml-dev libutfcpp-dev libminizip-dev libzip-dev nettle-dev zlib1g-dev libpng-dev libjpeg-dev libstb-dev
   libfreetype-dev fonts-dejavu-core
+  # Unicode's composed form of names
+  libicu-dev
   # window, graphics, audio, video
   libsdl2-dev libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsndfile1-dev libflac-dev libtheora-dev libogg-dev libvorbis-dev

@@ -82,13 +82,15 @@ public:
     // (the save folder cannot be written); the saves that then fail add no message of their own.
     // After LoadPlayers, which starts a new notice.
     void ReportUnwritableSaveFolder(const std::string& folder);
-    // Refuses a name that another player has, ignoring letter case (in every script), and a name
-    // the save folder cannot hold in its state file's name (a NUL, too many bytes), with a warning
-    // in the game log.
+    // Refuses a name that another player has, ignoring letter case (in every script) and how
+    // accents were typed (platform::ComposeNfc), and a name the save folder cannot hold in its
+    // state file's name (a NUL, too many bytes), with a warning in the game log. The name is kept
+    // in the composed form.
     bool AddPlayer(const std::string& name);
     bool DeletePlayer(const std::string& name);
     // The player of exactly that name, else the first whose name matches ignoring letter case
-    // (platform::FoldCase); null when none. Selecting and deleting find players the same way.
+    // (platform::FoldCase) and how accents were typed; null when none. Selecting and deleting
+    // find players the same way.
     Brackwen::SPlayer* GetPlayer(const std::string& name) const;
     Brackwen::SPlayer* GetCurrPlayer() const { return m_currentPlayer; }
     bool SetCurrPlayer(const std::string& name);

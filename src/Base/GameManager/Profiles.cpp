@@ -10,6 +10,7 @@
 #include "ZemtaFramework/Engine/Engine.h"
 #include "platform/files/Files.h"
 #include "platform/text/CaseFold.h"
+#include "platform/text/Normalize.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +31,13 @@ std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// What two names that are one player's have in common: the letters in one case, the accents in
+// one form.
+std::string NameKey(const std::string& name)
+{
+    return platform::FoldCase(platform::ComposeNfc(name));
 }
 
 std::string SaveFolder()
@@ -101,11 +109,12 @@ SPlayer* CGameManager::FindPlayer(const std::string& name) const
     for (const auto& player : m_players)
         if (player->name == name)
             return player.get();
-    // Names are unique without regard to case, so this is the one player of that name; only a
-    // list written before that rule may hold two, and then the exact name above tells them apart.
-    const std::string wanted = platform::FoldCase(name);
+    // Names are unique without regard to case or to how an accent was typed, so this is the one
+    // player of that name; only a list written before that rule may hold two, and then the exact
+    // name above tells them apart.
+    const std::string wanted = NameKey(name);
     for (const auto& player : m_players)
-        if (platform::FoldCase(player->name) == wanted)
+        if (NameKey(player->name) == wanted)
             return player.get();
     return nullptr;
 }
@@ -284,15 +293,18 @@ void CGameManager::ReportUnwritableSaveFolder(const std::string& folder)
 bool CGameManager::AddPlayer(const std::string& name)
 {
     // Names that differ only in letter case would be one player to GetPlayer, and one file on a
-    // file system that ignores case: the second is refused.
-    const std::string wanted = platform::FoldCase(name);
+    // file system that ignores case: the second is refused. So is a name that only looks the
+    // same (an accent typed as a mark of its own), and a name is kept in the composed form, as
+    // most keyboards type it.
+    const std::string wanted = NameKey(name);
     for (const auto& player : m_players)
-        if (platform::FoldCase(player->name) == wanted)
+        if (NameKey(player->name) == wanted)
             return false;
+    const std::string kept = platform::ComposeNfc(name);
     // A player whose file cannot be written would lose every bit of progress at the next start.
-    if (!CanHoldStateFile(name))
+    if (!CanHoldStateFile(kept))
         return false;
-    std::unique_ptr<SPlayer> player = MakeFreshPlayer(name);
+    std::unique_ptr<SPlayer> player = MakeFreshPlayer(kept);
     Brackwen::SPreferences& preferences = player->preferences;
     preferences.fullscreen = m_application ? m_application->IsFullScreen() : GetFullScreen();
     preferences.musicVolume = GetMusicVolume();

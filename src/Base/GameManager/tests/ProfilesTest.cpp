@@ -449,6 +449,24 @@ TEST_F(PlayerList, AnOldListWithNamesDifferingInCaseKeepsEachPlayerApart)
     EXPECT_EQ(aliceFile, Read(StateFile("Alice")));
 }
 
+// An accent typed as a mark of its own is the same name as the precomposed letter: one player,
+// kept, found and saved in the composed form.
+TEST_F(PlayerList, NamesThatOnlyLookAlikeAreOneNameKeptComposed)
+{
+    auto manager = MakeManager();
+    ASSERT_TRUE(manager->AddPlayer("Jose\u0301"));
+    EXPECT_EQ(Names(*manager), std::vector<std::string>{"Jos\u00e9"});
+    EXPECT_FALSE(manager->AddPlayer("Jos\u00e9"));
+    EXPECT_FALSE(manager->AddPlayer("JOSE\u0301"));
+    ASSERT_NE(manager->GetPlayer("jose\u0301"), nullptr);
+    manager->SetCurrPlayer("Jose\u0301");
+    EXPECT_EQ("Jos\u00e9", CurrentName(*manager));
+    manager->SavePlayers();
+    EXPECT_TRUE(std::filesystem::exists(StateFile("Jos\u00e9")));
+    EXPECT_TRUE(manager->DeletePlayer("Jose\u0301"));
+    EXPECT_TRUE(Names(*manager).empty());
+}
+
 TEST_F(PlayerList, NewPlayerTakesTheRunningSettingsAndAFreshState)
 {
     // A state file left under the new name must not come back to life.
