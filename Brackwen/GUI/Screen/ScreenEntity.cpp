@@ -69,14 +69,24 @@ void CScreenEntity::WatchMouseRest(float dt)
         for (int button : MouseButtonKeys)
             busy = busy || orb->Input_KeyDown(button) || orb->Input_KeyUp(button) || orb->Input_GetKeyState(button);
     m_mouseRest = busy ? 0.0f : m_mouseRest + dt;
-    if (m_mouseRest >= ClickSequenceGap || StartsNewClick())
+    if (m_mouseRest >= ClickSequenceGap || (!m_restOnly && StartsNewClick()))
+    {
         m_waitingForRest = false;
+        m_restOnly = false;
+    }
 }
 
 bool CScreenEntity::StartsNewClick() const
 {
     ORB* orb = GetEngineCore();
     return m_shownWhileCurrent && orb && AButtonWentDown(*orb);
+}
+
+void CScreenEntity::HoldClicksUntilRest()
+{
+    m_waitingForRest = true;
+    m_restOnly = true;
+    m_mouseRest = 0.0f;
 }
 
 void CScreenEntity::SetCovered(bool covered)
@@ -91,7 +101,7 @@ void CScreenEntity::SetCovered(bool covered)
 // updated before it in the frame of the press.
 bool CScreenEntity::HoldsMouseBack() const
 {
-    return m_covered || m_fadingIn || m_fadingOut || (m_waitingForRest && !StartsNewClick());
+    return m_covered || m_fadingIn || m_fadingOut || (m_waitingForRest && (m_restOnly || !StartsNewClick()));
 }
 
 bool CScreenEntity::HoldsKeysBack() const

@@ -51,6 +51,10 @@ public:
     // goes on clicking quickly is heard as soon as the screen is there.
     void SetCovered(bool covered);
     bool IsCovered() const { return m_covered; }
+    // Takes no click, not even one that starts once it is shown, until the mouse buttons have
+    // rested for half a second: for a screen that a burst of clicks meant for the screen before
+    // leads to (the intro skipped with a click), every click of the burst is the burst's.
+    void HoldClicksUntilRest();
 
 protected:
     void StopChildren();
@@ -70,6 +74,7 @@ private:
     float m_fadeSpeedMultiplier = 1.0f;
     bool m_covered = false;
     bool m_waitingForRest = false;
+    bool m_restOnly = false;  // while waiting, a new press is no end of the wait
     float m_mouseRest = 0.0f;  // seconds without a mouse button down, up or held
     bool m_shownWhileCurrent = false;  // as of the last update: current, and no fade running
 

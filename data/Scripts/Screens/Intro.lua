@@ -23,6 +23,7 @@ end
 
 function CIntroScreen:OnDefaultButtonDepress(name)
   self.skipped = self.time > 0.3
+  self.clicked = self.skipped
 end
 
 -- No hand over the whole screen.
@@ -37,10 +38,15 @@ function CIntroScreen:OnDefaultUpdate(dt)
     self.done = true
     self.movie:StopMovie()
     -- The profiles first when the start repaired or set aside something the player should hear of.
+    local next
     if GM:GetCurrPlayer() and GM:GetLoadNotice() == "" then
-      Game.SwitchTo("data/Scripts/Screens/MainMenu.lua", "CMainMenu")
+      next = Game.SwitchTo("data/Scripts/Screens/MainMenu.lua", "CMainMenu")
     else
-      Game.SwitchTo("data/Scripts/Screens/Profiles.lua", "CProfiles")
+      next = Game.SwitchTo("data/Scripts/Screens/Profiles.lua", "CProfiles")
+    end
+    -- A player skipping with clicks often clicks on: no click of that burst lands on a button.
+    if self.clicked then
+      next:HoldClicksUntilRest()
     end
   end
 end

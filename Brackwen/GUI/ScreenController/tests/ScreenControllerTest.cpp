@@ -361,6 +361,33 @@ TEST_F(ScreenClicksTest, TheClicksThatChangedScreensAndTheFadeReachNothingOnTheN
     }
 }
 
+// A screen that clicks meant for the one before led to (the intro skipped with a burst of
+// clicks) hears none of the burst, however long it goes on, and the first click after a rest.
+TEST_F(ScreenClicksTest, AScreenHoldingClicksUntilRestHearsNoClickOfTheBurst)
+{
+    CScreenEx* intro = NewScreen("intro");
+    controller.SetCurrentScreen(intro);
+    Probe("skip", intro);
+    Rest();
+    Click();
+    CScreenEx* menu = NewScreen("menu");
+    controller.SetCurrentScreen(menu);
+    menu->HoldClicksUntilRest();
+    menu->SetOpacity(0);
+    menu->ScreenShow();
+    intro->ScreenDestroy();
+    Probe("exit", menu);
+    Run("clicks = ''");
+    for (int i = 0; i < 10; ++i) {  // a click every 0.44 s, on past the fade
+        Frames(21);
+        Click();
+    }
+    EXPECT_EQ(Clicks(), "");
+    Rest();
+    Click();
+    EXPECT_EQ(Clicks(), "exit;");
+}
+
 // ---- Keys go to the current screen: a dialog holds them as it holds the mouse ----
 
 constexpr int kReturn = 13;
