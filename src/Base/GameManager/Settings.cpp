@@ -6,11 +6,23 @@
 #include "Brackwen/Engine/Audio/AudioManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 CAudioManager* Audio()
 {
     return GetEngine() ? GetEngine()->GetAudioManager() : nullptr;
+}
+
+// With no player current: the volume a new player starts with, as app.ini's [SYSTEM] says it
+// (SoundVolume, MusicVolume), within 0..1; 0.5 where it says nothing or no number.
+float StartingVolume(const char* name)
+{
+    ORB* orb = GetEngine() ? GetEngine()->GetORB() : nullptr;
+    const float volume = orb ? orb->Ini_GetFloat("SYSTEM", name, 0.5f) : 0.5f;
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.5f;
 }
 
 void WriteSystemSetting(const char* name, int value)
@@ -23,12 +35,12 @@ void WriteSystemSetting(const char* name, int value)
 
 float CGameManager::GetMusicVolume() const
 {
-    return m_currentPlayer ? m_currentPlayer->preferences.musicVolume : 0.5f;
+    return m_currentPlayer ? m_currentPlayer->preferences.musicVolume : StartingVolume("MusicVolume");
 }
 
 float CGameManager::GetSoundVolume() const
 {
-    return m_currentPlayer ? m_currentPlayer->preferences.soundVolume : 0.5f;
+    return m_currentPlayer ? m_currentPlayer->preferences.soundVolume : StartingVolume("SoundVolume");
 }
 
 float CGameManager::GetVoiceVolume() const

@@ -89,6 +89,33 @@ TEST_F(CurrentPlayerSettings, WithoutAPlayerTheDefaultsAreRead)
     EXPECT_FLOAT_EQ(0.5f, manager->GetMusicVolume());
 }
 
+// The volumes app.ini gives are the ones a new player starts with, within 0..1.
+TEST_F(CurrentPlayerSettings, ANewPlayersVolumesAreTheOnesAppIniGives)
+{
+    struct SCase
+    {
+        const char *music, *sound;
+        float expectMusic, expectSound;
+    };
+    const SCase cases[] = {
+        {"0.8", "1.0", 0.8f, 1.0f},
+        {"7", "-2", 1.0f, 0.0f},
+        {"nan", "", 0.5f, 0.5f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.music);
+        orb.Ini_SetString("SYSTEM", "MusicVolume", c.music);
+        orb.Ini_SetString("SYSTEM", "SoundVolume", c.sound);
+        auto manager = MakeManager();
+        EXPECT_FLOAT_EQ(c.expectMusic, manager->GetMusicVolume());
+        EXPECT_FLOAT_EQ(c.expectSound, manager->GetSoundVolume());
+        ASSERT_TRUE(manager->AddPlayer("Ann"));
+        EXPECT_FLOAT_EQ(c.expectMusic, manager->GetPlayer("Ann")->preferences.musicVolume);
+        EXPECT_FLOAT_EQ(c.expectSound, manager->GetPlayer("Ann")->preferences.soundVolume);
+    }
+}
+
 TEST_F(CurrentPlayerSettings, VolumesAreClampedInTheAudioButKeptAsGiven)
 {
     auto manager = MakeManager();
