@@ -52,6 +52,7 @@ function Game.Button(screen, name, key, x, y)
   return button
 end
 
+VK_LBUTTON = 1
 VK_ESCAPE = 27
 VK_RETURN = 13
 

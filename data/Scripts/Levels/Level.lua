@@ -474,7 +474,9 @@ function Level:OnDefaultToolApply(tool, object)
   if tool == "" then
     if play_field:GetTool() ~= "" then
       self:DropTool()
-    elseif select(2, Game.Mouse()) < SCENE_H and not self.finished and not self:IgnoresClick() then
+    elseif Input_KeyDown(VK_LBUTTON) and select(2, Game.Mouse()) < SCENE_H and not self.finished
+        and not self:IgnoresClick() then
+      -- Only the button that finds things can miss.
       self:Miss()
     end
     return
