@@ -180,10 +180,18 @@ function CProfilesScreen:AddTyped()
   return true
 end
 
--- Enter in the name field adds the player, as the button does.
+-- Return in the name field adds the typed name, as Add does; with no name typed it plays the
+-- selected player, as Play does. A Return that answered a question over the screen is no Return
+-- of the field's.
 function AddTypedProfile()
-  if CurrentProfiles then
-    CurrentProfiles:AddTyped()
+  local self = CurrentProfiles
+  if not self or Game.keyTaken then
+    return
+  end
+  if self:TypedName() == "" and self.list:GetSelectedName() ~= "" then
+    self:OnDefaultButtonDepress("Select")
+  else
+    self:AddTyped()
   end
 end
 
@@ -204,7 +212,14 @@ function CProfilesScreen:OnDefaultButtonDepress(name)
     local selected = self.list:GetSelectedName()
     if selected ~= "" then
       Game.Confirm("CONFIRM_DELETE", function()
+        local current = GM:GetCurrPlayer()
+        local wasCurrent = current ~= nil and current.name == selected
         GM:DeletePlayer(selected)
+        -- Nobody plays in the place of the player who went until chosen: the list shows none
+        -- selected, and the next start asks who is playing.
+        if wasCurrent then
+          GM:SetCurrPlayer("")
+        end
         GM:SavePlayers()
         if CurrentProfiles then
           CurrentProfiles:Refresh()
