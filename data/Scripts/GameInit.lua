@@ -17,6 +17,13 @@ function StartApplication()
   Game.SwitchTo("data/Scripts/Screens/Intro.lua", "CIntro")
 end
 
+-- After every switch between window and full screen (Alt+Enter too).
+function FullScreenChange()
+  if CurrentOptions then
+    CurrentOptions:ShowFullScreen()
+  end
+end
+
 -- Messages of the program (for example a refused window-mode switch) as the game's own dialog.
 function DisplayMessage(caption, text)
   Game.ShowMessage(caption, text)

@@ -62,6 +62,7 @@ function COptions(name, screen)
   self.cursor = CheckBox(screen, GM:GetShowCustomCursor(), rowY.OPTIONS_CURSOR, "OptionsCursorChanged")
   Game.Button(screen, "Done", "OPTIONS_DONE", SCR_W / 2, 590)
   Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Done") end)
+  Game.OnReturn(screen, function() self:OnDefaultButtonDepress("Done") end)
   CurrentOptions = self
   self:ShowControls()
   return self
@@ -93,10 +94,15 @@ function OptionsSoundChanged()
   GM:SetSoundVolume(CurrentOptions.sound:GetValue())
   PlaySound("click")
 end
+-- The box shows the window as it is, also after Alt+Enter switched it with the options open.
+function COptionsScreen:ShowFullScreen()
+  self.fullscreen:SetState(GM:GetFullScreen() and 1 or 0)
+end
+
 function OptionsFullScreenChanged()
   GM:SetFullScreen(CurrentOptions.fullscreen:GetState() ~= 0)
   -- A switch the display or the game refused left the window as it was; the box shows the window.
-  CurrentOptions.fullscreen:SetState(GM:GetFullScreen() and 1 or 0)
+  CurrentOptions:ShowFullScreen()
 end
 function OptionsWidescreenChanged() GM:SetWidescreen(CurrentOptions.widescreen:GetState() ~= 0) end
 function OptionsCursorChanged() GM:SetShowCustomCursor(CurrentOptions.cursor:GetState() ~= 0) end
