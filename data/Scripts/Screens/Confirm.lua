@@ -39,6 +39,14 @@ function CConfirmScreen:OnDefaultButtonDepress(name)
   end
   self:Close()
   if name == "Yes" and self.onYes then
+    local below = GM:GetCurrentScreen()
+    local belowName = below and below:GetName() or ""
     self.onYes()
+    -- An answer that leaves the screen (for the menu) takes the question with it at once, rather
+    -- than fading it out over the next screen.
+    local now = GM:GetCurrentScreen()
+    if (now and now:GetName() or "") ~= belowName then
+      self.screen:Hide()
+    end
   end
 end
