@@ -30,6 +30,17 @@ void CSlider::CancelPress()
 
 void CSlider::DragStep()
 {
+    m_dragValue = PointedValue();
+    m_dragStepped = true;
+    if (m_continuous)
+    {
+        m_value = m_dragValue;
+        PerformAction();
+    }
+}
+
+float CSlider::PointedValue() const
+{
     // The engine core's own position, not the engine's stored one that the mouse holder may
     // have overwritten.
     float mouseX = 0.0f;
@@ -46,12 +57,7 @@ void CSlider::DragStep()
         t = 0.0f;
     if (t > 1.0f)
         t = 1.0f;
-    m_dragValue = t;
-    if (m_continuous)
-    {
-        m_value = m_dragValue;
-        PerformAction();
-    }
+    return t;
 }
 
 void CSlider::OnLeftButton(bool down)
@@ -59,11 +65,16 @@ void CSlider::OnLeftButton(bool down)
     if (down)
     {
         m_dragging = true;
+        m_dragStepped = false;
         m_dragValue = m_value;
         return;
     }
     if (!m_dragging)
         return;
+    // A click on the track puts the knob where it was clicked, also when the press and the
+    // release came within one frame (a tap on a touchpad) and no drag step ran between.
+    if (!m_dragStepped)
+        m_dragValue = PointedValue();
     m_dragging = false;
     m_value = m_dragValue;
     PerformAction();

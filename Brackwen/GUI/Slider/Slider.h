@@ -61,9 +61,12 @@ protected:
 
 private:
     void DragStep();
+    // The value whose knob centre is under the mouse, 0..1.
+    float PointedValue() const;
 
     bool m_continuous = true;
     bool m_dragging = false;
+    bool m_dragStepped = false;  // a drag step ran since the press
     float m_value = 0.0f;
     float m_dragValue = 0.0f;
     std::int32_t m_knobSize = 5;

@@ -158,18 +158,27 @@ TEST_F(Slider, ADragEndingOutsideTheSliderStillCommitsAndFires)
     EXPECT_EQ(Values(), "1;");
 }
 
-TEST_F(Slider, PressAndReleaseInOneFrameCommitTheUnchangedValue)
+// A click on the track, however quick, puts the knob there: continuous or not, the value is
+// the clicked point's, committed and fired once at the release at the latest.
+TEST_F(Slider, AClickOnTheTrackPutsTheKnobThere)
 {
-    CSlider* slider = Make(false);
-    slider->SetValue(0.75f);
-    MouseAt(110, 60);
-    Frame();
-    Press(Left);
-    Release(Left);
-    Frame();
-    EXPECT_FALSE(slider->IsDragging());
-    EXPECT_FLOAT_EQ(slider->GetValue(), 0.75f);
-    EXPECT_EQ(Values(), "0.75;");
+    for (bool continuous : {false, true})
+    {
+        SCOPED_TRACE(continuous ? "continuous" : "committed at the release");
+        Run("values = ''");
+        CSlider* slider = Make(continuous);
+        slider->SetValue(0.75f);
+        MouseAt(127.5f, 60);
+        Frame();
+        Press(Left);
+        Release(Left);
+        Frame();
+        EXPECT_FALSE(slider->IsDragging());
+        EXPECT_FLOAT_EQ(slider->GetValue(), 0.25f);
+        EXPECT_THAT(Values(), ::testing::EndsWith("0.25;"));
+        slider->Destroy();
+        Frame();
+    }
 }
 
 TEST_F(Slider, ADisabledSliderStillDragsButFiresNothing)
