@@ -71,6 +71,23 @@ void PushMouse(const std::string& kind, float x, float y)
     PushWindowMouse(kind, x, y);
 }
 
+// A right click at a point of the game's screen.
+void PushRightClick(float x, float y)
+{
+    if (auto* orb = dynamic_cast<ORB_Impl*>(GetEngine()->GetORB()))
+        orb->Input_VirtualToScreen(&x, &y);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_RIGHT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = static_cast<int>(x);
+        event.button.y = static_cast<int>(y);
+        SDL_PushEvent(&event);
+    }
+}
+
 // The window gets another size, as a player dragging its corner gives it.
 void ResizeWindow(int width, int height)
 {
@@ -88,6 +105,27 @@ void PushKey(const std::string& name)
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
         event.key.keysym.scancode = SDL_GetScancodeFromName(name.c_str());
+        SDL_PushEvent(&event);
+    }
+}
+
+// Alt+Enter as a quick player types it: Alt down, Return down and up, Alt up, all before the
+// next frame; each key event carries the modifiers held as it was sent.
+void PushAltEnter()
+{
+    const struct { Uint32 type; SDL_Keycode key; Uint16 mod; } keys[] = {
+        {SDL_KEYDOWN, SDLK_LALT, KMOD_LALT},
+        {SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT},
+        {SDL_KEYUP, SDLK_RETURN, KMOD_LALT},
+        {SDL_KEYUP, SDLK_LALT, KMOD_NONE},
+    };
+    for (const auto& key : keys) {
+        SDL_Event event{};
+        event.type = key.type;
+        event.key.state = key.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key.key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key.key);
+        event.key.keysym.mod = key.mod;
         SDL_PushEvent(&event);
     }
 }
@@ -159,6 +197,8 @@ int PlayPhase(const std::string& phase)
     luabind::module(GetScriptHost()->GetState())[
         luabind::def("TestMouse", &PushMouse),
         luabind::def("TestKey", &PushKey),
+        luabind::def("TestAltEnter", &PushAltEnter),
+        luabind::def("TestRightClick", &PushRightClick),
         luabind::def("TestCloseWindow", &CloseWindow),
         luabind::def("TestWindowEvent", &PushWindowEvent),
         luabind::def("TestCountCredits", &CountCredits),
@@ -295,7 +335,8 @@ protected:
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
         for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "hostile_exit.txt", "kitchen.bmp",
-                                 "kitchen_again.bmp", "resized.bmp", "closed.txt"})
+                                 "kitchen_again.bmp", "resized.bmp", "closed.txt",
+                                 "deleted.txt", "asked.txt", "burst.txt"})
             fs::remove(left);
     }
 };
@@ -473,6 +514,10 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["changed"], "") << "what was said of the name stayed after it changed";
     EXPECT_EQ(names["question"], "Delete \u201c" + name + "\u201d and all of their progress?");
     EXPECT_EQ(names["played"], "Ann") << "Play starts the player whose name is typed";
+    EXPECT_EQ(names["look_alike"], "That name is taken.") << "\"Jose\" and a combining acute is \"Jos\u00e9\"";
+    EXPECT_EQ(names["alt_enter_switched"], "true");
+    EXPECT_EQ(names["alt_enter_added"], "0") << "Alt+Enter in the name field added the typed name";
+    EXPECT_EQ(names["alt_enter_field"], "Kai");
     EXPECT_TRUE(fs::exists(SaveFolder() / "data" / (name + "_state.xml")));
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"" + name + "\""));
 }
@@ -540,6 +585,7 @@ TEST_F(DemoPlaythrough, QuickClicksCountOnceTheSceneIsShownAndAMinimizedWindowCl
     ASSERT_EQ(closed["error"], "");
     EXPECT_THAT(closed["quick_clicks_after_shown_until_counted"], testing::AnyOf("0", "1"))
         << "the first click that starts once the scene is shown counts";
+    EXPECT_EQ(closed["right_click_misses"], "0") << "a right click on the room";
     ASSERT_EQ(closed["misses"], "2");
     const fs::path statePath = FindStateFile("Closer");
     ASSERT_FALSE(statePath.empty());
@@ -566,6 +612,29 @@ TEST_F(DemoPlaythrough, ADialogHoldsTheKeysAndTheWindowClosesUnderIt)
     EXPECT_EQ(keys["field_under_question"], "") << "typed into the field under the question";
     EXPECT_EQ(keys["players_after_return"], "Keeper") << "Return answers the question, and adds no one under it";
     EXPECT_THAT(ReadFileText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"Keeper\""));
+}
+
+// Clicks of a burst that skipped the intro land on nothing of the menu; the player who was
+// playing, deleted, leaves no one chosen, so the next start asks who is playing.
+TEST_F(DemoPlaythrough, TheIntrosClicksMissTheMenuAndADeletedPlayerIsReplacedByNoOne)
+{
+    ASSERT_EQ(RunPhase("Deleted"), 0);
+    auto deleted = ReadResults("deleted.txt");
+    ASSERT_EQ(deleted["error"], "");
+    EXPECT_EQ(deleted["playing_before"], "Bea");
+    EXPECT_EQ(deleted["playing_after"], "");
+    EXPECT_EQ(deleted["selected_after"], "") << "the list chose a player";
+
+    ASSERT_EQ(RunPhase("Asked"), 0);
+    auto asked = ReadResults("asked.txt");
+    ASSERT_EQ(asked["error"], "");
+    EXPECT_EQ(asked["after_intro"], "CProfiles") << "the start went on as a player never chosen";
+
+    ASSERT_EQ(RunPhase("Burst"), 0);
+    auto burst = ReadResults("burst.txt");
+    ASSERT_EQ(burst["error"], "");
+    EXPECT_EQ(burst["after_burst"], "CMainMenu") << "a click of the burst landed on a button of the menu";
+    EXPECT_EQ(burst["after_rest"], "COptions") << "the menu took no click after a rest";
 }
 
 // Values kept past the life of what they name and numbers no physics world holds, in the running

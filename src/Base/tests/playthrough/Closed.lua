@@ -31,6 +31,11 @@ Player.Start("closed.txt", function()
     Player.Click(x, y)
     Player.Frames(2)
   end
+  -- A right click on the room is no miss.
+  Player.Wait(0.6)
+  TestRightClick(x, y)
+  Player.Frames(3)
+  Player.results.right_click_misses = CurrentLevel.misses - 2
   Player.Wait(1.2)  -- a whole second of play counted too
   Player.results.misses = CurrentLevel.misses
   Player.CloseWhenSuspended("minimized", function()

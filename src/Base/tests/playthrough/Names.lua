@@ -58,6 +58,32 @@ Player.Start("names.txt", function()
   TestKey("Escape")
   Player.WaitForScreen("CProfiles")
 
+  -- A name that only looks like one listed (its accent typed as a mark of its own) is taken too.
+  TestType("Jos\195\169")  -- "José" with the precomposed letter
+  Player.Frames(10)
+  TestKey("Return")
+  Player.Frames(5)
+  TestType("Jose\204\129")  -- "José" as "e" and a combining acute
+  Player.Frames(10)
+  TestKey("Return")
+  Player.Frames(5)
+  Player.results.look_alike = CurrentProfiles.message:GetText()
+  CurrentProfiles.field:SetText("")
+
+  -- Alt+Enter in the name field switches between window and full screen and adds no one, also
+  -- when Alt is let go at once; twice, so that the mode is as it was.
+  TestType("Kai")
+  Player.Frames(10)
+  local players, fullScreen = GM:GetPlayers():size(), App:IsFullScreen()
+  TestAltEnter()
+  Player.Frames(10)
+  Player.results.alt_enter_switched = tostring(App:IsFullScreen() ~= fullScreen)
+  TestAltEnter()
+  Player.Frames(10)
+  Player.results.alt_enter_added = GM:GetPlayers():size() - players
+  Player.results.alt_enter_field = CurrentProfiles.field:GetText()
+  CurrentProfiles.field:SetText("")
+
   -- As the README has it: type your name and press Play.
   TestType("Ann")
   Player.Frames(10)
