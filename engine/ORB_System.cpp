@@ -224,7 +224,9 @@ void ORB_Impl::_HandleEvent(const platform::WindowEvent& event)
         _CloseRequested();
         return;
     case Type::Paint:
-        if (m_device && m_renderFunc && m_windowed)
+        // Full screen is a window too here: one the display server hid (minimized, on another
+        // workspace) comes back blank, and a paused game draws no frame to fill it.
+        if (m_device && m_renderFunc)
             m_renderFunc();
         return;
     case Type::Resize:

@@ -350,19 +350,19 @@ TEST_F(System, AnInactiveGameStandsStillUnlessToldNotTo)
     }
 }
 
-TEST_F(System, PaintingRedrawsAWindowButNotAFullScreen)
+TEST_F(System, PaintingRedrawsAWindowAndAFullScreen)
 {
     Start();
     seen.frame = [] { return true; };
-    engine.Window().PushMouse(platform::WindowEventType::Paint, 0, 0);
-    engine.System_Start();
-    EXPECT_EQ(seen.calls, (std::vector<std::string>{"render", "frame"}));
-
-    engine.System_SetStateBool(ORB_WINDOWED, false);
-    seen.calls.clear();
-    engine.Window().PushMouse(platform::WindowEventType::Paint, 0, 0);
-    engine.System_Start();
-    EXPECT_EQ(seen.calls, (std::vector<std::string>{"frame"}));
+    for (bool windowed : {true, false})
+    {
+        SCOPED_TRACE(windowed ? "window" : "full screen");
+        engine.System_SetStateBool(ORB_WINDOWED, windowed);
+        seen.calls.clear();
+        engine.Window().PushMouse(platform::WindowEventType::Paint, 0, 0);
+        engine.System_Start();
+        EXPECT_EQ(seen.calls, (std::vector<std::string>{"render", "frame"}));
+    }
 }
 
 TEST_F(System, TogglingFullScreenAsksFirstAndTellsAfter)
