@@ -33,13 +33,14 @@ function CProfiles(name, screen)
   self.list = CreateListBoxEntityEx("Players", screen)
   self.list:AttachTo(screen)
   self.list:SetZ(3)
-  self.list:SetXY(right, 380)
-  -- Narrower than its picture: a long name gives way before the scroll arrows at the right
-  -- edge, and no arrow covers the end of a name.
-  self.list:SetRectSize(228, 152)
+  -- Narrower than its picture and left of its middle: a long name gives way before the scroll
+  -- arrows at the right edge, and no arrow covers the end of a name. Lower and shorter than the
+  -- picture, so that the top row keeps clear of the frame.
+  self.list:SetXY(right - 8, 383)
+  self.list:SetRectSize(212, 142)
   self.list:SetFont(PLAYER_LIST_FONT)
   self.list:SetSelectFont(PLAYER_LIST_FONT)
-  self.list:SetLineHeight(30)
+  self.list:SetLineHeight(28)
   self.list:SetColor(INK)
   -- The selected name, drawn in white, stands on a dark bar.
   -- The list draws its own copy of the picture; the animation is the screen's until it goes.
