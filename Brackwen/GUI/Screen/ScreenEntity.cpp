@@ -91,10 +91,18 @@ void CScreenEntity::HoldClicksUntilRest()
 
 void CScreenEntity::SetCovered(bool covered)
 {
+    const bool uncovered = m_covered && !covered;
     m_covered = covered;
     m_shownWhileCurrent = false;
-    if (!covered)
-        m_waitingForRest = m_mouseRest < ClickSequenceGap;
+    if (covered)
+        return;
+    m_waitingForRest = m_mouseRest < ClickSequenceGap;
+    // Uncovered as the dialog over it starts to fade out, the screen is fully shown at once: the
+    // clicks of the sequence that closed the dialog (a double click's second) are the dialog's.
+    if (!m_waitingForRest)
+        m_restOnly = false;
+    else if (uncovered)
+        m_restOnly = true;
 }
 
 // The new press is asked for here too, not only in Update: the controls on the screen may be

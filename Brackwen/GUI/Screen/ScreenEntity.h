@@ -44,11 +44,12 @@ public:
     bool IsFadingOut() const { return m_fadingOut; }
 
     // Set by the screen controller: the screen that is no longer current (covered by a dialog, or
-    // left for another screen) is covered. Uncovered again, or made current for the first time,
-    // it takes clicks once the mouse buttons have rested for half a second, or from the first
-    // press that starts while it is current and fully shown: the rest of a click sequence that
-    // began before, or a button held across the change, does not land on it, and a player who
-    // goes on clicking quickly is heard as soon as the screen is there.
+    // left for another screen) is covered. Made current for the first time, it takes clicks once
+    // the mouse buttons have rested for half a second, or from the first press that starts while
+    // it is current and fully shown: the rest of a click sequence that began before, or a button
+    // held across the change, does not land on it, and a player who goes on clicking quickly is
+    // heard as soon as the screen is there. Uncovered again, it takes clicks once they have
+    // rested: it is shown already, and quick clicks belong to the dialog that went.
     void SetCovered(bool covered);
     bool IsCovered() const { return m_covered; }
     // Takes no click, not even one that starts once it is shown, until the mouse buttons have

@@ -258,6 +258,30 @@ TEST_F(ScreenClicksTest, ADialogKeepsEveryClickFromTheScreenUnderItUntilItGoes)
     EXPECT_EQ(Clicks(), "play;play;");
 }
 
+// The dialog gives the screen under it back as it starts to fade out; a double click on the
+// button that closed it, or quick clicks after, still land on nothing under it until a rest.
+TEST_F(ScreenClicksTest, ClicksRightAfterADialogClosesLandOnNothingUnderIt)
+{
+    CScreenEx* menu = NewScreen("menu");
+    controller.SetCurrentScreen(menu);
+    Probe("play", menu);
+    CScreenEx* dialog = NewScreen("dialog");
+    controller.SetCurrentScreen(dialog);
+    Probe("no", dialog);
+    Rest();
+    Click();
+    dialog->ScreenDestroy();  // as the button's action does
+    ASSERT_EQ(controller.GetCurrentScreen(), menu);
+    for (int i = 0; i < 3; ++i) {
+        Frames(10);
+        Click();
+    }
+    EXPECT_EQ(Clicks(), "no;");
+    Rest();
+    Click();
+    EXPECT_EQ(Clicks(), "no;play;");
+}
+
 TEST_F(ScreenClicksTest, APressHeldWhenADialogOpensEndsWithoutAClick)
 {
     CScreenEx* menu = NewScreen("menu");
