@@ -21,6 +21,9 @@ Player.Start("keys.txt", function()
   table.sort(names)
   Player.results.players_after_return = table.concat(names, ",")
 
+  -- The player deleted was playing: no one is selected until a name in the list is clicked.
+  Player.Click(668, 326)  -- the list's first row
+  Player.Frames(5)
   Player.Click(676, 500)  -- Delete, and the window out of focus under the question
   Player.WaitForScreen("CConfirm")
   Player.CloseWhenSuspended("focus lost")
