@@ -4,6 +4,7 @@
 
 #include "engine/DataComplaint.h"
 #include "engine/Resource/ResScriptReader.h"
+#include "engine/Resource/orbResourceManager.h"
 
 #include <algorithm>
 
@@ -80,26 +81,21 @@ bool RResource::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
 
 // --- Texture ---
 
-RTexture::RTexture(const std::string& descName, int group, HTEXTURE texture)
-    : ResDesc(descName), filename(descName), m_texture(texture)
-{
-    resgroup = group;
-}
-
 RTexture::~RTexture()
 {
     Free();
 }
 
-std::uintptr_t RTexture::Get(orbResourceManager&)
+std::uintptr_t RTexture::Get(orbResourceManager& manager)
 {
+    // Mipmaps are not made, so resources that differ only in that share their file's texture.
     if (!m_texture)
     {
-        m_texture = m_orb->Texture_Load(filename.c_str(), 0, mipmap);
+        m_texture = manager.FileTexture(filename);
         if (!m_texture)
             SayIfMissing();
     }
-    return m_texture;
+    return m_texture ? m_texture->texture : 0;
 }
 
 void RTexture::SayIfMissing()
@@ -123,9 +119,7 @@ void RTexture::SayIfMissing()
 
 void RTexture::Free()
 {
-    if (m_texture)
-        m_orb->Texture_Free(m_texture);
-    m_texture = 0;
+    m_texture.reset();
 }
 
 std::unique_ptr<ResDesc> RTexture::CopyAs(const std::string& newName) const

@@ -106,17 +106,28 @@ private:
     void* m_data = nullptr;
 };
 
+// The texture made from one picture file, shared by every Texture resource that names the
+// file and freed when the last of them lets it go.
+struct SFileTexture
+{
+    explicit SFileTexture(HTEXTURE made) : texture(made) {}
+    ~SFileTexture() { orb->Texture_Free(texture); }
+    SFileTexture(const SFileTexture&) = delete;
+    SFileTexture& operator=(const SFileTexture&) = delete;
+
+    orbEngineReference orb;
+    const HTEXTURE texture;
+};
+
 class RTexture : public ResDesc
 {
 public:
     using ResDesc::ResDesc;
-    // A texture loaded outside the script, registered under its file name.
-    RTexture(const std::string& name, int resgroup, HTEXTURE texture);
     ~RTexture() override;
     std::uintptr_t Get(orbResourceManager& manager) override;
     void Free() override;
     std::unique_ptr<ResDesc> CopyAs(const std::string& name) const override;
-    bool Created() const { return m_texture != 0; }
+    bool Created() const { return m_texture != nullptr; }
 
     std::string filename;
     bool mipmap = false;
@@ -128,7 +139,7 @@ private:
     // A picture file that is not there is said once, at the script line that names it.
     void SayIfMissing();
 
-    HTEXTURE m_texture = 0;
+    std::shared_ptr<const SFileTexture> m_texture;
     std::string m_namedAt;  // "file:line" of the filename in the resource script; "" outside one
     std::string m_block;    // the block as the script's reports name it
     bool m_missingSaid = false;

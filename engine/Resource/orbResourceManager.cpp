@@ -5,7 +5,9 @@
 #include "platform/files/Files.h"
 #include "platform/image/DecodeAhead.h"
 
+#include <new>
 #include <optional>
+#include <unordered_set>
 
 orbResourceManager::orbResourceManager(const char* scriptName)
 {
@@ -40,9 +42,27 @@ HTEXTURE orbResourceManager::GetTexture(const std::string& name, int resgroup)
 {
     if (ResDesc* desc = FindRes(RES_TEXTURE, name))
         return static_cast<HTEXTURE>(desc->Get(*this));
-    HTEXTURE texture = m_orb->Texture_Load(name.c_str(), 0, false);
+    auto desc = std::make_unique<RTexture>(name);
+    desc->filename = name;
+    desc->resgroup = resgroup;
+    const auto texture = static_cast<HTEXTURE>(desc->Get(*this));
     if (texture)
-        AddRes(RES_TEXTURE, std::make_unique<RTexture>(name, resgroup, texture));
+        AddRes(RES_TEXTURE, std::move(desc));
+    return texture;
+}
+
+std::shared_ptr<const SFileTexture> orbResourceManager::FileTexture(const std::string& filename)
+{
+    // A script may name one picture in many blocks: each made its own copy once, a few hundred
+    // of them a large picture's worth of memory each.
+    std::weak_ptr<const SFileTexture>& known = m_fileTextures[platform::ResolvePath(filename)];
+    if (std::shared_ptr<const SFileTexture> texture = known.lock())
+        return texture;
+    const HTEXTURE made = m_orb->Texture_Load(filename.c_str(), 0, false);
+    if (!made)
+        return nullptr;
+    auto texture = std::make_shared<const SFileTexture>(made);
+    known = texture;
     return texture;
 }
 
@@ -62,14 +82,29 @@ orbAnimation* orbResourceManager::GetAnimation(const std::string& name)
 // there, or comes from a pack, is left to its own loading).
 std::vector<std::vector<std::uint8_t>> orbResourceManager::GroupPictureFiles(int group) const
 {
+    // The files wait in memory until their pictures are made: a group of many large pictures
+    // has its first ones read ahead, and the rest read by their own loading.
+    constexpr std::size_t kMostBytesAhead = 64u << 20;
     std::vector<std::vector<std::uint8_t>> files;
+    std::size_t bytes = 0;
+    // Each file once, however many resources name it; none whose picture is made already.
+    std::unordered_set<std::string> taken;
     for (const auto& desc : m_lists[RES_TEXTURE])
     {
         const auto& texture = static_cast<const RTexture&>(*desc);
+        if (texture.resgroup != group || texture.Created())
+            continue;
+        const std::string path = platform::ResolvePath(texture.filename);
+        const auto made = m_fileTextures.find(path);
+        if ((made != m_fileTextures.end() && !made->second.expired()) || !taken.insert(path).second)
+            continue;
         std::string contents;
-        if (texture.resgroup == group && !texture.Created() &&
-            platform::ReadWholeFile(texture.filename, contents, platform::ReadLimit::Resource))
-            files.emplace_back(contents.begin(), contents.end());
+        if (!platform::ReadWholeFile(texture.filename, contents, platform::ReadLimit::Resource))
+            continue;
+        if (bytes + contents.size() > kMostBytesAhead)
+            break;
+        bytes += contents.size();
+        files.emplace_back(contents.begin(), contents.end());
     }
     return files;
 }
@@ -81,13 +116,20 @@ bool orbResourceManager::Precache(int group)
     // few milliseconds, less than this thread would wait at the start for the workers' thread
     // stacks and heaps while the drawing driver starts its own threads beside it.
     constexpr std::size_t kLeastBytesAhead = 64 << 10;
-    std::vector<std::vector<std::uint8_t>> files = GroupPictureFiles(group);
-    std::size_t bytes = 0;
-    for (const auto& file : files)
-        bytes += file.size();
     std::optional<platform::image::PicturesAhead> pictures;
-    if (bytes >= kLeastBytesAhead)
-        pictures.emplace(std::move(files));
+    try
+    {
+        std::vector<std::vector<std::uint8_t>> files = GroupPictureFiles(group);
+        std::size_t bytes = 0;
+        for (const auto& file : files)
+            bytes += file.size();
+        if (bytes >= kLeastBytesAhead)
+            pictures.emplace(std::move(files));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Decoding ahead only saves time: without the memory for it, each picture is made alone.
+    }
     for (auto& list : m_lists)
         for (auto& desc : list)
             if (desc->resgroup == group && !desc->Get(*this))

@@ -38,6 +38,10 @@ public:
     // The Texture resource of that name; without one, the file of that name
     // loaded and registered as a Texture resource of the group. 0 on failure.
     HTEXTURE GetTexture(const std::string& name, int resgroup = 0);
+    // The texture of the picture file, made when no Texture resource holds it yet: every
+    // resource that names one file (in any spelling that finds it) shares one picture, however
+    // many there are. Null when the file gives no texture.
+    std::shared_ptr<const SFileTexture> FileTexture(const std::string& filename);
     orbSprite* GetSprite(const std::string& name);
     orbAnimation* GetAnimation(const std::string& name);
 
@@ -55,4 +59,7 @@ private:
     // The descriptors of each kind by name, so that a script of many blocks is not read in
     // quadratic time: each new block asks whether its name is taken.
     std::array<std::unordered_map<std::string, ResDesc*>, RES_KIND_COUNT> m_byName;
+    // The pictures made, by the path their file resolves to. The Texture resources own them;
+    // this only finds them.
+    std::unordered_map<std::string, std::weak_ptr<const SFileTexture>> m_fileTextures;
 };

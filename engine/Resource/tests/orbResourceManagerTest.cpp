@@ -35,17 +35,17 @@ TEST_F(ResManagerTest, TexturesComeFromTheirResourceOrFromTheFileOfThatName)
     EXPECT_EQ(rm->GetTexture("pic"), fromResource);
     EXPECT_EQ(orb.Texture_GetWidth(fromResource, true), 100);
 
-    // A file name without a resource is loaded and registered once, in the
-    // group asked for, so the next request returns the same texture.
+    // A file name without a resource is registered once, in the group asked
+    // for, so the next request returns the same texture: the picture "pic"
+    // has made of that file already.
     HTEXTURE fromFile = rm->GetTexture(png, 4);
-    ASSERT_NE(fromFile, 0u);
-    EXPECT_NE(fromFile, fromResource);
+    EXPECT_EQ(fromFile, fromResource);
     EXPECT_EQ(rm->GetTexture(png), fromFile);
     auto* registered = static_cast<RTexture*>(rm->FindRes(RES_TEXTURE, png));
     ASSERT_TRUE(registered);
     EXPECT_EQ(registered->filename, png);
     EXPECT_EQ(registered->resgroup, 4);
-    EXPECT_EQ(orb.LoadCount(png), 2);  // once for "pic", once under its own name
+    EXPECT_EQ(orb.LoadCount(png), 1);
 
     EXPECT_EQ(rm->GetTexture(Path("missing.png")), 0u);
     EXPECT_FALSE(rm->FindRes(RES_TEXTURE, Path("missing.png")));
@@ -191,13 +191,13 @@ TEST_F(ResManagerTest, PurgeFreesEverythingAndALaterRequestCreatesItAgain)
     ASSERT_TRUE(rm->GetSprite("s"));
     ASSERT_TRUE(rm->GetAnimation("a"));
     ASSERT_NE(rm->GetTexture(png), 0u);
-    EXPECT_EQ(orb.LiveTextures(), 2);
+    EXPECT_EQ(orb.LiveTextures(), 1);
 
     rm->Purge();
     EXPECT_EQ(orb.LiveTextures(), 0);
     ASSERT_TRUE(rm->GetSprite("s"));
     EXPECT_EQ(orb.LiveTextures(), 1);
-    EXPECT_EQ(orb.LoadCount(png), 3);
+    EXPECT_EQ(orb.LoadCount(png), 2);
 
     rm.reset();
     EXPECT_EQ(orb.LiveTextures(), 0);
@@ -221,6 +221,46 @@ TEST_F(ResManagerTest, ATextureBlocksMissingPictureIsSaidWithItsLineAndBlock)
                                               "\" (in the block Texture \"Cursor\")"}));
     EXPECT_TRUE(Logged(Path("main.res") + ":4: there is no picture \"" + Path("cursor_key.png") + "\""));
     SetDataComplaintReport(nullptr);
+}
+
+// A script that names one picture in many blocks, in any spelling of its path, holds one copy
+// of it, made once, precached or asked for; it is freed when the last block lets it go.
+TEST_F(ResManagerTest, BlocksNamingOnePictureShareOneTexture)
+{
+    const std::string png = WritePng("Pic.png");
+    const std::string other = WritePng("other.png");
+    const std::string spellings[] = {png, Path("pic.PNG"), Path("PIC.png")};
+    constexpr int kBlocks = 300;
+    std::string script;
+    for (int i = 0; i < kBlocks; ++i)
+        script += "Texture t" + std::to_string(i) + " { filename = \"" + spellings[i % 3] + "\" resgroup = 1 }\n";
+    script += "Texture o { filename = \"" + other + "\" resgroup = 1 }\n";
+    script += "Sprite s { texture = \"" + Path("pic.png") + "\" }\n";
+    auto rm = Load(script);
+
+    EXPECT_TRUE(rm->Precache(1));
+    EXPECT_EQ(orb.LiveTextures(), 2);
+    EXPECT_EQ(orb.LoadCount(spellings[0]) + orb.LoadCount(spellings[1]) + orb.LoadCount(spellings[2]), 1);
+    const HTEXTURE shared = rm->GetTexture("t0");
+    ASSERT_NE(shared, 0u);
+    for (int i = 1; i < kBlocks; ++i)
+        EXPECT_EQ(rm->GetTexture("t" + std::to_string(i)), shared) << i;
+    EXPECT_NE(rm->GetTexture("o"), shared);
+    ASSERT_TRUE(rm->GetSprite("s"));
+    EXPECT_EQ(rm->GetSprite("s")->GetTexture(), shared);
+    EXPECT_EQ(orb.LiveTextures(), 2);
+
+    // Freed block by block, the picture stays for the blocks left, and goes with the last.
+    for (int i = 0; i < kBlocks; ++i)
+        rm->FindRes(RES_TEXTURE, "t" + std::to_string(i))->Free();
+    EXPECT_EQ(orb.LiveTextures(), 2);
+    rm->FindRes(RES_TEXTURE, Path("pic.png"))->Free();
+    EXPECT_EQ(orb.LiveTextures(), 1);
+    // Made again for the next block that asks, once.
+    const HTEXTURE again = rm->GetTexture("t7");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(rm->GetTexture("t8"), again);
+    EXPECT_EQ(orb.LiveTextures(), 2);
 }
 
 TEST_F(ResManagerTest, MissingFilesCreateNothingAndNothingBreaks)
