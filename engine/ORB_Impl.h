@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -301,6 +302,12 @@ private:
     void _BindTexture(int stage, HTEXTURE texture);
     // Takes a texture out of the device's states before it goes away.
     void _ForgetTexture(platform::graphics::Texture* texture);
+    // A texture of a picture of that size, made by make in room the texture table sets aside
+    // for it, and listed; 0, with the reason, where there is no room or no memory for it (and
+    // with the reason given, where make gives no texture).
+    HTEXTURE _MakeTexture(int width, int height,
+                          const std::function<std::unique_ptr<platform::graphics::Texture>()>& make,
+                          std::string& reason);
 
     // ORB_Texture.cpp
     void _DestroyFreedTextures();

@@ -6,6 +6,8 @@
 
 #include "platform/image/Image.h"
 
+#include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -16,17 +18,33 @@ namespace {
 constexpr long kInvalidData = -2005529767;
 constexpr long kInvalidCall = -2005530516;
 
+std::string PictureSize(int width, int height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Bytes, or whole megabytes (rounded up) from one megabyte on.
+std::string Amount(std::size_t bytes)
+{
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    return bytes < kMegabyte ? std::to_string(bytes) + " bytes"
+                             : std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
+}
+
 } // namespace
 
 HTEXTURE ORB_Impl::Texture_Create(int width, int height)
 {
-    std::unique_ptr<platform::graphics::Texture> texture = m_device ? m_device->CreateTexture(width, height) : nullptr;
-    if (!texture)
-    {
-        _PostError("Can't create texture");
-        return 0;
-    }
-    return m_textures.Add(std::move(texture), width, height);
+    std::string reason = "the graphics device does not take a texture of " + PictureSize(width, height);
+    HTEXTURE texture = 0;
+    if (m_device)
+        texture = _MakeTexture(width, height, [&] { return m_device->CreateTexture(width, height); }, reason);
+    if (texture)
+        return texture;
+    if (m_device)
+        System_Log("Texture_Create: %s", reason.c_str());
+    _PostError("Can't create texture");
+    return 0;
 }
 
 HTEXTURE ORB_Impl::Texture_Load(const char* filename, std::uint32_t size, bool bMipmap)
@@ -51,22 +69,50 @@ HTEXTURE ORB_Impl::Texture_Load(const char* filename, std::uint32_t size, bool b
     if (platform::image::Decode(data, bytes, image, reason))
     {
         result = kInvalidCall;
-        reason = "the graphics device does not take a picture of " + std::to_string(image.width) + " x " +
-                 std::to_string(image.height);
         const int width = image.width, height = image.height;
+        reason = "the graphics device does not take a picture of " + PictureSize(width, height);
         if (m_device)
-            texture = m_textures.Add(m_device->CreateTexture(std::move(image)), width, height);
+            texture = _MakeTexture(width, height, [&] { return m_device->CreateTexture(std::move(image)); }, reason);
     }
     if (loaded)
         Resource_Free(loaded);
     if (texture)
         return texture;
+    // The file leads the reason, with its size, so that the picture refused can be found.
+    if (size == 0)
+        reason = std::string(filename) + " (" + std::to_string(bytes) + " bytes): " + reason;
     System_Log("Texture_Load: %s", reason.c_str());
     std::string code = std::to_string(result);
     _PostError(("Can't create texture, HRESULT1 = " + code + ", HRESULT2 = " + code +
                 "\nFileName: " + (size == 0 ? filename : ""))
                    .c_str());
     return 0;
+}
+
+HTEXTURE ORB_Impl::_MakeTexture(int width, int height,
+                                const std::function<std::unique_ptr<platform::graphics::Texture>()>& make,
+                                std::string& reason)
+{
+    if (!m_textures.Reserve(width, height))
+    {
+        reason = "a texture of " + PictureSize(width, height) + " (" +
+                 Amount(CTextureTable::SurfaceBytes(width, height)) + ") would take the textures held (" +
+                 Amount(m_textures.HeldBytes()) + ") past the " + Amount(CTextureTable::kMostBytes) +
+                 " they may hold together";
+        return 0;
+    }
+    std::unique_ptr<platform::graphics::Texture> texture;
+    try
+    {
+        texture = make();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The bound leaves room for any texture in a machine of a few gigabytes, yet the memory
+        // may have gone elsewhere: the texture is refused, and the program goes on.
+        reason = "not enough memory for a texture of " + PictureSize(width, height);
+    }
+    return m_textures.Add(std::move(texture), width, height);
 }
 
 void ORB_Impl::Texture_Free(HTEXTURE tex)

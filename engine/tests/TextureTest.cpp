@@ -135,6 +135,68 @@ TEST_F(Textures, MissingTruncatedAndGarbageFilesFailWithTheirMessages)
     }
 }
 
+// A picture larger than a picture may be is refused from its file's header, the log naming the
+// file, its bytes and the picture's size; one at the bound is made.
+TEST_F(Textures, APictureLargerThanTheBoundIsRefusedNamingTheFileAndItsSize)
+{
+    LogCapture log(engine, "texture-bound-log");
+    const std::string folder = Scratch("texture-bound");
+    const Bytes wide = fixtures::MakePng(std::vector<uint32_t>(16384, 0), 16384, 1);
+    const std::string path = WriteFile(folder, "wide.png", wide);
+    EXPECT_EQ(engine.Texture_Load(path.c_str()), 0u);
+    EXPECT_EQ(engine.System_GetErrorMessage(), kBadDataMessage + path);
+    EXPECT_TRUE(log.Contains("Texture_Load: " + path + " (" + std::to_string(wide.size()) +
+                             " bytes): PNG: bad image size 16384 x 1, larger than the 4096 x 4096 a picture may have"));
+
+    const Bytes atTheBound = fixtures::MakePng(std::vector<uint32_t>(4096, 0), 4096, 1);
+    const HTEXTURE texture = engine.Texture_Load(WriteFile(folder, "bound.png", atTheBound).c_str());
+    EXPECT_NE(texture, 0u);
+    engine.Texture_Free(texture);
+}
+
+// The textures held together are bounded: past the bound a texture is refused, made or loaded,
+// the log saying what it would cost and what is held; freeing one makes room again.
+TEST_F(Textures, TexturesPastWhatAllMayHoldTogetherAreRefusedUntilOneIsFreed)
+{
+    LogCapture log(engine, "texture-budget-log");
+    // Four of the largest pictures there may be fill the bound.
+    std::vector<HTEXTURE> largest;
+    for (int i = 0; i < 4; ++i)
+    {
+        largest.push_back(engine.Texture_Create(4096, 4096));
+        ASSERT_NE(largest.back(), 0u) << i;
+    }
+    EXPECT_EQ(engine.Texture_Create(1, 1), 0u);
+    EXPECT_STREQ(engine.System_GetErrorMessage(), "Can't create texture");
+    EXPECT_TRUE(log.Contains("Texture_Create: a texture of 1 x 1 (4 bytes) would take the textures held (256 MB) past "
+                             "the 256 MB they may hold together"));
+
+    const Bytes png = fixtures::MakePng(Pixels(100, 60), 100, 60);
+    const std::string path = WriteFile(Scratch("texture-budget"), "picture.png", png);
+    EXPECT_EQ(engine.Texture_Load(path.c_str()), 0u);
+    EXPECT_EQ(engine.System_GetErrorMessage(),
+              "Can't create texture, HRESULT1 = -2005530516, HRESULT2 = -2005530516\nFileName: " + path);
+    EXPECT_TRUE(log.Contains("Texture_Load: " + path + " (" + std::to_string(png.size()) +
+                             " bytes): a texture of 100 x 60 (32768 bytes) would take the textures held (256 MB) past the "
+                             "256 MB they may hold together"));
+
+    // A render target's texture is not one of them.
+    const HTARGET target = engine.Target_Create(64, 64, false);
+    EXPECT_NE(target, 0u);
+    engine.Target_Free(target);
+
+    engine.Texture_Free(largest.back());
+    largest.pop_back();
+    const HTEXTURE loaded = engine.Texture_Load(path.c_str());
+    EXPECT_NE(loaded, 0u);
+    engine.Texture_Free(loaded);
+    for (HTEXTURE texture : largest)
+        engine.Texture_Free(texture);
+    const HTEXTURE refilled = engine.Texture_Create(4096, 4096);
+    EXPECT_NE(refilled, 0u);
+    engine.Texture_Free(refilled);
+}
+
 TEST_F(Textures, EmptyTexturesLockWholeOrByArea)
 {
     HTEXTURE texture = engine.Texture_Create(100, 60);

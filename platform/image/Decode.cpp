@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 
 #include <cstring>
+#include <new>
 
 namespace platform::image {
 namespace {
@@ -62,18 +63,31 @@ bool DecodeBytes(const void* data, size_t size, Image& image, std::string& error
     bool ok = false;
     if (bytes == nullptr || size == 0)
         error = "empty image data";
-    else if (StartsWith(bytes, size, "\x89PNG\r\n\x1a\n", 8))
-        ok = DecodePng(bytes, size, image, error);
-    else if (StartsWith(bytes, size, "\xff\xd8\xff", 3))
-        ok = DecodeJpeg(bytes, size, image, error);
-    else if (StartsWith(bytes, size, "DDS ", 4))
-        ok = DecodeDds(bytes, size, image, error);
-    else if (StartsWith(bytes, size, "BM", 2))
-        ok = DecodeBmp(bytes, size, image, error);
-    else if (LooksLikeTga(bytes, size))
-        ok = DecodeTga(bytes, size, image, error);
     else
-        error = "unknown image format";
+    {
+        // A picture within the size bound can still find the memory taken (many pictures held
+        // at once, a worker's share): that picture is refused, and the program goes on.
+        try
+        {
+            if (StartsWith(bytes, size, "\x89PNG\r\n\x1a\n", 8))
+                ok = DecodePng(bytes, size, image, error);
+            else if (StartsWith(bytes, size, "\xff\xd8\xff", 3))
+                ok = DecodeJpeg(bytes, size, image, error);
+            else if (StartsWith(bytes, size, "DDS ", 4))
+                ok = DecodeDds(bytes, size, image, error);
+            else if (StartsWith(bytes, size, "BM", 2))
+                ok = DecodeBmp(bytes, size, image, error);
+            else if (LooksLikeTga(bytes, size))
+                ok = DecodeTga(bytes, size, image, error);
+            else
+                error = "unknown image format";
+        }
+        catch (const std::bad_alloc&)
+        {
+            ok = false;
+            error = "not enough memory to decode the picture";
+        }
+    }
     if (!ok)
         image = Image();
     return ok;

@@ -8,15 +8,25 @@
 
 namespace platform::image {
 
-// Refuses sizes no texture can have, so that a damaged header cannot ask for
-// gigabytes of pixels.
-constexpr int kMaxImageSide = 16384;
+// The largest side a picture may have. A game drawn on a screen of about 1024 x 768 needs
+// pictures of up to twice the screen (its largest are 2048 x 1024); a picture four times that
+// is still taken, and costs 64 MB decoded. A small file of one colour can claim a far larger
+// picture (16384 x 16384 is 1 MB as a PNG and 1 GB decoded), which is refused from its header,
+// before anything is reserved.
+constexpr int kMaxImageSide = 4096;
 
 inline bool CheckImageSize(const char* format, long long width, long long height, std::string& error)
 {
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
+    if (width <= 0 || height <= 0)
     {
         error = std::string(format) + ": bad image size " + std::to_string(width) + " x " + std::to_string(height);
+        return false;
+    }
+    if (width > kMaxImageSide || height > kMaxImageSide)
+    {
+        error = std::string(format) + ": bad image size " + std::to_string(width) + " x " + std::to_string(height) +
+                ", larger than the " + std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) +
+                " a picture may have";
         return false;
     }
     return true;

@@ -19,7 +19,7 @@ constexpr unsigned long long kPngPixelsPerByte = 1032 * 8;
 // The largest ancillary chunk (text, colour profile) read, after decompression.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1000 * 1000;
 // The largest block libpng may reserve for itself: the pixels go to our own
-// buffer, and its rows are at most 16384 pixels of 8 bytes.
+// buffer, and its rows are at most kMaxImageSide pixels of 8 bytes.
 constexpr png_alloc_size_t kMaxLibpngBlock = 16 * 1000 * 1000;
 
 struct Reader

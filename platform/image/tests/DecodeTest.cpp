@@ -181,6 +181,38 @@ TEST(platform_image_Decode, AHeaderAskingForAHugePictureIsRefused)
     EXPECT_NE(DecodeError(dds).find("bad image size"), std::string::npos);
 }
 
+// A picture's side is bounded by what the game can use, whatever little its file holds: a valid
+// file of one side past the bound is refused, naming the format and the size, while a picture
+// at the bound is taken.
+TEST(platform_image_Decode, APictureWiderOrTallerThanTheBoundIsRefusedWithItsSize)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Bytes(int width, int height)> make;
+    };
+    const Case cases[] = {
+        {"PNG", [](int w, int h) { return fixtures::MakePng(std::vector<uint32_t>(size_t(w) * h, 0), w, h); }},
+        {"TGA", [](int w, int h) { return fixtures::MakeTga(std::vector<uint32_t>(size_t(w) * h, 0), w, h, true); }},
+        {"DDS", [](int w, int h) { return fixtures::MakeDds32(std::vector<uint32_t>(size_t(w) * h, 0), w, h); }},
+        {"JPEG", [](int w, int h) { return fixtures::MakeJpeg(0xFF808080, w, h); }},
+        {"BMP", [](int w, int h) { return fixtures::MakeBmp({40, w, h, 8, 0, {0}}, Bytes((size_t(w) + 3) / 4 * 4 * h)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MustDecode(c.make(4096, 1)).width, 4096);
+        EXPECT_EQ(MustDecode(c.make(1, 4096)).height, 4096);
+        for (const auto& [width, height] : {std::pair{4097, 1}, {1, 16384}})
+        {
+            const std::string error = DecodeError(c.make(width, height));
+            const std::string size = std::to_string(width) + " x " + std::to_string(height);
+            EXPECT_EQ(error, std::string(c.name) + ": bad image size " + size +
+                                 ", larger than the 4096 x 4096 a picture may have");
+        }
+    }
+}
+
 TEST(platform_image_Decode, FilesAreFoundWhateverTheSeparatorsAndCase)
 {
     const std::string folder = std::string(std::getenv("ORB_TEST_TMP")) + "/Pictures";

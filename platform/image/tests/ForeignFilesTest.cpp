@@ -320,26 +320,26 @@ TEST(platform_image_ForeignFiles, DamagedHeadersAreRefusedBeforeReserving)
         Bytes file;
         const char* reason;
     };
-    // A run-length BMP with two bytes of pixels that claims 8229 x 11266.
-    const Bytes bmpRle = MakeBmp(8229, 11266, 8, 1, {}, {0, 1});
+    // A run-length BMP with two bytes of pixels that claims 3229 x 4066.
+    const Bytes bmpRle = MakeBmp(3229, 4066, 8, 1, {}, {0, 1});
     // A plain BMP whose compression field is negative.
     Bytes bmpNegative = MakeBmp(2, 2, 24, 0xFFFFFFFF, {}, Bytes(4));
-    // A JPEG whose header says 16384 x 16384.
+    // A JPEG whose header says 4096 x 4096, the largest picture there may be.
     Bytes jpeg = fixtures::MakeJpeg(0x808080, 8, 8);
     for (size_t i = 0; i + 8 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0)
         {
-            jpeg[i + 5] = 0x40, jpeg[i + 6] = 0x00; // height
-            jpeg[i + 7] = 0x40, jpeg[i + 8] = 0x00; // width
+            jpeg[i + 5] = 0x10, jpeg[i + 6] = 0x00; // height
+            jpeg[i + 7] = 0x10, jpeg[i + 8] = 0x00; // width
             break;
         }
-    // DDS headers of 16384 x 16384 with no data, compressed and of a format not read.
-    const Bytes ddsDxt = DdsHeader(16384, 16384, 0x4, "DXT5", 0, {});
-    const Bytes ddsUnknown = DdsHeader(16384, 16384, 0x4, "ATI2", 0, {});
-    // A 16384 x 16384 PNG with a one-byte picture.
+    // DDS headers of 4096 x 4096 with no data, compressed and of a format not read.
+    const Bytes ddsDxt = DdsHeader(4096, 4096, 0x4, "DXT5", 0, {});
+    const Bytes ddsUnknown = DdsHeader(4096, 4096, 0x4, "ATI2", 0, {});
+    // A 4096 x 4096 PNG with a one-byte picture.
     Bytes png = fixtures::MakePng({0xFF000000}, 1, 1);
-    png[16] = 0, png[17] = 0, png[18] = 0x40, png[19] = 0;
-    png[20] = 0, png[21] = 0, png[22] = 0x40, png[23] = 0;
+    png[16] = 0, png[17] = 0, png[18] = 0x10, png[19] = 0;
+    png[20] = 0, png[21] = 0, png[22] = 0x10, png[23] = 0;
     const uLong crc = crc32(0, png.data() + 12, 17);
     for (int i = 0; i < 4; ++i)
         png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
