@@ -4,31 +4,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
+// A clip rectangle far off the screen, scaled onto a large back buffer, can pass what an int
+// holds, where the conversion is undefined: it is taken as the nearer end of the range, which is
+// off every screen too.
 int Trunc(float value)
 {
-    return static_cast<int>(std::trunc(value));
+    if (std::isnan(value))
+        return 0;
+    const double limited = std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return static_cast<int>(std::trunc(limited));
 }
 
 // Cuts the span [start, start + length) to [low, low + size); an empty
-// result keeps its start inside the range.
+// result keeps its start inside the range. Summed wider than an int, as any
+// int may come.
 void Cut(int& start, int& length, int low, int size)
 {
-    if (start < low)
+    long long from = start, span = length;
+    const long long end = static_cast<long long>(low) + size;
+    if (from < low)
     {
-        length -= low - start;
-        start = low;
+        span -= low - from;
+        from = low;
     }
-    if (start > low + size)
+    if (from > end)
     {
-        length = 0;
-        start = low + size;
+        span = 0;
+        from = end;
     }
-    if (start + length > low + size)
-        length = low + size - start;
-    length = std::max(length, 0);
+    if (from + span > end)
+        span = end - from;
+    start = static_cast<int>(from);
+    length = static_cast<int>(std::max(span, 0LL));
 }
 
 } // namespace

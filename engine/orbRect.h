@@ -1,5 +1,5 @@
 // The engine's float rectangle: two corners and a clean flag until the first
-// point is added.
+// point is added; and a clip rectangle in whole pixels.
 #pragma once
 
 #include <algorithm>
@@ -27,3 +27,17 @@ struct orbRect
     float Top() const { return std::min(y1, y2); }
     float Bottom() const { return std::max(y1, y2); }
 };
+
+// A clip rectangle as Gfx_SetClipping takes it: whole pixels, where a width of 0 is the whole
+// screen and a negative one holds nothing.
+struct orbClipPixels
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The rectangle at x, y of that width and height in whole pixels, each number truncated as it
+// is (at 10.9 a width of 99.5 clips 99 pixels, not 100). The conversion is defined for any
+// floats: an edge farther than 2^29 pixels off is taken as that far, where a side of a picture
+// reaching past the screen still covers it; a side that lies wholly that far off, or with a
+// number that is not a number, holds nothing (-1).
+orbClipPixels ToClipPixels(float x, float y, float width, float height);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 using platform::graphics::Rect;
@@ -195,6 +196,11 @@ TEST(GfxMapping, ClippingCutsLogicalRectanglesToTheVisibleArea)
         {true, -1, -100, 0, 200, 50, {240, 0, 140, 70}},
         {true, 900, 0, 0, 0, 0, {327, 0, 1263, 1080}},  // the truncations lose three pixels
         {true, 900, 0, 0, 50, 50, {327, 0, 0, 70}},
+        // Scaled past what an int holds, far off to either side, or reaching across the screen.
+        {true, -1, INT_MAX - 5, 0, INT_MAX, 50, {1680, 0, 0, 70}},
+        {true, -1, INT_MIN, 0, INT_MAX, 50, {240, 0, 0, 70}},
+        {true, -1, -1000000000, 0, 2000000000, 50, {240, 0, 1440, 70}},
+        {true, -1, 0, INT_MIN, 50, INT_MAX, {240, 0, 70, 0}},
     };
     for (const Case& c : cases)
     {

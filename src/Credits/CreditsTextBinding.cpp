@@ -19,6 +19,13 @@ bool IsCollectorsEdition()
 
 namespace {
 
+// The rectangle is the credits' clip rectangle.
+void SetRectForScript(CCreditsText& self, float x, float y, float width, float height)
+{
+    if (Brackwen::CheckScriptClipNumbers({x, y, width, height}, "CreditsText:SetRect"))
+        self.SetRect(x, y, width, height);
+}
+
 // The entity manager owns what the factory returns.
 CCreditsText* CreateCreditsText()
 {
@@ -30,7 +37,7 @@ bool BindCreditsText()
     luabind::module(GetScriptHost()->GetState())[
         // An entity to scripts, so that a screen can take the credits along when it goes.
         luabind::class_<CCreditsText, Brackwen::CAutoRegisterEntity>("CreditsText")
-            .def("SetRect", &CCreditsText::SetRect),
+            .def("SetRect", &SetRectForScript),
         luabind::def("CreateCreditsText", &CreateCreditsText)
     ];
     return true;

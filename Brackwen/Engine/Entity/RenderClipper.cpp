@@ -41,10 +41,12 @@ void CRenderClipper::BeginClipping() const
     if (!clippingEnabled)
         return;
     // Width and height are differences taken in float and truncated afterwards, so a rectangle
-    // at 10.9 with width 99.5 clips 99 pixels wide, not 100.
+    // at 10.9 with width 99.5 clips 99 pixels wide, not 100. The rectangle of an entity drawn
+    // far off, endlessly scaled or at no number at all still becomes pixels defined.
+    const orbClipPixels clip =
+        ToClipPixels(clipRect.x1, clipRect.y1, clipRect.x2 - clipRect.x1, clipRect.y2 - clipRect.y1);
     orbEngineReference orb;
-    orb->Gfx_SetClipping(static_cast<int>(clipRect.x1), static_cast<int>(clipRect.y1),
-                         static_cast<int>(clipRect.x2 - clipRect.x1), static_cast<int>(clipRect.y2 - clipRect.y1));
+    orb->Gfx_SetClipping(clip.x, clip.y, clip.width, clip.height);
 }
 
 void CRenderClipper::EndClipping() const
@@ -55,6 +57,15 @@ void CRenderClipper::EndClipping() const
     orb->Gfx_SetClipping(0, 0, 0, 0);
 }
 
+bool CheckScriptClipNumbers(std::initializer_list<float> values, const char* call)
+{
+    constexpr long long kLimit = 1LL << 29;  // a corner plus a width still fits an int
+    for (float value : values)
+        if (!CheckScriptInteger(value, -kLimit, kLimit, call))
+            return false;
+    return true;
+}
+
 namespace {
 
 // A copy: a reference into the clipper would dangle once the entity is gone.
@@ -63,16 +74,20 @@ orbRect GetClippingRectForScript(const CRenderClipper& self)
     return self.GetClippingRect();
 }
 
-// The rectangle becomes whole pixels when clipping begins, a conversion that is undefined for a
-// number no int holds: a rectangle with such a number is refused, and the clipper stays as it is.
-// Fractions are kept, as the clip is truncated only after the width is taken.
+// The rectangle becomes whole pixels when clipping begins: a number of a rectangle no screen has
+// (not a number, endless, far out of range) is refused, and the clipper stays as it is. Fractions
+// are kept, as the clip is truncated only after the width is taken.
 void SetClippingRectForScript(CRenderClipper& self, float x, float y, float width, float height)
 {
-    constexpr long long kLimit = 1LL << 29;  // a corner plus a width still fits an int
-    for (float value : {x, y, width, height})
-        if (!CheckScriptInteger(value, -kLimit, kLimit, "CRenderClipper:SetClippingRect"))
-            return;
-    self.SetClippingRect(x, y, width, height);
+    if (CheckScriptClipNumbers({x, y, width, height}, "CRenderClipper:SetClippingRect"))
+        self.SetClippingRect(x, y, width, height);
+}
+
+// The clip rectangle of a game object or a composition is this size round the entity.
+void SetVisibleRectForScript(CRenderClipper& self, float width, float height)
+{
+    if (CheckScriptClipNumbers({width, height}, "CRenderClipper:SetVisibleRect"))
+        self.SetVisibleRect(width, height);
 }
 
 // Scripts may pass nil; the clipper then stays as it is.
@@ -90,7 +105,7 @@ bool BindRenderClipper()
             .def("GetClippingRect", &GetClippingRectForScript)
             .def("ResetClippingRect", &CRenderClipper::ResetClippingRect)
             .def("AssignClippingRect", &AssignClippingRectFromScript)
-            .def("SetVisibleRect", &CRenderClipper::SetVisibleRect)
+            .def("SetVisibleRect", &SetVisibleRectForScript)
     ];
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include "engine/orbRect.h"
 
+#include <initializer_list>
+
 namespace Brackwen {
 
 // Not an entity: clipped entities derive from an entity class and from this. Their Render calls
@@ -40,5 +42,10 @@ private:
     float visibleWidth = -1.0f;
     float visibleHeight = -1.0f;
 };
+
+// For the bindings that take a clip rectangle's numbers from a script: true when each is a whole
+// screen's worth of pixels at most 2^29 off (fractions kept); otherwise false, after a warning
+// naming the call, as for every number a script gives that no rectangle can have.
+bool CheckScriptClipNumbers(std::initializer_list<float> values, const char* call);
 
 } // namespace Brackwen

@@ -5,6 +5,7 @@
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/ORB.h"
+#include "engine/orbRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,9 +153,10 @@ void CSlider::Render()
     {
         const std::uint32_t color = ApplyOpacityToSprite(*m_fill, opacity);
         ORB* orb = GetEngineCore();
+        // A rectangle a script gave no screen can have still becomes pixels defined.
+        const orbClipPixels clip = ToClipPixels(m_left, m_top, knobX - m_left, m_height);
         if (orb)
-            orb->Gfx_SetClipping(static_cast<int>(m_left), static_cast<int>(m_top),
-                                 static_cast<int>(knobX - m_left), static_cast<int>(m_height));
+            orb->Gfx_SetClipping(clip.x, clip.y, clip.width, clip.height);
         m_fill->Render(m_left + m_width * 0.5f, m_top + m_height * 0.5f);
         if (orb)
             orb->Gfx_SetClipping(0, 0, 0, 0);

@@ -28,6 +28,12 @@ void SetHighlightColorForScript(CTextEntity& self, const std::string& hex)
     self.SetHighlightColorValue(ParseHexUInt(hex));
 }
 
+void EnableClippingForScript(CTextEntity& self, float x, float y, float width, float height)
+{
+    if (CheckScriptClipNumbers({x, y, width, height}, "CTextEntity:EnableClipping"))
+        self.EnableClipping(x, y, width, height);
+}
+
 float (CTextEntity::*const GetBoxOrTextWidth)() const = &CTextEntity::GetWidth;
 float (CTextEntity::*const GetStringWidth)(const std::string&) const = &CTextEntity::GetWidth;
 
@@ -41,7 +47,7 @@ bool BindTextEntity()
             .def("SetFont", &SetFontForScript)
             .def("SetText", &CTextEntity::SetText)
             .def("GetText", &CTextEntity::GetText)
-            .def("EnableClipping", &CTextEntity::EnableClipping)
+            .def("EnableClipping", &EnableClippingForScript)
             .def("SetTextAlignment", &CTextEntity::SetTextAlignment)
             .def("GetHeight", &CTextEntity::GetHeight)
             .def("GetTextHeight", &CTextEntity::GetTextHeight)

@@ -255,6 +255,11 @@ TEST_F(CreditsTextTest, ScriptsCreateAndPlaceTheCredits)
     ASSERT_NE(nullptr, credits);
     EXPECT_FLOAT_EQ(150.0f, credits->GetScrollPosition());
     EXPECT_TRUE(credits->IsClipping());
+
+    // A rectangle no screen has is refused, and the credits stay where they were.
+    Run("credits:SetRect(0, 0/0, 200, 50)\ncredits:SetRect(0, 100, math.huge, 50)");
+    EXPECT_FLOAT_EQ(150.0f, credits->GetScrollPosition());
+    EXPECT_FLOAT_EQ(200.0f, credits->GetClippingRect().x2);
 }
 
 // The credits screen attaches the scroller to itself: destroying the screen destroys the credits.

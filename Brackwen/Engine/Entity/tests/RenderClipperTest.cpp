@@ -2,10 +2,12 @@
 #include "Brackwen/Engine/Entity/RenderClipper.h"
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
 #include "engine/tests/HeadlessTestSupport.h"
+#include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,41 @@ TEST_F(ClipTest, BeginClippingTruncatesTheFloatDifferences)
         CRenderClipper clipper;
         clipper.SetClippingRect(c.x, c.y, c.width, c.height);
         EXPECT_THAT(ClipCalls([&] { clipper.BeginClipping(); }), ElementsAre(c.expected)) << c.expected;
+    }
+}
+
+// An entity's rectangle is made from its position and scale, which may lie far off, be endless
+// or be no number at all: it still becomes whole pixels defined. A side reaching past the screen
+// covers it; one wholly far off, or of no number, holds nothing.
+TEST_F(ClipTest, RectanglesFarOffEndlessOrOfNoNumberClipDefined)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float x, y, width, height;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {-1e30f, 20, 2e30f, 50, "SetClipRect 0 20 1024 50"},
+        {10, 20, inf, 50, "SetClipRect 10 20 1014 50"},
+        {-inf, -inf, inf, inf, "SetClipRect 0 0 0 0"},
+        {3e9f, 20, 100, 50, "SetClipRect 0 0 0 0"},
+        {10, -3e9f, 100, 50, "SetClipRect 0 0 0 0"},
+        {nan, 20, 100, 50, "SetClipRect 0 0 0 0"},
+        {10, 20, 100, nan, "SetClipRect 0 0 0 0"},
+        {-3e38f, -3e38f, 3e38f, 3e38f, "SetClipRect 0 0 0 0"},
+        {-3e38f, 0, inf, 10, "SetClipRect 0 0 1024 10"},
+    };
+    for (const Case& c : cases) {
+        CRenderClipper clipper;
+        clipper.SetClippingRect(c.x, c.y, c.width, c.height);
+        const auto clips = ClipCalls([&] {
+            clipper.BeginClipping();
+            clipper.EndClipping();
+        });
+        EXPECT_THAT(clips, ElementsAre(c.expected, "SetClipRect 0 0 1024 768"))
+            << c.x << ", " << c.y << ", " << c.width << ", " << c.height;
     }
 }
 
@@ -176,6 +213,43 @@ TEST_F(ClipLuaTest, ScriptsSetReadResetAndAssignTheRectangle)
     Run("c:AssignClippingRect(other)");
     EXPECT_TRUE(clipper.IsClipping());
     EXPECT_FLOAT_EQ(clipper.GetClippingRect().x2, 4);
+}
+
+// A script's numbers that no clip rectangle can have are refused with a warning naming the call,
+// and the clipper stays as it was.
+TEST_F(ClipLuaTest, NumbersNoRectangleHasAreRefusedWithAWarningNamingTheCall)
+{
+    CGameLogCapture log("ClipLuaTest.Log.html");
+    CRenderClipper clipper;
+    clipper.SetClippingRect(1, 2, 3, 4);
+    clipper.ResetClippingRect();
+    clipper.SetVisibleRect(30, 40);
+    SetClipper("c", &clipper);
+    const char* const numbers[] = {"0/0", "math.huge", "-math.huge", "2^30", "-2^30", "1e300"};
+    std::size_t warnings = 0;
+    for (const char* number : numbers) {
+        for (const std::string& call : {std::string("SetClippingRect(") + number + ", 0, 10, 10)",
+                                        std::string("SetClippingRect(0, 0, 10, ") + number + ")",
+                                        std::string("SetVisibleRect(") + number + ", 10)",
+                                        std::string("SetVisibleRect(10, ") + number + ")"}) {
+            Run("c:" + call);
+            const auto logged = log.Messages("Warning");
+            ASSERT_EQ(logged.size(), ++warnings) << call;
+            EXPECT_THAT(logged.back(), ::testing::StartsWith("CRenderClipper:" + call.substr(0, call.find('(')) + ": "))
+                << call;
+        }
+    }
+    EXPECT_FALSE(clipper.IsClipping());
+    EXPECT_FLOAT_EQ(clipper.GetClippingRect().x2, 4);
+    EXPECT_FLOAT_EQ(clipper.GetVisibleWidth(), 30);
+    EXPECT_FLOAT_EQ(clipper.GetVisibleHeight(), 40);
+
+    // Fractions and the far edges a screen's clip can have are taken.
+    Run("c:SetClippingRect(-2^29, 0.5, 2^29, 10.25) c:SetVisibleRect(2^29, 0.5)");
+    EXPECT_TRUE(clipper.IsClipping());
+    EXPECT_FLOAT_EQ(clipper.GetClippingRect().y2, 10.75f);
+    EXPECT_FLOAT_EQ(clipper.GetVisibleWidth(), 536870912.0f);
+    EXPECT_EQ(log.Messages("Warning").size(), warnings);
 }
 
 } // namespace

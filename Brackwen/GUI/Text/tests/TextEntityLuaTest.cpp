@@ -71,6 +71,7 @@ TEST_F(TextEntityScripts, TheClassBindsItsMethodsWithTheTextScaleForScale)
         t:SetHighlightColor("ff445566")
         t:SetAutoScale(true)
         t:EnableClipping(1, 2, 30, 40)
+        t:EnableClipping(0/0, 2, 30, 40)  -- refused, with a warning
         t:SetVisible(false)
         t:SetRect(0, 0, 10, 10)
         pages = t:ExplodeText("One. Two. Three.", 1000, 100)
