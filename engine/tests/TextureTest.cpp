@@ -197,6 +197,36 @@ TEST_F(Textures, TexturesPastWhatAllMayHoldTogetherAreRefusedUntilOneIsFreed)
     engine.Texture_Free(refilled);
 }
 
+// Memory that runs out while a texture is made refuses that texture with a log line, gives back
+// the room it had set aside, and the next texture is made as before.
+TEST_F(Textures, ATextureTheMemoryCannotHoldIsRefusedAndItsRoomGivenBack)
+{
+    LogCapture log(engine, "texture-memory-log");
+    const Bytes png = fixtures::MakePng(Pixels(100, 60), 100, 60);
+    const std::string path = WriteFile(Scratch("texture-memory"), "picture.png", png);
+    // A texture of the largest size: had its room not been given back, the fifth would not fit.
+    engine.Device().RunOutOfMemory(true);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(engine.Texture_Create(4096, 4096), 0u);
+    EXPECT_STREQ(engine.System_GetErrorMessage(), "Can't create texture");
+    EXPECT_EQ(engine.Texture_Load(path.c_str()), 0u);
+    EXPECT_EQ(engine.System_GetErrorMessage(),
+              "Can't create texture, HRESULT1 = -2005530516, HRESULT2 = -2005530516\nFileName: " + path);
+    EXPECT_TRUE(log.Contains("Texture_Create: not enough memory for a texture of 4096 x 4096"));
+    EXPECT_TRUE(log.Contains("Texture_Load: " + path + " (" + std::to_string(png.size()) +
+                             " bytes): not enough memory for a texture of 100 x 60"));
+
+    engine.Device().RunOutOfMemory(false);
+    std::vector<HTEXTURE> largest;
+    for (int i = 0; i < 4; ++i)
+    {
+        largest.push_back(engine.Texture_Create(4096, 4096));
+        EXPECT_NE(largest.back(), 0u) << i;
+    }
+    for (HTEXTURE texture : largest)
+        engine.Texture_Free(texture);
+}
+
 TEST_F(Textures, EmptyTexturesLockWholeOrByArea)
 {
     HTEXTURE texture = engine.Texture_Create(100, 60);

@@ -2,6 +2,7 @@
 #include "platform/graphics/headless/HeadlessDevice.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace platform::graphics {
@@ -242,6 +243,8 @@ std::unique_ptr<Texture> HeadlessDevice::CreateTexture(int width, int height)
 {
     if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide)
         return nullptr;
+    if (outOfMemory_)
+        throw std::bad_alloc();
     return std::make_unique<HeadlessTexture>(width, height, false);
 }
 
@@ -249,6 +252,8 @@ std::unique_ptr<Texture> HeadlessDevice::CreateTexture(image::Image image)
 {
     if (image.width < 1 || image.height < 1 || image.width > kMaxTextureSide || image.height > kMaxTextureSide)
         return nullptr;
+    if (outOfMemory_)
+        throw std::bad_alloc();
     return std::make_unique<HeadlessTexture>(std::move(image));
 }
 

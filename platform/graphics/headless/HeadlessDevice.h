@@ -52,6 +52,8 @@ public:
     void Lose() { lost_ = true; }
     // From now on render targets with a depth buffer cannot be made.
     void RefuseDepthBuffers() { refuseDepth_ = true; }
+    // While set, making a texture throws std::bad_alloc, as the memory running out would.
+    void RunOutOfMemory(bool out) { outOfMemory_ = out; }
 
     bool IsLost() override { return lost_; }
     bool Reset(const PresentParameters& parameters) override;
@@ -90,6 +92,7 @@ private:
     bool inScene_ = false;
     bool lost_ = false;
     bool refuseDepth_ = false;
+    bool outOfMemory_ = false;
     int presents_ = 0;
     uint32_t backBufferColor_ = 0;
     std::vector<DrawRecord> draws_;
