@@ -53,8 +53,8 @@ HTEXTURE orbResourceManager::GetTexture(const std::string& name, int resgroup)
 
 std::shared_ptr<const SFileTexture> orbResourceManager::FileTexture(const std::string& filename)
 {
-    // A script may name one picture in many blocks: each made its own copy once, a few hundred
-    // of them a large picture's worth of memory each.
+    // A script may name one picture in many blocks: a copy for each cost a large picture's memory
+    // a block, and a few thousand blocks more memory than the machine had.
     std::weak_ptr<const SFileTexture>& known = m_fileTextures[platform::ResolvePath(filename)];
     if (std::shared_ptr<const SFileTexture> texture = known.lock())
         return texture;
