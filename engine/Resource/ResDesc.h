@@ -107,15 +107,19 @@ private:
 };
 
 // The texture made from one picture file, shared by every Texture resource that names the
-// file and freed when the last of them lets it go.
+// file and freed when the last of them lets it go. It holds no engine reference of its own: the
+// resources that hold it keep the engine.
 struct SFileTexture
 {
     explicit SFileTexture(HTEXTURE made) : texture(made) {}
-    ~SFileTexture() { orb->Texture_Free(texture); }
+    ~SFileTexture()
+    {
+        orbEngineReference orb;
+        orb->Texture_Free(texture);
+    }
     SFileTexture(const SFileTexture&) = delete;
     SFileTexture& operator=(const SFileTexture&) = delete;
 
-    orbEngineReference orb;
     const HTEXTURE texture;
 };
 
