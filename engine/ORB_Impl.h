@@ -286,6 +286,8 @@ private:
     bool _WaitForDisplay();
     void _FocusChange(bool active);
     void _CloseRequested();
+    // A signal asked the program to end.
+    void _TerminationRequested();
 
     // ORB_Gfx.cpp
     bool _GfxInit();

@@ -9,6 +9,7 @@
 #include "platform/image/Image.h"
 #include "platform/system/ProcessorGate.h"
 #include "platform/system/SystemInfo.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/KeyCodes.h"
 
@@ -192,6 +193,8 @@ bool ORB_Impl::_WaitForDisplay()
 
 bool ORB_Impl::_DispatchMessages()
 {
+    if (!m_quit && platform::TerminationRequested())
+        _TerminationRequested();
     platform::WindowEvent event;
     while (!m_quit && m_window && m_window->PollEvent(event))
         _HandleEvent(event);
@@ -295,6 +298,15 @@ void ORB_Impl::_CloseRequested()
 {
     if (m_exitFunc && !m_exitFunc())
         return;
+    m_active = false;
+    m_quit = true;
+}
+
+void ORB_Impl::_TerminationRequested()
+{
+    // The close command's work (the exit save) without its say: the system does not wait.
+    if (m_exitFunc)
+        m_exitFunc();
     m_active = false;
     m_quit = true;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/system/Process.h"
 #include "platform/window/MessageBoxSignals.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ namespace {
 
 bool MessageBoxesSuppressed()
 {
-    if (std::getenv("NO_MESSAGE_BOXES") != nullptr)
+    // A program ending on a signal has nobody in front of it to close a box.
+    if (std::getenv("NO_MESSAGE_BOXES") != nullptr || TerminationRequested())
         return true;
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);

@@ -32,7 +32,8 @@ std::string GetClipboardText();
 
 // Shows a message box with one button and returns when it is closed. Where
 // nobody could close it (SDL_VIDEODRIVER offscreen or dummy, the variable
-// NO_MESSAGE_BOXES set, or no display at all) the text goes to log instead.
+// NO_MESSAGE_BOXES set, no display at all, or a signal asked the program to
+// end) the text goes to log instead.
 // owner may be null.
 void ShowMessageBox(Window* owner, const std::string& caption, const std::string& text,
                     const std::function<void(const std::string&)>& log);

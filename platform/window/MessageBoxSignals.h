@@ -1,4 +1,4 @@
-// What SIGTERM and SIGINT do while a message box is shown.
+// What SIGTERM, SIGINT and SIGHUP do while a message box is shown.
 #pragma once
 
 #include <array>
@@ -6,11 +6,12 @@
 
 namespace platform {
 
-// SDL turns SIGTERM and SIGINT into a quit event for the program's loop; while a box is up that
+// The program's loop ends the game on SIGTERM, SIGINT and SIGHUP; while a box is up that
 // loop waits for the box, which reads no quit event (and runs in a child process SDL forks), so a
-// terminated program stayed until someone clicked. While one of these lives, either signal ends
-// the processes the showing thread started since (the box's) and then the program, as it ends
-// any other. The handlers that were there come back when it goes. One at a time, on one thread.
+// terminated program stayed until someone clicked. While one of these lives, each of them ends
+// the processes the showing thread started since (the box's) and then the program, as its
+// default action does. The handlers that were there come back when it goes. One at a time, on one
+// thread.
 class TerminationEndsBox
 {
 public:
@@ -20,7 +21,7 @@ public:
     TerminationEndsBox& operator=(const TerminationEndsBox&) = delete;
 
 private:
-    static constexpr std::array<int, 2> kSignals = {SIGTERM, SIGINT};
+    static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
     std::array<struct sigaction, kSignals.size()> m_saved = {};
 };
 

@@ -8,6 +8,7 @@
 #include "src/Base/StartUp/StartUp.h"
 #include "platform/files/Files.h"
 #include "platform/system/Heap.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/window/DriverPreload.h"
 
 #include <chrono>
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     case EStartCommand::TimeStartUp:
         break;
     }
+    platform::EndOnTerminationSignals();
     // Everything up to the window's opening overlaps with the loading of its driver.
     const platform::DriverPreload driver;
     // The heap the start-up takes, filled in beside the window's start: after the driver's

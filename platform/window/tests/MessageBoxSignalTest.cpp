@@ -107,7 +107,7 @@ TEST(MessageBox, ATerminatedProgramEndsWhileItsBoxIsShown)
     Display* x = XOpenDisplay(display.Name().c_str());
     ASSERT_NE(x, nullptr);
 
-    for (const int signal : {SIGTERM, SIGINT})
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
     {
         int report[2];
         ASSERT_EQ(pipe(report), 0);

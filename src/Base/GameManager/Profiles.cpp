@@ -9,10 +9,12 @@
 #include "Brackwen/Saving/Player/StateFile.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "platform/files/Files.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/text/CaseFold.h"
 #include "platform/text/Normalize.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -272,7 +274,15 @@ void CGameManager::ReportSaveResult(bool saved, bool tooLarge)
         m_saveFailureShown = false;
         return;
     }
-    GetGameLog()->Error("The players' progress could not be saved.");
+    const char* const failed = "The players' progress could not be saved.";
+    GetGameLog()->Error(failed);
+    // A game ending on a signal has nobody to read a box (none is shown): the terminal hears of it.
+    if (platform::TerminationRequested())
+    {
+        std::fprintf(stderr, "%s\n", failed);
+        std::fflush(stderr);
+        return;
+    }
     // Once until a save succeeds again: a save that keeps failing must not bury the game in messages.
     if (m_saveFailureShown || !m_application)
         return;

@@ -1,0 +1,26 @@
+// Ending the program when the system asks: SIGTERM, SIGINT and SIGHUP, and the backstop behind them.
+#pragma once
+
+namespace platform {
+
+// How long after the first of these signals the program may still run before the signal's own
+// default action ends it, wherever it is stuck.
+constexpr unsigned kTerminationBackstopSeconds = 3;
+
+// Installs the handlers of SIGTERM, SIGINT and SIGHUP; a SIGHUP the program was started to ignore
+// (nohup) stays ignored. A handler only notes the request: the frame loop ends the game as its
+// close command does, with the exit save, and the Lua host ends a script call that is running.
+// Should the program still run kTerminationBackstopSeconds after the first signal (stuck in a
+// library or a system call), that signal's default action ends it there. A program asked to end
+// by a signal also ends by it once its exit handlers have run, so that its parent sees the status
+// it expects (a shell says 128 + the signal's number). Main thread, once, before other threads.
+void EndOnTerminationSignals();
+
+// The signal that asked the program to end, 0 before any did. Any thread, a handler too.
+int TerminationSignal();
+inline bool TerminationRequested()
+{
+    return TerminationSignal() != 0;
+}
+
+} // namespace platform
