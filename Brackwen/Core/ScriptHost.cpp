@@ -8,6 +8,7 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 
@@ -451,6 +452,7 @@ namespace ScriptCallDetail {
 bool RunProtected(lua_State* L, void (*thunk)(void*), void* body)
 {
     SProtectedRun run{thunk, body, nullptr};
+    const CScriptCallClock clock;
     const int top = lua_gettop(L);
     lua_pushcfunction(L, &OnLuaCallError);
     lua_pushcfunction(L, &RunProtectedBody);
@@ -482,6 +484,7 @@ CScriptHost::CScriptHost()
     g_scriptThread = std::this_thread::get_id();
     lua_atpanic(m_state, &Panic);
     luaL_openlibs(m_state);
+    WatchScriptCalls(m_state);
     ReplaceChunkLoaders(m_state);
     RemoveDebugWriters(m_state);
     HideUserdataMetatables(m_state);
@@ -496,6 +499,8 @@ CScriptHost::CScriptHost()
 
 CScriptHost::~CScriptHost()
 {
+    // The finalizers that run now are watched as a call of their own.
+    const CScriptCallClock clock;
     lua_close(m_state);
 }
 

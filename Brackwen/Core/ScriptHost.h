@@ -13,7 +13,8 @@ struct lua_State;
 // shown) and, as an error entry, to the game log; the call then returns as if
 // it had succeeded. The report also goes to standard error, and names the
 // call of the program it happened in (ScriptErrorContext.h). Each operation
-// leaves the Lua stack as it found it.
+// leaves the Lua stack as it found it. A call that runs script code for longer than five seconds,
+// or while the program is asked to end, is ended with a script error (ScriptHostWatchdog.h).
 // Main thread only.
 class CScriptHost
 {
