@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <csignal>
 #include <pwd.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -95,8 +95,10 @@ SRun StartAs(const passwd& user, const fs::path& program, const std::vector<std:
     return run;
 }
 
-// The exit status, or -1 when the program did not end within the time (it is then killed).
-int Finish(const SRun& run, std::chrono::seconds limit = 60s)
+// How the program ended (as waitpid tells), or -1 when it did not end within the time (it is
+// then killed).
+template <class Duration>
+int WaitForEnd(const SRun& run, Duration limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     int status = 0;
@@ -110,7 +112,22 @@ int Finish(const SRun& run, std::chrono::seconds limit = 60s)
         }
         std::this_thread::sleep_for(50ms);
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
+}
+
+// The exit status, or -1 when the program did not end within the time or ended by a signal.
+int Finish(const SRun& run, std::chrono::seconds limit = 60s)
+{
+    const int status = WaitForEnd(run, limit);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The signal that ended the program, 0 when it exited, -1 when it was still running after the time.
+template <class Duration>
+int EndingSignal(const SRun& run, Duration limit)
+{
+    const int status = WaitForEnd(run, limit);
+    return status == -1 ? -1 : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 bool WaitUntil(const std::function<bool()>& test, std::chrono::seconds limit = 60s)
@@ -376,6 +393,109 @@ TEST_F(Program, WithoutAHomeFolderOfItsOwnTheGameSaysSoAndEnds)
     EXPECT_EQ(1, Finish(run));
     EXPECT_THAT(ReadText(run.err), testing::HasSubstr("No folder of the player's own can hold the game's saves."));
     EXPECT_EQ(madeBefore, fs::exists(data)) << "no save folder under /tmp";
+}
+
+// A script that never returns would freeze the start for ever: it is ended after five seconds at
+// the line it ran, and the start fails as for any other error of a start-up script.
+TEST_F(GameFolder, AnEndlessLoopInAStartUpScriptEndsTheStartWithItsLine)
+{
+    const std::string stopped =
+        "the script was stopped: it ran for longer than 5 seconds without returning to the game";
+    struct Case { const char* script; std::string said; } cases[] = {
+        {"function StartApplication()\n  while true do end\nend\n",
+         "data/Scripts/GameInit.lua:2: " + stopped + " [callback StartApplication]"},
+        {"local i = 1\nwhile i < 10 do end\n", "data/Scripts/GameInit.lua:2: " + stopped},
+    };
+    for (const Case& c : cases)
+    {
+        Write("data/Scripts/GameInit.lua", c.script);
+        SRun run = Start(program, {}, game, "endless");
+        EXPECT_EQ(1, Finish(run, 30s)) << c.script;
+        const std::string said = ReadText(run.err);
+        EXPECT_THAT(said, testing::HasSubstr("Lua error: " + c.said)) << said;
+        EXPECT_THAT(said, testing::HasSubstr("The game cannot start: a start-up script failed.\n" + c.said)) << said;
+    }
+}
+
+// A callback that never returns is ended the same way, and the game plays on: the next timer runs.
+TEST_F(GameFolder, AnEndlessLoopInACallbackIsEndedAndTheGameGoesOn)
+{
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  GTimerDoString('local items = {1, 2}\\nlocal i = 1\\nwhile i <= #items do end', 0.1)\n"
+          "  GTimerDoString('io.open(\"went-on.txt\", \"w\"):close() GetGameApp():PerformExit()', 0.2)\n"
+          "end\n");
+    SRun run = Start(program, {}, game, "callback");
+    EXPECT_EQ(0, Finish(run, 30s));
+    const std::string said = ReadText(run.err);
+    EXPECT_THAT(said, testing::HasSubstr(":3: the script was stopped: it ran for longer than 5 seconds")) << said;
+    EXPECT_TRUE(fs::exists(game / "went-on.txt")) << said;
+}
+
+// What a game that a signal ends writes: the players' progress, as when the window is closed.
+class SignalledGame : public GameFolder
+{
+protected:
+    // Starts the game with the script as GameInit.lua, and waits until StartApplication has run
+    // (it writes "ready"); false when it never did.
+    bool StartUntilReady(const std::string& script, SRun& run)
+    {
+        Write("data/Scripts/GameInit.lua",
+              "function StartApplication()\n"
+              "  GM:AddPlayer('Ada') GM:SetCurrPlayer('Ada')\n"
+              "  io.open('ready', 'w'):close()\n" + script + "end\n");
+        fs::remove(game / "ready");
+        run = Start(program, {}, game, "signalled");
+        return WaitUntil([&] { return fs::exists(game / "ready"); }, 30s);
+    }
+
+    std::string Players() { return ReadText(SaveFolder() / "data" / "users.xml"); }
+};
+
+// SIGINT also when the game was started with it ignored (a job started in the background), and
+// SIGHUP when the terminal it runs in is closed: each ends the game as SIGTERM does.
+TEST_F(SignalledGame, EachSignalEndsTheGameWithItsExitSave)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        fs::remove_all(SaveFolder());
+        std::signal(SIGINT, SIG_IGN);
+        SRun run;
+        const bool ready = StartUntilReady("", run);
+        std::signal(SIGINT, SIG_DFL);
+        ASSERT_TRUE(ready) << ReadText(run.err);
+        std::this_thread::sleep_for(300ms);
+        kill(run.pid, signal);
+        EXPECT_EQ(signal, EndingSignal(run, 5s)) << ReadText(run.err);
+        EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\"")) << signal;
+    }
+}
+
+// Stuck in a script, the game ends within a moment of the signal, long before the script's limit.
+TEST_F(SignalledGame, ASignalEndsAGameStuckInAScript)
+{
+    SRun run;
+    ASSERT_TRUE(StartUntilReady("  GTimerDoString('while true do end', 0.1)\n", run)) << ReadText(run.err);
+    std::this_thread::sleep_for(500ms);
+    const auto sent = std::chrono::steady_clock::now();
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(SIGTERM, EndingSignal(run, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
+    EXPECT_THAT(ReadText(run.err), testing::HasSubstr(":1: the script was stopped: the game is closing"));
+    EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
+}
+
+// Nobody is there to close a box: the failed exit save is said on standard error and in the log.
+TEST_F(SignalledGame, AnExitSaveThatFailsIsSaidWithoutABox)
+{
+    SRun run;
+    ASSERT_TRUE(StartUntilReady("", run)) << ReadText(run.err);
+    // A folder where the list of players goes cannot be replaced by it.
+    fs::create_directories(SaveFolder() / "data" / "users.xml" / "in the way");
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(SIGTERM, EndingSignal(run, 5s));
+    EXPECT_THAT(ReadText(run.err), testing::HasSubstr("The players' progress could not be saved."));
+    EXPECT_THAT(ReadText(SaveFolder() / "Log.html"), testing::HasSubstr("The players' progress could not be saved."));
 }
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
