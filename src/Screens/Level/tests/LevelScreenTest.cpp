@@ -4,6 +4,7 @@
 
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "engine/StringTable/orbStringTable.h"
 #include "platform/files/Files.h"
 #include "src/Base/tests/DocBlocks.h"
@@ -403,6 +404,27 @@ TEST_F(LevelScreenTest, ALevelWhoseScriptDoesNotCompileDoesNotRunAnEarlierLoadsF
     EXPECT_THAT(errors, testing::HasSubstr("Lua error: levels/attic.lua:44: unexpected symbol near <eof>\n"));
     EXPECT_THAT(errors, testing::HasSubstr("The level \"Attic\" has no Lua object: its script \"levels/attic.lua\" "
                                            "failed with the Lua error said before\n"));
+}
+
+// A scene's function that never returns is stopped at its line like any failing scene, and the
+// script that loaded the level goes on from load_level.
+TEST_F(LevelScreenTest, AnEndlessSceneFunctionIsStoppedAndTheLoadingScriptGoesOn)
+{
+    const std::chrono::milliseconds limit = SetScriptCallLimit(std::chrono::milliseconds(300));
+    WriteFile("levels/endless.lua", "function Endless(n)\n  local items = {1}\n  local i = 1\n"
+                                    "  while i <= #items do end\nend\n");
+    const size_t before = log.Messages("Error").size();
+    Run("load_level('Endless', 'levels/endless.lua') after = 'went on'");
+    SetScriptCallLimit(limit);
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    EXPECT_THAT(ErrorsSince(log, before),
+                testing::HasSubstr("levels/endless.lua:4: the script was stopped: it ran for longer than 0.3 seconds "
+                                   "without returning to the game [callback Endless]"));
+    Run("assert(after == 'went on')");
+    EXPECT_EQ(ErrorsSince(log, before).find("assert"), std::string::npos);
+    if (level.Get())
+        level->DestroySelf();
+    Frame();
 }
 
 // The demo's scenes add a task for every listed object: an object listed twice is sought by the
