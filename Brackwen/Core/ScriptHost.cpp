@@ -392,6 +392,8 @@ bool OnScriptThread()
 luabind::object FindLuaFunction(lua_State* L, const luabind::object& owner, const std::string& name)
 {
     CLuaStackGuard guard(L);
+    // Its own call when a caller looks a function up outside any (an __index may run script code).
+    const CScriptCallClock clock;
     // The name is pushed inside the protected call: pushing a string may run the collector.
     lua_pushcfunction(L, &IndexField);
     owner.push(L);

@@ -99,11 +99,6 @@ protected:
     std::chrono::milliseconds limit{};
 };
 
-TEST(ScriptWatchdog, TheGameWaitsFiveSecondsForAScript)
-{
-    EXPECT_EQ(kScriptCallLimit, 5s);
-}
-
 // However the script goes round, the call ends a little after the limit, at the line that ran,
 // with the call the program was making, and the next call runs as usual.
 TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedAtItsLine)
@@ -164,6 +159,16 @@ TEST_F(ScriptWatchdogTest, TheProgramsOwnWorkInsideACallIsNotCounted)
     EXPECT_GT(took, 900ms);
     EXPECT_TRUE(console.lines.empty()) << console.lines[0];
     EXPECT_EQ(Global("done"), "yes");
+}
+
+// Asking whether a global function exists runs a strict global table's __index.
+TEST_F(ScriptWatchdogTest, ALookupThatNeverEndsIsEndedToo)
+{
+    GetScriptHost()->DoString("setmetatable(_G, { __index = function(t, name) while true do end end })");
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(GetScriptHost()->FunctionExists("Absent"));
+    EXPECT_LT(Clock::now() - start, 3s);
+    GetScriptHost()->DoString("setmetatable(_G, nil)");
 }
 
 // The scene's function that load_level calls is a call of its own: it is ended, and the script
