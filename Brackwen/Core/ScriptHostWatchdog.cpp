@@ -14,7 +14,8 @@
 namespace {
 
 constexpr int kHookInstructions = 1000;
-// Far more than 1000 instructions of script code take on the slowest build.
+// 1000 instructions of script code take far less, even on the sanitizer build: a longer gap between
+// two hooks was spent mostly in the program's own work.
 constexpr std::chrono::milliseconds kLongestScriptStep{10};
 
 std::chrono::milliseconds g_limit = kScriptCallLimit;

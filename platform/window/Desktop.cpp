@@ -3,8 +3,8 @@
 #include "platform/window/Desktop.h"
 
 #include "platform/system/Process.h"
-#include "platform/window/MessageBoxSignals.h"
 #include "platform/system/TerminationSignals.h"
+#include "platform/window/MessageBoxSignals.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
