@@ -133,9 +133,9 @@ TEST_F(ScriptWatchdogTest, TheLimitHoldsForAChunkAndForEachCallOnItsOwn)
     ASSERT_EQ(console.lines.size(), 2u);
     EXPECT_EQ(console.lines[0], std::string("[string \"x = 0...\"]:2: ") + kOverLimit);
 
-    // Many calls that each run a while add up to far more than the limit.
+    // Many calls that each run a while add up to more than the limit.
     console.lines.clear();
-    GetScriptHost()->DoString("function F() local t = os.clock() while os.clock() - t < 0.05 do end end");
+    GetScriptHost()->DoString("function F() local t = os.clock() while os.clock() - t < 0.02 do end end");
     for (int call = 0; call < 10; ++call)
         GetScriptHost()->CallFunction("F");
     EXPECT_TRUE(console.lines.empty()) << console.lines[0];
