@@ -130,7 +130,7 @@ TEST_F(ScriptWatchdogTest, TheLimitHoldsForAChunkAndForEachCallOnItsOwn)
 {
     console.lines.clear();
     GetScriptHost()->DoString("x = 0\nwhile true do x = x + 1 end");
-    ASSERT_EQ(console.lines.size(), 2u);
+    ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_EQ(console.lines[0], std::string("[string \"x = 0...\"]:2: ") + kOverLimit);
 
     // Many calls that each run a while add up to more than the limit.
