@@ -18,10 +18,10 @@ void CDeferredCallQueue::Add(EBindingOrder place, Call call)
     m_queue.push_back({static_cast<int>(place), std::move(call)});
 }
 
-void CDeferredCallQueue::Flush()
+bool CDeferredCallQueue::Flush()
 {
     if (m_queue.empty())
-        return;
+        return false;
     std::vector<SEntry> snapshot;
     snapshot.swap(m_queue);
     auto rank = [](const SEntry& entry) { return entry.place > 0 ? entry.place : INT_MAX; };
@@ -47,6 +47,7 @@ void CDeferredCallQueue::Flush()
         std::string what = entry.place > 0 ? "Lua binding #" + std::to_string(entry.place) : std::string("Deferred call");
         GetGameLog()->Error(what + " failed: " + EscapeHtml(failure));
     }
+    return true;
 }
 
 CDeferredCallQueue* GetDeferredCallQueue()

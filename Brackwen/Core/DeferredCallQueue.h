@@ -20,8 +20,8 @@ public:
     // Takes every queued call out of the queue and runs it: the placed ones
     // by place, then the others in order. Calls queued meanwhile wait for the
     // next flush (or a nested one). A call that throws is reported in the
-    // game log and the rest still run.
-    void Flush();
+    // game log and the rest still run. True when there was a call to run.
+    bool Flush();
 
 private:
     struct SEntry

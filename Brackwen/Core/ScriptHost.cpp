@@ -491,6 +491,7 @@ CScriptHost::CScriptHost()
     RemoveDebugWriters(m_state);
     HideUserdataMetatables(m_state);
     luabind::open(m_state);
+    CheckOperatorsOfScriptClasses(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
     RegisterScriptObjectGoneHandler();
     // The binding library keeps one chain of handlers for the process, whatever state a host opens.
@@ -508,7 +509,9 @@ CScriptHost::~CScriptHost()
 
 lua_State* CScriptHost::GetState()
 {
-    GetDeferredCallQueue()->Flush();
+    // The queue holds the binding functions, which add classes.
+    if (GetDeferredCallQueue()->Flush())
+        CheckOperatorsOfGoneObjects(m_state);
     return m_state;
 }
 

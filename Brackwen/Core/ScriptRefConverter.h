@@ -80,3 +80,10 @@ T* ScriptObjectOrNull(const luabind::object& value)
 // Makes a call through a gone value a Lua error that names the method and the object's class;
 // the script host registers it once.
 void RegisterScriptObjectGoneHandler();
+
+// Puts the gone check in front of the operators (`tostring`, `==`, `<`, `..`, ...) of every class
+// the binding library has made so far, once each; the script host calls it whenever classes may
+// have been added.
+void CheckOperatorsOfGoneObjects(lua_State* L);
+// Makes the scripts' `class` do the same for each class a script makes.
+void CheckOperatorsOfScriptClasses(lua_State* L);

@@ -220,4 +220,77 @@ TEST_F(ScriptValueLifetime, AnUncaughtCallThroughAGoneValueIsReportedAndTheGameG
     EXPECT_EQ(Number("after"), 2);
 }
 
+// Operators reach the object without a method to name: on a gone one `tostring` says it is gone,
+// `==` compares the values themselves, and every other operator is a Lua error. Each gone value
+// is met beside a second value of its class, so that `==` reaches the class's operator.
+TEST_F(ScriptValueLifetime, OperatorsOnAGoneValueAnswerPlainlyOrRaiseALuaError)
+{
+    Load();
+    Run("kept = {}\n"
+        "kept.entity = CreateAutoRegisterEntity()\n"
+        "kept.otherEntity = CreateAutoRegisterEntity()\n"
+        "kept.vase = play_field:GetObject('vase')\n"
+        "kept.sameVase = play_field:GetObject('vase')\n"
+        "check('alive objects compare by object', function() assert(kept.vase == kept.sameVase) end)\n"
+        "for object in play_field:GetObjects() do kept.iterated = object end\n"
+        "for object in play_field:GetObjects() do kept.iteratedAgain = object end\n"
+        "GM:AddPlayer('Wren')\n"
+        "kept.player = GM:GetPlayer('Wren')\n"
+        "kept.samePlayer = GM:GetPlayer('Wren')\n"
+        "kept.screen = CreateScreen()\n"
+        "kept.timer = kept.screen:GetTimer()\n"
+        "kept.sameTimer = kept.screen:GetTimer()\n"
+        "class 'ScriptSprite' (Sprite)\n"
+        "function ScriptSprite:__init() Sprite.__init(self) end\n"
+        "kept.sprite = ScriptSprite()\n"
+        "kept.otherSprite = ScriptSprite()\n"
+        "kept.screen:AttachElement(kept.sprite)\n"
+        "kept.entity:Destroy()\n"
+        "play_field:DeleteObject('vase')\n"
+        "GM:DeletePlayer('Wren')\n"
+        "kept.screen:Destroy()");
+    Frames(3);
+    Run("kept.level = play_field:GetLevelScreen() kept.level:DestroySelf()");
+    Frames(2);
+    Run(R"(
+function operators(label, gone, other)
+  check(label .. ' tostring', function() return assert(tostring(gone) == expected, tostring(gone)) end)
+  check(label .. ' ==', function() assert(gone ~= other and other ~= gone and gone == gone) end)
+  for _, op in ipairs({
+    function() return gone < other end, function() return other <= gone end, function() return gone .. 'x' end,
+    function() return #gone end, function() return -gone end, function() return gone() end,
+    function() return gone + 1 end,
+  }) do
+    local ok, err = pcall(op)
+    if ok or not tostring(err):find(expected, 1, true) then checks[#checks + 1] = label .. ' operator: ' .. tostring(err) end
+  end
+end
+expected = 'the CAutoRegisterEntity no longer exists' operators('entity', kept.entity, kept.otherEntity)
+expected = 'the CGameObject no longer exists' operators('object', kept.vase, kept.sameVase)
+operators('iterated', kept.iterated, kept.iteratedAgain)
+expected = 'the SPlayer no longer exists' operators('player', kept.player, kept.samePlayer)
+expected = 'the Timer no longer exists' operators('timer', kept.timer, kept.sameTimer)
+expected = 'the Sprite no longer exists' operators('script class', kept.sprite, kept.otherSprite)
+)");
+    EXPECT_THAT(Checks(),
+                ElementsAre("alive objects compare by object -> ok", "entity tostring -> ok", "entity == -> ok",
+                            "object tostring -> ok", "object == -> ok", "iterated tostring -> ok", "iterated == -> ok",
+                            "player tostring -> ok", "player == -> ok", "timer tostring -> ok", "timer == -> ok",
+                            "script class tostring -> ok", "script class == -> ok"));
+}
+
+// The demo's console prints what a line gives with `tostring`: a global naming a gone object
+// prints as such.
+TEST_F(ScriptValueLifetime, TheConsolePrintsAGlobalNamingAGoneObject)
+{
+    Run("dofile('" DATA_PATH "/Scripts/Commands.lua')\n"
+        "gone = CreateAutoRegisterEntity() gone:Destroy()");
+    Frames(2);
+    Run("printed = ProcessConsoleCommand(nil, 'gone')\n"
+        "failed = ProcessConsoleCommand(nil, 'gone < gone')\n"
+        "gone = nil ProcessConsoleCommand = nil RegisterConsoleCommands = nil");
+    EXPECT_EQ(String("printed"), "the CAutoRegisterEntity no longer exists");
+    EXPECT_THAT(String("failed"), HasSubstr("the CAutoRegisterEntity no longer exists"));
+}
+
 } // namespace
