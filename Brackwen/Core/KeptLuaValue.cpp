@@ -58,7 +58,7 @@ CKeptLuaValue& CKeptLuaValue::operator=(const CKeptLuaValue& other)
 
 void CKeptLuaValue::Release()
 {
-    if (m_state)
+    if (m_state && !LuaClosed())
         luaL_unref(m_state, LUA_REGISTRYINDEX, m_ref);
     m_state = nullptr;
     m_ref = -1;

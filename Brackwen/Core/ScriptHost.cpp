@@ -24,6 +24,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -646,16 +647,64 @@ void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript
     GetGameLog()->Error(report);
 }
 
+namespace {
+
+std::vector<void (*)()>& CallsBeforeLuaCloses()
+{
+    static std::vector<void (*)()> calls;
+    return calls;
+}
+
+CScriptHost* g_host = nullptr;
+bool g_luaClosed = false;
+
+// Closes the Lua state once: first what holds Lua values to the end (the game manager) goes,
+// then the state, whose closing runs every finalizer the scripts left.
+void CloseLuaAtExit()
+{
+    if (g_luaClosed || !g_host)
+        return;
+    for (void (*call)() : CallsBeforeLuaCloses())
+        call();
+    g_luaClosed = true;
+    delete g_host;
+    g_host = nullptr;
+}
+
+// The thread that made the host holds one: its end closes the Lua state.
+struct SLuaClosesWithItsThread
+{
+    ~SLuaClosesWithItsThread() { CloseLuaAtExit(); }
+};
+
+} // namespace
+
 CScriptHost* GetScriptHost()
 {
-    static CScriptHost* host = [] {
-        CScriptHost* created = new CScriptHost;
-        // Closed after everything made later and destroyed at exit (the game manager among
-        // them: see CGameManager::Instance), so that what they hold of Lua is released first.
-        std::atexit([] { delete GetScriptHost(); });
-        return created;
-    }();
-    return host;
+    if (!g_host && !g_luaClosed)
+    {
+        g_host = new CScriptHost;
+        // The order at exit. The objects of the exiting thread's own storage are destroyed before
+        // any object of static storage and any exit handler, so the state closes first, while
+        // every engine object a finalizer can reach (the string table, the resources, the
+        // levels) is still there. The application, a local of main, is gone by then; so is the
+        // game manager (CallBeforeLuaCloses). The exit handler closes it if the thread that made
+        // it does not end at exit.
+        static thread_local SLuaClosesWithItsThread closer;
+        (void)closer;
+        std::atexit(&CloseLuaAtExit);
+    }
+    return g_host;
+}
+
+void CallBeforeLuaCloses(void (*call)())
+{
+    CallsBeforeLuaCloses().push_back(call);
+}
+
+bool LuaClosed()
+{
+    return g_luaClosed;
 }
 
 int OnLuaCallError(lua_State* L)

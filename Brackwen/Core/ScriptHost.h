@@ -64,8 +64,17 @@ private:
     lua_State* m_state;
 };
 
-// The host, created on first use and closed at process exit.
+// The host, created on first use. Its Lua state closes at process exit before any object of
+// static storage is destroyed (as the thread that made it ends), so that the finalizers the
+// scripts left find the engine whole; no script runs after that.
 CScriptHost* GetScriptHost();
+
+// Runs `call` at exit just before the Lua state closes, in the order registered: for what keeps
+// Lua values to the end, which it must release into an open state.
+void CallBeforeLuaCloses(void (*call)());
+
+// Whether the Lua state has closed at exit: what still keeps a Lua value then lets it go unreleased.
+bool LuaClosed();
 
 // Whether the calling thread is the one that runs the scripts (the one that made the host).
 bool OnScriptThread();

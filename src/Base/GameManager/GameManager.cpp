@@ -58,16 +58,14 @@ CGameManager* CGameManager::Instance()
         // not a second manager that would run the game's start-up script inside the close.
         if (g_destroyedAtExit)
             throw CScriptObjectGone(typeid(CGameManager));
-        // The order at exit. Exit handlers run in reverse order of their registration: the
-        // script host registers the closing of the Lua state when it is made, here before the
-        // manager, so the manager is destroyed first and the Lua state closed last of all.
-        // Everything the manager and the application (destroyed when main returns, before
-        // either) hold of Lua is so released into an open state. A finalizer that runs as the
-        // state closes finds "GM" and "App" gone: a call through them is a Lua error
-        // (GetLifeToken), never a call on freed memory.
+        // The order at exit: the manager is destroyed just before the Lua state closes, so
+        // that what it holds of Lua is released into an open state, as is what the application
+        // holds (destroyed when main returns). A finalizer that runs as the state closes finds
+        // "GM" and "App" gone: a call through them is a Lua error (GetLifeToken), never a call
+        // on freed memory.
         GetScriptHost();
         g_instance = new CGameManager(dynamic_cast<Brackwen::CApplication*>(GetEngine()));
-        std::atexit(&DestroyInstance);
+        CallBeforeLuaCloses(&DestroyInstance);
     }
     return g_instance;
 }

@@ -677,6 +677,10 @@ TEST_F(DemoPlaythrough, HostileScriptsEndInLuaErrorsOrRefusalsAndTheGameGoesOn)
     EXPECT_THAT(atExit["exit_application"], testing::HasSubstr(" no longer exists"));
     // Nor does asking for the manager make a second one inside the close.
     EXPECT_THAT(atExit["exit_new_game_manager"], testing::HasSubstr("the CGameManager no longer exists"));
+    // What else they reach is still there as the Lua state closes: the string table, the levels.
+    for (const char* name : {"exit_string", "exit_string_table", "exit_text_entity", "exit_level_screen"})
+        EXPECT_EQ(atExit[name], "ok") << name;
+    EXPECT_THAT(atExit["exit_load_level"], testing::HasSubstr("load_level: the CGameManager no longer exists"));
 }
 
 // Numbers no size, count, frame or position holds, an object taken away inside its own leave

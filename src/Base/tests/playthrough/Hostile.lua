@@ -125,6 +125,11 @@ Player.Start("hostile.txt", function()
     AtExit("exit_game_manager", function() GM:SavePlayers() end),
     AtExit("exit_application", function() App:PerformExit() end),
     AtExit("exit_new_game_manager", function() GetGameManager():SavePlayers() end),
+    AtExit("exit_string", function() assert(GetString("TITLE") ~= nil) end),
+    AtExit("exit_string_table", function() SetStringTable("data/text/strings.txt") end),
+    AtExit("exit_text_entity", function() CreateTextEntity("SystemFont", "TITLE") end),
+    AtExit("exit_load_level", function() load_level("Kitchen", "data/Scripts/Levels/Kitchen.lua") end),
+    AtExit("exit_level_screen", function() CLevelScreen("Kitchen", "data/Scripts/Levels/Kitchen.lua") end),
     setmetatable({}, { __gc = function() GM:SavePlayers() end }),
     setmetatable({}, { __gc = function() App:PerformExit() end }),
   }
