@@ -211,19 +211,60 @@ void PushExceptionMessage(lua_State* L, const std::exception& exception)
 // The thread that made the host, the only one that runs scripts.
 std::atomic<std::thread::id> g_scriptThread;
 
-// The library's load (upvalue 1) as scripts get it, and loadstring with it: the mode the script
-// asks for, without binary chunks. The other arguments go through as given (an environment
-// counts when it is there, even nil).
+// The pieces of a chunk that the function at index 1 of the loading call hands out, as the
+// library's load reads them: nil or an empty string ends the chunk. Slot 5 keeps the piece alive
+// while the loader reads it.
+const char* ReadChunkPieces(lua_State* L, void*, size_t* size)
+{
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1))
+        luaL_error(L, "reader function must return a string");
+    lua_replace(L, 5);
+    return lua_tolstring(L, 5, size);
+}
+
+// load and loadstring as scripts get them, written here rather than around the library's load,
+// which runs precompiled chunks: a text or the pieces a function hands out, named and with an
+// environment as the script asks, in the mode it asks for without binary chunks. The reader
+// function's caller is this function, so no script finds the library's load above it.
 int ScriptLoad(lua_State* L)
 {
-    const int arguments = std::max(lua_gettop(L), 3);
-    lua_settop(L, arguments);
-    lua_pushstring(L, TextOnlyMode(luaL_optstring(L, 3, nullptr)));
-    lua_replace(L, 3);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, arguments, LUA_MULTRET);
-    return lua_gettop(L);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    const char* mode = TextOnlyMode(luaL_optstring(L, 3, nullptr));
+    const bool withEnvironment = !lua_isnone(L, 4);
+    int status = LUA_OK;
+    if (text)
+        status = luaL_loadbufferx(L, text, length, luaL_optstring(L, 2, text), mode);
+    else
+    {
+        const char* name = luaL_optstring(L, 2, "=(load)");
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        lua_settop(L, 5);
+        status = lua_load(L, &ReadChunkPieces, nullptr, name, mode);
+    }
+    if (status != LUA_OK)
+    {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (withEnvironment)
+    {
+        // The environment is the chunk's first upvalue.
+        lua_pushvalue(L, 4);
+        if (!lua_setupvalue(L, -2, 1))
+            lua_pop(L, 1);
+    }
+    return 1;
 }
 
 enum class EModuleSearch
@@ -300,18 +341,12 @@ void ReplaceChunkLoaders(lua_State* L)
 {
     lua_register(L, "loadfile", &ScriptLoadFile);
     lua_register(L, "dofile", &ScriptDoFile);
-    for (const char* name : {"load", "loadstring"})
-    {
-        lua_getglobal(L, name);
-        if (lua_isfunction(L, -1))
-        {
-            lua_pushcclosure(L, &ScriptLoad, 1);
-            lua_setglobal(L, name);
-        }
-        else
-            lua_pop(L, 1);
-    }
+    lua_register(L, "load", &ScriptLoad);
+    lua_register(L, "loadstring", &ScriptLoad);
     lua_getglobal(L, "package");
+    // Native code from any shared library: the game's modules are scripts.
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
     lua_getfield(L, -1, "searchers");
     if (lua_istable(L, -1))
     {
@@ -329,58 +364,46 @@ void ReplaceChunkLoaders(lua_State* L)
     lua_pop(L, 2);
 }
 
-// getmetatable and debug.getmetatable (upvalue 1) as scripts get them: a userdata's metatable is
-// the binding library's own, whose functions take their first argument for one of its objects
-// unchecked, so a script sees none.
+// getmetatable as scripts get it, written here: a userdata's metatable is the binding library's
+// own, whose functions take their first argument for one of its objects unchecked, so a script
+// sees none; any other value's, or the __metatable field it names, as the library answers.
 int ScriptGetMetatable(lua_State* L)
 {
     luaL_checkany(L, 1);
-    if (lua_type(L, 1) == LUA_TUSERDATA)
+    if (lua_type(L, 1) == LUA_TUSERDATA || !lua_getmetatable(L, 1))
     {
         lua_pushnil(L);
         return 1;
     }
-    lua_settop(L, 1);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, 1, 1);
+    luaL_getmetafield(L, 1, "__metatable");
     return 1;
 }
 
-void HideUserdataMetatables(lua_State* L)
-{
-    lua_getglobal(L, "getmetatable");
-    lua_pushcclosure(L, &ScriptGetMetatable, 1);
-    lua_setglobal(L, "getmetatable");
-    lua_getglobal(L, "debug");
-    if (lua_istable(L, -1))
-    {
-        lua_getfield(L, -1, "getmetatable");
-        lua_pushcclosure(L, &ScriptGetMetatable, 1);
-        lua_setfield(L, -2, "getmetatable");
-    }
-    lua_pop(L, 1);
-}
+// What the scripts' debug library holds: what the game's scripts and tools use. The rest of the
+// library would let a script find the functions the checks here stand in front of (getinfo and
+// the hooks hand out callers, getupvalue a C function's upvalues), change what the binding
+// library takes for its own objects (setmetatable, getregistry, setupvalue, ...), or remove the
+// host's own hook.
+const char* const ScriptDebugFunctions[] = {"traceback"};
 
-// The binding library knows an object it made by its metatable alone: a script that could give
-// another userdata that metatable, or change what the registry or a C function's upvalues and
-// stack slots hold, could make it take any memory for an object. So the debug library keeps what
-// reads (traceback and getinfo for the error reports, getlocal, getmetatable, the hooks) and
-// loses what writes where a plain script cannot, and getupvalue: a C function's upvalues hold the
-// library's own load, which runs precompiled chunks, and the binding's internal objects.
-void RemoveDebugWriters(lua_State* L)
+// The scripts' getmetatable and debug table, in place of the library's.
+void GiveScriptsTheirDebugAndMetatables(lua_State* L)
 {
+    lua_register(L, "getmetatable", &ScriptGetMetatable);
+    lua_newtable(L);
     lua_getglobal(L, "debug");
-    if (lua_istable(L, -1))
+    for (const char* name : ScriptDebugFunctions)
     {
-        for (const char* name :
-             {"setmetatable", "setuservalue", "getregistry", "upvaluejoin", "setupvalue", "setlocal", "getupvalue"})
-        {
-            lua_pushnil(L);
-            lua_setfield(L, -2, name);
-        }
+        lua_getfield(L, -1, name);
+        lua_setfield(L, -3, name);
     }
     lua_pop(L, 1);
+    // require "debug" answers with the same table.
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "debug");
+    lua_pop(L, 1);
+    lua_setglobal(L, "debug");
 }
 
 } // namespace
@@ -489,8 +512,7 @@ CScriptHost::CScriptHost()
     luaL_openlibs(m_state);
     WatchScriptCalls(m_state);
     ReplaceChunkLoaders(m_state);
-    RemoveDebugWriters(m_state);
-    HideUserdataMetatables(m_state);
+    GiveScriptsTheirDebugAndMetatables(m_state);
     luabind::open(m_state);
     CheckOperatorsOfScriptClasses(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
@@ -728,30 +750,10 @@ int OnLuaCallError(lua_State* L)
 
 int LuaTraceback(lua_State* L)
 {
-    if (!lua_isstring(L, 1))
-        return 1;
-    lua_getglobal(L, "debug");
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        return 1;
-    }
-    lua_getfield(L, -1, "traceback");
-    if (!lua_isfunction(L, -1))
-    {
-        lua_pop(L, 2);
-        return 1;
-    }
-    lua_pushvalue(L, 1);
-    lua_pushinteger(L, 2);
-    // Protected: a script's own debug.traceback may fail, and an error thrown
-    // through this C++ frame would skip its destructors.
-    if (lua_pcall(L, 2, 1, 0) != LUA_OK)
-    {
-        lua_pop(L, 2);
-        return 1;
-    }
-    lua_remove(L, -2);  // the debug table
+    // The library's own traceback, not the scripts' debug.traceback, which a script may replace.
+    // Level 1 is the function that called the error function: where the error was raised.
+    if (lua_isstring(L, 1))
+        luaL_traceback(L, L, lua_tostring(L, 1), 1);
     return 1;
 }
 

@@ -7,6 +7,15 @@
 
 struct lua_State;
 
+// What the checks at this edge are for. Scripts are the game's own code: they keep the standard
+// libraries, io and os among them. The checks keep a damaged or precompiled file and a script's
+// mistakes from crashing the game or losing a player's files: chunks load as text only (a binary
+// chunk is code the virtual machine does not check), a script file is read as a regular file of
+// bounded size, and a script gets a short list in place of what would let it reach past the
+// binding library's checks: load, loadstring, loadfile, dofile and getmetatable written here, a
+// debug table with traceback alone, require of Lua modules without package.loadlib. They are no
+// sandbox for hostile code, which has io and os.
+//
 // Every operation first runs the deferred-call queue, so that the binding
 // functions and calls queued since the last use of Lua run before it. A
 // script error never reaches the caller: it goes to the console (which is
@@ -86,8 +95,9 @@ int OnLuaCallError(lua_State* L);
 // binding library's error function has not seen it (see ScriptCall.h); nothing otherwise.
 void ReportUnhandledError(lua_State* L, int status);
 
-// Leaves the traceback of the error at stack index 1 on top of the stack
-// (nothing when there is no message there or no debug.traceback). Returns 1.
+// Leaves the traceback of the error at stack index 1 on top of the stack, made by the Lua
+// library itself whatever the scripts did to their debug.traceback (nothing when there is no
+// message there). Returns 1.
 int LuaTraceback(lua_State* L);
 
 // Reports a mistake in the game's data, or one the program finds in what a script asked, that the

@@ -172,25 +172,21 @@ TEST_F(ScriptHostTest, ErrorValuesOfEveryKindAreReported)
     }
 }
 
-TEST_F(ScriptHostTest, AReplacedTracebackIsShownAfterTheMessage)
+// The report's traceback is the Lua library's own: a script that replaces or removes its
+// debug.traceback changes nothing in it.
+TEST_F(ScriptHostTest, AScriptsDebugTracebackDoesNotChangeTheReport)
 {
-    GetScriptHost()->DoString("saved = debug.traceback; debug.traceback = function() return 'custom' end;"
-                              "function F() error('oops', 0) end");
-    GetScriptHost()->CallFunction("F");
-    GetScriptHost()->DoString("debug.traceback = function() return nil end");
-    GetScriptHost()->CallFunction("F");
-    GetScriptHost()->DoString("debug.traceback = function() error('fails too') end");
-    GetScriptHost()->CallFunction("F");
-    GetScriptHost()->DoString("debug = nil");
-    GetScriptHost()->CallFunction("F");
-    GetScriptHost()->DoString("debug = { traceback = saved }");
-
-    EXPECT_EQ(NewErrors(), (std::vector<std::string>{
-                               "<strong>Lua error:</strong> oops [callback F]<br />\r\n<strong>stack:</strong><br />\r\ncustom",
-                               "<strong>Lua error:</strong> oops [callback F]<br />\r\n<strong>stack:</strong><br />\r\n",
-                               "<strong>Lua error:</strong> oops [callback F]",
-                           }))
-        << "the last two reports are one, counted";
+    GetScriptHost()->DoString("function F() error('oops', 0) end");
+    for (const char* replaced : {"", "debug.traceback = function() return 'custom' end",
+                                 "debug.traceback = function() error('fails too') end", "debug = nil"})
+    {
+        GetScriptHost()->DoString(replaced);
+        GetScriptHost()->CallFunction("F");
+    }
+    const std::vector<std::string> errors = NewErrors();
+    ASSERT_EQ(errors.size(), 1u) << "the same report each time, counted";
+    EXPECT_THAT(errors[0], testing::StartsWith("<strong>Lua error:</strong> oops [callback F]<br />\r\n"
+                                               "<strong>stack traceback:</strong><br />\r\n\t[C]: in function 'error'"));
 }
 
 TEST_F(ScriptHostTest, ScriptTextCannotAddMarkupToTheLog)
@@ -381,6 +377,14 @@ TEST_F(ScriptHostTest, AScriptsOwnFileLoadsNeitherBlockNorReadEndlesslyNorRunBin
         // An environment goes through, a nil one too (the chunk then has no globals).
         {"local f = load('return ...', 'text', 't', {}) r = f(7) .. ' ' .. tostring(pcall(load('return x', 'nil', 't', nil)))",
          "7 false"},
+        // Text in pieces from a reader function, and the chunk's name in its errors.
+        {"local parts = {'2', 'return 4 * '} r = load(function() return table.remove(parts) end)()", "8"},
+        {"local f, e = load(function() return {} end) r = tostring(f) .. ' ' .. e:match('reader function must return a string')",
+         "nil reader function must return a string"},
+        {"local f, e = load('x =', 'named') r = tostring(f) .. ' ' .. e", "nil [string \"named\"]:1:"},
+        // getmetatable answers with __metatable where a metatable names one, and nil for a userdata.
+        {"r = getmetatable(setmetatable({}, {__metatable = 'locked'})) .. ' ' .. tostring(getmetatable(io.stdout))",
+         "locked nil"},
     };
     for (const Case& c : cases)
     {

@@ -176,7 +176,7 @@ const SHostileCase Cases[] = {
      true,
      "debug.setmetatable(io.stdout, debug.getmetatable(play_field)) io.stdout:GetName()",
      [](HostileScript& t) { t.Frames(2); },
-     "attempt to call field 'setmetatable' (a nil value)",
+     "attempt to call field 'getmetatable' (a nil value)",
      "io.stdout:write('') == io.stdout"},
     // The ways a script could change what the binding library takes for its own objects.
     {"WhatTheBindingReliesOnCannotBeChanged",
@@ -197,8 +197,34 @@ const SHostileCase Cases[] = {
      "collectgarbage()",
      [](HostileScript& t) { t.Frames(2); },
      "",
-     "refused == 8 and play_field:GetLevelScreen() ~= nil and debug.traceback and debug.getinfo\n"
+     "refused == 8 and play_field:GetLevelScreen() ~= nil and debug.traceback\n"
      "  and getmetatable({}) == nil and getmetatable('').__index == string"},
+    // The library's load, found as the caller of a reader function, would run a binary chunk.
+    {"TheLibrarysLoadIsNoCallerOfAReaderFunction",
+     false,
+     "local L; load(function() L = debug.getinfo(2, 'f').func return nil end)\n"
+     "L(string.dump(function() return 1 end), 'x', 'b')()",
+     [](HostileScript& t) { t.Frames(1); },
+     "attempt to call local 'L' (a nil value)",
+     "debug.getinfo == nil"},
+    // A call hook that collects the functions it sees would find the library's getmetatable.
+    {"ACallHookCannotCollectTheLibrarysFunctions",
+     true,
+     "local seen = {}\n"
+     "debug.sethook(function() seen[#seen + 1] = debug.getinfo(2, 'f').func end, 'c')\n"
+     "getmetatable('')\n"
+     "debug.sethook()\n"
+     "for _, f in ipairs(seen) do pcall(f, play_field) end",
+     [](HostileScript& t) { t.Frames(2); },
+     "attempt to call field 'sethook' (a nil value)",
+     "debug.sethook == nil and debug.gethook == nil and getmetatable(play_field) == nil"},
+    // Native code from any shared library.
+    {"NoNativeLibraryIsLoaded",
+     false,
+     "assert(package.loadlib('libc.so.6', '*'))",
+     [](HostileScript& t) { t.Frames(1); },
+     "attempt to call field 'loadlib' (a nil value)",
+     "package.loadlib == nil and require('debug') == debug"},
     {"ATimerActionThatClearsItsTimerStopsTheActionDueAfterIt",
      true,
      "cleared = play_field:GetTimer()\n"
