@@ -24,22 +24,24 @@ void PrintTo(const SExitCall& c, std::ostream* out)
     *out << c.id;
 }
 
-// The global functions of the reference, each with arguments of the kinds its first form names
-// (a name for a string, 1 for a number, nil for an object): "name(arguments)" per line.
+// The global functions and class constructors of the reference, each with arguments of the kinds
+// its first form names ('x' for a string, 1 for a number, nil for an object), as entries of a
+// Lua list: {name, function making the call}.
 std::string EveryGlobalFunctionCall()
 {
     std::ifstream reference(LUA_API_PATH);
-    const std::regex row(R"(^\| `(\w+)\(([^)]*)\)[^`]*` \|)");
+    const std::regex row(R"(^\| `(\w+)\(([^)]*)\))");
+    const std::regex classHeading(R"(^### Class `(\w+)`)");
     std::string calls;
-    bool inFunctions = false;
+    std::string section;
     for (std::string line; std::getline(reference, line);)
     {
-        if (line.rfind("### ", 0) == 0)
-            inFunctions = line == "### Functions";
         std::smatch match;
+        if (line.rfind("### ", 0) == 0)
+            section = std::regex_search(line, match, classHeading) ? match[1].str() : line;
         // The language's own class functions take Lua values, not the engine's.
-        if (!inFunctions || !std::regex_search(line, match, row) || match[1] == "class" ||
-            match[1] == "property" || match[1] == "super")
+        if (!std::regex_search(line, match, row) || (section != "### Functions" && section != match[1]) ||
+            match[1] == "class" || match[1] == "property" || match[1] == "super")
             continue;
         std::string arguments;
         std::istringstream kinds(match[2].str());
@@ -63,7 +65,8 @@ const SExitCall Cases[] = {
     {"CLevelScreen", "return CLevelScreen('Attic', 'levels/attic.lua'):GetNTasks()",
      "CLevelScreen -> ok 1"},
     {"GM", "return GM:GetCurrentScreen()", "GM -> GetCurrentScreen: the CGameManager no longer exists"},
-    // Every other global function the program offers, one after another in one finalizer.
+    // Every other global function and constructor the program offers, one after another in one
+    // finalizer.
     {"EveryGlobalFunction",
      "for _, f in ipairs(functions) do pcall(f[2]) io.stderr:write('called ', f[1], '\\n') end return #functions",
      "EveryGlobalFunction -> ok [0-9]{3}"},
