@@ -13,6 +13,7 @@ struct OggPageMark
 {
     std::int64_t offset = 0;   // where the page starts in the file
     int serial = 0;            // its logical stream
+    long number = 0;           // its place among its stream's pages
     std::int64_t granule = 0;  // its granule position: for Vorbis, the end of its last packet's samples
 };
 

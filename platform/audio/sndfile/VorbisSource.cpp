@@ -7,8 +7,8 @@
 // libvorbisfile's seek can end the process on a file whose pages have holes or
 // strangers in them. Such a file keeps the times its good pages' granule
 // positions give: decoding starts at the last good page before a place sought,
-// a hole plays as silence as long as it is, and what a page given twice repeats
-// is dropped. Only where the granule positions give no lengths is the file
+// a hole plays as silence as long as it is (at a link's start and before its
+// last page too), and what a page given twice repeats is dropped. Only where the granule positions give no lengths is the file
 // measured by decoding it once, and sought in by decoding from its start.
 #include "platform/audio/sndfile/VorbisSource.h"
 #include "platform/audio/sndfile/Downmix.h"
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -93,7 +94,13 @@ struct Link
     int rate = 0;
     int channels = 0;
     std::int64_t frames = 0;      // in its own rate
-    std::int64_t fileStart = 0;   // vorbisfile's position of its first frame: the frames of the links before
+    // Frames at its start that were lost with their pages: libvorbisfile counts the link's length
+    // from the first page of sound it finds.
+    std::int64_t lost = 0;
+    // vorbisfile's position of its first frame: the frames of the links before (less those lost for
+    // a later link, whose positions vorbisfile counts from where it found the link to start; the
+    // first link's positions are its granule positions)
+    std::int64_t fileStart = 0;
     std::int64_t outStart = 0;    // in the source's rate
     std::int64_t outFrames = 0;   // in the source's rate
     std::vector<float> weights;   // its channels into the source's
@@ -108,6 +115,7 @@ public:
         : m_path(std::move(resolvedPath)), m_file(std::move(file)), m_links(std::move(links)),
           m_channels(channels), m_rate(rate), m_seeking(seeking), m_pages(std::move(pages))
     {
+        m_unplaced = StartLost(0);
     }
 
     ~VorbisSource() override { ov_clear(m_file.get()); }
@@ -173,12 +181,13 @@ public:
             return SeekFromPage(index, inLink, input) || SeekByDecoding(frame);
         if (ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
             return false;
-        StartAt(index, inLink, input);
+        StartAt(index, inLink, input, false);
         return true;
     }
 
 private:
-    void StartAt(std::size_t link, std::int64_t outInLink, std::int64_t input)
+    // `fromLinkStart`: decoding starts at the link's first page.
+    void StartAt(std::size_t link, std::int64_t outInLink, std::int64_t input, bool fromLinkStart)
     {
         m_link = link;
         m_outInLink = outInLink;
@@ -188,9 +197,14 @@ private:
         m_linkDataEnded = false;
         m_next.clear();
         m_decodedAny = false;
-        m_unplaced = false;
+        m_unplaced = fromLinkStart && StartLost(link);
         m_pending.clear();
+        m_decodedTo = -1;
     }
+
+    // Whether the link's first pages of sound are lost: what is decoded before the first granule
+    // position waits for it, as after any gap, or it would play as early as the pages lost are long.
+    bool StartLost(std::size_t link) const { return link < m_links.size() && m_links[link].lost > 0; }
 
     // Starts decoding at the last good page of the link whose samples end a margin before input
     // frame `input`, or at the link's start; false when libvorbisfile does not land before it.
@@ -201,23 +215,34 @@ private:
             return false;
         const ogg_int64_t begin = file.offsets[index];
         const ogg_int64_t end = file.offsets[index + 1];
-        const ogg_int64_t firstGranule = file.pcmlengths[2 * index];
+        const ogg_int64_t firstGranule = file.pcmlengths[2 * index] - m_links[index].lost;
         ogg_int64_t from = begin;
-        // In file order: the last page that qualifies is the nearest.
+        ogg_int64_t fromGranule = firstGranule;  // a page of headers, or none: the link's start
+        // In file order: the last page that qualifies is the nearest. A page whose granule position
+        // lies below one before it (pages swapped, a position set back) is passed over: decoding
+        // from it would play what follows it in the file at times that playing from the start
+        // never gives them.
+        ogg_int64_t highest = firstGranule;
         for (const OggPageMark& page : m_pages)
         {
             if (page.offset >= end)
                 break;
-            if (page.offset >= begin && page.serial == file.serialnos[index] &&
-                page.granule - firstGranule <= input - kSeekMargin)
+            if (page.offset < begin || page.serial != file.serialnos[index])
+                continue;
+            const bool inOrder = page.granule >= highest;
+            highest = std::max(highest, ogg_int64_t(page.granule));
+            if (inOrder && page.granule - firstGranule <= input - kSeekMargin)
+            {
                 from = page.offset;
+                fromGranule = page.granule;
+            }
         }
         if (ov_raw_seek(&file, from) != 0)
             return false;
         const ogg_int64_t at = ov_pcm_tell(&file) - m_links[index].fileStart;
         if (at < 0 || at > input)
             return false;
-        StartAt(index, outInLink, input);
+        StartAt(index, outInLink, input, fromGranule <= firstGranule);
         return true;
     }
 
@@ -237,7 +262,7 @@ private:
                 return false;
             ov_clear(m_file.get());
             m_file = std::move(fresh);
-            StartAt(0, 0, 0);
+            StartAt(0, 0, 0, true);
             skip = frame;
         }
         constexpr int kBlock = 4096;
@@ -320,8 +345,10 @@ private:
             if (PlaceBlock(*link, read))
                 return true;
         }
-        // Frames still waiting for their place play where decoding put them.
-        if (!m_pending.empty() && PlacePending(m_links[m_link], m_pendingStart))
+        // Frames still waiting for their place came after a gap in the link's last pages: the last
+        // page's granule position, which vorbisfile does not apply (it ends the stream), is the end.
+        if (!m_pending.empty() &&
+            PlacePending(m_links[m_link], m_links[m_link].frames - std::int64_t(m_pending.size()) / m_channels))
             return true;
         m_inputDone = true;
         return false;
@@ -338,6 +365,18 @@ private:
         const std::int64_t next = pendingFrames > 0 ? m_pendingStart + pendingFrames : m_inputFirst + Buffered();
         const ogg_int64_t tell = ov_pcm_tell(m_file.get());
         const std::int64_t start = tell >= read ? tell - read - link.fileStart : next;
+        // A granule position below the last one, on a page that follows in order (its checksum
+        // right, libogg saw no gap): the frames that follow wait for the next position as after a
+        // gap, instead of being dropped as though they repeated what was played.
+        const bool setBack = !m_unplaced && m_decodedTo >= 0 && start < m_decodedTo;
+        m_decodedTo = start + read;
+        if (setBack)
+        {
+            m_unplaced = true;
+            m_pendingStart = start;
+            m_pending.assign(m_block.begin(), m_block.end());
+            return false;
+        }
         if (!m_unplaced)
             return Place(m_block.data(), read, start, link);
         if (pendingFrames > 0 && start != next)
@@ -387,8 +426,14 @@ private:
         m_inputFirst = 0;
         m_inputDone = false;
         m_linkDataEnded = false;
-        m_unplaced = false;
+        m_unplaced = StartLost(m_link);
         m_pending.clear();
+        m_decodedTo = -1;
+        if (m_unplaced && haveNext)
+        {
+            m_pending.swap(m_input);
+            m_pendingStart = 0;
+        }
         // A link that ended early leaves the file inside it: the next link is sought (a file
         // measured by decoding has no such link).
         if (!haveNext && m_seeking != Seeking::FromStart && m_link < m_links.size() &&
@@ -429,6 +474,8 @@ private:
     bool m_unplaced = false;
     std::vector<float> m_pending;
     std::int64_t m_pendingStart = 0;
+    // Where decoding put the end of the last block (in link frames), -1 before the first.
+    std::int64_t m_decodedTo = -1;
     // The first block of the link that follows, decoded while the current one ended.
     std::vector<float> m_next;
     std::size_t m_nextLink = 0;
@@ -463,10 +510,43 @@ std::vector<std::int64_t> DecodedFrames(OggVorbis_File& file)
     return frames;
 }
 
-// Every link of `frames` frames, with its place in the file and in the source's rate. Empty when a
-// link is damaged.
-std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t>& linkFrames, int& channels,
-                            int& rate)
+// The frames lost at the start of each link of a damaged file: where pages are missing between a
+// link's headers and its first page of sound, the link starts at granule position 0 as the headers'
+// pages state, not where libvorbisfile puts it (the first page it found, less that page's samples).
+std::vector<std::int64_t> LostAtStart(const OggVorbis_File& file, const std::vector<OggPageMark>& pages)
+{
+    std::vector<std::int64_t> lost(std::size_t(std::max(0, file.links)));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < lost.size(); ++i)
+    {
+        // vorbisfile's end of the last link is where its last page starts.
+        const std::int64_t until =
+            i + 1 < lost.size() ? std::int64_t(file.offsets[i + 1]) : std::numeric_limits<std::int64_t>::max();
+        long headers = -1;  // the number of the link's last page of headers
+        for (; next < pages.size() && pages[next].offset < until; ++next)
+        {
+            const OggPageMark& page = pages[next];
+            if (page.offset < file.offsets[i] || page.serial != int(file.serialnos[i]))
+                continue;
+            if (page.granule == 0)
+            {
+                headers = page.number;
+                continue;
+            }
+            if (headers >= 0 && page.number > headers + 1)
+                lost[i] = std::clamp<std::int64_t>(file.pcmlengths[2 * i], 0, kMaxLinkFrames);
+            break;
+        }
+        while (next < pages.size() && pages[next].offset < until)
+            ++next;
+    }
+    return lost;
+}
+
+// Every link of `frames` frames (and `lost` before them, when given), with its place in the file and
+// in the source's rate. Empty when a link is damaged.
+std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t>& linkFrames,
+                            const std::vector<std::int64_t>& lost, int& channels, int& rate)
 {
     std::vector<Link> links(linkFrames.size());
     channels = 1;
@@ -475,15 +555,17 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
     for (std::size_t i = 0; i < links.size(); ++i)
     {
         const vorbis_info* info = ov_info(&file, int(i));
-        const std::int64_t frames = linkFrames[i];
+        const std::int64_t lostFrames = i < lost.size() ? lost[i] : 0;
+        const std::int64_t frames = linkFrames[i] + lostFrames;
         if (!info || info->channels < 1 || info->channels > 255 || info->rate < kMinSampleRate ||
             info->rate > kMaxSampleRate || frames < 0 || frames > kMaxLinkFrames)
             return {};
         links[i].rate = int(info->rate);
         links[i].channels = info->channels;
         links[i].frames = frames;
-        links[i].fileStart = fileStart;
-        fileStart += frames;
+        links[i].lost = lostFrames;
+        links[i].fileStart = fileStart - (i > 0 ? lostFrames : 0);
+        fileStart += linkFrames[i];
         channels = std::max(channels, std::min(info->channels, 2));
         rate = std::max(rate, int(info->rate));
     }
@@ -519,7 +601,9 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
     Seeking seeking = survey.sound ? Seeking::Exact : Seeking::FromPages;
     int channels = 0;
     int rate = 0;
-    std::vector<Link> links = ReadLinks(*file, StatedFrames(*file), channels, rate);
+    std::vector<Link> links = ReadLinks(*file, StatedFrames(*file),
+                                        survey.sound ? std::vector<std::int64_t>() : LostAtStart(*file, survey.pages),
+                                        channels, rate);
     if (links.empty() && !survey.sound)
     {
         // Decoding leaves it at its end.
@@ -529,7 +613,7 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
         if (!file)
             return nullptr;
         seeking = Seeking::FromStart;
-        links = ReadLinks(*file, frames, channels, rate);
+        links = ReadLinks(*file, frames, {}, channels, rate);
     }
     if (links.empty())
     {

@@ -49,10 +49,15 @@ bool WriteSine(const std::string& path, const SineParams& params)
     }
     std::vector<float> samples(std::size_t(params.frames) * params.channels);
     const double step = 2.0 * M_PI * params.frequency / params.sampleRate;
+    // The phase of a glide: the frequency rises linearly, the phase by its integral.
+    const double glide = params.endFrequency > 0.0f
+                             ? M_PI * (params.endFrequency - params.frequency) / params.sampleRate / params.frames
+                             : 0.0;
     for (int i = 0; i < params.frames; ++i)
         for (int c = 0; c < params.channels; ++c)
             if (params.onlyChannel < 0 || params.onlyChannel == c)
-                samples[std::size_t(i) * params.channels + c] = float(params.amplitude * std::sin(step * i));
+                samples[std::size_t(i) * params.channels + c] =
+                    float(params.amplitude * std::sin(step * i + glide * double(i) * i));
     const bool written = sf_writef_float(file, samples.data(), params.frames) == params.frames;
     if (sf_close(file) != 0 || !written)
         return false;

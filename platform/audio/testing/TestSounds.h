@@ -30,6 +30,9 @@ struct SineParams
     // For WAV: the speakers of the channels (libsndfile's SF_CHANNEL_MAP_ values), written in
     // the extensible format's mask; empty: none stated.
     std::vector<int> speakers = {};
+    // Above zero: the pitch glides from `frequency` to this one over the sound, so that no stretch
+    // of it sounds like another and a stretch played early or late shows.
+    float endFrequency = 0.0f;
 };
 
 // Writes a sine wave; false when the file cannot be written.

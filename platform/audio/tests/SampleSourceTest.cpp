@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 using namespace platform::audio;
@@ -272,6 +273,22 @@ std::string Le(std::uint32_t value, int bytes)
     return out;
 }
 
+// The pages of a sound Ogg file, as written.
+std::vector<std::string> OggPages(const std::string& bytes)
+{
+    std::vector<std::string> pages;
+    for (std::size_t at = 0; at + 27 <= bytes.size();)
+    {
+        const std::size_t segments = std::uint8_t(bytes[at + 26]);
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i)
+            size += std::uint8_t(bytes[at + 27 + i]);
+        pages.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    return pages;
+}
+
 // A file that cannot be played says which format it holds, and whether that
 // format is not supported or the file is damaged.
 TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
@@ -338,22 +355,6 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         EXPECT_FALSE(OpenSampleSource(ScratchPath(c.name), &error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
-}
-
-// The pages of a sound Ogg file, as written.
-std::vector<std::string> OggPages(const std::string& bytes)
-{
-    std::vector<std::string> pages;
-    for (std::size_t at = 0; at + 27 <= bytes.size();)
-    {
-        const std::size_t segments = std::uint8_t(bytes[at + 26]);
-        std::size_t size = 27 + segments;
-        for (std::size_t i = 0; i < segments; ++i)
-            size += std::uint8_t(bytes[at + 27 + i]);
-        pages.push_back(bytes.substr(at, size));
-        at += size;
-    }
-    return pages;
 }
 
 // Ogg Vorbis files with holes and strangers in their pages keep the times their good pages give: a
@@ -468,6 +469,121 @@ TEST(SampleSource, DamagedVorbisSeeksFromTheNearestPage)
         ASSERT_EQ(source->Read(block.data(), 64), 64);
         for (std::size_t i = 0; i < block.size(); ++i)
             ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+    }
+}
+
+std::int64_t OggGranule(const std::string& page)
+{
+    std::int64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | std::uint8_t(page[std::size_t(6 + i)]);
+    return value;
+}
+
+void SetOggGranule(std::string& page, std::int64_t granule)
+{
+    for (int i = 0; i < 8; ++i)
+        page[std::size_t(6 + i)] = char(std::uint64_t(granule) >> (8 * i));
+    SetOggChecksum(page);
+}
+
+// Damage at the edges of a Vorbis stream and damage that misleads about times: from the start and
+// after any seek, every frame the damage left plays in its place, a lost page plays as silence, and
+// the sound keeps the length its last page states.
+TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
+{
+    const std::string whole = ScratchPath("sweep-for-damage.ogg");
+    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    std::size_t first = 0;  // the first page of sound, after the headers' pages
+    while (first < pages.size() && OggGranule(pages[first]) == 0)
+        ++first;
+    const std::size_t last = pages.size() - 1;
+    const std::size_t middle = (first + last) / 2;
+    ASSERT_GE(last, first + 6);
+    auto corrupt = [](std::string page) {
+        page[page.size() / 2] = char(page[page.size() / 2] ^ 0x40);  // its checksum fails
+        return page;
+    };
+    std::string setBack = pages[middle];
+    SetOggGranule(setBack, OggGranule(pages[middle - 2]));
+    // Frames from `damageFrom` to `damageTo` may differ from the undamaged sound's, those before
+    // `silentTo` are silent; the blocks that overlap the damage may hold anything. Where the
+    // second-to-last page is lost, so is where the last page starts: its frames end at the stated
+    // end, untrimmed, and so play early by the part of the last block the stream's end cuts off
+    // (under half a block).
+    constexpr std::int64_t kHalfBlock = 1024;
+    struct Case
+    {
+        const char* name;
+        std::map<std::size_t, std::string> replaced;
+        std::int64_t damageFrom, damageTo, silentTo;
+        std::int64_t early = 0;
+    } cases[] = {
+        {"first page of sound lost", {{first, ""}}, 0, OggGranule(pages[first]), OggGranule(pages[first]) - 2048},
+        {"first page of sound damaged", {{first, corrupt(pages[first])}}, 0, OggGranule(pages[first]),
+         OggGranule(pages[first]) - 2048},
+        {"second-to-last page lost", {{last - 1, ""}}, OggGranule(pages[last - 2]), OggGranule(pages[last - 1]),
+         OggGranule(pages[last - 1]) - 2048, kHalfBlock},
+        {"second-to-last page damaged", {{last - 1, corrupt(pages[last - 1])}}, OggGranule(pages[last - 2]),
+         OggGranule(pages[last - 1]), OggGranule(pages[last - 1]) - 2048, kHalfBlock},
+        {"two pages swapped", {{middle, pages[middle + 1]}, {middle + 1, pages[middle]}},
+         OggGranule(pages[middle - 1]), OggGranule(pages[middle + 1]), 0},
+        {"a granule set back", {{middle, setBack}}, OggGranule(pages[middle - 1]), OggGranule(pages[middle]), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            bytes += c.replaced.count(i) ? c.replaced.at(i) : pages[i];
+        const std::string path = ScratchPath("edge-damage.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->GetLength(), undamaged->GetLength());
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(std::int64_t(samples.size()) / 2, source->GetLength());
+        const std::int64_t length = std::min(source->GetLength(), undamaged->GetLength());
+        const std::int64_t after = c.damageTo + 2048;
+        std::int64_t early = 0;
+        while (early < c.early && samples[std::size_t(2 * after)] != wholeSamples[std::size_t(2 * (after + early))])
+            ++early;
+        float loudest = 0.0f;
+        for (std::int64_t i = 0; i < length; ++i)
+        {
+            if (i < c.damageFrom - 2048)
+                ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
+            else if (i >= after && i + early < length)
+                ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * (i + early))], 1e-6) << i;
+            else if (i >= c.damageFrom && i < c.silentTo)
+                loudest = std::max(loudest, std::fabs(samples[std::size_t(2 * i)]));
+        }
+        EXPECT_EQ(loudest, 0.0f);
+        // Seeks land where playing from the start is, most of all around the damage.
+        std::vector<std::int64_t> places;
+        for (std::int64_t at = 0; at < length; at += length / 16)
+            places.push_back(at);
+        for (std::int64_t at = c.damageFrom - 3 * 44100; at < c.damageTo + 3 * 44100; at += 44100 / 4)
+            if (at >= 0 && at < length - 256)
+                places.push_back(at);
+        places.push_back(length - 256);
+        std::vector<float> block(2 * 256);
+        for (std::int64_t at : places)
+        {
+            SCOPED_TRACE(at);
+            ASSERT_TRUE(source->SetPosition(at));
+            ASSERT_EQ(source->Read(block.data(), 256), 256);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+        }
+        ASSERT_TRUE(source->SetPosition(c.damageFrom));
+        EXPECT_EQ(ReadAll(*source), source->GetLength() - c.damageFrom);
     }
 }
 
@@ -702,4 +818,57 @@ TEST(SampleSource, AFileThatCannotSeekIsReadAgainToRewind)
     ASSERT_TRUE(source->SetPosition(frames - 10));
     EXPECT_EQ(ReadAll(*source), 10);
     EXPECT_FALSE(source->SetPosition(frames + 10));
+}
+
+// What is left of a Vorbis stream whose pages of sound are lost but one, with a page of another
+// stream, stray bytes and a cut-off copy of that page around it (a file once ended the process on a
+// seek): silence up to that page, its frames at their times, and seeks that land where a read from
+// the start does.
+TEST(SampleSource, VorbisWithOnePageOfSoundLeftPlaysItInPlace)
+{
+    const std::string whole = ScratchPath("sweep-for-one-page.ogg");
+    SineParams sweep{48000, 2, 10 * 48000, 300.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 3000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    ASSERT_GE(pages.size(), 7u);
+    ASSERT_EQ(OggGranule(pages[1]), 0);
+    const std::size_t kept = 4;
+    std::string stranger = pages[2];
+    stranger[14] = char(stranger[14] ^ 0x55);
+    SetOggChecksum(stranger);
+    const std::string path = ScratchPath("one-page.ogg");
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << pages[0] + pages[1] + stranger + std::string(4000, 'x') + pages[kept] + std::string(100, 'y') +
+               pages[kept].substr(0, pages[kept].size() / 2);
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    const std::int64_t from = OggGranule(pages[kept - 1]);
+    const std::int64_t to = OggGranule(pages[kept]);
+    EXPECT_EQ(source->GetLength(), to);
+    const std::vector<float> samples = ReadStereo(*source);
+    ASSERT_EQ(std::int64_t(samples.size()) / 2, to);
+    for (std::int64_t i = 0; i < to; ++i)
+    {
+        if (i < from - 2048)
+        {
+            ASSERT_EQ(samples[std::size_t(2 * i)], 0.0f) << i;
+        }
+        else if (i >= from + 2048)
+        {
+            ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
+        }
+    }
+    std::vector<float> block(2 * 64);
+    for (std::int64_t at = 0; at + 64 <= to; at += 997)
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        ASSERT_EQ(source->Read(block.data(), 64), 64);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+    }
 }
