@@ -12,15 +12,22 @@ namespace platform::audio {
 constexpr int kMinSampleRate = 1;
 constexpr int kMaxSampleRate = 768000;
 
+// Why a file that claims a sample rate outside the sounds' range cannot be played: `hz` is the
+// rate as the file states it.
+inline std::string UnplayableRate(const std::string& hz)
+{
+    return "it claims a sample rate of " + hz + " Hz (sounds have " + std::to_string(kMinSampleRate) + " to " +
+           std::to_string(kMaxSampleRate) + ")";
+}
+
 // Why the mixer cannot play frames of this rate and channel count; empty when it can. Every
 // decoder's claim is checked with it before a stream sizes anything from it.
-inline std::string UnplayableFormat(int sampleRate, int channels)
+inline std::string UnplayableFormat(std::int64_t sampleRate, int channels)
 {
     if (channels < 1 || channels > 2)
         return "it gives " + std::to_string(channels) + " channels";
     if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate)
-        return "it claims a sample rate of " + std::to_string(sampleRate) + " Hz (sounds have " +
-               std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + ")";
+        return UnplayableRate(std::to_string(sampleRate));
     return {};
 }
 

@@ -10,7 +10,8 @@ namespace platform::video {
 
 // The Vorbis stream multiplexed with the picture in an Ogg movie, read on its own from the file
 // (the picture's clip reads the same file separately). The name may use "\" and any letter case.
-// Null when the file cannot be opened or carries no Vorbis stream.
-std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path);
+// Null when the file cannot be opened or carries no Vorbis stream that can be played; `error` then
+// says why, when the stream's header claims what no sound has.
+std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path, std::string* error = nullptr);
 
 } // namespace platform::video

@@ -78,7 +78,10 @@ void CVideoEntity::OpenMovieSound()
     platform::audio::AudioDevicePtr device = audio ? audio->GetDevice() : nullptr;
     if (!device)
         return;
-    std::unique_ptr<platform::audio::SampleSource> source = platform::video::OpenMovieSound(fileName);
+    std::string error;
+    std::unique_ptr<platform::audio::SampleSource> source = platform::video::OpenMovieSound(fileName, &error);
+    if (!error.empty())
+        GetGameLog()->Warning("(CVideoEntity) Video file " + fileName + ": its sound is not played: " + error);
     if (!source || source->GetSampleRate() <= 0)
         return;
     movieSoundRate = source->GetSampleRate();

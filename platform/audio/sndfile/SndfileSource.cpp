@@ -1,6 +1,7 @@
 // Sample sources read through libsndfile (WAV, AIFF, MP3, Ogg Opus), Ogg
 // Vorbis through libvorbisfile and FLAC through libFLAC.
 #include "platform/audio/SampleSource.h"
+#include "platform/audio/sndfile/AiffHeader.h"
 #include "platform/audio/sndfile/Downmix.h"
 #include "platform/audio/sndfile/FlacSource.h"
 #include "platform/audio/sndfile/PatchedFile.h"
@@ -212,9 +213,11 @@ std::unique_ptr<SampleSource> OpenDecoder(const std::string& resolved, const std
     const bool vorbis = MayBeOggVorbis(head);
     if (vorbis || IsNativeFlac(head))
     {
-        std::unique_ptr<SampleSource> source = vorbis ? OpenVorbisSource(resolved) : OpenFlacSource(resolved, head);
+        std::string problem;
+        std::unique_ptr<SampleSource> source =
+            vorbis ? OpenVorbisSource(resolved, &problem) : OpenFlacSource(resolved, head);
         if (!source)
-            error = Refusal(head, SF_ERR_MALFORMED_FILE);
+            error = Refusal(head, SF_ERR_MALFORMED_FILE) + (problem.empty() ? "" : ": " + problem);
         return source;
     }
     const FileOpener opener(resolved, ReadWaveHeader(resolved));
@@ -267,6 +270,13 @@ std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::str
     if (!ReadHead(resolved, head))
     {
         error = "the file is missing or cannot be read";
+        return nullptr;
+    }
+    // libsndfile reports an AIFF file's rate capped (or refuses it): its own claim is said here.
+    const std::string aiffRate = UnplayableAiffRate(head);
+    if (!aiffRate.empty())
+    {
+        error = Refusal(head, SF_ERR_MALFORMED_FILE) + ": " + UnplayableRate(aiffRate);
         return nullptr;
     }
     std::unique_ptr<SampleSource> source = OpenDecoder(resolved, head, error);

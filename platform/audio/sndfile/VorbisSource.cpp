@@ -544,9 +544,10 @@ std::vector<std::int64_t> LostAtStart(const OggVorbis_File& file, const std::vec
 }
 
 // Every link of `frames` frames (and `lost` before them, when given), with its place in the file and
-// in the source's rate. Empty when a link is damaged.
+// in the source's rate. Empty when a link is damaged; `problem` then says what its header claims
+// that no sound has, when that is why.
 std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t>& linkFrames,
-                            const std::vector<std::int64_t>& lost, int& channels, int& rate)
+                            const std::vector<std::int64_t>& lost, int& channels, int& rate, std::string* problem)
 {
     std::vector<Link> links(linkFrames.size());
     channels = 1;
@@ -557,6 +558,8 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
         const vorbis_info* info = ov_info(&file, int(i));
         const std::int64_t lostFrames = i < lost.size() ? lost[i] : 0;
         const std::int64_t frames = linkFrames[i] + lostFrames;
+        if (info && (info->rate < kMinSampleRate || info->rate > kMaxSampleRate) && problem)
+            *problem = UnplayableRate(std::to_string(info->rate));
         if (!info || info->channels < 1 || info->channels > 255 || info->rate < kMinSampleRate ||
             info->rate > kMaxSampleRate || frames < 0 || frames > kMaxLinkFrames)
             return {};
@@ -585,7 +588,7 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
 
 } // namespace
 
-std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, std::string* problem)
 {
     std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
     if (!file)
@@ -601,10 +604,12 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
     Seeking seeking = survey.sound ? Seeking::Exact : Seeking::FromPages;
     int channels = 0;
     int rate = 0;
+    std::string claim;
     std::vector<Link> links = ReadLinks(*file, StatedFrames(*file),
                                         survey.sound ? std::vector<std::int64_t>() : LostAtStart(*file, survey.pages),
-                                        channels, rate);
-    if (links.empty() && !survey.sound)
+                                        channels, rate, &claim);
+    // A header that claims no sound's rate is not decoded to measure the file.
+    if (links.empty() && !survey.sound && claim.empty())
     {
         // Decoding leaves it at its end.
         const std::vector<std::int64_t> frames = DecodedFrames(*file);
@@ -613,11 +618,13 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath)
         if (!file)
             return nullptr;
         seeking = Seeking::FromStart;
-        links = ReadLinks(*file, frames, {}, channels, rate);
+        links = ReadLinks(*file, frames, {}, channels, rate, &claim);
     }
     if (links.empty())
     {
         ov_clear(file.get());
+        if (problem)
+            *problem = claim;
         return nullptr;
     }
     if (seeking != Seeking::FromPages)

@@ -6,7 +6,8 @@
 namespace platform::audio {
 
 // Null when the file is not an Ogg Vorbis stream that can be read whole and
-// sought in (a damaged one included).
-std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath);
+// sought in (a damaged one included); `problem` then says what a stream's
+// header claims that no sound has, when that is why.
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, std::string* problem = nullptr);
 
 } // namespace platform::audio

@@ -273,6 +273,26 @@ std::string Le(std::uint32_t value, int bytes)
     return out;
 }
 
+std::string Be(std::uint64_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+// A mono 16-bit AIFF file of 100 silent frames whose header claims `rate` (an 80-bit extended
+// number in the file).
+std::string AiffClaiming(double rate)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(rate, &exponent);
+    const std::string extended = Be(std::uint64_t(16383 + exponent - 1), 2) + Be(std::uint64_t(std::ldexp(fraction, 64)), 8);
+    const std::string comm = "COMM" + Be(18, 4) + Be(1, 2) + Be(100, 4) + Be(16, 2) + extended;
+    const std::string sound = "SSND" + Be(8 + 200, 4) + std::string(8 + 200, '\0');
+    return "FORM" + Be(4 + comm.size() + sound.size(), 4) + "AIFF" + comm + sound;
+}
+
 // The pages of a sound Ogg file, as written.
 std::vector<std::string> OggPages(const std::string& bytes)
 {
@@ -318,6 +338,10 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
                          std::string(200, '\0'),
          "damaged WAV file: it claims a sample rate of 268479556 Hz"},
         {"rate.flac", {}, "damaged FLAC file: it claims a sample rate of 1048575 Hz"},
+        {"rate.ogg", {}, "damaged Ogg Vorbis file: it claims a sample rate of 268435456 Hz"},
+        // libsndfile reports the first capped at 800 MHz, the second as 0 Hz.
+        {"rate.aiff", AiffClaiming(2.1e9), "damaged AIFF file: it claims a sample rate of 2100000000 Hz"},
+        {"half.aiff", AiffClaiming(0.5), "damaged AIFF file: it claims a sample rate of 0.5 Hz"},
     };
     const std::string wav = ScratchPath("whole.wav");
     const std::string ogg = ScratchPath("whole.ogg");
@@ -325,6 +349,16 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
     ASSERT_TRUE(WriteSine(ogg, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Ogg}));
     ASSERT_TRUE(WriteTruncatedCopy(wav, ScratchPath("cut.wav"), 30));
     ASSERT_TRUE(WriteTruncatedCopy(ogg, ScratchPath("cut.ogg"), 200));
+    // The identification header's rate (after its type, name, version and channels) of 268 MHz.
+    {
+        std::vector<std::string> pages = OggPages(ReadFileBytes(ogg));
+        pages[0].replace(27 + 1 + 12, 4, Le(268435456, 4));
+        SetOggChecksum(pages[0]);
+        std::string bytes;
+        for (const std::string& page : pages)
+            bytes += page;
+        std::ofstream(ScratchPath("rate.ogg"), std::ios::binary) << bytes;
+    }
     ASSERT_TRUE(WriteGarbage(ScratchPath("noise.wav"), 3000));
     // A FLAC stream without its marker and metadata blocks: its frames' sync bits are MPEG audio's.
     {

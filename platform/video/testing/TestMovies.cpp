@@ -180,6 +180,9 @@ bool EncodeSound(const MovieParams& params, std::vector<Page>& pages)
     ogg_stream_init(&stream, params.serial + 1);
     ogg_packet headers[3];
     vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
+    // The rate follows the packet's type, "vorbis", the version and the channels.
+    for (int i = 0; params.claimedSoundRate > 0 && i < 4 && headers[0].bytes >= 16; ++i)
+        headers[0].packet[12 + i] = static_cast<unsigned char>(params.claimedSoundRate >> (8 * i));
     ogg_stream_packetin(&stream, &headers[0]);
     TakePages(stream, pages, 0, 0.0, true);
     ogg_stream_packetin(&stream, &headers[1]);

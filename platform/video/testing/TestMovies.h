@@ -35,6 +35,8 @@ struct MovieParams
     // picture.
     double soundSeconds = 0.0;
     int soundRate = 44100;
+    // Above zero: the rate the sound's header states instead (a damaged header).
+    std::uint32_t claimedSoundRate = 0;
     // The tone's channels, in the Vorbis order (left, centre, right, ... for more than two), and
     // the one channel that holds it, -1 for all.
     int soundChannels = 2;

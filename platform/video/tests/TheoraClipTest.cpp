@@ -689,6 +689,19 @@ TEST_F(MovingClipTest, SoundInsideTheMovieIsReadOnItsOwn)
     EXPECT_EQ(OpenMovieSound(ScratchPath("missing.ogv")), nullptr);
 }
 
+// A movie whose sound's header claims a rate no sound has keeps its sound out, and says the claim.
+TEST_F(TheoraClipTest, SoundClaimingNoSoundsRateIsRefusedWithTheClaim)
+{
+    movies::MovieParams params = EightColours();
+    params.soundSeconds = 0.3;
+    params.claimedSoundRate = 268435456;
+    const std::string path = ScratchPath("sound-rate.ogv");
+    ASSERT_TRUE(movies::WriteMovie(path, params));
+    std::string error;
+    EXPECT_EQ(OpenMovieSound(path, &error), nullptr);
+    EXPECT_NE(error.find("damaged Vorbis sound: it claims a sample rate of 268435456 Hz"), std::string::npos) << error;
+}
+
 // A movie's six-channel sound comes out on the sides the Vorbis order gives its channels.
 TEST_F(TheoraClipTest, SurroundSoundInsideTheMovieKeepsItsSides)
 {

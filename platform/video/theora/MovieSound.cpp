@@ -117,14 +117,18 @@ class MovieSoundSource : public audio::SampleSource
 public:
     explicit MovieSoundSource(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
 
-    bool Open()
+    // `problem`: what the stream's header claims that no sound has, when that is why it fails.
+    bool Open(std::string& problem)
     {
         const ov_callbacks callbacks = {&Reader::Read, &Reader::Seek, nullptr, &Reader::Tell};
         if (ov_open_callbacks(reader_.get(), &file_, nullptr, 0, callbacks) != 0)
             return false;
         open_ = true;
         const vorbis_info* info = ov_info(&file_, -1);
-        if (!info || info->channels < 1 || info->channels > 255 || info->rate <= 0)
+        if (!info || info->channels < 1 || info->channels > 255)
+            return false;
+        problem = audio::UnplayableFormat(info->rate, std::min(info->channels, 2));
+        if (!problem.empty())
             return false;
         fileChannels_ = info->channels;
         channels_ = std::min(info->channels, 2);
@@ -186,7 +190,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path)
+std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path, std::string* error)
 {
     auto reader = std::make_unique<Reader>();
     reader->source = OpenDataSource(ResolvePath(path), DataSourceMode::Streaming);
@@ -196,8 +200,13 @@ std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path)
     if (reader->end == 0 || !reader->source->Seek(0))
         return nullptr;
     auto source = std::make_unique<MovieSoundSource>(std::move(reader));
-    if (!source->Open())
+    std::string problem;
+    if (!source->Open(problem))
+    {
+        if (error && !problem.empty())
+            *error = "damaged Vorbis sound: " + problem;
         return nullptr;
+    }
     return source;
 }
 

@@ -603,6 +603,23 @@ TEST_F(VideoEntityTest, SoundInsideTheMovieIsTheClock)
     EXPECT_EQ(Make(eight)->GetMovieSound(), nullptr) << "a movie without sound";
 }
 
+// A movie whose sound claims a rate no sound has shows its picture without the sound, and the log
+// says why.
+TEST_F(VideoEntityTest, SoundClaimingNoSoundsRateIsLeftOutWithAWarning)
+{
+    movies::MovieParams params = movies::EightColours();
+    params.soundSeconds = 1.0;
+    params.claimedSoundRate = 268435456;
+    const std::string file = sounds::ScratchPath("sound-rate.ogv");
+    ASSERT_TRUE(movies::WriteMovie(file, params));
+    CVideoEntity* video = Make(file);
+    EXPECT_EQ(video->GetMovieSound(), nullptr);
+    EXPECT_NE(video->GetAnimation(), nullptr);
+    EXPECT_EQ(CountInLog("Video file " + file + ": its sound is not played: damaged Vorbis sound: it claims a "
+                         "sample rate of 268435456 Hz"),
+              1);
+}
+
 // The picture is padded to a power of two (100 x 60 on 128 x 64): the ramps follow the image.
 TEST_F(VideoEntityTest, SoftEdgesFollowTheImageOnAPaddedSurfaceAndWideBordersAreClamped)
 {
