@@ -90,7 +90,8 @@ OggPageSurvey SurveyOggPages(const std::string& resolvedPath)
             sound = sound && checker.Accept(page);
             const ogg_int64_t granule = ogg_page_granulepos(&page);
             if (granule >= 0 && survey.pages.size() < kMaxMarks)
-                survey.pages.push_back({offset, ogg_page_serialno(&page), ogg_page_pageno(&page), std::int64_t(granule)});
+                survey.pages.push_back(
+                    {offset, ogg_page_serialno(&page), ogg_page_pageno(&page), std::int64_t(granule)});
             offset += result;
         }
         else if (atEnd)

@@ -8,8 +8,9 @@
 // strangers in them. Such a file keeps the times its good pages' granule
 // positions give: decoding starts at the last good page before a place sought,
 // a hole plays as silence as long as it is (at a link's start and before its
-// last page too), and what a page given twice repeats is dropped. Only where the granule positions give no lengths is the file
-// measured by decoding it once, and sought in by decoding from its start.
+// last page too), and what a page given twice repeats is dropped. Only where
+// the granule positions give no lengths is the file measured by decoding it
+// once, and sought in by decoding from its start.
 #include "platform/audio/sndfile/VorbisSource.h"
 #include "platform/audio/sndfile/Downmix.h"
 #include "platform/audio/sndfile/OggPageCheck.h"
@@ -94,6 +95,7 @@ struct Link
     int rate = 0;
     int channels = 0;
     std::int64_t frames = 0;      // in its own rate
+    std::int64_t longStep = 0;    // how far a long block moves the frames on: half its size
     // Frames at its start that were lost with their pages: libvorbisfile counts the link's length
     // from the first page of sound it finds.
     std::int64_t lost = 0;
@@ -345,10 +347,7 @@ private:
             if (PlaceBlock(*link, read))
                 return true;
         }
-        // Frames still waiting for their place came after a gap in the link's last pages: the last
-        // page's granule position, which vorbisfile does not apply (it ends the stream), is the end.
-        if (!m_pending.empty() &&
-            PlacePending(m_links[m_link], m_links[m_link].frames - std::int64_t(m_pending.size()) / m_channels))
+        if (!m_pending.empty() && PlacePending(m_links[m_link], EndingStart(m_links[m_link])))
             return true;
         m_inputDone = true;
         return false;
@@ -390,6 +389,21 @@ private:
         m_pending.insert(m_pending.end(), m_block.begin(), m_block.end());
         // A granule position that never comes leaves them where decoding put them.
         return pendingFrames + read > kMaxHoleFrames && PlacePending(link, m_pendingStart);
+    }
+
+    // Where frames still waiting for their place at the link's end start. They came after a gap in
+    // its last pages, and the last page's granule position, which vorbisfile does not apply (it
+    // ends the stream), is where they end, but for the part of the last block that the end cuts
+    // off: the decoder cuts it only when it knows where the frames lie. Its length is known from
+    // the lost pages alone, which are taken to hold long blocks, each of which moves the frames on
+    // by a step of half its size: the frames end at the first such step at or past the stated end.
+    std::int64_t EndingStart(const Link& link) const
+    {
+        const std::int64_t count = std::int64_t(m_pending.size()) / m_channels;
+        std::int64_t end = m_pendingStart + count;
+        if (end < link.frames && link.longStep > 0)
+            end += (link.frames - end + link.longStep - 1) / link.longStep * link.longStep;
+        return std::max(end, link.frames) - count;
     }
 
     bool PlacePending(const Link& link, std::int64_t start)
@@ -555,7 +569,7 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
     std::int64_t fileStart = 0;
     for (std::size_t i = 0; i < links.size(); ++i)
     {
-        const vorbis_info* info = ov_info(&file, int(i));
+        vorbis_info* info = ov_info(&file, int(i));
         const std::int64_t lostFrames = i < lost.size() ? lost[i] : 0;
         const std::int64_t frames = linkFrames[i] + lostFrames;
         if (info && (info->rate < kMinSampleRate || info->rate > kMaxSampleRate) && problem)
@@ -566,6 +580,7 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
         links[i].rate = int(info->rate);
         links[i].channels = info->channels;
         links[i].frames = frames;
+        links[i].longStep = vorbis_info_blocksize(info, 1) / 2;
         links[i].lost = lostFrames;
         links[i].fileStart = fileStart - (i > 0 ? lostFrames : 0);
         fileStart += linkFrames[i];

@@ -287,7 +287,8 @@ std::string AiffClaiming(double rate)
 {
     int exponent = 0;
     const double fraction = std::frexp(rate, &exponent);
-    const std::string extended = Be(std::uint64_t(16383 + exponent - 1), 2) + Be(std::uint64_t(std::ldexp(fraction, 64)), 8);
+    const std::string extended =
+        Be(std::uint64_t(16383 + exponent - 1), 2) + Be(std::uint64_t(std::ldexp(fraction, 64)), 8);
     const std::string comm = "COMM" + Be(18, 4) + Be(1, 2) + Be(100, 4) + Be(16, 2) + extended;
     const std::string sound = "SSND" + Be(8 + 200, 4) + std::string(8 + 200, '\0');
     return "FORM" + Be(4 + comm.size() + sound.size(), 4) + "AIFF" + comm + sound;
@@ -521,9 +522,68 @@ void SetOggGranule(std::string& page, std::int64_t granule)
     SetOggChecksum(page);
 }
 
-// Damage at the edges of a Vorbis stream and damage that misleads about times: from the start and
-// after any seek, every frame the damage left plays in its place, a lost page plays as silence, and
-// the sound keeps the length its last page states.
+// Where a damaged file's frames differ from the undamaged sound's: from `from` to `to` they may,
+// and before `silentTo` they are silent; the blocks that overlap the damage may hold anything.
+struct Damage
+{
+    std::int64_t from, to, silentTo;
+};
+
+// Plays the damaged file at `path` from the start and after seeks, against the samples of the
+// undamaged sound: every frame the damage left plays in its place, a lost page plays as silence,
+// the sound keeps the length of the undamaged one, and a seek lands where playing from the start
+// is, most of all around the damage.
+void ExpectLeftInPlace(const std::string& path, const std::vector<float>& wholeSamples, const Damage& damage)
+{
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    const std::int64_t length = std::int64_t(wholeSamples.size()) / 2;
+    EXPECT_EQ(source->GetLength(), length);
+    const std::vector<float> samples = ReadStereo(*source);
+    ASSERT_EQ(std::int64_t(samples.size()) / 2, source->GetLength());
+    ASSERT_GE(std::int64_t(samples.size()) / 2, length);
+    float loudest = 0.0f;
+    for (std::int64_t i = 0; i < length; ++i)
+    {
+        if (i < damage.from - 2048 || i >= damage.to + 2048)
+        {
+            ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
+        }
+        else if (i >= damage.from && i < damage.silentTo)
+        {
+            loudest = std::max(loudest, std::fabs(samples[std::size_t(2 * i)]));
+        }
+    }
+    EXPECT_EQ(loudest, 0.0f);
+    std::vector<std::int64_t> places;
+    for (std::int64_t at = 0; at < length; at += length / 16)
+        places.push_back(at);
+    for (std::int64_t at = damage.from - 3 * 44100; at < damage.to + 3 * 44100; at += 44100 / 4)
+        if (at >= 0 && at < length - 256)
+            places.push_back(at);
+    places.push_back(length - 256);
+    std::vector<float> block(2 * 256);
+    for (std::int64_t at : places)
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        ASSERT_EQ(source->Read(block.data(), 256), 256);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+    }
+    ASSERT_TRUE(source->SetPosition(damage.from));
+    EXPECT_EQ(ReadAll(*source), source->GetLength() - damage.from);
+}
+
+std::string Joined(const std::vector<std::string>& pages, const std::map<std::size_t, std::string>& replaced)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        bytes += replaced.count(i) ? replaced.at(i) : pages[i];
+    return bytes;
+}
+
+// Damage at the edges of a Vorbis stream, and damage that misleads about times.
 TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
 {
     const std::string whole = ScratchPath("sweep-for-damage.ogg");
@@ -546,79 +606,58 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     };
     std::string setBack = pages[middle];
     SetOggGranule(setBack, OggGranule(pages[middle - 2]));
-    // Frames from `damageFrom` to `damageTo` may differ from the undamaged sound's, those before
-    // `silentTo` are silent; the blocks that overlap the damage may hold anything. Where the
-    // second-to-last page is lost, so is where the last page starts: its frames end at the stated
-    // end, untrimmed, and so play early by the part of the last block the stream's end cuts off
-    // (under half a block).
-    constexpr std::int64_t kHalfBlock = 1024;
+    auto granule = [&](std::size_t page) { return OggGranule(pages[page]); };
+    const Damage firstLost{0, granule(first), granule(first) - 2048};
+    const Damage lastButOneLost{granule(last - 2), granule(last - 1), granule(last - 1) - 2048};
     struct Case
     {
         const char* name;
         std::map<std::size_t, std::string> replaced;
-        std::int64_t damageFrom, damageTo, silentTo;
-        std::int64_t early = 0;
+        Damage damage;
     } cases[] = {
-        {"first page of sound lost", {{first, ""}}, 0, OggGranule(pages[first]), OggGranule(pages[first]) - 2048},
-        {"first page of sound damaged", {{first, corrupt(pages[first])}}, 0, OggGranule(pages[first]),
-         OggGranule(pages[first]) - 2048},
-        {"second-to-last page lost", {{last - 1, ""}}, OggGranule(pages[last - 2]), OggGranule(pages[last - 1]),
-         OggGranule(pages[last - 1]) - 2048, kHalfBlock},
-        {"second-to-last page damaged", {{last - 1, corrupt(pages[last - 1])}}, OggGranule(pages[last - 2]),
-         OggGranule(pages[last - 1]), OggGranule(pages[last - 1]) - 2048, kHalfBlock},
+        {"first page of sound lost", {{first, ""}}, firstLost},
+        {"first page of sound damaged", {{first, corrupt(pages[first])}}, firstLost},
+        {"second-to-last page lost", {{last - 1, ""}}, lastButOneLost},
+        {"second-to-last page damaged", {{last - 1, corrupt(pages[last - 1])}}, lastButOneLost},
         {"two pages swapped", {{middle, pages[middle + 1]}, {middle + 1, pages[middle]}},
-         OggGranule(pages[middle - 1]), OggGranule(pages[middle + 1]), 0},
-        {"a granule set back", {{middle, setBack}}, OggGranule(pages[middle - 1]), OggGranule(pages[middle]), 0},
+         {granule(middle - 1), granule(middle + 1), 0}},
+        {"a granule set back", {{middle, setBack}}, {granule(middle - 1), granule(middle), 0}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::string bytes;
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            bytes += c.replaced.count(i) ? c.replaced.at(i) : pages[i];
         const std::string path = ScratchPath("edge-damage.ogg");
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
-        ASSERT_TRUE(source);
-        EXPECT_EQ(source->GetLength(), undamaged->GetLength());
-        const std::vector<float> samples = ReadStereo(*source);
-        ASSERT_EQ(std::int64_t(samples.size()) / 2, source->GetLength());
-        const std::int64_t length = std::min(source->GetLength(), undamaged->GetLength());
-        const std::int64_t after = c.damageTo + 2048;
-        std::int64_t early = 0;
-        while (early < c.early && samples[std::size_t(2 * after)] != wholeSamples[std::size_t(2 * (after + early))])
-            ++early;
-        float loudest = 0.0f;
-        for (std::int64_t i = 0; i < length; ++i)
-        {
-            if (i < c.damageFrom - 2048)
-                ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
-            else if (i >= after && i + early < length)
-                ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * (i + early))], 1e-6) << i;
-            else if (i >= c.damageFrom && i < c.silentTo)
-                loudest = std::max(loudest, std::fabs(samples[std::size_t(2 * i)]));
-        }
-        EXPECT_EQ(loudest, 0.0f);
-        // Seeks land where playing from the start is, most of all around the damage.
-        std::vector<std::int64_t> places;
-        for (std::int64_t at = 0; at < length; at += length / 16)
-            places.push_back(at);
-        for (std::int64_t at = c.damageFrom - 3 * 44100; at < c.damageTo + 3 * 44100; at += 44100 / 4)
-            if (at >= 0 && at < length - 256)
-                places.push_back(at);
-        places.push_back(length - 256);
-        std::vector<float> block(2 * 256);
-        for (std::int64_t at : places)
-        {
-            SCOPED_TRACE(at);
-            ASSERT_TRUE(source->SetPosition(at));
-            ASSERT_EQ(source->Read(block.data(), 256), 256);
-            for (std::size_t i = 0; i < block.size(); ++i)
-                ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-        }
-        ASSERT_TRUE(source->SetPosition(c.damageFrom));
-        EXPECT_EQ(ReadAll(*source), source->GetLength() - c.damageFrom);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, c.replaced);
+        ExpectLeftInPlace(path, wholeSamples, c.damage);
     }
+}
+
+// A chained file whose second link lost its first page of sound: silence there, and the link's
+// later frames at their times.
+TEST(SampleSource, ChainedVorbisWithALinksFirstPageLostKeepsItsTimes)
+{
+    SineParams sweep{44100, 2, 8 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    SineParams second = sweep;
+    second.frequency = 2500.0f;
+    second.endFrequency = 500.0f;
+    const std::string whole = ScratchPath("chained-sweeps.ogg");
+    ASSERT_TRUE(WriteChainedOgg(whole, {sweep, second}));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    std::size_t lost = 1;  // the second link's first page of sound, after its first page and headers
+    while (lost < pages.size() && (pages[lost][5] & 0x02) == 0)
+        ++lost;
+    while (lost < pages.size() && OggGranule(pages[lost]) == 0)
+        ++lost;
+    ASSERT_LT(lost + 2, pages.size());
+    const std::int64_t linkStart = 8 * 44100;
+    const std::string path = ScratchPath("chained-lost.ogg");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, {{lost, ""}});
+    ExpectLeftInPlace(path, wholeSamples,
+                      {linkStart, linkStart + OggGranule(pages[lost]), linkStart + OggGranule(pages[lost]) - 2048});
 }
 
 TEST(SampleSource, FileCutShortReadsWhatIsThere)
@@ -906,3 +945,4 @@ TEST(SampleSource, VorbisWithOnePageOfSoundLeftPlaysItInPlace)
             ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
     }
 }
+
