@@ -3,6 +3,7 @@
 // the records and state ids its operations take.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #define ORB_VERSION 0x180
@@ -213,7 +214,8 @@ public:
     virtual int System_GetStateInt(orbIntState state) = 0;
     virtual const char* System_GetStateString(orbStringState state) = 0;
 
-    virtual void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) = 0;
+    // `limit`: the most bytes a file of its kind holds; 0 for the limit of resources read whole.
+    virtual void* Resource_Load(const char* filename, std::uint32_t* size = nullptr, std::size_t limit = 0) = 0;
     virtual void Resource_Free(void* res) = 0;
     virtual bool Resource_AttachPack(const char* filename, const char* password = nullptr) = 0;
     virtual void Resource_RemovePack(const char* filename) = 0;

@@ -62,7 +62,7 @@ public:
     int System_GetStateInt(orbIntState state) override;
     const char* System_GetStateString(orbStringState state) override;
 
-    void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
+    void* Resource_Load(const char* filename, std::uint32_t* size = nullptr, std::size_t limit = 0) override;
     void Resource_Free(void* res) override;
     bool Resource_AttachPack(const char* filename, const char* password = nullptr) override;
     void Resource_RemovePack(const char* filename) override;
@@ -215,8 +215,8 @@ private:
     // ORB_Resource.cpp
     std::string _MakePath(const char* filename) const;
     void* _LoadFromPack(const SResourcePack& pack, const std::string& wanted, const char* filename,
-                        std::uint32_t* size, bool& found);
-    void* _LoadFromDisk(const char* filename, std::uint32_t* size);
+                        std::uint32_t* size, std::size_t limit, bool& found);
+    void* _LoadFromDisk(const char* filename, std::uint32_t* size, std::size_t limit);
     char* _StartSearch(const char* wildcard, bool folders);
     char* _NextFound(bool folders);
     void _CloseSearch();

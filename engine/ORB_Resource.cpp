@@ -134,8 +134,10 @@ void ORB_Impl::Resource_RemoveAllPacks()
     m_packs.clear();
 }
 
-void* ORB_Impl::Resource_Load(const char* filename, std::uint32_t* size)
+void* ORB_Impl::Resource_Load(const char* filename, std::uint32_t* size, std::size_t limit)
 {
+    if (limit == 0)
+        limit = platform::ReadLimit::Resource;
     // The texture preloader loads on its own thread while the main thread loads too.
     std::lock_guard<std::mutex> lock(m_resourceMutex);
     if (!filename)
@@ -149,17 +151,17 @@ void* ORB_Impl::Resource_Load(const char* filename, std::uint32_t* size)
         for (const SResourcePack& pack : m_packs)
         {
             bool found = false;
-            void* data = _LoadFromPack(pack, wanted, filename, size, found);
+            void* data = _LoadFromPack(pack, wanted, filename, size, limit, found);
             // A name found in a pack is not looked for anywhere else, even when it fails to load.
             if (found)
                 return data;
         }
     }
-    return _LoadFromDisk(filename, size);
+    return _LoadFromDisk(filename, size, limit);
 }
 
 void* ORB_Impl::_LoadFromPack(const SResourcePack& pack, const std::string& wanted, const char* filename,
-                              std::uint32_t* size, bool& found)
+                              std::uint32_t* size, std::size_t limit, bool& found)
 {
     std::unique_ptr<platform::ZipReader> zip = platform::ZipReader::Open(pack.path);
     if (!zip)
@@ -169,7 +171,7 @@ void* ORB_Impl::_LoadFromPack(const SResourcePack& pack, const std::string& want
         return nullptr;
 
     std::string error = "the entry is too large";
-    unsigned char* buffer = AllocateResource(zip->CurrentSize());
+    unsigned char* buffer = zip->CurrentSize() <= limit ? AllocateResource(zip->CurrentSize()) : nullptr;
     if (buffer && zip->ReadCurrent(pack.password, buffer, &error))
     {
         if (size)
@@ -182,19 +184,19 @@ void* ORB_Impl::_LoadFromPack(const SResourcePack& pack, const std::string& want
     return nullptr;
 }
 
-void* ORB_Impl::_LoadFromDisk(const char* filename, std::uint32_t* size)
+void* ORB_Impl::_LoadFromDisk(const char* filename, std::uint32_t* size, std::size_t limit)
 {
     const std::string path = _MakePath(filename);
     std::string contents;
     platform::ReadProblem problem = platform::ReadProblem::None;
     unsigned char* buffer = nullptr;
-    if (platform::ReadWholeFile(path, contents, platform::ReadLimit::Resource, platform::PathMatch::Exact, &problem))
+    if (platform::ReadWholeFile(path, contents, limit, platform::PathMatch::Exact, &problem))
         buffer = AllocateResource(contents.size());
     if (!buffer)
     {
         if (problem != platform::ReadProblem::None && problem != platform::ReadProblem::Missing)
             System_Log("%s", ("Resource " + path + ": " +
-                              platform::DescribeReadProblem(problem, platform::ReadLimit::Resource)).c_str());
+                              platform::DescribeReadProblem(problem, limit)).c_str());
         _PostError((std::string("Can't load resource: ") + filename).c_str());
         return nullptr;
     }

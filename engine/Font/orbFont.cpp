@@ -109,11 +109,20 @@ void orbFont::SetDefaults()
 void orbFont::LoadDescriptor(const std::string& path)
 {
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, platform::ReadLimit::Text))
+    platform::ReadProblem problem = platform::ReadProblem::None;
+    constexpr std::size_t kLimit = platform::ReadLimit::FontDescriptor;
+    if (!platform::ReadWholeFile(path, bytes, kLimit, platform::PathMatch::AnyCase, &problem))
     {
+        // A descriptor that is there but cannot be read is not looked for elsewhere, where a
+        // reader of larger files would take it.
+        if (problem != platform::ReadProblem::Missing)
+        {
+            Log("failed to load: " + platform::DescribeReadProblem(problem, kLimit) + ".");
+            return;
+        }
         // Not on disk: an "[ORBFONT]" descriptor may still be in a resource pack.
         std::uint32_t size = 0;
-        void* data = m_orb->Resource_Load(path.c_str(), &size);
+        void* data = m_orb->Resource_Load(path.c_str(), &size, kLimit);
         if (!data)
             return;
         bytes.assign(static_cast<const char*>(data), size);

@@ -83,7 +83,9 @@ void KeepFilesPrivate(const std::string& folder);
 namespace ReadLimit {
 constexpr std::size_t SystemFile = 4u << 20;   // /proc, /sys and /etc files
 constexpr std::size_t Settings = 4u << 20;     // settings, ini files, the console's history
-constexpr std::size_t Text = 64u << 20;        // scripts, XML (saves too), string tables, resource scripts, fonts
+constexpr std::size_t Text = 64u << 20;        // scripts, XML (saves too), string tables, resource scripts
+// Font descriptors: one of every character of the basic plane, with kerning, is a few megabytes.
+constexpr std::size_t FontDescriptor = 16u << 20;
 constexpr std::size_t Log = 64u << 20;         // the game log, read back to carry earlier runs
 constexpr std::size_t Resource = 512u << 20;   // pictures, sounds and other resources read whole
 } // namespace ReadLimit

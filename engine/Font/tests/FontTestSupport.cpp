@@ -19,11 +19,11 @@ HTEXTURE FontTestORB::Texture_Load(const char* filename, std::uint32_t size, boo
     return AddTexture(pageWidth, pageHeight);
 }
 
-void* FontTestORB::Resource_Load(const char* filename, std::uint32_t* size)
+void* FontTestORB::Resource_Load(const char* filename, std::uint32_t* size, std::size_t limit)
 {
     const std::string name = filename ? filename : "";
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0)
-        return RecordingORB::Resource_Load(filename, size);
+        return RecordingORB::Resource_Load(filename, size, limit);
     if (missing.count(name))
         return nullptr;
     const char standIn[] = "page";

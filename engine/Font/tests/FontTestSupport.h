@@ -18,7 +18,7 @@ class FontTestORB : public RecordingORB
 {
 public:
     HTEXTURE Texture_Load(const char* filename, std::uint32_t size = 0, bool bMipmap = false) override;
-    void* Resource_Load(const char* filename, std::uint32_t* size = nullptr) override;
+    void* Resource_Load(const char* filename, std::uint32_t* size = nullptr, std::size_t limit = 0) override;
     void Texture_Free(HTEXTURE tex) override;
 
     bool Logged(const std::string& part) const;  // a log line contains it

@@ -3,6 +3,7 @@
 #include "engine/Font/tests/FontTestSupport.h"
 
 #include "engine/Sprite/orbSprite.h"
+#include "platform/files/Files.h"
 #include "platform/zip/tests/ZipFixture.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,48 @@ TEST(FontLoad, BadOrbFontDescriptorsLogAndLoadWhatTheyCan)
         {
             EXPECT_TRUE(orb.Logged(path) && orb.Logged(c.log)) << (orb.logLines.empty() ? "" : orb.logLines[0]);
         }
+    }
+}
+
+// A descriptor is read up to a limit of its kind, on disk and in a pack alike: one past it is
+// refused with the reason, unread, and not handed to a reader of larger files.
+TEST(FontLoad, DescriptorPastItsLimitIsRefused)
+{
+    const std::string glyph = "[ORBFONT]\nBitmap=a.png\nChar=41,0,0,5,5,0,0\n";
+    const std::size_t limit = platform::ReadLimit::FontDescriptor;
+    const std::string folder = FontScratch("orbfont-limit");
+    const std::string pack = folder + "/fonts.zip";
+    const std::string within = glyph + std::string(limit - glyph.size(), '\n');
+    const std::string past = within + "\n";
+    ASSERT_TRUE(zipfixture::WriteZip(pack, {{"within.fnt", within, "", true}, {"past.fnt", past, "", true}}));
+    struct SCase
+    {
+        const char* name;
+        bool inPack;
+        bool fits;
+        const char* log;
+    } cases[] = {
+        {"on disk, at the limit", false, true, ""},
+        {"on disk, past it", false, false, "larger than 16777216 bytes"},
+        {"in a pack, at the limit", true, true, ""},
+        {"in a pack, past it", true, false, "the entry is too large"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FontTestORB orb;
+        std::string path = c.fits ? "within.fnt" : "past.fnt";
+        if (c.inPack)
+            ASSERT_TRUE(orb.Resource_AttachPack(pack.c_str()));
+        else
+            path = WriteFontFile(folder, path, c.fits ? within : past);
+        orbFont font(path.c_str());
+        EXPECT_EQ(font.FindChar(U'A') != nullptr, c.fits);
+        if (!c.fits)
+        {
+            EXPECT_TRUE(orb.Logged(c.log)) << (orb.logLines.empty() ? "" : orb.logLines[0]);
+        }
+        orb.Resource_RemoveAllPacks();
     }
 }
 
