@@ -23,6 +23,7 @@
 #include <exception>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -379,11 +380,68 @@ int ScriptGetMetatable(lua_State* L)
     return 1;
 }
 
-// What the scripts' debug library holds: what the game's scripts and tools use. The rest of the
-// library would let a script find the functions the checks here stand in front of (getinfo and
-// the hooks hand out callers, getupvalue a C function's upvalues), change what the binding
-// library takes for its own objects (setmetatable, getregistry, setupvalue, ...), or remove the
-// host's own hook.
+// debug.getinfo as scripts get it, written here: where a function or a level of the stack is
+// (the demo's layout checks name the author's own line with it), without the option "f", which
+// would hand a script the function itself, a library function the checks stand in front of among
+// them. Levels count as the library's do: 1 is the function that asks.
+int ScriptGetInfo(lua_State* L)
+{
+    const char* what = luaL_optstring(L, 2, "Slntu");
+    if (what[std::strspn(what, "SlnLtu")] != '\0')
+        return luaL_argerror(L, 2, "the options a script may ask for are S, l, n, L, t and u");
+    lua_Debug ar;
+    if (lua_isfunction(L, 1))
+    {
+        lua_pushvalue(L, 1);
+        lua_getinfo(L, (std::string(">") + what).c_str(), &ar);
+    }
+    else if (!lua_getstack(L, luaL_checkint(L, 1), &ar))
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    else
+        lua_getinfo(L, what, &ar);
+    // "L" left the function's lines on the stack.
+    const bool lines = std::strchr(what, 'L') != nullptr;
+    lua_createtable(L, 0, 12);
+    const auto field = [L](const char* name) { lua_setfield(L, -2, name); };
+    if (std::strchr(what, 'S'))
+    {
+        lua_pushstring(L, ar.source), field("source");
+        lua_pushstring(L, ar.short_src), field("short_src");
+        lua_pushinteger(L, ar.linedefined), field("linedefined");
+        lua_pushinteger(L, ar.lastlinedefined), field("lastlinedefined");
+        lua_pushstring(L, ar.what), field("what");
+    }
+    if (std::strchr(what, 'l'))
+        lua_pushinteger(L, ar.currentline), field("currentline");
+    if (std::strchr(what, 'u'))
+    {
+        lua_pushinteger(L, ar.nups), field("nups");
+        lua_pushinteger(L, ar.nparams), field("nparams");
+        lua_pushboolean(L, ar.isvararg), field("isvararg");
+    }
+    if (std::strchr(what, 'n'))
+    {
+        lua_pushstring(L, ar.name), field("name");
+        lua_pushstring(L, ar.namewhat), field("namewhat");
+    }
+    if (std::strchr(what, 't'))
+        lua_pushboolean(L, ar.istailcall), field("istailcall");
+    if (lines)
+    {
+        lua_insert(L, -2);
+        field("activelines");
+    }
+    return 1;
+}
+
+// What the scripts' debug library holds: what the game's scripts and tools use, traceback and a
+// getinfo of the program's own. The rest of the library would let a script find the functions the
+// checks here stand in front of (the library's getinfo and the hooks hand out callers, getupvalue
+// a C function's upvalues), change what the binding library takes for its own objects
+// (setmetatable, getregistry, setupvalue, ...), or remove the host's own hook.
 const char* const ScriptDebugFunctions[] = {"traceback"};
 
 // The scripts' getmetatable and debug table, in place of the library's.
@@ -398,6 +456,8 @@ void GiveScriptsTheirDebugAndMetatables(lua_State* L)
         lua_setfield(L, -3, name);
     }
     lua_pop(L, 1);
+    lua_pushcfunction(L, &ScriptGetInfo);
+    lua_setfield(L, -2, "getinfo");
     // require "debug" answers with the same table.
     lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
     lua_pushvalue(L, -2);

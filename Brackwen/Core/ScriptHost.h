@@ -13,7 +13,7 @@ struct lua_State;
 // chunk is code the virtual machine does not check), a script file is read as a regular file of
 // bounded size, and a script gets a short list in place of what would let it reach past the
 // binding library's checks: load, loadstring, loadfile, dofile and getmetatable written here, a
-// debug table with traceback alone, require of Lua modules without package.loadlib. They are no
+// debug table with traceback and a getinfo that never hands out a function, require of Lua modules without package.loadlib. They are no
 // sandbox for hostile code, which has io and os.
 //
 // Every operation first runs the deferred-call queue, so that the binding
