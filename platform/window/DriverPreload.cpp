@@ -19,11 +19,23 @@ namespace {
 
 // How many preloads are still loading, for windows that wait for them; how many times a window's
 // device has presented its first frame, for preloads that hold the compiler ready until then.
-std::mutex loadingMutex;
-std::condition_variable loadingDone;
-std::condition_variable warmUpReleased;
-int loadingCount = 0;
-int firstFramesPresented = 0;
+struct SShared
+{
+    std::mutex mutex;
+    std::condition_variable loadingDone;
+    std::condition_variable warmUpReleased;
+    int loadingCount = 0;
+    int firstFramesPresented = 0;
+};
+
+// Never destroyed: an exit (a script's os.exit, say) runs the destructors of the program's statics
+// while a preload's thread may still wait on them, and destroying a condition variable that a
+// thread waits on blocks for ever. That thread ends with the process.
+SShared& Shared()
+{
+    static SShared* const shared = new SShared;
+    return *shared;
+}
 
 // About what the warm-up's driver set-up and first compile take from this thread's heap (Mesa's
 // software renderer: 9 MB), filled in before it at a tenth of the cost of faulting it in.
@@ -109,8 +121,8 @@ std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver
 DriverPreload::DriverPreload()
 {
     {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        releasedAt_ = firstFramesPresented;
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        releasedAt_ = Shared().firstFramesPresented;
     }
     const char* display = std::getenv("DISPLAY");
     std::vector<std::string> libraries = Libraries(Environment("SDL_VIDEODRIVER"), display && *display,
@@ -131,15 +143,15 @@ DriverPreload::DriverPreload()
     if (SDL_Thread* first = SDL_CreateThread([](void*) { return 0; }, "preload", nullptr))
         SDL_WaitThread(first, nullptr);
     {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        ++loadingCount;
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        ++Shared().loadingCount;
     }
     const auto loaded = [] {
         {
-            const std::lock_guard<std::mutex> lock(loadingMutex);
-            --loadingCount;
+            const std::lock_guard<std::mutex> lock(Shared().mutex);
+            --Shared().loadingCount;
         }
-        loadingDone.notify_all();
+        Shared().loadingDone.notify_all();
     };
     try
     {
@@ -176,43 +188,43 @@ DriverPreload::DriverPreload()
 
 bool DriverPreload::WarmUpReleased() const
 {
-    return ending_ || firstFramesPresented != releasedAt_;
+    return ending_ || Shared().firstFramesPresented != releasedAt_;
 }
 
 void DriverPreload::WarmUpCompiler(void* egl)
 {
     const CompilerWarmUp warmUp(egl, [this] {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
         return WarmUpReleased();
     });
     if (!warmUp.Compiled())
         return;
-    std::unique_lock<std::mutex> lock(loadingMutex);
-    warmUpReleased.wait(lock, [this] { return WarmUpReleased(); });
+    std::unique_lock<std::mutex> lock(Shared().mutex);
+    Shared().warmUpReleased.wait(lock, [this] { return WarmUpReleased(); });
 }
 
 void DriverPreload::FirstFramePresented()
 {
     {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        ++firstFramesPresented;
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        ++Shared().firstFramesPresented;
     }
-    warmUpReleased.notify_all();
+    Shared().warmUpReleased.notify_all();
 }
 
 void DriverPreload::WaitForLoading()
 {
-    std::unique_lock<std::mutex> lock(loadingMutex);
-    loadingDone.wait(lock, [] { return loadingCount == 0; });
+    std::unique_lock<std::mutex> lock(Shared().mutex);
+    Shared().loadingDone.wait(lock, [] { return Shared().loadingCount == 0; });
 }
 
 DriverPreload::~DriverPreload()
 {
     {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
         ending_ = true;
     }
-    warmUpReleased.notify_all();
+    Shared().warmUpReleased.notify_all();
     if (thread_.joinable())
         thread_.join();
     // Only our references go: whatever the window loaded stays loaded.
