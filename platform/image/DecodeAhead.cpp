@@ -1,5 +1,6 @@
 // Pictures decoded ahead on worker threads, taken by the Decode of the same bytes.
 #include "platform/image/DecodeAhead.h"
+#include "platform/startup/FastStart.h"
 
 #include <algorithm>
 #include <atomic>
@@ -113,6 +114,8 @@ void StartWorkers(PicturesAhead::Batch& batch)
     {
     }
 }
+
+const bool listening = startup::ListenForFirstFrame(&PicturesAhead::FirstFrameShown);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The window on SDL2: modes, event translation, mouse, keyboard and cursors.
 #include "platform/window/SdlWindow.h"
 
-#include "platform/window/DriverPreload.h"
+#include "platform/startup/DriverPreload.h"
+#include "platform/startup/FastStart.h"
 #include "platform/window/GlxContext.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL_syswm.h>
 
@@ -106,6 +108,108 @@ SdlVideo::~SdlVideo()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// How a window's OpenGL is made, in the order they are tried: each that fails has its window
+// destroyed and the next makes it again.
+enum class EOpenGl
+{
+    // Our own GLX context on a connection of its own (GlxContext.h), on a window SDL makes
+    // without OpenGL on the visual GLX chose. Only on X.
+    Glx,
+    // SDL's OpenGL: GLX through SDL on X, EGL elsewhere.
+    Sdl,
+    // SDL's OpenGL through EGL on X, for a server without GLX.
+    SdlEgl,
+};
+
+std::vector<EOpenGl> OpenGlWays()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+        return {EOpenGl::Sdl};
+    if (startup::PlainStart())
+        return {EOpenGl::Sdl, EOpenGl::SdlEgl};
+    return {EOpenGl::Glx, EOpenGl::Sdl, EOpenGl::SdlEgl};
+}
+
+// The window made for the way, hidden, and its context current on the calling thread; the window
+// is null (destroyed again) where either failed, with the reason in error.
+SDL_Window* MakeWindow(EOpenGl way, const std::string& utf8Title, int width, int height, bool depthStencil,
+                       std::unique_ptr<GlContext>& context, std::string& error)
+{
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const unsigned long glxVisual = way == EOpenGl::Glx ? glx::ChooseVisual(depthStencil) : 0;
+    if (way == EOpenGl::Glx)
+    {
+        if (glxVisual == 0)
+        {
+            error = "GLX cannot draw on the display";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(glxVisual).c_str());
+    }
+    else
+    {
+        // A 2.1 context, and its depth and stencil, must be asked for before the window exists.
+        // Without them a software renderer also drops the drawing that a later opaque picture
+        // covers whole.
+        flags |= SDL_WINDOW_OPENGL;
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+        // Read when SDL loads its OpenGL library, at the first OpenGL window.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, way == EOpenGl::SdlEgl ? "1" : "0");
+    }
+    // The player (or the window manager) may give the window any size, and a high-density display
+    // its full number of pixels: the engine fits its picture to whatever drawable area it has.
+    SDL_Window* window =
+        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (way == EOpenGl::Glx)
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    if (window == nullptr)
+    {
+        error = std::string("can't create window: ") + SDL_GetError();
+        return nullptr;
+    }
+    context = CreateGlContext(window, way == EOpenGl::Glx, depthStencil, error);
+    if (context == nullptr)
+    {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+} // namespace
+
+std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, bool glx, bool depthStencil, std::string& error)
+{
+    if (glx)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        {
+            error = "the window has no X window";
+            return nullptr;
+        }
+        return glx::CreateContext(info.info.x11.window, depthStencil, error);
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr)
+    {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<SdlGlContext>(window, context);
+}
+
 std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mode, int width, int height,
                                      bool depthStencil, std::string& error)
 {
@@ -121,39 +225,29 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     }
     // The window loads its OpenGL driver; one being loaded ahead is finished first.
     DriverPreload::WaitForLoading();
-    // On X the device's context comes through GLX on a connection of its own (GlxContext.h): the
-    // window is made without OpenGL, on a visual GLX draws on. Elsewhere SDL's OpenGL serves: a
-    // 2.1 context, and its depth and stencil, must be asked for before the window exists. Without
-    // them a software renderer also drops the drawing that a later opaque picture covers whole.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const unsigned long glxVisual =
-        driver != nullptr && std::strcmp(driver, "x11") == 0 ? glx::ChooseVisual(depthStencil) : 0;
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (glxVisual != 0)
-        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(glxVisual).c_str());
-    else
+    // The window comes with its context: a driver that refuses one way of OpenGL is found out
+    // here, while the window can still be made again for the next way.
+    SDL_Window* handle = nullptr;
+    std::unique_ptr<GlContext> context;
+    EOpenGl made = EOpenGl::Sdl;
+    std::string refused;
+    for (const EOpenGl way : OpenGlWays())
     {
-        flags |= SDL_WINDOW_OPENGL;
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+        std::string reason;
+        handle = MakeWindow(way, utf8Title, width, height, depthStencil, context, reason);
+        if (handle != nullptr)
+        {
+            made = way;
+            break;
+        }
+        refused += (refused.empty() ? "" : "; ") + reason;
     }
-    // The player (or the window manager) may give the window any size, and a
-    // high-density display its full number of pixels: the engine fits its
-    // picture to whatever drawable area the window has.
-    SDL_Window* handle =
-        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (glxVisual != 0)
-        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
     if (handle == nullptr)
     {
-        error = std::string("can't create window: ") + SDL_GetError();
+        error = refused;
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindow>(handle, depthStencil, glxVisual != 0);
+    auto window = std::make_unique<SdlWindow>(handle, depthStencil, made == EOpenGl::Glx, std::move(context));
     if (!window->SetMode(mode, width, height))
     {
         error = "the display can't show " + std::to_string(width) + " x " + std::to_string(height);
@@ -163,31 +257,16 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     return window;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, bool glx)
-    : window_(window), depthStencil_(depthStencil), glx_(glx)
+SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, bool glx, std::unique_ptr<GlContext> context)
+    : window_(window), depthStencil_(depthStencil), glx_(glx), context_(std::move(context))
 {
 }
 
 std::unique_ptr<GlContext> SdlWindow::CreateGlContext(std::string& error)
 {
-    if (glx_)
-    {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
-        {
-            error = "the window has no X window";
-            return nullptr;
-        }
-        return glx::CreateContext(info.info.x11.window, depthStencil_, error);
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window_);
-    if (context == nullptr)
-    {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    return std::make_unique<SdlGlContext>(window_, context);
+    if (context_ != nullptr)
+        return std::move(context_);
+    return platform::CreateGlContext(window_, glx_, depthStencil_, error);
 }
 
 void SdlWindow::Show()
@@ -198,6 +277,8 @@ void SdlWindow::Show()
 
 SdlWindow::~SdlWindow()
 {
+    // Before its window: SDL lets its OpenGL library go with the last OpenGL window.
+    context_.reset();
     SDL_DestroyWindow(window_);
 }
 

@@ -28,17 +28,24 @@ private:
     bool ok_;
 };
 
+// A context for the window, current on the calling thread: through our own GLX where it was made
+// for it, through SDL's OpenGL otherwise; null with the reason in error.
+std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, bool glx, bool depthStencil, std::string& error);
+
 class SdlWindow : public Window
 {
 public:
-    // Use CreateWindow. `glx`: the window was made for a GLX context (GlxContext.h), not SDL's.
-    SdlWindow(SDL_Window* window, bool depthStencil, bool glx);
+    // Use CreateWindow. `glx`: the window was made for a GLX context (GlxContext.h), not SDL's;
+    // `context`: the one made with it, handed out by the first CreateGlContext.
+    SdlWindow(SDL_Window* window, bool depthStencil, bool glx, std::unique_ptr<GlContext> context);
     ~SdlWindow() override;
 
     SDL_Window* Handle() const { return window_; }
-    // The context the window's drawing device draws with, current on the calling thread; null
-    // with the reason in error.
+    // The context the window's drawing device draws with, current on the calling thread (the
+    // window's own thread); null with the reason in error.
     std::unique_ptr<GlContext> CreateGlContext(std::string& error);
+    // Whether its context comes through our own GLX (false: through SDL's OpenGL).
+    bool DrawsThroughGlx() const { return glx_; }
 
     bool PollEvent(WindowEvent& event) override;
     void Show() override;
@@ -78,6 +85,7 @@ private:
     SDL_Window* window_;
     bool depthStencil_;
     bool glx_;
+    std::unique_ptr<GlContext> context_;
     WindowMode mode_ = WindowMode::Windowed;
     bool focused_ = false;
     bool minimized_ = false;

@@ -7,8 +7,8 @@
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/StartUp/StartUp.h"
 #include "platform/files/Files.h"
-#include "platform/system/Heap.h"
-#include "platform/window/DriverPreload.h"
+#include "platform/startup/HeapFill.h"
+#include "platform/startup/DriverPreload.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,8 +1,9 @@
 // The drawing driver's libraries loaded ahead of the first window.
-#include "platform/window/DriverPreload.h"
-#include "platform/system/Heap.h"
-#include "platform/system/LibraryPages.h"
-#include "platform/window/CompilerWarmUp.h"
+#include "platform/startup/DriverPreload.h"
+#include "platform/startup/FastStart.h"
+#include "platform/startup/HeapFill.h"
+#include "platform/startup/LibraryPages.h"
+#include "platform/startup/CompilerWarmUp.h"
 
 #include <condition_variable>
 #include <cstdlib>
@@ -124,6 +125,8 @@ DriverPreload::DriverPreload()
         const std::lock_guard<std::mutex> lock(Shared().mutex);
         releasedAt_ = Shared().firstFramesPresented;
     }
+    if (startup::PlainStart())
+        return;
     const char* display = std::getenv("DISPLAY");
     std::vector<std::string> libraries = Libraries(Environment("SDL_VIDEODRIVER"), display && *display,
                                                    LibraryFolder(), Environment("LIBGL_DRIVERS_PATH"));
@@ -211,6 +214,10 @@ void DriverPreload::FirstFramePresented()
     }
     Shared().warmUpReleased.notify_all();
 }
+
+namespace {
+const bool listening = startup::ListenForFirstFrame(&DriverPreload::FirstFramePresented);
+} // namespace
 
 void DriverPreload::WaitForLoading()
 {

@@ -1,5 +1,6 @@
 // The start-up's heap filled in ahead, on a thread of its own and only once it is told to, and a
 // thread's own heap filled in at once.
+#include "platform/startup/HeapFill.h"
 #include "platform/system/Heap.h"
 
 #include <algorithm>

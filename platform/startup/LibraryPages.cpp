@@ -1,5 +1,5 @@
 // The writable pages of libraries being loaded, filled in from a thread that watches the mappings.
-#include "platform/system/LibraryPages.h"
+#include "platform/startup/LibraryPages.h"
 
 #include "platform/files/Files.h"
 

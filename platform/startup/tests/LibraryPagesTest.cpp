@@ -1,6 +1,6 @@
 // The writable file mappings that appear while a library loads, found in the process's mappings and
 // filled in; the ones there before are left alone.
-#include "platform/system/LibraryPages.h"
+#include "platform/startup/LibraryPages.h"
 
 #include <chrono>
 #include <cstdio>

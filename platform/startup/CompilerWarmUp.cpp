@@ -1,7 +1,7 @@
 // One shader compiled in a windowless context of its own, kept until the window's first frame is
 // presented.
-#include "platform/window/CompilerWarmUp.h"
-#include "platform/window/ExtensionList.h"
+#include "platform/startup/CompilerWarmUp.h"
+#include "platform/system/ExtensionList.h"
 
 
 #include <EGL/eglext.h>

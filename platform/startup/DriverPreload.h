@@ -30,8 +30,7 @@ public:
 
     // Returns once no preload is loading (at once where none was started).
     static void WaitForLoading();
-    // Told by the window's drawing device once it has presented its first
-    // frame: the preloads let go of the contexts that held the shader compiler
+    // Hears the first frame presented (startup::FirstFramePresented): the preloads let go of the contexts that held the shader compiler
     // ready for it (see CompilerWarmUp). Letting go ends the renderer's threads
     // and frees their memory, tens of milliseconds on the preload's thread
     // that hold the locks of the program's thread stacks and memory map; done

@@ -1,7 +1,7 @@
 // Which driver libraries are loaded ahead of the window, a preload that no window follows, the
 // environment it leaves, and the warm-up of the shader compiler.
-#include "platform/window/DriverPreload.h"
-#include "platform/window/CompilerWarmUp.h"
+#include "platform/startup/DriverPreload.h"
+#include "platform/startup/CompilerWarmUp.h"
 
 #include <cstdlib>
 #include <string>
