@@ -1,6 +1,7 @@
 // GLX contexts on a display connection of their own.
 #include "platform/window/GlxContext.h"
 #include "platform/system/ExtensionList.h"
+#include "platform/window/X11ErrorTrap.h"
 
 
 #include <GL/glx.h>
@@ -37,53 +38,6 @@ void CloseUnusedConnection()
     connection = SConnection();
 }
 
-// Xlib's own handler ends the process at an X error, and a driver that refuses a GLX request
-// answers with one. While this lives, the errors of this connection's requests are counted
-// instead; the errors of other connections go to the handler that was there before.
-class ErrorTrap
-{
-public:
-    explicit ErrorTrap(Display* display) : display_(display)
-    {
-        XSync(display_, False);
-        trapped_ = display_;
-        errors_ = 0;
-        previous_ = XSetErrorHandler(&Handle);
-    }
-    ~ErrorTrap()
-    {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-        trapped_ = nullptr;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    // Whether a request sent so far failed (waits for the server's answers).
-    bool Failed()
-    {
-        XSync(display_, False);
-        return errors_ > 0;
-    }
-
-private:
-    static int Handle(Display* display, XErrorEvent* event)
-    {
-        if (display == trapped_)
-        {
-            ++errors_;
-            return 0;
-        }
-        return previous_ != nullptr ? previous_(display, event) : 0;
-    }
-
-    // Xlib calls the handler with no word of whose it is: one trap at a time, on the thread that
-    // makes windows.
-    static inline Display* trapped_ = nullptr;
-    static inline int errors_ = 0;
-    static inline XErrorHandler previous_ = nullptr;
-    Display* display_;
-};
 
 int Attribute(Display* display, GLXFBConfig config, int attribute)
 {
@@ -145,7 +99,7 @@ public:
     ~Context() override
     {
         {
-            ErrorTrap trap(display_);
+            x11::ErrorTrap trap(display_);
             glXMakeCurrent(display_, None, nullptr);
             glXDestroyContext(display_, context_);
         }
@@ -191,7 +145,7 @@ unsigned long ChooseVisual(bool depthStencil)
         return 0;
     unsigned long id = 0;
     {
-        ErrorTrap trap(display);
+        x11::ErrorTrap trap(display);
         int error = 0, event = 0;
         const GLXFBConfig config = glXQueryExtension(display, &error, &event) ? ChooseConfig(display, depthStencil)
                                                                                : nullptr;
@@ -214,7 +168,7 @@ std::unique_ptr<GlContext> CreateContext(unsigned long window, bool depthStencil
     std::unique_ptr<GlContext> made;
     if (display != nullptr)
     {
-        ErrorTrap trap(display);
+        x11::ErrorTrap trap(display);
         const GLXFBConfig config = ChooseConfig(display, depthStencil);
         const GLXContext context =
             config != nullptr ? glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True) : nullptr;

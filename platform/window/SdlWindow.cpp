@@ -3,6 +3,7 @@
 
 #include "platform/startup/DriverPreload.h"
 #include "platform/startup/FastStart.h"
+#include "platform/window/EglContext.h"
 #include "platform/window/GlxContext.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
@@ -110,37 +111,24 @@ SdlVideo::~SdlVideo()
 
 namespace {
 
-// How a window's OpenGL is made, in the order they are tried: each that fails has its window
-// destroyed and the next makes it again.
-enum class EOpenGl
-{
-    // Our own GLX context on a connection of its own (GlxContext.h), on a window SDL makes
-    // without OpenGL on the visual GLX chose. Only on X.
-    Glx,
-    // SDL's OpenGL: GLX through SDL on X, EGL elsewhere.
-    Sdl,
-    // SDL's OpenGL through EGL on X, for a server without GLX.
-    SdlEgl,
-};
-
-std::vector<EOpenGl> OpenGlWays()
+std::vector<OpenGlWay> OpenGlWays()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0)
-        return {EOpenGl::Sdl};
+        return {OpenGlWay::Sdl};
     if (startup::PlainStart())
-        return {EOpenGl::Sdl, EOpenGl::SdlEgl};
-    return {EOpenGl::Glx, EOpenGl::Sdl, EOpenGl::SdlEgl};
+        return {OpenGlWay::Sdl, OpenGlWay::Egl};
+    return {OpenGlWay::Glx, OpenGlWay::Sdl, OpenGlWay::Egl};
 }
 
 // The window made for the way, hidden, and its context current on the calling thread; the window
 // is null (destroyed again) where either failed, with the reason in error.
-SDL_Window* MakeWindow(EOpenGl way, const std::string& utf8Title, int width, int height, bool depthStencil,
+SDL_Window* MakeWindow(OpenGlWay way, const std::string& utf8Title, int width, int height, bool depthStencil,
                        std::unique_ptr<GlContext>& context, std::string& error)
 {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    const unsigned long glxVisual = way == EOpenGl::Glx ? glx::ChooseVisual(depthStencil) : 0;
-    if (way == EOpenGl::Glx)
+    const unsigned long glxVisual = way == OpenGlWay::Glx ? glx::ChooseVisual(depthStencil) : 0;
+    if (way == OpenGlWay::Glx)
     {
         if (glxVisual == 0)
         {
@@ -149,7 +137,7 @@ SDL_Window* MakeWindow(EOpenGl way, const std::string& utf8Title, int width, int
         }
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(glxVisual).c_str());
     }
-    else
+    else if (way == OpenGlWay::Sdl)
     {
         // A 2.1 context, and its depth and stencil, must be asked for before the window exists.
         // Without them a software renderer also drops the drawing that a later opaque picture
@@ -161,23 +149,19 @@ SDL_Window* MakeWindow(EOpenGl way, const std::string& utf8Title, int width, int
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
-        // Read when SDL loads its OpenGL library, at the first OpenGL window.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, way == EOpenGl::SdlEgl ? "1" : "0");
     }
     // The player (or the window manager) may give the window any size, and a high-density display
     // its full number of pixels: the engine fits its picture to whatever drawable area it has.
     SDL_Window* window =
         SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (way == EOpenGl::Glx)
+    if (way == OpenGlWay::Glx)
         SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
-    else
-        SDL_ResetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
     if (window == nullptr)
     {
         error = std::string("can't create window: ") + SDL_GetError();
         return nullptr;
     }
-    context = CreateGlContext(window, way == EOpenGl::Glx, depthStencil, error);
+    context = CreateGlContext(window, way, depthStencil, error);
     if (context == nullptr)
     {
         SDL_DestroyWindow(window);
@@ -188,9 +172,9 @@ SDL_Window* MakeWindow(EOpenGl way, const std::string& utf8Title, int width, int
 
 } // namespace
 
-std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, bool glx, bool depthStencil, std::string& error)
+std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, OpenGlWay way, bool depthStencil, std::string& error)
 {
-    if (glx)
+    if (way != OpenGlWay::Sdl)
     {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -199,7 +183,9 @@ std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, bool glx, bool de
             error = "the window has no X window";
             return nullptr;
         }
-        return glx::CreateContext(info.info.x11.window, depthStencil, error);
+        return way == OpenGlWay::Glx ? glx::CreateContext(info.info.x11.window, depthStencil, error)
+                                     : egl::CreateContext(info.info.x11.display, info.info.x11.window, depthStencil,
+                                                          error);
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr)
@@ -229,9 +215,9 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     // here, while the window can still be made again for the next way.
     SDL_Window* handle = nullptr;
     std::unique_ptr<GlContext> context;
-    EOpenGl made = EOpenGl::Sdl;
+    OpenGlWay made = OpenGlWay::Sdl;
     std::string refused;
-    for (const EOpenGl way : OpenGlWays())
+    for (const OpenGlWay way : OpenGlWays())
     {
         std::string reason;
         handle = MakeWindow(way, utf8Title, width, height, depthStencil, context, reason);
@@ -247,7 +233,7 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
         error = refused;
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindow>(handle, depthStencil, made == EOpenGl::Glx, std::move(context));
+    auto window = std::make_unique<SdlWindow>(handle, depthStencil, made, std::move(context));
     if (!window->SetMode(mode, width, height))
     {
         error = "the display can't show " + std::to_string(width) + " x " + std::to_string(height);
@@ -257,8 +243,8 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     return window;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, bool glx, std::unique_ptr<GlContext> context)
-    : window_(window), depthStencil_(depthStencil), glx_(glx), context_(std::move(context))
+SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, OpenGlWay way, std::unique_ptr<GlContext> context)
+    : window_(window), depthStencil_(depthStencil), way_(way), context_(std::move(context))
 {
 }
 
@@ -266,7 +252,7 @@ std::unique_ptr<GlContext> SdlWindow::CreateGlContext(std::string& error)
 {
     if (context_ != nullptr)
         return std::move(context_);
-    return platform::CreateGlContext(window_, glx_, depthStencil_, error);
+    return platform::CreateGlContext(window_, way_, depthStencil_, error);
 }
 
 void SdlWindow::Show()

@@ -1,4 +1,5 @@
-// The window on an X server without GLX: its OpenGL comes through SDL's, by EGL, and draws into it.
+// The window on an X server without GLX, where SDL's OpenGL cannot start: its context comes through
+// EGL and draws into it.
 #include "platform/window/SdlWindow.h"
 #include "platform/window/tests/PrivateDisplay.h"
 #include "platform/window/tests/WindowDrawing.h"
@@ -10,7 +11,7 @@
 
 using namespace platform;
 
-TEST(X11WithoutGlx, TheWindowDrawsThroughSdlsOpenGl)
+TEST(X11WithoutGlx, TheWindowDrawsThroughEgl)
 {
     const PrivateDisplay display({"-extension", "GLX"});
     if (display.Name().empty())
@@ -23,7 +24,7 @@ TEST(X11WithoutGlx, TheWindowDrawsThroughSdlsOpenGl)
         auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, depthStencil, error);
         ASSERT_NE(window, nullptr) << error;
         auto* sdl = static_cast<SdlWindow*>(window.get());
-        EXPECT_FALSE(sdl->DrawsThroughGlx());
+        EXPECT_EQ(sdl->Way(), OpenGlWay::Egl);
         window->Show();
         std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
         ASSERT_NE(context, nullptr) << error;

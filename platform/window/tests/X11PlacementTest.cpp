@@ -137,7 +137,7 @@ TEST_F(X11Window, TheWindowsContextDrawsAndSwapsIntoIt)
         EXPECT_FALSE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
         std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
         ASSERT_NE(context, nullptr) << error;
-        EXPECT_TRUE(sdl->DrawsThroughGlx());
+        EXPECT_EQ(sdl->Way(), OpenGlWay::Glx);
         GLint depthBits = -1, stencilBits = -1;
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
@@ -188,7 +188,7 @@ TEST_F(X11Window, WhereGlxFailsOrThePlainStartIsAskedTheWindowDrawsThroughSdlsOp
             auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
             ASSERT_NE(window, nullptr) << error;
             auto* sdl = static_cast<SdlWindow*>(window.get());
-            EXPECT_FALSE(sdl->DrawsThroughGlx());
+            EXPECT_EQ(sdl->Way(), OpenGlWay::Sdl);
             EXPECT_TRUE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
             EXPECT_EQ(glxContextsAsked, c.contextsAsked);
             EXPECT_EQ(OpenSockets(), socketsBefore) << "the GLX connection is left open";
@@ -206,7 +206,7 @@ TEST_F(X11Window, WhereGlxFailsOrThePlainStartIsAskedTheWindowDrawsThroughSdlsOp
         std::string error;
         auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
         ASSERT_NE(window, nullptr) << error;
-        EXPECT_TRUE(static_cast<SdlWindow*>(window.get())->DrawsThroughGlx());
+        EXPECT_EQ(static_cast<SdlWindow*>(window.get())->Way(), OpenGlWay::Glx);
         EXPECT_EQ(OpenSockets(), socketsBefore + 1);
     }
     EXPECT_EQ(OpenSockets(), socketsBefore);

@@ -324,6 +324,32 @@ TEST_F(GameFolder, TheGameEndsAtOnceWithTheStatusAskedForWhateverEndsIt)
         }
 }
 
+// The game reaches its first frame with the plain start (offscreen and under X) and on an X server
+// without GLX.
+TEST_F(Program, TheGameStartsWithThePlainStartAndWithoutGlx)
+{
+    const PrivateDisplay x, withoutGlx({"-extension", "GLX"});
+    if (x.Name().empty() || withoutGlx.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    const std::string plain = "QUENDRAL_PLAIN_START=1";
+    const struct
+    {
+        const char* how;
+        std::vector<std::string> environment;
+    } cases[] = {
+        {"the plain start offscreen", {plain}},
+        {"the plain start on X", {plain, "DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"}},
+        {"X without GLX", {"DISPLAY=" + withoutGlx.Name(), "SDL_VIDEODRIVER=x11"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        SRun run = Start(program, {"--startup-time"}, here, "first-frame", c.environment);
+        EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
+        EXPECT_THAT(ReadText(run.out), testing::HasSubstr("first frame presented"));
+    }
+}
+
 // The save folder copied back from a drive that ignores case, its folders renamed in lower case:
 // the players, their progress and the lock are all found in it, and saving goes on there.
 TEST_F(GameFolder, ASaveFolderInAnotherCaseKeepsItsPlayers)
