@@ -2,11 +2,12 @@
 #include "platform/startup/DriverPreload.h"
 #include "platform/startup/FastStart.h"
 #include "platform/startup/HeapFill.h"
-#include "platform/startup/LibraryPages.h"
 #include "platform/startup/CompilerWarmUp.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -99,12 +100,18 @@ private:
 
 } // namespace
 
+bool DriverPreload::DrawsOnX(const std::string& videoDriver, bool hasDisplay)
+{
+    // SDL takes an X display first; with none, or when told to draw offscreen or on Wayland, its
+    // OpenGL comes through EGL.
+    return videoDriver.empty() ? hasDisplay : videoDriver == "x11";
+}
+
 std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver, bool hasDisplay,
                                                   const std::string& libraryFolder, const std::string& driverPath)
 {
-    // SDL takes an X display first; with none, or when told to draw offscreen or on Wayland, its
-    // OpenGL comes through EGL. Its dummy driver draws nothing.
-    const bool x11 = videoDriver.empty() ? hasDisplay : videoDriver == "x11";
+    // SDL's dummy driver, and those this does not know, draw without OpenGL here.
+    const bool x11 = DrawsOnX(videoDriver, hasDisplay);
     const bool egl = !x11 && (videoDriver.empty() || videoDriver == "offscreen" || videoDriver == "wayland");
     if (!x11 && !egl)
         return {};
@@ -119,6 +126,56 @@ std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver
     return libraries;
 }
 
+std::vector<std::string> DriverPreload::Vendors(bool x11, const std::string& libraryFolder,
+                                                const std::vector<std::string>& eglVendorFolders)
+{
+    // What the environment names replaces what is installed.
+    const std::string named = Environment(x11 ? "__GLX_VENDOR_LIBRARY_NAME" : "__EGL_VENDOR_LIBRARY_FILENAMES");
+    std::vector<std::string> names;
+    std::vector<std::string> files;
+    if (x11 && !named.empty())
+        return {named};
+    if (!named.empty())
+    {
+        for (std::size_t start = 0; start <= named.size();)
+        {
+            const std::size_t end = std::min(named.find(':', start), named.size());
+            const std::string path = named.substr(start, end - start);
+            files.push_back(path.substr(path.rfind('/') + 1));
+            start = end + 1;
+        }
+    }
+    else
+    {
+        std::error_code error;
+        for (const std::string& folder : x11 ? std::vector<std::string>{libraryFolder} : eglVendorFolders)
+            for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+                 entry.increment(error))
+                files.push_back(entry->path().filename().string());
+    }
+    // GLX: libGLX_<vendor>.so.0; EGL: <order>_<vendor>.json.
+    const std::string prefix = x11 ? "libGLX_" : "_";
+    const std::string suffix = x11 ? ".so.0" : ".json";
+    for (const std::string& file : files)
+    {
+        const std::size_t start = x11 ? (file.rfind(prefix, 0) == 0 ? prefix.size() : std::string::npos)
+                                      : (file.find('_') == std::string::npos ? std::string::npos : file.find('_') + 1);
+        if (start == std::string::npos || file.size() < start + suffix.size() + 1 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        names.push_back(file.substr(start, file.size() - suffix.size() - start));
+    }
+    return names;
+}
+
+bool DriverPreload::OnlyMesa(const std::vector<std::string>& vendors)
+{
+    // Debian's "indirect" vendor, for servers that draw themselves, is Mesa's too.
+    return !vendors.empty() && std::all_of(vendors.begin(), vendors.end(), [](const std::string& vendor) {
+        return vendor == "mesa" || vendor == "indirect";
+    });
+}
+
 DriverPreload::DriverPreload()
 {
     {
@@ -128,8 +185,10 @@ DriverPreload::DriverPreload()
     if (startup::PlainStart())
         return;
     const char* display = std::getenv("DISPLAY");
-    std::vector<std::string> libraries = Libraries(Environment("SDL_VIDEODRIVER"), display && *display,
-                                                   LibraryFolder(), Environment("LIBGL_DRIVERS_PATH"));
+    const std::string videoDriver = Environment("SDL_VIDEODRIVER");
+    const bool x11 = DrawsOnX(videoDriver, display && *display);
+    std::vector<std::string> libraries =
+        Libraries(videoDriver, display && *display, LibraryFolder(), Environment("LIBGL_DRIVERS_PATH"));
     if (libraries.empty())
         return;
     // A dlopen or dlsym waits while another thread loads a library, and the driver holds the
@@ -158,24 +217,28 @@ DriverPreload::DriverPreload()
     };
     try
     {
-        thread_ = std::thread([this, loaded, libraries = std::move(libraries)] {
-            void* egl = nullptr;
+        thread_ = std::thread([this, loaded, x11, libraries = std::move(libraries)] {
+            // Mesa's files are loaded only where Mesa will draw: where it is the one vendor the
+            // system's OpenGL dispatch (libglvnd) can hand the window to. Another vendor's
+            // driver would leave them loaded for nothing (some tens of megabytes).
+            if (!OnlyMesa(Vendors(x11, LibraryFolder(), {"/etc/glvnd/egl_vendor.d", "/usr/share/glvnd/egl_vendor.d"})))
             {
-                const LibraryPagesFiller filler;
-                for (const std::string& library : libraries)
-                {
-                    // A path that is not there (another driver, another layout) is left to the window.
-                    if (library.find('/') != std::string::npos && !IsFile(library))
-                        continue;
-                    if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
-                        handles_.push_back(handle);
-                }
-                // EGL's front, which the warm-up of the shader compiler goes through (small: its
-                // vendor library comes in with the warm-up's display).
-                egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
-                if (egl != nullptr)
-                    handles_.push_back(egl);
+                loaded();
+                return;
             }
+            for (const std::string& library : libraries)
+            {
+                // A path that is not there (another driver, another layout) is left to the window.
+                if (library.find('/') != std::string::npos && !IsFile(library))
+                    continue;
+                if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
+                    handles_.push_back(handle);
+            }
+            // EGL's front, which the warm-up of the shader compiler goes through (small: its
+            // vendor library comes in with the warm-up's display).
+            void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+            if (egl != nullptr)
+                handles_.push_back(egl);
             loaded();
             if (egl != nullptr)
                 FillThreadHeap(kWarmUpHeap);

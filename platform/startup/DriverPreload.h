@@ -12,9 +12,8 @@ namespace platform {
 // environment for a moment), and kept until main returns. Opening the first
 // window loads the driver's libraries, a software renderer's compiler among
 // them: tens of milliseconds of relocations on the thread that waits for the
-// window. Loaded here first (their relocated pages filled in beside the
-// loading, see LibraryPagesFiller), they are found loaded when the window asks
-// for them. A window opened sooner waits for the rest of the loading (it would
+// window. Loaded here first, they are found loaded when the window asks for
+// them. A window opened sooner waits for the rest of the loading (it would
 // wait for the loader's lock anyway), so the driver is used only once it is
 // whole. Once loaded, the thread readies the driver's shader compiler for the
 // window's first shaders (CompilerWarmUp) and holds it ready until the window
@@ -46,6 +45,17 @@ public:
     // (empty: none).
     static std::vector<std::string> Libraries(const std::string& videoDriver, bool hasDisplay,
                                               const std::string& libraryFolder, const std::string& driverPath);
+    // Whether SDL will draw on an X display, for the video driver it is told to use and whether a
+    // display is named.
+    static bool DrawsOnX(const std::string& videoDriver, bool hasDisplay);
+    // The OpenGL vendors the system's dispatch library (libglvnd) may hand a window to: under X
+    // the GLX vendor libraries of the library folder (libGLX_<vendor>.so.0), otherwise the EGL
+    // vendor files of the folders (<order>_<vendor>.json); where the environment names them
+    // (__GLX_VENDOR_LIBRARY_NAME, __EGL_VENDOR_LIBRARY_FILENAMES), those.
+    static std::vector<std::string> Vendors(bool x11, const std::string& libraryFolder,
+                                            const std::vector<std::string>& eglVendorFolders);
+    // Whether the vendors are Mesa's alone.
+    static bool OnlyMesa(const std::vector<std::string>& vendors);
 
 private:
     // On the thread, once the driver is loaded: readies the shader compiler

@@ -4,6 +4,8 @@
 #include "platform/startup/CompilerWarmUp.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <dlfcn.h>
@@ -41,6 +43,64 @@ TEST(platform_DriverPreload, LoadsTheLibrariesOfTheDriverSdlWillUse)
         EXPECT_EQ(DriverPreload::Libraries(c.videoDriver, c.hasDisplay, c.libraryFolder, c.driverPath), c.expected)
             << "video driver '" << c.videoDriver << "', display " << c.hasDisplay << ", driver path '"
             << c.driverPath << "'";
+}
+
+// Mesa's files are loaded ahead only where Mesa is the one vendor the system can hand the window
+// to: the vendors installed for X or EGL, or those the environment names.
+TEST(platform_DriverPreload, LoadsMesaOnlyWhereMesaIsTheOneVendor)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::absolute("vendors");
+    fs::remove_all(root);
+    const auto make = [&](const std::string& folder, std::vector<std::string> files) {
+        fs::create_directories(root / folder);
+        for (const std::string& file : files)
+            std::ofstream(root / folder / file) << "";
+        return (root / folder).string();
+    };
+    const std::string mesaOnly = make("lib-mesa", {"libGLX_mesa.so.0", "libGLX_mesa.so.0.0.0", "libGLX_indirect.so.0",
+                                                   "libGL.so.1", "libSDL2-2.0.so.0"});
+    const std::string withNvidia = make("lib-nvidia", {"libGLX_mesa.so.0", "libGLX_nvidia.so.0"});
+    const std::string eglMesa = make("egl-mesa", {"50_mesa.json"});
+    const std::string eglNvidia = make("egl-nvidia", {"10_nvidia.json", "README"});
+    const std::string empty = make("empty", {});
+    const struct
+    {
+        bool x11;
+        std::string libraryFolder;
+        std::vector<std::string> eglFolders;
+        const char* glxNamed;
+        const char* eglNamed;
+        bool onlyMesa;
+    } cases[] = {
+        {true, mesaOnly, {}, nullptr, nullptr, true},
+        {true, withNvidia, {}, nullptr, nullptr, false},
+        {true, empty, {}, nullptr, nullptr, false},
+        {true, root.string() + "/not-there", {}, nullptr, nullptr, false},
+        {true, withNvidia, {}, "mesa", nullptr, true},
+        {true, mesaOnly, {}, "nvidia", nullptr, false},
+        {false, mesaOnly, {eglMesa}, nullptr, nullptr, true},
+        {false, mesaOnly, {eglMesa, eglNvidia}, nullptr, nullptr, false},
+        {false, mesaOnly, {empty}, nullptr, nullptr, false},
+        {false, mesaOnly, {eglMesa, eglNvidia}, nullptr, "/opt/egl/50_mesa.json", true},
+        {false, mesaOnly, {eglMesa}, nullptr, "/opt/egl/50_mesa.json:/opt/egl/10_nvidia.json", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.x11 ? "X, " : "EGL, ") + c.libraryFolder + (c.glxNamed ? c.glxNamed : "") +
+                     (c.eglNamed ? c.eglNamed : ""));
+        for (const auto& [variable, value] :
+             {std::pair{"__GLX_VENDOR_LIBRARY_NAME", c.glxNamed}, std::pair{"__EGL_VENDOR_LIBRARY_FILENAMES", c.eglNamed}})
+        {
+            if (value)
+                setenv(variable, value, 1);
+            else
+                unsetenv(variable);
+        }
+        EXPECT_EQ(DriverPreload::OnlyMesa(DriverPreload::Vendors(c.x11, c.libraryFolder, c.eglFolders)), c.onlyMesa);
+    }
+    unsetenv("__GLX_VENDOR_LIBRARY_NAME");
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
 }
 
 // A start that fails before its window (a wrong data folder, say) ends while the driver may still be

@@ -144,6 +144,7 @@ TEST_F(Program, HelpPrintsTheUsageAndAnUnknownOptionIsAnError)
     EXPECT_EQ(0, Finish(help));
     EXPECT_THAT(ReadText(help.out), testing::HasSubstr("Usage:"));
     EXPECT_THAT(ReadText(help.out), testing::HasSubstr("--startup-time"));
+    EXPECT_THAT(ReadText(help.out), testing::HasSubstr("QUENDRAL_PLAIN_START=1"));
 
     SRun unknown = Start(program, {"--fullscreen"}, here, "unknown");
     EXPECT_EQ(2, Finish(unknown));
