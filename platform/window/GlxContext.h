@@ -14,6 +14,10 @@ namespace platform::glx {
 // The X visual a window drawn with GLX is to be made with: true colour at the screen's depth,
 // double-buffered, with a 24-bit depth and 8-bit stencil buffer or with neither. 0 where GLX
 // cannot draw on the display (SDL's own OpenGL then serves).
+//
+// The connection is opened here and kept while a context made on it lives; it is closed with the
+// last one, and at once where no context could be made. The X errors a refusing driver answers
+// with are caught (X11ErrorTrap.h) and make the call fail.
 unsigned long ChooseVisual(bool depthStencil);
 
 // A context for the X window (made with ChooseVisual's visual), current on the calling thread;
