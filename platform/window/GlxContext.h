@@ -1,7 +1,7 @@
 // OpenGL on an X window through GLX, on a display connection of its own, for windows that SDL
 // makes without OpenGL. SDL's own start of OpenGL on X makes a context of its own and drops it
-// again only to read the driver's extensions: tens of milliseconds with a software renderer, on
-// the way to the first frame.
+// again only to read the driver's extensions, on the way to the first frame (its figure is in
+// platform/startup/FastStart.h).
 #pragma once
 
 #include "platform/window/GlContext.h"

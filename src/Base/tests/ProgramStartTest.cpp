@@ -281,7 +281,7 @@ TEST_F(GameFolder, MistakesInTheGamesDataAreSaidOnStandardErrorWithTheirFileAndL
 }
 
 // The displays a game is played on here: offscreen (the tests' own), and an X server of the test's
-// own. Empty when Xvfb cannot be started.
+// own (offscreen only where Xvfb cannot be started).
 std::vector<std::vector<std::string>> Displays(const PrivateDisplay& x)
 {
     std::vector<std::vector<std::string>> displays{{}};
