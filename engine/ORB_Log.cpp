@@ -2,6 +2,7 @@
 #include "engine/ORB_Impl.h"
 
 #include "engine/TextBuffer.h"
+#include "platform/files/Files.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,7 +13,8 @@ namespace {
 // whenever the program ends; false when the file cannot take it.
 bool AppendLogLine(const char* path, const char* format, va_list args)
 {
-    FILE* file = std::fopen(path, "a");
+    // Never through a link: one in the log's place would have the lines written elsewhere.
+    FILE* file = platform::OpenFileForWriting(path, platform::WriteOpen::Append, platform::PathMatch::Exact);
     if (!file)
         return false;
     const bool written = std::vfprintf(file, format, args) >= 0 && std::fputc('\n', file) != EOF;

@@ -4,6 +4,7 @@
 
 #include "engine/DisplayModeSwitch.h"
 #include "engine/TextBuffer.h"
+#include "platform/files/Files.h"
 #include "platform/ini/IniFile.h"
 
 #include <cstdio>
@@ -286,7 +287,7 @@ void ORB_Impl::_SetLogFile(const char* name)
     if (path.empty() || path.size() >= kPathSize)
         return;
     // Each run's log starts empty.
-    FILE* file = std::fopen(path.c_str(), "w");
+    FILE* file = platform::OpenFileForWriting(path, platform::WriteOpen::Replace, platform::PathMatch::Exact);
     if (!file)
         return;
     m_logUnwritable = false;

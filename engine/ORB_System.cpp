@@ -290,7 +290,7 @@ bool ORB_Impl::System_Launch(const char* url)
 }
 
 // The executable carries no resources here: the icon of integer resource id N is the picture
-// "iconN.png" in the executable's folder. A name that is text, or a missing picture, keeps the
+// "data/iconN.png" of the game's folder, where every other file of the game is read from. A name that is text, or a missing picture, keeps the
 // desktop's icon.
 void ORB_Impl::_ApplyWindowIcon()
 {
@@ -299,7 +299,7 @@ void ORB_Impl::_ApplyWindowIcon()
         return;
     platform::image::Image icon;
     std::string error;
-    const std::string path = _MakePath(("icon" + std::to_string(id) + ".png").c_str());
+    const std::string path = _MakePath(("data/icon" + std::to_string(id) + ".png").c_str());
     if (!platform::image::DecodeFile(path, icon, error))
     {
         System_Log("Window icon: %s", error.c_str());

@@ -8,6 +8,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 # Paths inside the checkout are hashed relative to it, so every clone and work tree shares
 # one compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
+echo "Configuring the build in $BUILD_DIR (the first time takes up to a minute)..."
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()
 if [ $# -gt 0 ]; then

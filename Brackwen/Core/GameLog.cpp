@@ -121,7 +121,8 @@ std::tm LocalNow()
 // count of repeats rewrites a row, and it only grows.
 long WriteEntryToFile(const std::string& path, const std::string& entry, long over = -1, size_t overSize = 0)
 {
-    FILE* file = std::fopen(platform::ResolvePath(path).c_str(), "r+b");
+    // Never through a link: one in the log's place would have the entries written elsewhere.
+    FILE* file = platform::OpenFileForWriting(path, platform::WriteOpen::Update);
     if (!file)
         return -1;
     const size_t footerLength = std::strlen(kFooter);

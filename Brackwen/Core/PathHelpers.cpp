@@ -37,6 +37,16 @@ std::string WithoutExtension(const std::string& element)
 
 } // namespace
 
+std::string WhyPathLeavesItsFolder(const std::string& path, const std::string& folder)
+{
+    if (platform::IsAbsolutePath(path))
+        return "it is an absolute path";
+    const std::filesystem::path normal = std::filesystem::path(WithSlashes(path)).lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..")
+        return "it leads out of " + folder;
+    return std::string();
+}
+
 void MakeAppPath(std::string& path)
 {
     if (!platform::IsAbsolutePath(path))

@@ -32,6 +32,11 @@ std::string GetFileStem(const std::string& path);
 bool IsFileExists(const std::string& path);  // a file or a folder
 bool IsDirectory(const std::string& path);
 
+// Why a path that names a file inside a folder does not, or "" when it does: an absolute path,
+// and one that climbs out with "..", would reach any file. `folder` names the folder in the
+// reason ("it leads out of the game's folder").
+std::string WhyPathLeavesItsFolder(const std::string& path, const std::string& folder);
+
 // The regular files directly inside a folder, each as the folder joined with
 // the file name, every separator "\", in the order of the listing. Empty when
 // the folder does not exist or is not a folder.

@@ -517,12 +517,7 @@ bool CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
         status = lua_pcall(L, 0, LUA_MULTRET, -2);
     }
     if (status != LUA_OK)
-    {
-        // The report prints the message too, so it stands twice on the console.
-        ConsolePrint(WithCallContext(ErrorText(L, -1)));
-        ShowConsole();
         Report(L, false);
-    }
     return status == LUA_OK;
 }
 

@@ -2,6 +2,7 @@
 #include "ZemtaFramework/Display/SaveFolder.h"
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include <algorithm>
@@ -17,11 +18,15 @@ std::string WithBackslashes(std::string path)
     return path;
 }
 
+// The lock's file says nothing of saves: the search itself may have made it.
 bool HoldsFiles(const std::string& folder)
 {
     std::error_code error;
-    const std::filesystem::directory_iterator entries(platform::ResolvePath(folder), error);
-    return !error && entries != std::filesystem::directory_iterator();
+    for (std::filesystem::directory_iterator entry(platform::ResolvePath(folder), error), end;
+         !error && entry != end; entry.increment(error))
+        if (entry->path().filename() != "app.lock")
+            return true;
+    return false;
 }
 
 // The path with its levels below `base` named as they are on disk. A copy back from a file
@@ -52,38 +57,61 @@ std::string GetFolderPath(int folderId, const std::string& subFolder, const Spec
     return AsNamedOnDisk(base, path);
 }
 
-std::string FindSaveFolder(const std::string& subFolder, const std::string& fallback,
-                           const SpecialFolderLookup& lookup)
+SSaveFolder FindSaveFolder(const std::string& subFolder, const SpecialFolderLookup& lookup)
 {
     const platform::SpecialFolder candidates[] = {
         platform::SpecialFolder::RoamingAppData,
         platform::SpecialFolder::CommonAppData,
         platform::SpecialFolder::LocalAppData,
     };
+    std::string problems;
     for (platform::SpecialFolder candidate : candidates) {
         // An empty path would make the write test try the working folder and pass as "".
         const std::string folder = GetFolderPath(static_cast<int>(candidate), subFolder, lookup);
-        if (folder.empty())
+        // One that could not be made (a read-only profile) is no candidate, and no danger either.
+        if (folder.empty() || !IsDirectory(folder))
             continue;
-        if (WriteTest(folder))
-            return folder;
+        const std::string native = platform::NativePath(folder, platform::PathMatch::Exact);
+        // Another user could read the saves there, replace them, or hold the lock.
+        const std::string unsafe = platform::WhyFolderIsNotPrivate(folder);
+        if (!unsafe.empty()) {
+            GetGameLog()->Warning("The folder " + EscapeHtml(native) + " is not used for saves: " +
+                                  EscapeHtml(unsafe) + ".");
+            problems += "\n" + native + ": " + unsafe + ".";
+            continue;
+        }
+        // Before any write: a running copy's folder is left exactly as it is.
+        SSaveFolder found{folder, std::make_unique<platform::FileLock>(folder + "app.lock"), std::string(), false};
+        if (found.lock->GetState() == platform::FileLock::State::HeldElsewhere)
+            return found;
+        found.writable = WriteTest(folder);
+        if (found.writable) {
+            platform::KeepFilesPrivate(native);
+            return found;
+        }
         // Moving on would hide the players' progress behind an empty folder elsewhere, and what
         // is played there would be missing once this one can be written again.
         if (HoldsFiles(folder)) {
-            GetGameLog()->Error("The save folder " + EscapeHtml(platform::NativePath(folder, platform::PathMatch::Exact)) +
+            GetGameLog()->Error("The save folder " + EscapeHtml(native) +
                                 " cannot be written. It holds the saves of earlier runs, so it is kept: the "
                                 "players are there, but no progress is saved until the folder can be written.");
-            return folder;
+            platform::KeepFilesPrivate(native);
+            return found;
         }
     }
     GetGameLog()->Warning("Unable to find suitable folder to save data.");
-    return fallback;
+    SSaveFolder none;
+    none.problem = "No folder of the player's own can hold the game's saves." +
+                   (problems.empty() ? std::string(" None of the folders for application data can be made or written "
+                                                   "(is the home folder missing, or read-only?).")
+                                     : problems);
+    return none;
 }
 
 bool WriteTest(const std::string& folder)
 {
     const std::string path = platform::ResolvePath(WithBackslashes(folder + "writetest.dat"));
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = platform::OpenFileForWriting(path, platform::WriteOpen::Replace, platform::PathMatch::Exact);
     if (!file)
         return false;
     const bool sizeKnown = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= 0;

@@ -7,8 +7,11 @@
 // Goals: a level frame under 4 ms of CPU, no frame above 20 ms.
 #include "Brackwen/Core/ScriptHost.h"
 #include "ZemtaFramework/Engine/Engine.h"
+#include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
 #include "src/Base/GameApp/GameApp.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -63,7 +66,8 @@ private:
 int main(int argc, char** argv)
 {
     const std::string level = argc > 1 ? argv[1] : "Kitchen";
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+    const char* usage = "bench_level [level] [frames]";
+    const int frames = CountArgument(argc, argv, 2, 300, 1, 1000000, usage);
     // The bench player's profile stays out of the user's own save folder.
     const std::filesystem::path scratch = BenchCacheFolder("quendral-bench-level");
     setenv("XDG_DATA_HOME", scratch.c_str(), 1);
@@ -82,9 +86,19 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2; ++i)
         GetEngine()->RenderFunc();
 
+    // Only a scene of the game's list is measured: any other name would time an empty frame.
+    host->DoString("BenchLevelIndex = nil for i, l in ipairs(Progress.LEVELS) do if l.name == '" + level +
+                   "' then BenchLevelIndex = i end end");
+    lua_getglobal(host->GetState(), "BenchLevelIndex");
+    const bool known = lua_isnumber(host->GetState(), -1);
+    lua_pop(host->GetState(), 1);
+    if (!known)
+    {
+        std::fprintf(stderr, "bench_level: the game has no scene named \"%s\"\nusage: %s\n", level.c_str(), usage);
+        return 2;
+    }
     const double wall = WallMs(), cpu = ThreadCpuMs();
-    host->DoString("for i, l in ipairs(Progress.LEVELS) do if l.name == '" + level +
-                   "' then Progress.Set('Unlocked', i) Progress.StartLevel(i) end end");
+    host->DoString("Progress.Set('Unlocked', BenchLevelIndex) Progress.StartLevel(BenchLevelIndex)");
     const double loadMs = WallMs() - wall, loadCpuMs = ThreadCpuMs() - cpu;
     game.Run();
 

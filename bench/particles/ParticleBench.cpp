@@ -3,6 +3,7 @@
 // The quads go to a counting stand-in engine, so the times are those of the
 // particle code alone (emission, motion, colours, the sprite's quad writes);
 // the drawing itself is measured by the sprite benchmark.
+#include "bench/BenchArgs.h"
 #include "engine/Particles/orbParticleSystem.h"
 #include "engine/Sprite/orbSprite.h"
 #include "engine/testing/RecordingORB.h"
@@ -80,8 +81,9 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 
 int main(int argc, char** argv)
 {
-    const int emitters = argc > 1 ? std::max(1, std::atoi(argv[1])) : 16;
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 600;
+    const char* usage = "bench_particles [emitters] [frames]";
+    const int emitters = CountArgument(argc, argv, 1, 16, 1, 100000, usage);
+    const int frames = CountArgument(argc, argv, 2, 600, 1, 1000000, usage);
 
     CountingORB orb;
     orbSprite sprite(orb.AddTexture(32, 32), 0, 0, 32, 32);

@@ -7,8 +7,10 @@
 // run it with SDL_VIDEODRIVER=offscreen where there is no display.
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
 #include "engine/ORB.h"
+#include "platform/system/SystemInfo.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -22,7 +24,6 @@
 #include <numeric>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -131,7 +132,7 @@ bool Render()
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 24;
+    const int count = CountArgument(argc, argv, 2, 24, 1, 100000, "bench_resources [folder] [files]");
     std::string folder = argc > 1 ? argv[1] : std::string();
     if (folder.empty())
     {
@@ -156,13 +157,13 @@ int main(int argc, char** argv)
         return 1;
     }
     CResourceManager& cache = *Brackwen::GetResourceManager();
-    auto preloader = std::make_unique<CResourcePreloadManager>(cache, std::thread::hardware_concurrency());
+    auto preloader = std::make_unique<CResourcePreloadManager>(cache, platform::UsableProcessorCount());
     preloader->SetMaxSizePNG(64u << 20);
     preloader->SetMaxSizeJPG(64u << 20);
     preloader->SetMaxSizeDDS(64u << 20);
     const std::vector<std::string> files = preloader->ParseFolder(folder);
-    std::printf("%zu texture files in %s, %u hardware threads\n", files.size(), folder.c_str(),
-                std::thread::hardware_concurrency());
+    std::printf("%zu texture files in %s, %u processors to run on\n", files.size(), folder.c_str(),
+                platform::UsableProcessorCount());
 
     // 1. On the main thread, as a level build without the preloader does:
     // every file is a frame that stalls for its whole load.

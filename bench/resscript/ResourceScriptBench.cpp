@@ -3,6 +3,7 @@
 // The script is written like a large game's: for each picture a Texture, a Sprite on it and an
 // Animation on it, each block with a name of its own. Nothing is created; the engine is a stand-in
 // that keeps its log lines, so the time is that of reading and looking names up.
+#include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
 #include "engine/Resource/orbResourceManager.h"
 #include "engine/testing/RecordingORB.h"
@@ -17,18 +18,24 @@
 
 int main(int argc, char** argv)
 {
-    const int blocks = argc > 1 ? std::max(3, std::atoi(argv[1])) : 100000;
+    const int blocks = CountArgument(argc, argv, 1, 100000, 3, 10000000, "bench_resource_script [blocks]");
     const std::filesystem::path script = BenchCacheFolder("quendral-bench-resource-script") / "main.res";
     {
         std::ofstream out(script);
-        for (int i = 0; i < blocks / 3; ++i)
+        // Block b is the Texture, the Sprite or the Animation of picture b / 3, so that any count
+        // of blocks is written, the last picture's blocks cut where the count ends.
+        for (int b = 0; b < blocks; ++b)
         {
+            const int i = b / 3;
             const std::string n = std::to_string(i);
-            out << "Texture tex" << n << "\n{\n  filename = \"data\\Texture\\Level" << i % 40 << "\\pic" << n
-                << ".png\"\n  resgroup = 2\n}\n"
-                << "Sprite spr" << n << "\n{\n  texture = tex" << n << "\n  rect = 0, 0, 64, 48\n  hotspot = 32, 24\n}\n"
-                << "Animation anim" << n << "\n{\n  texture = tex" << n
-                << "\n  rect = 0, 0, 64, 48\n  frames = 8\n  fps = 12\n  mode = FORWARD, LOOP\n}\n";
+            if (b % 3 == 0)
+                out << "Texture tex" << n << "\n{\n  filename = \"data\\Texture\\Level" << i % 40 << "\\pic" << n
+                    << ".png\"\n  resgroup = 2\n}\n";
+            else if (b % 3 == 1)
+                out << "Sprite spr" << n << "\n{\n  texture = tex" << n << "\n  rect = 0, 0, 64, 48\n  hotspot = 32, 24\n}\n";
+            else
+                out << "Animation anim" << n << "\n{\n  texture = tex" << n
+                    << "\n  rect = 0, 0, 64, 48\n  frames = 8\n  fps = 12\n  mode = FORWARD, LOOP\n}\n";
         }
     }
 
@@ -39,7 +46,7 @@ int main(int argc, char** argv)
     const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const bool found = manager.FindRes(RES_SPRITE, "spr0") != nullptr;
-    std::printf("blocks=%d bytes=%llu parse_ms=%.1f cpu_ms=%.1f messages=%zu found=%s\n", blocks / 3 * 3,
+    std::printf("blocks=%d bytes=%llu parse_ms=%.1f cpu_ms=%.1f messages=%zu found=%s\n", blocks,
                 static_cast<unsigned long long>(std::filesystem::file_size(script)), ms, cpuMs,
                 orb.logLines.size(), found ? "yes" : "no");
     return found && orb.logLines.empty() ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -8,6 +8,7 @@
 //                           frame rate and the main thread's processor time
 //                           per frame, median and worst
 // D is per frame.
+#include "bench/BenchArgs.h"
 #include "bench/sprites/BenchEngine.h"
 #include "bench/sprites/LevelScene.h"
 
@@ -117,12 +118,8 @@ int RunRotatingSprites(int count, int frames)
 int main(int argc, char** argv)
 {
     const bool level = argc > 1 && std::strcmp(argv[1], "level") == 0;
-    int count = argc > 1 && !level ? std::atoi(argv[1]) : 1000;
-    int frames = argc > 2 ? std::atoi(argv[2]) : 300;
-    if (count < 0 || frames < 1)
-    {
-        std::fprintf(stderr, "usage: sprites N FRAMES | sprites level FRAMES\n");
-        return 2;
-    }
+    const char* usage = "sprites N FRAMES | sprites level FRAMES";
+    const int count = level ? 0 : CountArgument(argc, argv, 1, 1000, 0, 1000000, usage);
+    const int frames = CountArgument(argc, argv, 2, 300, 1, 1000000, usage);
     return level ? RunLevelScene(frames) : RunRotatingSprites(count, frames);
 }

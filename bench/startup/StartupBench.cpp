@@ -6,6 +6,8 @@
 // (A: the same time as the program measured it from the start of main, so
 // without loading the program and its libraries). Run with
 // SDL_VIDEODRIVER=offscreen or on a display.
+#include "bench/BenchArgs.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,17 +23,21 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The middle run, or the mean of the two middle runs of an even number.
 double Median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0.0;
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = CountArgument(argc, argv, 1, 5, 1, 100000, "bench_startup [runs]");
     // A warning box (no sound card on this machine, say) would wait for a click before the
     // first frame; the game logs its text instead.
     setenv("NO_MESSAGE_BOXES", "1", 0);

@@ -11,6 +11,7 @@
 // The movies are encoded on the first run into $XDG_CACHE_HOME/quendral-bench-video (or
 // ~/.cache/quendral-bench-video) and reused. Run with SDL_VIDEODRIVER=offscreen where there is no display.
 #include "Brackwen/Engine/VideoEntity/VideoEntity.h"
+#include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
 #include "bench/sprites/BenchEngine.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -206,13 +207,15 @@ void StartSeeking()
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 3;
-    const int height = argc > 2 ? std::atoi(argv[2]) : 1080;
-    const double seconds = argc > 3 ? std::atof(argv[3]) : 6.0;
-    const int grain = argc > 4 ? std::atoi(argv[4]) : 8;
-    if (count < 1 || count > 16 || (height != 720 && height != 1080) || !(seconds >= 1.0 && seconds <= 120.0) ||
-        grain < 0 || grain > 64) {
-        std::fprintf(stderr, "usage: bench_video [clips 1..16] [height 720|1080] [seconds 1..120] [grain 0..64]\n");
+    const char* usage = "bench_video [clips 1..16] [height 720|1080] [seconds 1..120] [grain 0..64]";
+    const int count = CountArgument(argc, argv, 1, 3, 1, 16, usage);
+    const int height = CountArgument(argc, argv, 2, 1080, 720, 1080, usage);
+    char* secondsEnd = nullptr;
+    const double seconds = argc > 3 ? std::strtod(argv[3], &secondsEnd) : 6.0;
+    const int grain = CountArgument(argc, argv, 4, 8, 0, 64, usage);
+    if ((height != 720 && height != 1080) || !(seconds >= 1.0 && seconds <= 120.0) ||
+        (secondsEnd && *secondsEnd != '\0')) {
+        std::fprintf(stderr, "usage: %s\n", usage);
         return 2;
     }
     const std::string clipFile = MakeMovie(height, seconds, grain);

@@ -69,11 +69,20 @@ function Progress.CurrentLevel()
   return level
 end
 
--- The game is over when the scene to continue is itself complete: continuing would only start
--- it over.
+-- Whether the scene of the list has been played to its end once.
+function Progress.IsDone(index)
+  return Progress.Get("Completed." .. Progress.LEVELS[index].name, nil) ~= nil
+end
+
+-- The game is over when every scene is done, however they were opened (a scene opened from the
+-- console and played to its end leaves the scenes before it to play).
 function Progress.IsFinished()
-  local level = Progress.LEVELS[Progress.CurrentLevel()]
-  return Progress.Get(level.name .. ".Completed", nil) ~= nil
+  for index in ipairs(Progress.LEVELS) do
+    if not Progress.IsDone(index) then
+      return false
+    end
+  end
+  return true
 end
 
 function Progress.StartLevel(index)
@@ -93,13 +102,26 @@ function Progress.StartLevel(index)
   return true
 end
 
+-- The scene to continue with after the scene at index: the next one not done yet, from the start
+-- of the list again after its end; once every scene is done, the one after it.
+local function NextToPlay(index)
+  local count = #Progress.LEVELS
+  for step = 1, count do
+    local candidate = (index - 1 + step) % count + 1
+    if not Progress.IsDone(candidate) then
+      return candidate
+    end
+  end
+  return math.min(index + 1, count)
+end
+
 -- A finished level opens the next one and starts over the next time it is played.
 function Progress.FinishLevel(name)
   for index, level in ipairs(Progress.LEVELS) do
     if level.name == name then
       Progress.Set("Unlocked", math.max(Progress.Unlocked(), math.min(index + 1, #Progress.LEVELS)))
       Progress.Set("Completed." .. name, 1)
-      Progress.Set("CurrentLevel", math.min(index + 1, #Progress.LEVELS))
+      Progress.Set("CurrentLevel", NextToPlay(index))
     end
   end
   Progress.Save()

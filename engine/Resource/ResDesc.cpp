@@ -2,7 +2,10 @@
 // raw resources, textures, sounds, music, streams and render targets.
 #include "engine/Resource/ResDesc.h"
 
+#include "engine/DataComplaint.h"
 #include "engine/Resource/ResScriptReader.h"
+
+#include <algorithm>
 
 ResDesc::ResDesc(const std::string& descName) : name(descName)
 {
@@ -91,8 +94,31 @@ RTexture::~RTexture()
 std::uintptr_t RTexture::Get(orbResourceManager&)
 {
     if (!m_texture)
+    {
         m_texture = m_orb->Texture_Load(filename.c_str(), 0, mipmap);
+        if (!m_texture)
+            SayIfMissing();
+    }
     return m_texture;
+}
+
+void RTexture::SayIfMissing()
+{
+    if (m_missingSaid || m_namedAt.empty())
+        return;
+    // Only a missing file is this block's mistake; a picture that cannot be decoded is said where
+    // it is decoded.
+    if (void* data = m_orb->Resource_Load(filename.c_str()))
+    {
+        m_orb->Resource_Free(data);
+        return;
+    }
+    m_missingSaid = true;
+    std::string shown = filename;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    const std::string message = "there is no picture \"" + shown + "\"";
+    ComplainAboutData(*m_orb.operator->(), m_namedAt + ": " + message + " (in the block " + m_block + ")",
+                      m_namedAt + ": " + message);
 }
 
 void RTexture::Free()
@@ -108,6 +134,8 @@ std::unique_ptr<ResDesc> RTexture::CopyAs(const std::string& newName) const
     copy->resgroup = resgroup;
     copy->filename = filename;
     copy->mipmap = mipmap;
+    copy->m_namedAt = m_namedAt;
+    copy->m_block = m_block;
     return copy;
 }
 
@@ -115,7 +143,12 @@ bool RTexture::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
 {
     switch (keyword)
     {
-    case RTT_PAR_FILENAME: reader.ReadString(filename); return true;
+    case RTT_PAR_FILENAME:
+        m_namedAt = reader.Position();
+        m_block = reader.Block();
+        m_missingSaid = false;
+        reader.ReadString(filename);
+        return true;
     case RTT_PAR_MIPMAP: reader.ReadBool(mipmap); return true;
     default: return false;
     }

@@ -125,7 +125,13 @@ protected:
     bool ReadKindParameter(EResToken keyword, ResScriptReader& reader) override;
 
 private:
+    // A picture file that is not there is said once, at the script line that names it.
+    void SayIfMissing();
+
     HTEXTURE m_texture = 0;
+    std::string m_namedAt;  // "file:line" of the filename in the resource script; "" outside one
+    std::string m_block;    // the block as the script's reports name it
+    bool m_missingSaid = false;
 };
 
 // Sound effects, music and streams of the engine's own sound interface.

@@ -112,15 +112,28 @@ void ResScriptReader::Advance()
         Report(*m_current, "", m_current->current, " is too long and was cut.");
 }
 
+namespace {
+
+// The game names its scripts with backslashes; an author reads the path as the folders show it.
+std::string AsFoldersShowIt(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+} // namespace
+
+std::string ResScriptReader::Position() const
+{
+    return m_current ? AsFoldersShowIt(m_current->name) + ":" + std::to_string(m_current->current.line) : std::string();
+}
+
 void ResScriptReader::Report(const SParse& parse, const char* prefix, const SResToken& token, const char* suffix)
 {
     const std::string message =
         prefix + ("'" + (token.text.empty() ? std::string("<EOF>") : token.text) + "'") + suffix;
-    // The game names its scripts with backslashes; an author reads the path as the folders show it.
-    std::string file = parse.name;
-    std::replace(file.begin(), file.end(), '\\', '/');
     ComplainAboutData(*m_engine.operator->(),
-                      file + ":" + std::to_string(token.line) + ": " + message +
+                      AsFoldersShowIt(parse.name) + ":" + std::to_string(token.line) + ": " + message +
                           (m_block.empty() ? std::string() : " (in the block " + m_block + ")"),
                       parse.name + ", line " + std::to_string(token.line) + ": " + message);
 }

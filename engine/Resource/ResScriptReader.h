@@ -44,6 +44,11 @@ public:
     void ReadBlendList(int& mask);
     void ReadModeList(int& mode);
 
+    // Where the reading is, as its reports name it: "file:line" of the token at hand, and the
+    // block being read ("Texture \"name\""), for a descriptor that reports later what it read.
+    std::string Position() const;
+    const std::string& Block() const { return m_block; }
+
 private:
     struct SParse;  // one script being parsed
 

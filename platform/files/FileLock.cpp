@@ -102,7 +102,9 @@ FileLock::FileLock(const std::string& path)
         m_state = State::HeldElsewhere;
         return;
     }
-    m_fd = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A link in the lock's place is not followed: it could make the game create or lock a file
+    // elsewhere. The file holds nothing, so no one else needs to read it.
+    m_fd = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0)
     {
         m_error = errno;

@@ -1,5 +1,6 @@
 // Path resolution, the executable's folder and whole-file reads and writes on POSIX.
 #include "platform/files/Files.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/text/AsciiCase.h"
 
 #include <algorithm>
@@ -187,10 +188,13 @@ int OpenRegularFile(const std::string& path, ReadProblem& problem)
 {
     problem = ReadProblem::None;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | PrivateOpenFlags(path));
     if (fd < 0)
     {
-        problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing : ReadProblem::Unreadable;
+        // ELOOP: a link where the player's folders keep their own files.
+        problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing
+                  : errno == ELOOP                    ? ReadProblem::NotRegular
+                                                      : ReadProblem::Unreadable;
         return -1;
     }
     struct stat info;
@@ -305,7 +309,7 @@ bool CreateFolders(const std::string& path)
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
     {
         const std::string level = folder.substr(0, slash);
-        if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)
+        if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
             return IsFolder(folder);
         if (slash == std::string::npos)
             break;
@@ -328,12 +332,12 @@ namespace {
 int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
 {
     // A name of our own rather than mkstemp's, so that the file is created with
-    // the permissions the umask gives every other file the game writes.
+    // the permissions of the target's folder (NewFileMode).
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         temp = target + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode(target));
         if (fd < 0 && errno != EEXIST)
             return -1;
         if (fd < 0)
@@ -351,13 +355,30 @@ int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
     return -1;
 }
 
+// True when the rename may put a new file in the name's place: nothing is there, or a regular file
+// of the user's own. Renaming over anything else would replace it (as root even a device node).
+bool MayReplace(const std::string& target)
+{
+    struct stat info;
+    if (lstat(target.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(info.st_mode) && info.st_uid == geteuid())
+        return true;
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
+    return false;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, PathMatch match)
 {
     std::string target = NativePath(path, match);
+    if (target.empty())
+        return false;
     std::string folder = FolderOf(target);
     if (!folder.empty() && !CreateFolders(folder))
+        return false;
+    if (!MayReplace(target))
         return false;
 
     std::string temp;
@@ -365,11 +386,46 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, P
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
-    // Renamed while still locked, so that no cleaner takes it for stale in between.
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    // Renamed while still locked, so that no cleaner takes it for stale in between; asked again
+    // just before, as the name may have been taken while the bytes were written.
+    ok = ok && MayReplace(target) && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok)
         unlink(temp.c_str());
     return close(fd) == 0 && ok;
+}
+
+std::FILE* OpenFileForWriting(const std::string& path, WriteOpen how, PathMatch match)
+{
+    const std::string native = NativePath(path, match);
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const char* mode = "r+b";
+    switch (how)
+    {
+    case WriteOpen::Update: flags |= O_RDWR; break;
+    case WriteOpen::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; mode = "ab"; break;
+    case WriteOpen::Replace: flags |= O_WRONLY | O_CREAT; mode = "wb"; break;
+    }
+    const int fd = open(native.c_str(), flags, NewFileMode(native));
+    if (fd < 0)
+        return nullptr;
+    struct stat info{};
+    // Emptied only once it is known to be a regular file: truncating a device is no save.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        (how == WriteOpen::Replace && ftruncate(fd, 0) != 0))
+    {
+        const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    // A file an earlier version left readable by everyone becomes the player's alone too.
+    if (IsPrivatePath(native) && (info.st_mode & 077) != 0)
+        fchmod(fd, info.st_mode & 0700);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = fdopen(fd, mode);
+    if (!stream)
+        close(fd);
+    return stream;
 }
 
 // True for a name WriteFileAtomically gives its temporary files.

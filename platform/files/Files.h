@@ -60,6 +60,24 @@ enum class SpecialFolder
 // empty when the platform has no such folder.
 std::string SpecialFolderPath(SpecialFolder folder);
 
+// The user's home folder: $HOME when it is set, else the user database's entry for the user the
+// program runs as; empty when neither names one. Never a shared folder such as /tmp, where
+// another user could have made the game's folders first.
+std::string HomeFolder();
+
+// Why another user could read, change or replace what `folder` holds, or "" when it is the
+// player's alone: it must belong to the user the program runs as, and every folder above it to
+// that user or the administrator, none of them writable by another user (a folder where only the
+// owner of an entry may rename it, as /tmp, excepted; so is group write permission for the
+// user's own group). A folder of the user's that others may read or enter is made the user's
+// alone (0700) first: earlier versions made their folders readable by everyone.
+std::string WhyFolderIsNotPrivate(const std::string& folder);
+
+// From now on the files below `folder` are the player's own: those the game makes there are
+// readable by the player alone (0600), and none of them is opened through a symbolic link (a
+// link is no file of the game's, and would lead the game's reads and writes out of the folder).
+void KeepFilesPrivate(const std::string& folder);
+
 // How much of a file a whole-file read takes at most, by the kind of file: enough for any
 // real one, and far below what would exhaust memory when the name leads somewhere unexpected.
 namespace ReadLimit {
@@ -108,16 +126,32 @@ std::FILE* OpenRegularFileStream(const std::string& path);
 bool FileNameFits(const std::string& folder, const std::string& fileName);
 
 // Creates the folder and every missing folder above it, one level after the
-// other (a path of any depth takes no stack). True when the folder exists
+// other (a path of any depth takes no stack), each for the user alone (0700):
+// the game makes folders only for its own files. True when the folder exists
 // afterwards. The path is resolved first.
 bool CreateFolders(const std::string& path);
 
 // Writes a whole file safely: the missing folders are created, the bytes go
 // to a temporary file in the target's folder, which is then renamed over the
-// target. On failure the old file is left as it was and the result is false.
+// target. Only a missing name or a regular file of the user's own is replaced
+// (never a link, a device, a FIFO, a folder or another user's file). On
+// failure the old file is left as it was and the result is false.
 // The path is resolved first (under `match`).
 bool WriteFileAtomically(const std::string& path, const std::string& contents,
                          PathMatch match = PathMatch::AnyCase);
+
+// How OpenFileForWriting opens its file.
+enum class WriteOpen
+{
+    Update,   // an existing file, to be read and changed in place ("r+b")
+    Append,   // written at its end, created when missing ("ab")
+    Replace,  // emptied, created when missing ("wb")
+};
+
+// A stdio stream on one of the game's own files, or null: only a regular file is opened (without
+// waiting on a FIFO), and a symbolic link in its place is refused rather than followed. The path
+// is resolved first (under `match`).
+std::FILE* OpenFileForWriting(const std::string& path, WriteOpen how, PathMatch match = PathMatch::AnyCase);
 
 // Removes the temporary files that WriteFileAtomically leaves in `folder`
 // when its process dies mid-write. A writer holds a lock on its temporary

@@ -2,7 +2,10 @@
 #include "platform/files/Files.h"
 
 #include <cstdlib>
+#include <pwd.h>
 #include <sstream>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -13,10 +16,11 @@ std::string Environment(const char* name)
     return value ? std::string(value) : std::string();
 }
 
-std::string Home()
+// A folder below the home folder; empty without a home.
+std::string BelowHome(const std::string& below)
 {
-    std::string home = Environment("HOME");
-    return home.empty() ? std::string("/tmp") : home;
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/" + below;
 }
 
 // An XDG base directory: the variable when it holds an absolute path,
@@ -26,7 +30,7 @@ std::string BaseDirectory(const char* variable, const char* fallbackBelowHome)
     std::string value = Environment(variable);
     if (!value.empty() && value[0] == '/')
         return value;
-    return Home() + "/" + fallbackBelowHome;
+    return BelowHome(fallbackBelowHome);
 }
 
 // A folder of the user-dirs.dirs file: a line XDG_DOCUMENTS_DIR="$HOME/Documents".
@@ -44,12 +48,12 @@ std::string UserDirectory(const std::string& key, const char* fallbackBelowHome)
                 continue;
             std::string value = line.substr(key.size() + 2, line.size() - key.size() - 3);
             if (value.compare(0, 5, "$HOME") == 0)
-                return Home() + value.substr(5);
+                return HomeFolder().empty() ? std::string() : HomeFolder() + value.substr(5);
             if (!value.empty() && value[0] == '/')
                 return value;
         }
     }
-    return Home() + "/" + fallbackBelowHome;
+    return BelowHome(fallbackBelowHome);
 }
 
 std::string FolderPath(SpecialFolder folder)
@@ -67,6 +71,22 @@ std::string FolderPath(SpecialFolder folder)
 }
 
 } // namespace
+
+std::string HomeFolder()
+{
+    const std::string home = Environment("HOME");
+    if (!home.empty())
+        return home;
+    // The reentrant form: the user database may be read from another thread meanwhile.
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/')
+        return std::string();
+    return found->pw_dir;
+}
 
 std::string SpecialFolderPath(SpecialFolder folder)
 {

@@ -1,6 +1,7 @@
 // Pictures decoded ahead on worker threads, taken by the Decode of the same bytes.
 #include "platform/image/DecodeAhead.h"
 #include "platform/startup/FastStart.h"
+#include "platform/system/SystemInfo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,8 +41,9 @@ struct PicturesAhead::Batch
 
 namespace {
 
-// A few workers: the pictures of a start-up are many and small, and the caller's own thread and
-// the drawing driver's threads want the other cores.
+// A few workers, and no more than the processors the process may run on: the pictures of a
+// start-up are many and small, and the caller's own thread and the drawing driver's threads want
+// the other cores.
 constexpr unsigned kMostWorkers = 3;
 
 // The live batches and every picture's state, under one lock. The lock and the condition are never
@@ -104,7 +106,8 @@ void StartWorkers(PicturesAhead::Batch& batch)
     const auto waiting = std::count_if(batch.pictures.begin(), batch.pictures.end(), [](const SPicture& picture) {
         return picture.state == SPicture::EState::Waiting;
     });
-    const std::size_t workers = std::min<std::size_t>(kMostWorkers, static_cast<std::size_t>(waiting));
+    const std::size_t workers =
+        std::min<std::size_t>({kMostWorkers, UsableProcessorCount(), static_cast<std::size_t>(waiting)});
     try
     {
         for (std::size_t i = 0; i < workers; ++i)

@@ -129,10 +129,15 @@ std::string SettingsFilePath()
     std::string folder = config && config[0] == '/' ? std::string(config) : std::string();
     if (folder.empty())
     {
-        const char* home = std::getenv("HOME");
-        folder = std::string(home ? home : "/tmp") + "/.config";
+        const std::string home = HomeFolder();
+        if (home.empty())
+            return std::string();
+        folder = home + "/.config";
     }
-    return folder + "/quendral/settings.ini";
+    folder += "/quendral";
+    // The settings are the player's own, as the saves are.
+    KeepFilesPrivate(folder);
+    return folder + "/settings.ini";
 }
 
 SettingsKey::SettingsKey(const std::string& path)

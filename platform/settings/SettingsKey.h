@@ -31,7 +31,8 @@ private:
     bool m_created = false;
 };
 
-// Where the store lives.
+// Where the store lives: a folder of the player's own below the XDG config folder; empty when
+// the user has no home folder.
 std::string SettingsFilePath();
 
 } // namespace platform

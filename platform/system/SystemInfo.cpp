@@ -3,10 +3,13 @@
 
 #include "platform/files/Files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <sched.h>
 #include <sstream>
+#include <thread>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -200,6 +203,16 @@ SMemoryInfo GetMemoryInfo()
     if (!ReadWholeFile("/proc/meminfo", memInfo, ReadLimit::SystemFile) || !ParseMemAvailable(memInfo, memory.availablePhysical))
         memory.availablePhysical = (info.freeram + info.bufferram) * unit;
     return memory;
+}
+
+unsigned UsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    // A mask larger than cpu_set_t holds (over 1024 processors): every one of them is usable.
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace platform

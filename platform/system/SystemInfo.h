@@ -39,6 +39,10 @@ struct SMemoryInfo
 };
 SMemoryInfo GetMemoryInfo();
 
+// How many processors this process may run on: those of its affinity mask (a program pinned to
+// two cores of eight gets 2), at least 1. Pools of worker threads are sized by it.
+unsigned UsableProcessorCount();
+
 // The readers of the system's text files, separate so that they can be given
 // any file's text.
 std::string ParseOsReleaseName(const std::string& osRelease);

@@ -48,7 +48,8 @@ public:
     virtual void WaitUntilIdle() = 0;
 };
 
-// A manager with kDefaultWorkers workers running; destroying it joins them and destroys its clips.
+// A manager with kDefaultWorkers workers running, or one a processor when the process may run on
+// fewer; destroying it joins them and destroys its clips.
 // The workers pass `gate` before each frame they decode for a clip that has three quarters of its
 // precached frames or more; a clip with fewer is decoded at once, and a frame under way goes on.
 std::unique_ptr<VideoManager> CreateVideoManager(ProcessorGate& gate = RenderingGate());

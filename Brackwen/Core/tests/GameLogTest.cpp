@@ -397,6 +397,26 @@ TEST_F(GameLogTest, WarningsAndErrorsTheFileCannotTakeGoToStandardError)
     }
 }
 
+// A link in the log's place is not followed, whether the folder could take a new file or not:
+// the file it leads to keeps what it had, the link stays, and the warnings go to standard error.
+TEST_F(GameLogTest, ALinkInTheLogsPlaceIsNotFollowed)
+{
+    const std::string outside = folder + "/outside.html";
+    ASSERT_TRUE(platform::WriteFileAtomically(outside, kHead + kFooter));
+    std::filesystem::create_symlink(outside, path);
+    auto log = MakeLog();
+    ::testing::internal::CaptureStderr();
+    log->SetFile(path);
+    log->Warning("not for the file outside");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(File(), kHead + kFooter) << "read through the link";
+    std::string outsideText;
+    platform::ReadWholeFile(outside, outsideText, platform::ReadLimit::Log);
+    EXPECT_EQ(outsideText, kHead + kFooter);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(said, "Warning: not for the file outside\n");
+}
+
 TEST_F(GameLogTest, EntriesFromManyThreadsNeverInterleave)
 {
     auto log = MakeLog();

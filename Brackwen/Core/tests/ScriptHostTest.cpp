@@ -112,15 +112,15 @@ TEST_F(ScriptHostTest, ASyntaxErrorIsReportedWithoutTraceback)
 {
     GetScriptHost()->DoString("x = = 1");
     const std::string message = "[string \"x = = 1\"]:1: unexpected symbol near '='";
-    EXPECT_EQ(console.lines, (std::vector<std::string>{message, message}));
-    EXPECT_EQ(console.shows, 2);
+    EXPECT_EQ(console.lines, (std::vector<std::string>{message})) << "once on the console";
+    EXPECT_EQ(console.shows, 1);
     EXPECT_EQ(NewErrors(), (std::vector<std::string>{"<strong>Lua error:</strong> " + message}));
 }
 
 TEST_F(ScriptHostTest, AMissingFileIsReported)
 {
     GetScriptHost()->DoFile(Scratch() + "/absent.lua");
-    ASSERT_EQ(console.lines.size(), 2u);
+    ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_NE(console.lines[0].find("cannot open"), std::string::npos);
     ASSERT_EQ(NewErrors().size(), 1u);
 }
@@ -277,7 +277,7 @@ TEST_F(ScriptHostTest, ErrorsBeforeTheConsoleExistsAreShownWhenItAttaches)
     GetScriptHost()->DoString("error('early', 0)");
     EXPECT_TRUE(console.lines.empty());
     AttachConsole(&console);
-    EXPECT_EQ(console.lines, (std::vector<std::string>{"early", "early"}));
+    EXPECT_EQ(console.lines, (std::vector<std::string>{"early"}));
     EXPECT_EQ(console.shows, 1);
     ConsolePrint("later");
     EXPECT_EQ(console.lines.back(), "later");

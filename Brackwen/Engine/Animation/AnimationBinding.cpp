@@ -7,6 +7,7 @@
 #include "Brackwen/Engine/Animation/AnimationScriptOps.h"
 #include "Brackwen/Engine/Animation/CreateAnimation.h"
 #include "Brackwen/Engine/Animation/SpriteColor.h"
+#include "Brackwen/Engine/Graphics/TextureLoad.h"
 #include "platform/graphics/Texture.h"
 
 #include <luabind/luabind.hpp>
@@ -118,6 +119,7 @@ bool BindAnimation()
 
         def("CreateEmptyAnimation", &CreateEmptyForScript),
         def("CreateAnimationByTextureName", &CreateByTextureNameForScript),
+        def("HasPicture", &PictureExists),
         def("SetSpriteColor", &SetSpriteColor),
         def("GetSpriteColorStr", &GetSpriteColorStr),
         def("CloneAnimation", &CloneForScript)
@@ -134,6 +136,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Animation
 static bool Described = AddScriptDocs("Pictures and animations", {
     {"CloneAnimation", "A copy of the animation that plays on its own; the script deletes it with `DeleteAnimation`."},
     {"CreateAnimationByTextureName", "An animation of the whole picture in the file, named from the game's folder (any letter case, \"\\\" or \"/\"). A file that is missing or cannot be read gives an animation of 0 x 0 pixels, which shows nothing and is never hit; the log names the file."},
+    {"HasPicture", "Whether `CreateAnimationByTextureName` finds a picture for the file name (the file, or one of its name with another picture extension)."},
     {"CreateEmptyAnimation", "An animation of the given width and height in pixels, with no picture; nil, with a warning in the log, for a side below 0 or above 16384."},
     {"GetSpriteColorStr", "The sprite's colour as \"AARRGGBB\"."},
     {"SetSpriteColor", "Sets the sprite's colour from \"AARRGGBB\"."},

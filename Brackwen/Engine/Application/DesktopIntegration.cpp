@@ -19,9 +19,6 @@
 
 #include <luabind/luabind.hpp>
 
-#include <algorithm>
-#include <filesystem>
-
 namespace Brackwen {
 
 namespace {
@@ -157,20 +154,6 @@ const char* CopyCallName(platform::SpecialFolder folder)
     }
 }
 
-// Why the source is not a file of the game's folder, or empty when it is: an absolute path or
-// one that climbs out with ".." would copy any file the player can read.
-std::string WhySourceIsOutside(const std::string& resourceFile)
-{
-    if (platform::IsAbsolutePath(resourceFile))
-        return "it is an absolute path";
-    std::string native = resourceFile;
-    std::replace(native.begin(), native.end(), '\\', '/');
-    const std::filesystem::path normal = std::filesystem::path(native).lexically_normal();
-    if (!normal.empty() && *normal.begin() == "..")
-        return "it leads out of the game's folder";
-    return std::string();
-}
-
 // Why the target name is not one file's name in the folder, or empty when it is: a separator
 // or ".." would write elsewhere or make folders.
 std::string WhyTargetIsNoFileName(const std::string& folderPath, const std::string& targetName)
@@ -192,7 +175,8 @@ bool SaveResourceIntoSpecialFolder(const std::string& resourceFile, const std::s
     const std::string folderPath = platform::SpecialFolderPath(folder);
     if (folderPath.empty())
         return false;
-    std::string why = WhySourceIsOutside(resourceFile);
+    // An absolute source, or one that climbs out with "..", would copy any file the player can read.
+    std::string why = WhyPathLeavesItsFolder(resourceFile, "the game's folder");
     if (!why.empty())
         why = "the source \"" + resourceFile + "\" is refused: " + why + ".";
     else if (!(why = WhyTargetIsNoFileName(folderPath, targetName)).empty())

@@ -93,6 +93,24 @@ bool FindTextureFile(const std::string& name, const std::string& folder, std::st
     return found;
 }
 
+namespace {
+
+// Whether the picture named by path is there: the file itself, or one the extension search finds
+// (which then sets file and fileExt).
+bool FindPicture(const std::string& path, const std::string& name, const std::string& folder, std::string& file,
+                 std::string& fileExt)
+{
+    return IsFileExists(path) || (!name.empty() && !folder.empty() && FindTextureFile(name, folder, file, fileExt));
+}
+
+} // namespace
+
+bool PictureExists(const std::string& path)
+{
+    std::string file, extension;
+    return FindPicture(path, ExtractFileName(path), ExtractFilePath(path), file, extension);
+}
+
 HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, const std::string& askedAs)
 {
     const std::string ext = ExtractFileExtention(path);
@@ -100,7 +118,7 @@ HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, cons
     const std::string folder = ExtractFilePath(path);
     std::string file = path;
     std::string fileExt = ext;
-    if (!IsFileExists(path) && (name.empty() || folder.empty() || !FindTextureFile(name, folder, file, fileExt)))
+    if (!FindPicture(path, name, folder, file, fileExt))
     {
         ReportMissingFile(path, ext, name, folder, askedAs);
         return 0;

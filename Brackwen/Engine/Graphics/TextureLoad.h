@@ -17,6 +17,10 @@
 // that may create textures.
 HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, const std::string& askedAs = {});
 
+// Whether TextureLoad finds a picture for the path (the file, or one of its name with another
+// picture extension).
+bool PictureExists(const std::string& path);
+
 // Tries "<folder>/<name>.<ext>" for every texture extension in list order;
 // each one that exists overwrites the results, so the one latest in the
 // list wins. False when none exists.

@@ -10,6 +10,7 @@
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "engine/ORB.h"
 #include "platform/files/Files.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/system/ThreadPriority.h"
 
 #include <lua.hpp>
@@ -336,7 +337,7 @@ CResourcePreloadManager* GetResourcePreloadManager()
 {
     static const std::unique_ptr<CResourcePreloadManager> instance = [] {
         auto created = std::make_unique<CResourcePreloadManager>(*GetResourceManager(),
-                                                                 std::thread::hardware_concurrency());
+                                                                 platform::UsableProcessorCount());
         luabind::globals(GetScriptHost()->GetState())["GResourcePreloadManager"] = created.get();
         return created;
     }();

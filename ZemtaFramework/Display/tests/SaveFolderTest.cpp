@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,7 +52,7 @@ TEST_F(SaveFolderTest, TakesTheFirstWritableApplicationDataFolder)
     {
         const char* what;
         std::string roaming, common, local;
-        int expected;  // 0 roaming, 1 common, 2 local, -1 the fallback
+        int expected;  // 0 roaming, 1 common, 2 local, -1 none
     };
     const Case cases[] = {
         {"all writable", Writable("r1"), Writable("c1"), Writable("l1"), 0},
@@ -67,14 +70,20 @@ TEST_F(SaveFolderTest, TakesTheFirstWritableApplicationDataFolder)
         };
         auto lookup = [&folders](platform::SpecialFolder id) { return folders.at(id); };
 
-        const std::string found = FindSaveFolder(subFolder, ".", lookup);
+        const SSaveFolder saves = FindSaveFolder(subFolder, lookup);
+        const std::string& found = saves.path;
         const std::string bases[] = {c.roaming, c.common, c.local};
         if (c.expected < 0) {
-            EXPECT_EQ(found, ".") << c.what;
+            // No folder of the working folder or elsewhere stands in: the game cannot start.
+            EXPECT_EQ(found, "") << c.what;
+            EXPECT_EQ(saves.lock, nullptr) << c.what;
+            EXPECT_NE(saves.problem.find("No folder of the player's own"), std::string::npos) << saves.problem;
             EXPECT_EQ(log.Messages("Warning"),
                       std::vector<std::string>{"Unable to find suitable folder to save data."});
             continue;
         }
+        ASSERT_NE(saves.lock, nullptr) << c.what;
+        EXPECT_EQ(saves.lock->GetState(), platform::FileLock::State::Held) << c.what;
         const std::string& base = bases[c.expected];
         EXPECT_EQ(found, base + "\\" + subFolder) << c.what;
         const fs::path created = fs::path(base) / "Tovrel Game Studios" / "Quendral - Velmarch" / "CE";
@@ -102,7 +111,7 @@ TEST_F(SaveFolderTest, AnUnwritableFolderThatHoldsSavesIsKept)
     };
 
     CGameLogCapture log("savefolder.html");
-    EXPECT_EQ(FindSaveFolder(subFolder, ".", lookup), roaming + "\\" + subFolder);
+    EXPECT_EQ(FindSaveFolder(subFolder, lookup).path, roaming + "\\" + subFolder);
     const std::vector<std::string> errors = log.Messages("Error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cannot be written"), std::string::npos) << errors[0];
@@ -145,7 +154,7 @@ TEST_F(SaveFolderTest, AFolderInAnotherCaseIsNamedAsItIsOnDisk)
     for (const Case& c : cases) {
         fs::remove_all(base);
         fs::create_directories(fs::path(base) / c.onDisk);
-        const std::string found = FindSaveFolder(subFolder, ".", lookup);
+        const std::string found = FindSaveFolder(subFolder, lookup).path;
         EXPECT_EQ(found, c.expected) << c.onDisk;
         EXPECT_TRUE(fs::is_directory(platform::NativePath(found, platform::PathMatch::Exact))) << c.onDisk;
         int folders = 0;
@@ -153,6 +162,70 @@ TEST_F(SaveFolderTest, AFolderInAnotherCaseIsNamedAsItIsOnDisk)
             folders += entry.is_directory() ? 1 : 0;
         EXPECT_EQ(folders, 3) << c.onDisk;
     }
+}
+
+// A save folder where another user could read the saves, replace them or hold the lock is never
+// taken: the search goes on to the next folder, and says why in the log; an earlier version's
+// folder of the player's own, readable by everyone, is made the player's alone.
+TEST_F(SaveFolderTest, AFolderAnotherUserOwnsOrCanWriteIsPassedOver)
+{
+    const std::string roaming = Writable("roaming");
+    const std::string local = Writable("local");
+    const fs::path saves = fs::path(roaming) / "Tovrel Game Studios" / "Quendral - Velmarch" / "CE";
+    fs::create_directories(saves);
+    auto lookup = [&](platform::SpecialFolder id) {
+        return id == platform::SpecialFolder::RoamingAppData ? roaming
+             : id == platform::SpecialFolder::LocalAppData   ? local
+                                                               : std::string();
+    };
+
+    chmod(saves.c_str(), 0755);
+    EXPECT_EQ(FindSaveFolder(subFolder, lookup).path, roaming + "\\" + subFolder);
+    EXPECT_EQ(fs::status(saves).permissions(), fs::perms::owner_all) << "the player's alone";
+
+    // Everyone may rename what the folder above holds: the save folder could be swapped.
+    chmod((saves.parent_path()).c_str(), 0777);
+    {
+        CGameLogCapture log("savefolder.html");
+        EXPECT_EQ(FindSaveFolder(subFolder, lookup).path, local + "\\" + subFolder);
+        ASSERT_FALSE(log.Messages("Warning").empty());
+        EXPECT_NE(log.Messages("Warning")[0].find("can be written by other users"), std::string::npos)
+            << log.Messages("Warning")[0];
+    }
+    chmod((saves.parent_path()).c_str(), 0700);
+
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "another user's folder can be made only by the administrator";
+    // Another user made the folder first, open to all, and holds its lock.
+    ASSERT_EQ(0, chown(saves.c_str(), nobody->pw_uid, nobody->pw_gid));
+    chmod(saves.c_str(), 0777);
+    std::ofstream(saves / "app.lock");
+    const SSaveFolder found = FindSaveFolder(subFolder, [&](platform::SpecialFolder) { return roaming; });
+    EXPECT_EQ(found.path, "");
+    EXPECT_NE(found.problem.find(saves.string() + " belongs to another user"), std::string::npos) << found.problem;
+    EXPECT_FALSE(fs::exists(saves / "writetest.dat"));
+}
+
+// The lock is asked before anything is written: a folder that a running copy holds is found as it
+// is, its lock says so, and no file of it is made, changed or removed.
+TEST_F(SaveFolderTest, AFolderAnotherCopyHoldsIsLeftAsItIs)
+{
+    const std::string roaming = Writable("running");
+    auto lookup = [&](platform::SpecialFolder) { return roaming; };
+    const SSaveFolder first = FindSaveFolder(subFolder, lookup);
+    ASSERT_EQ(first.lock->GetState(), platform::FileLock::State::Held);
+    const fs::path saves = platform::NativePath(first.path, platform::PathMatch::Exact);
+
+    struct stat before, after;
+    ASSERT_EQ(0, stat(saves.c_str(), &before));
+    const SSaveFolder second = FindSaveFolder(subFolder, lookup);
+    ASSERT_EQ(0, stat(saves.c_str(), &after));
+    EXPECT_EQ(second.path, first.path);
+    ASSERT_NE(second.lock, nullptr);
+    EXPECT_EQ(second.lock->GetState(), platform::FileLock::State::HeldElsewhere);
+    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec) << "an entry was made or removed";
 }
 
 TEST_F(SaveFolderTest, RoamingDataIsThePlatformsPerUserFolder)

@@ -3,6 +3,7 @@
 -- the layout and calls Level.New; the level screen calls the object's methods.
 Level = {}
 Level.__index = Level
+dofile("data/Scripts/Levels/LevelLayout.lua")
 
 local FLIGHT_TIME = 0.9
 local HINT_RECHARGE = 20
@@ -17,6 +18,11 @@ local WORLD_SCALE = 50
 
 local function Lerp(a, b, t) return a + (b - a) * t end
 
+-- Whether a place (an object's centre) is in the room: the scene above the panel.
+local function IsInRoom(x, y)
+  return x >= 0 and x <= SCR_W and y >= 0 and y <= SCENE_H
+end
+
 -- Whether an entry of the list (a table with a field "name") has that name.
 local function HasNamed(list, name)
   for _, entry in ipairs(list) do
@@ -28,8 +34,17 @@ local function HasNamed(list, name)
 end
 
 function Level.New(levelName, layout)
+  local where = LevelLayout.AuthorsLine(levelName)
+  local mistakes = LevelLayout.Mistakes(layout)
+  if #mistakes > 0 then
+    for i, mistake in ipairs(mistakes) do
+      mistakes[i] = where .. ": " .. mistake .. "."
+    end
+    error(table.concat(mistakes, "\n"), 0)
+  end
   local self = setmetatable({
     name = levelName,
+    where = where,
     layout = layout,
     screen = play_field:GetLevelScreen(),
     flights = {},
@@ -137,13 +152,19 @@ function Level:BuildPhysics()
     CreateEdge(edge[1], edge[2], edge[3], edge[4])
   end
   self.moved = Progress.Get(self.key("Moved"), nil) ~= nil
+  self.starts = {}
+  self.lastInside = {}
   for _, name in ipairs(physics.bodies) do
     local object = play_field:GetObject(name)
+    self.starts[name] = { x = object:GetX(), y = object:GetY(), angle = object:GetAngle() }
     local rest = Progress.Get(self.key("Rest." .. name), nil)
-    if self.moved and rest then
-      local x, y, angle = rest:match("([^,]+),([^,]+),([^,]+)")
-      object:SetXY(tonumber(x), tonumber(y))
-      object:SetAngle(tonumber(angle))
+    local x, y, angle
+    if rest then
+      x, y, angle = rest:match("^([^,]+),([^,]+),([^,]+)$")
+      x, y, angle = tonumber(x), tonumber(y), tonumber(angle)
+    end
+    if self.moved and angle then
+      self:PutToRest(object, x, y, angle)
     else
       object:RegisterPhysicsObject()
       if physics.circles and physics.circles[name] then
@@ -185,17 +206,41 @@ function Level:UpdatePhysics(dt)
     return
   end
   self.settleTime = self.settleTime + dt
+  for _, name in ipairs(self.layout.physics.bodies) do
+    local object = play_field:GetObject(name)
+    if IsInRoom(object:GetX(), object:GetY()) then
+      self.lastInside[name] = { x = object:GetX(), y = object:GetY(), angle = object:GetAngle() }
+    end
+  end
   if self.settleTime < 5 then
     return
   end
   for _, name in ipairs(self.layout.physics.bodies) do
     local object = play_field:GetObject(name)
     object:UnRegisterPhysicsObject()
-    Progress.Set(self.key("Rest." .. name),
-      string.format("%.1f,%.1f,%.3f", object:GetX(), object:GetY(), object:GetAngle()))
+    local x, y, angle = self:PutToRest(object, object:GetX(), object:GetY(), object:GetAngle())
+    Progress.Set(self.key("Rest." .. name), string.format("%.1f,%.1f,%.3f", x, y, angle))
   end
   self.settleTime = nil
   Progress.Save()
+end
+
+-- A body lies where it came to rest, inside the room. One that came to rest outside (knocked over
+-- a wall, through a gap between the edges, or kept so by an older save) would be lost to the
+-- player for good: it stays at its last place inside the room (where it left it), or goes back
+-- where it stood, and the author hears which body it was.
+function Level:PutToRest(object, x, y, angle)
+  if not IsInRoom(x, y) then
+    local name = object:GetName()
+    local place = self.lastInside[name] or self.starts[name]
+    Warn(string.format("%s: the body \"%s\" came to rest outside the room, at (%.1f, %.1f); it is kept at "
+      .. "(%.1f, %.1f) instead. Edges round the room (the walls, and a top edge where a push is strong) "
+      .. "keep the bodies in.", self.where, name, x, y, place.x, place.y))
+    x, y, angle = place.x, place.y, place.angle
+  end
+  object:SetXY(x, y)
+  object:SetAngle(angle)
+  return x, y, angle
 end
 
 -- A found object leaves the scene for good.

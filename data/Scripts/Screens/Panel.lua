@@ -3,6 +3,9 @@
 CPanelScreen = Game.Class()
 
 local COLUMNS = { 250, 430, 610, 790 }
+-- The widest a name may be drawn, in pixels: the room between two columns, less a gap.
+local COLUMN_W = 170
+local LABEL_SCALE = 0.9
 local ROWS = { 678, 699, 720, 741 }
 local FOUND_COLOR = "FFB3A47E"
 
@@ -55,7 +58,10 @@ function CPanelScreen:OnSceneStart()
     local column = COLUMNS[(index - 1) % #COLUMNS + 1]
     local row = ROWS[math.floor((index - 1) / #COLUMNS) + 1] or ROWS[#ROWS]
     local label = Game.Label(self.screen, GUI_LIGHT_FONT, item.key, column, row, INK)
-    label:SetScale(0.9)
+    -- A long name, or a key the string table lacks ("$ NO STRING $" and the key), shrinks to keep
+    -- to its column, clear of its neighbours and of the bag's frame.
+    local width = label:GetWidth(GetString(item.key)) * LABEL_SCALE
+    label:SetScale(width > COLUMN_W and LABEL_SCALE * COLUMN_W / width or LABEL_SCALE)
     self.labels[item.name] = label
     self.slots[item.name] = { column, row + 10 }
     if level:IsFound(item.name) then

@@ -22,13 +22,16 @@ function CScore(name, screen)
   end
   local index = Progress.LevelIndex(score.level) or #Progress.LEVELS
   self.next = index < #Progress.LEVELS and index + 1 or nil
-  -- The buttons keep clear of the frame.
+  -- The buttons keep clear of the frame. The last scene of the list ends the game only when every
+  -- scene before it is done too.
   if self.next then
     Game.Button(screen, "Next", "SCORE_NEXT", SCR_W / 2 - 120, 520):SetScale(0.8)
     Game.Button(screen, "Menu", "SCORE_MENU", SCR_W / 2 + 120, 520):SetScale(0.8)
   else
-    local ending = Game.Label(screen, GUI_LIGHT_FONT, "SCORE_END", SCR_W / 2, 440, "FF8E2C28")
-    ending:SetBorderSize(440, 60)
+    if Progress.IsFinished() then
+      local ending = Game.Label(screen, GUI_LIGHT_FONT, "SCORE_END", SCR_W / 2, 440, "FF8E2C28")
+      ending:SetBorderSize(440, 60)
+    end
     Game.Button(screen, "Menu", "SCORE_MENU", SCR_W / 2, 520):SetScale(0.8)
   end
   Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Menu") end)

@@ -1,6 +1,7 @@
 // Creating resources on request: textures by resource or file name, sprites,
 // animations, fonts, string tables, raw bytes; precaching, purging, teardown.
 #include "engine/Animation/orbAnimation.h"
+#include "engine/DataComplaint.h"
 #include "engine/DistortionMesh/orbDistortionMesh.h"
 #include "engine/Font/orbFont.h"
 #include "engine/Particles/orbParticleSystem.h"
@@ -201,6 +202,25 @@ TEST_F(ResManagerTest, PurgeFreesEverythingAndALaterRequestCreatesItAgain)
     rm.reset();
     EXPECT_EQ(orb.LiveTextures(), 0);
     EXPECT_EQ(orb.References(), referencesBefore);
+}
+
+// A Texture block whose picture is not there is said to the author once, at the line that names
+// the file, with the block; a picture that is there but cannot be read is not this block's mistake.
+TEST_F(ResManagerTest, ATextureBlocksMissingPictureIsSaidWithItsLineAndBlock)
+{
+    static std::vector<std::string> said;
+    said.clear();
+    SetDataComplaintReport([](const std::string& text) { said.push_back(text); });
+    Write("broken.png", "not a picture");
+    auto rm = Load("Texture Cursor\n{\n  resgroup = 1\n  filename = \"" + m_folder + "\\cursor_key.png\"\n}\n"
+                   "Texture Broken { filename = \"" + Path("broken.png") + "\" }\n");
+    EXPECT_FALSE(rm->Precache(1));
+    EXPECT_EQ(rm->GetTexture("Cursor"), 0u);
+    EXPECT_EQ(rm->GetTexture("Broken"), 0u);
+    EXPECT_EQ(said, (std::vector<std::string>{Path("main.res") + ":4: there is no picture \"" + Path("cursor_key.png") +
+                                              "\" (in the block Texture \"Cursor\")"}));
+    EXPECT_TRUE(Logged(Path("main.res") + ":4: there is no picture \"" + Path("cursor_key.png") + "\""));
+    SetDataComplaintReport(nullptr);
 }
 
 TEST_F(ResManagerTest, MissingFilesCreateNothingAndNothingBreaks)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sched.h>
 
 namespace {
 
@@ -78,6 +79,24 @@ TEST(SystemQueries, AnswerOnThisMachine)
     platform::SMemoryInfo memory = platform::GetMemoryInfo();
     EXPECT_GT(memory.totalPhysical, 0u);
     EXPECT_LE(memory.availablePhysical, memory.totalPhysical);
+}
+
+// A program pinned to fewer processors than the machine has sizes its workers by the pin.
+TEST(UsableProcessorCount, FollowsTheAffinity)
+{
+    cpu_set_t all;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    EXPECT_EQ(platform::UsableProcessorCount(), static_cast<unsigned>(CPU_COUNT(&all)));
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    const unsigned pinned = platform::UsableProcessorCount();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(pinned, 1u);
 }
 
 TEST(GetLanguageName, FallsBackToTheLocaleName)

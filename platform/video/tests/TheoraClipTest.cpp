@@ -3,6 +3,7 @@
 // workers pass, and the sound stored in a movie.
 #include "platform/audio/testing/TestSounds.h"
 #include "platform/system/ProcessorGate.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -641,7 +643,8 @@ TEST_F(MovingClipTest, WorkersComeAndGoWhileClipsPlay)
         clips.back()->Advance(0.02);  // the looks fall in the middle of frames
         EXPECT_EQ(Look(*clips.back()), 0);
     }
-    EXPECT_EQ(manager->GetWorkerCount(), VideoManager::kDefaultWorkers);
+    EXPECT_EQ(manager->GetWorkerCount(),
+              std::min<int>(VideoManager::kDefaultWorkers, static_cast<int>(platform::UsableProcessorCount())));
     const int counts[] = {1, 8, 0, 99, 2, 3};
     const int expected[] = {1, 8, 1, VideoManager::kMaxWorkers, 2, 3};
     for (int step = 0; step < 6; ++step) {

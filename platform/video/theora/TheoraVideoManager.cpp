@@ -1,6 +1,7 @@
 // The video manager over Theora clips: opening them, and the pool of workers that keeps their
 // queues full.
 #include "platform/files/Files.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/theora/TheoraClip.h"
 #include "platform/video/theora/WorkerSync.h"
@@ -15,7 +16,10 @@ namespace {
 class TheoraVideoManager : public VideoManager
 {
 public:
-    explicit TheoraVideoManager(ProcessorGate& gate) : gate_(gate) { SetWorkerCount(kDefaultWorkers); }
+    explicit TheoraVideoManager(ProcessorGate& gate) : gate_(gate)
+    {
+        SetWorkerCount(std::min<int>(kDefaultWorkers, static_cast<int>(UsableProcessorCount())));
+    }
 
     ~TheoraVideoManager() override
     {

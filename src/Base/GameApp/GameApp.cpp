@@ -9,6 +9,7 @@
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Console/Console.h"
+#include "Brackwen/Saving/GameState/GameState.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "ZemtaFramework/Display/SaveFolder.h"
 #include "engine/Font/orbFont.h"
@@ -73,9 +74,12 @@ GameApp::GameApp()
     GetScriptHost()->DoFile("data/Scripts/Constants.lua");
     m_collectorsEdition = IsLuaGlobalTrue("IS_COLLECTORS_EDITION");
 
-    m_saveFolder = FindSaveFolder(m_collectorsEdition ? "Tovrel Game Studios\\Quendral - Velmarch\\CE\\"
-                                                      : "Tovrel Game Studios\\Quendral - Velmarch\\SE\\",
-                                  ".");
+    SSaveFolder saves = FindSaveFolder(m_collectorsEdition ? "Tovrel Game Studios\\Quendral - Velmarch\\CE\\"
+                                                           : "Tovrel Game Studios\\Quendral - Velmarch\\SE\\");
+    m_saveFolder = saves.path;
+    m_saveFolderLock = std::move(saves.lock);
+    m_saveFolderProblem = saves.problem;
+    m_saveFolderWritable = saves.writable;
     m_iconId = 101;
     m_version = std::u16string(u"build ") + BuildDate;
     m_title = BuiltInTitle;
@@ -130,7 +134,7 @@ bool GameApp::Init()
     manager->LoadPlayers();
     // A save folder kept although it cannot be written (it holds the players' saves): the player
     // hears of it as the game starts, not at the first save that fails.
-    if (!WriteTest(m_saveFolder))
+    if (!m_saveFolderWritable)
         manager->ReportUnwritableSaveFolder(m_saveFolder);
     m_scriptsReady = true;
 
@@ -168,10 +172,12 @@ bool GameApp::StartUpScriptsFailed(const CScriptErrorWatch& errors) const
 
 bool GameApp::TakeSaveFolder()
 {
-    std::string folder = m_saveFolder;
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
-    m_saveFolderLock = std::make_unique<platform::FileLock>(folder + "app.lock");
+    // A start without a folder of the player's own would write the saves where others can reach them.
+    if (!m_saveFolderLock)
+    {
+        ReportFailedStart(GetStringTable()->Get("ERRORS"), m_saveFolderProblem);
+        return false;
+    }
     switch (m_saveFolderLock->GetState())
     {
     case platform::FileLock::State::HeldElsewhere:
@@ -189,7 +195,8 @@ bool GameApp::TakeSaveFolder()
     // Files that a copy killed while writing left behind (the players' files go with their folder).
     platform::RemoveStaleTemporaryFiles(m_saveFolder);
     const std::string settings = platform::SettingsFilePath();
-    platform::RemoveStaleTemporaryFiles(settings.substr(0, settings.find_last_of('/') + 1));
+    if (!settings.empty())
+        platform::RemoveStaleTemporaryFiles(settings.substr(0, settings.find_last_of('/') + 1));
     return true;
 }
 
@@ -201,6 +208,7 @@ void GameApp::ConnectScriptSeams()
         return screen ? &screen->GetTimer() : nullptr;
     });
     GameBindings::SetAnimationTextureSource(&CGameManager::GetTextureWithDdsFallback);
+    Brackwen::SetSaveFolderSource([] { return GetEngine() ? GetEngine()->GetSavePath() : std::string(); });
 }
 
 bool GameApp::Update(float dt)

@@ -53,8 +53,9 @@ public:
     Brackwen::CCursor* GetCachedCursor(const std::string& name) const;
 
 private:
-    // One running game per save folder: takes the folder's lock, then removes the temporary files
-    // of writers that died. False when another copy holds the lock.
+    // One running game per save folder: with the folder's lock held, removes the temporary files
+    // of writers that died. False, with the reason said, when another copy holds the lock or no
+    // folder of the player's own was found.
     bool TakeSaveFolder();
     std::shared_ptr<Brackwen::CCursor> MakeCursor(const std::string& name);
     void KeepRunningOneSecondUnfocused();
@@ -70,8 +71,11 @@ private:
     std::string m_debugInfo;
     std::map<std::string, std::shared_ptr<Brackwen::CCursor>> m_cursorCache;
     bool m_collectorsEdition = false;
-    // Held from Init until the game is gone; the system drops it if the process dies.
+    // Taken by the save folder's search, before anything is written there, and held until the
+    // game is gone; the system drops it if the process dies.
     std::unique_ptr<platform::FileLock> m_saveFolderLock;
+    std::string m_saveFolderProblem;  // why there is no save folder
+    bool m_saveFolderWritable = false;  // as the search found it: one write test a start
     // The script errors from the first start-up script on, until Init has ended.
     std::unique_ptr<CScriptErrorWatch> m_startUpErrors;
 };

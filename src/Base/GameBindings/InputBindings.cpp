@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 #include "Brackwen/GUI/ScreenEx/ScreenEx.h"
@@ -91,6 +92,11 @@ void Log(const std::string& text)
     GetGameLog()->Info("Lua: " + text);
 }
 
+void Warn(const std::string& text)
+{
+    ReportAuthorMistake(text, true);
+}
+
 void LogInt(int value)
 {
     GetGameLog()->Info("Lua: " + std::to_string(value));
@@ -118,7 +124,8 @@ void BindInput(lua_State* L)
         def("IsBuildForCustomerMode", &IsBuildForCustomerMode),
         def("Log", &Log),
         def("LogInt", &LogInt),
-        def("LogFloat", &LogFloat)
+        def("LogFloat", &LogFloat),
+        def("Warn", &Warn)
     ];
 }
 
@@ -137,4 +144,5 @@ static bool Described = AddScriptDocs("Input and log", {
     {"LogInt", "Writes the whole number to the game's log."},
     {"ReleaseFocus", "Gives the input back from the screen."},
     {"SetFocusTo", "Gives the screen all input."},
+    {"Warn", "Says the text to the game's author as the program says a mistake it goes on from: a warning on standard error, in the console and in the log, once a run (the same text again says nothing). Begin it with the file and line to mend."},
 });

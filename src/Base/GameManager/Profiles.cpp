@@ -202,12 +202,12 @@ bool CGameManager::LoadPlayers()
     }
     if (!wantedCurrent.empty())
         SelectPlayer(wantedCurrent, true);
+    // Without a player the window stays as the settings (app.ini) made it: on the first start,
+    // the shipped app.ini decides between full screen and a window.
     if (!m_currentPlayer)
     {
         SetMusicVolume(0.5f);
         SetSoundVolume(0.5f);
-        if (m_application)
-            m_application->SetFullScreen(true, false);
     }
     return true;
 }

@@ -341,7 +341,7 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     Brackwen::XMLDocument document("");
     document.Load(statePath.string());
     EXPECT_TRUE(CGameManager::VerifyChecksum(document, "Data"));
-    Brackwen::CGameState state(statePath.string());
+    Brackwen::CGameState state(statePath.string(), platform::PathMatch::Exact);
     ASSERT_TRUE(state.HasState("Unlocked"));
     EXPECT_EQ(state.GetState("Unlocked").Get(0), "2");
     EXPECT_TRUE(state.HasState("Kitchen.Completed"));
@@ -443,7 +443,7 @@ TEST_F(DemoPlaythrough, ADamagedListIsRebuiltAndTheProfileScreenSaysWhat)
     EXPECT_EQ(ReadFileText(data / "Bob_state.xml.damaged"), "<GameState><Da");
     EXPECT_FALSE(fs::exists(data / "users.xml.tmp999999999-0"));
     EXPECT_FALSE(fs::exists(SaveFolder() / "app.ini.tmp999999999-1"));
-    Brackwen::CGameState tester((data / "Tester_state.xml").string());
+    Brackwen::CGameState tester((data / "Tester_state.xml").string(), platform::PathMatch::Exact);
     EXPECT_EQ(tester.GetState("Unlocked").Get(0), "2") << "the player's progress is kept";
 }
 
@@ -516,6 +516,8 @@ TEST_F(DemoPlaythrough, TheScenesGuidesExampleSceneOpensFromTheConsoleAndPlaysTo
     EXPECT_EQ(authored["all_items_found"], "1");
     EXPECT_EQ(authored["found"], "8");
     EXPECT_EQ(authored["score_shown"], "1");
+    EXPECT_EQ(authored["game_finished"], "0") << "the kitchen and the workshop were never played";
+    EXPECT_EQ(authored["continues_with"], "1");
     EXPECT_EQ(authored["title"], "The Pantry");
     EXPECT_EQ(authored["tip"], "The box is locked. There must be a key somewhere.");
     // Nothing the scene's files hold was refused: no script error, no resource block, and the
@@ -541,7 +543,7 @@ TEST_F(DemoPlaythrough, QuickClicksCountOnceTheSceneIsShownAndAMinimizedWindowCl
     ASSERT_EQ(closed["misses"], "2");
     const fs::path statePath = FindStateFile("Closer");
     ASSERT_FALSE(statePath.empty());
-    Brackwen::CGameState state(statePath.string());
+    Brackwen::CGameState state(statePath.string(), platform::PathMatch::Exact);
     ASSERT_TRUE(state.HasState("Kitchen.Misses"));
     EXPECT_EQ(state.GetState("Kitchen.Misses").Get(0), "2");
     ASSERT_TRUE(state.HasState("Kitchen.Time"));

@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -80,6 +83,37 @@ SRun Start(const fs::path& program, const std::vector<std::string>& arguments, c
     EXPECT_EQ(0, posix_spawn(&run.pid, program.c_str(), &files, nullptr, argv.data(), envp.data()));
     fs::current_path(previous);
     posix_spawn_file_actions_destroy(&files);
+    return run;
+}
+
+// A copy of the program run as another user, with only the environment given.
+SRun StartAs(const passwd& user, const fs::path& program, const std::vector<std::string>& environment,
+             const fs::path& workingFolder, const std::string& name)
+{
+    SRun run;
+    run.out = fs::absolute(name + ".out");
+    run.err = fs::absolute(name + ".err");
+    const int out = open(run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<std::string> words = environment;
+    std::vector<char*> env;
+    for (std::string& word : words)
+        env.push_back(word.data());
+    env.push_back(nullptr);
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    run.pid = fork();
+    if (run.pid == 0)
+    {
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(workingFolder.c_str()) != 0 || setgid(user.pw_gid) != 0 || setuid(user.pw_uid) != 0)
+            _exit(127);
+        execve(path.c_str(), argv, env.data());
+        _exit(127);
+    }
+    close(out);
+    close(err);
     return run;
 }
 
@@ -214,6 +248,8 @@ TEST_F(GameFolder, EveryDataFileComesFromTheGamesOwnFolder)
     EXPECT_EQ(0, Finish(run)) << ReadText(run.err);
     EXPECT_EQ("from the game folder 32\n", ReadText(game / "seen.txt")) << ReadText(run.err);
     EXPECT_THAT(ReadText(SaveFolder() / "app.ini"), testing::HasSubstr("; the game folder's own\n"));
+    // The window's icon is one of the game folder's files too: no complaint that it is missing.
+    EXPECT_THAT(ReadText(SaveFolder() / "app.log"), testing::Not(testing::HasSubstr("Window icon")));
 }
 
 // A start-up script that breaks off would leave a black window for ever: the program says why on
@@ -351,6 +387,41 @@ TEST_F(Program, TheGameStartsWithThePlainStartAndWithoutGlx)
     }
 }
 
+// The save folder and all the game writes in it are the player's alone, whatever the umask; a
+// save folder an earlier version made readable by everyone is made the player's alone.
+TEST_F(GameFolder, TheSaveFolderIsThePlayersAlone)
+{
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  GM:AddPlayer('Ada'); GM:SetCurrPlayer('Ada')\n"
+          "  GM:GetCurrPlayer().gameState:SetState('Step', 'seen')\n"
+          "  GM:SavePlayers()\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    const mode_t before = umask(022);
+    SRun first = Start(program, {}, game, "private");
+    EXPECT_EQ(0, Finish(first)) << ReadText(first.err);
+    // As an earlier version left it.
+    fs::permissions(SaveFolder(), fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec, fs::perm_options::add);
+    SRun second = Start(program, {}, game, "private-again");
+    umask(before);
+    EXPECT_EQ(0, Finish(second)) << ReadText(second.err);
+    EXPECT_EQ(fs::status(SaveFolder()).permissions(), fs::perms::owner_all);
+    const fs::path data = std::getenv("XDG_DATA_HOME");
+    for (const fs::path& folder : {data / "Tovrel Game Studios", data / "Tovrel Game Studios" / "Quendral - Velmarch"})
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SaveFolder()))
+    {
+        const fs::perms expected =
+            entry.is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+        EXPECT_EQ(entry.symlink_status().permissions(), expected) << entry.path();
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_GE(files, 6) << "app.ini, app.log, app.lock, Log.html, users.xml and the player's file";
+}
+
 // The save folder copied back from a drive that ignores case, its folders renamed in lower case:
 // the players, their progress and the lock are all found in it, and saving goes on there.
 TEST_F(GameFolder, ASaveFolderInAnotherCaseKeepsItsPlayers)
@@ -383,6 +454,24 @@ TEST_F(GameFolder, ASaveFolderInAnotherCaseKeepsItsPlayers)
     EXPECT_THAT(ReadText(cased / "Log.html"), testing::Not(testing::HasSubstr("cannot be locked")));
 }
 
+// Without HOME the saves were kept under /tmp, where another user who made the folders first could
+// read and replace them. The home comes from the user database instead; a user without one (as
+// "nobody", whose home does not exist) has no folder of their own, and the game says so and ends.
+TEST_F(Program, WithoutAHomeFolderOfItsOwnTheGameSaysSoAndEnds)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody || fs::exists(nobody->pw_dir))
+        GTEST_SKIP() << "runs only as the administrator, as a user without a home folder";
+    const passwd user = *nobody;
+    const fs::path data = fs::temp_directory_path() / ".local" / "share" / "Tovrel Game Studios";
+    const bool madeBefore = fs::exists(data);
+    SRun run = StartAs(user, program, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "NO_MESSAGE_BOXES=1"},
+                       program.parent_path(), "homeless");
+    EXPECT_EQ(1, Finish(run));
+    EXPECT_THAT(ReadText(run.err), testing::HasSubstr("No folder of the player's own can hold the game's saves."));
+    EXPECT_EQ(madeBefore, fs::exists(data)) << "no save folder under /tmp";
+}
+
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
 {
     // The first copy plays from a working folder without data: it finds the data beside itself,
@@ -401,9 +490,24 @@ TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
     const std::string engineLog = ReadText(SaveFolder() / "app.log");
     ASSERT_FALSE(engineLog.empty());
 
+    // Not a file made and removed again (a write test) either. The first copy goes on saving, so
+    // what is made in the folder meanwhile is told apart by name: its temporary files carry the
+    // process number of their writer.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, SaveFolder().c_str(), IN_CREATE | IN_MOVED_TO), 0);
     SRun second = Start(program, {}, here, "second");
     EXPECT_EQ(1, Finish(second));
     EXPECT_THAT(ReadText(second.err), testing::HasSubstr("already running"));
+    std::vector<std::string> made;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t size; (size = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + size; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            made.push_back(reinterpret_cast<inotify_event*>(at)->name);
+    close(watch);
+    const std::string secondsMark = ".tmp" + std::to_string(second.pid) + "-";
+    for (const std::string& name : made)
+        EXPECT_TRUE(name != "writetest.dat" && name.find(secondsMark) == std::string::npos)
+            << name << ": the second copy wrote into the save folder";
     EXPECT_EQ(engineLog, ReadText(SaveFolder() / "app.log").substr(0, engineLog.size()));
     EXPECT_EQ(1, StartsInLog(SaveFolder() / "Log.html"));
     EXPECT_EQ("", ReadText(lock));

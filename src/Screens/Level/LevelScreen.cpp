@@ -84,10 +84,10 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
 
     m_luaObject = std::make_unique<luabind::object>(Nil());
     // A script that does not compile or breaks off leaves an earlier load's function (or none):
-    // the level does not start on it.
-    CScriptErrorWatch scriptErrors;
+    // the level does not start on it. Its error was reported as it happened, with its traceback,
+    // and is not said again here.
     if (!GetScriptHost()->DoFile(scriptFile))
-        ReportNoLuaObject("", "its script \"" + scriptFile + "\" failed: " + scriptErrors.FirstError());
+        ReportNoLuaObject("", "its script \"" + scriptFile + "\" failed with the Lua error said before");
     else
     {
         CScriptErrorWatch functionErrors;
@@ -95,7 +95,7 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
         if (IsNil(*m_luaObject))
         {
             if (functionErrors.Failed())
-                ReportNoLuaObject("", "its function \"" + levelName + "\" failed: " + functionErrors.FirstError());
+                ReportNoLuaObject("", "its function \"" + levelName + "\" failed with the Lua error said before");
             else if (!GetScriptHost()->FunctionExists(levelName))
                 // The line that loads the level names it.
                 ReportNoLuaObject(ScriptPosition(), "its script \"" + scriptFile + "\" defines no function \"" +

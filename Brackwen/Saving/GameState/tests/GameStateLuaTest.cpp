@@ -1,9 +1,20 @@
 // The Lua classes "CGameState" and "CGameStateRecord" as scripts use them.
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
+#include "Brackwen/Saving/GameState/tests/ScriptSaveFolder.h"
+#include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
-using GameStateLua = ScriptFixture;
+namespace fs = std::filesystem;
+
+class GameStateLua : public ScriptFixture
+{
+protected:
+    CScriptSaveFolder saveFolder{"lua_state_saves/SE"};
+    const fs::path saves = saveFolder.GetSavePath();
+};
 
 TEST_F(GameStateLua, ScriptsSetAndReadValuesWithAndWithoutTags)
 {
@@ -28,37 +39,82 @@ TEST_F(GameStateLua, ScriptsSetAndReadValuesWithAndWithoutTags)
     EXPECT_TRUE(Bool("tagged"));
     EXPECT_FALSE(Bool("taggedAfter"));
     EXPECT_TRUE(Bool("cleared"));
-    EXPECT_EQ(String("path"), "no such file.xml");
+    EXPECT_EQ(String("path"), saveFolder.GetSavePath() + "no such file.xml");
     EXPECT_EQ(String("tag"), "Default");
     EXPECT_TRUE(Bool("own"));
 }
 
-TEST_F(GameStateLua, ScriptsSaveAndLoadStateFiles)
+// A script names its state files inside the save folder, in either separator.
+TEST_F(GameStateLua, ScriptsSaveAndLoadStateFilesInTheSaveFolder)
 {
-    const std::string path = std::string(std::getenv("ORB_TEST_TMP")) + "/lua_state.xml";
     Run("local gs = CGameState('x')\n"
         "gs:AddState('a', '1', 't')\n"
-        "gs:Save('" + path + "')\n"
+        "saved = gs:Save('data\\\\extra_state.xml')\n"
         "local other = CGameState('y')\n"
-        "loaded = other:Load('" + path + "')\n"
+        "loaded = other:Load('data/extra_state.xml')\n"
         "value = other:GetState('a', 't'):Get(0)\n"
-        "missing = other:Load('nowhere.xml')");
+        "missing = other:Load('nowhere.xml')\n"
+        "again = CGameState('data/./extra_state.xml'):HasState('a', 't')");
+    EXPECT_TRUE(Bool("saved"));
+    EXPECT_TRUE(fs::is_regular_file(saves / "data" / "extra_state.xml"));
     EXPECT_TRUE(Bool("loaded"));
     EXPECT_EQ(String("value"), "1");
     EXPECT_FALSE(Bool("missing"));
+    EXPECT_TRUE(Bool("again"));
+}
+
+// No path a script gives reaches a file outside the save folder: an absolute one, or one that
+// climbs out with "..", is refused with a warning that names the call, and nothing is read or
+// written there. A state made with such a path has no file, so no save of a player it is given
+// to can write there either.
+TEST_F(GameStateLua, APathOutOfTheSaveFolderIsRefused)
+{
+    const fs::path outside = saves.parent_path().parent_path();
+    std::ofstream(outside / "victim.xml") << "<GameState><Data><Tags><Tag Name=\"t\"><State Name=\"a\" Value=\"1\"/>"
+                                             "</Tag></Tags></Data></GameState>";
+    const std::string victim = (outside / "victim.xml").string();
+    const char* relative[] = {"../victim.xml", "data/../../victim.xml", "data\\\\..\\\\..\\\\victim.xml"};
+    std::vector<std::string> paths(std::begin(relative), std::end(relative));
+    paths.push_back(victim);
+    for (const std::string& path : paths)
+    {
+        CGameLogCapture log("lua_state_refused.html");
+        Run("local gs = CGameState('kept')\n"
+            "gs:AddState('b', '2')\n"
+            "saved = gs:Save('" + path + "')\n"
+            "loaded = gs:Load('" + path + "')\n"
+            "made = CGameState('" + path + "')\n"
+            "madePath = made:GetPath()\n"
+            "madeRead = made:HasState('a', 't')");
+        EXPECT_FALSE(Bool("saved")) << path;
+        EXPECT_FALSE(Bool("loaded")) << path;
+        EXPECT_EQ(String("madePath"), "") << path;
+        EXPECT_FALSE(Bool("madeRead")) << path;
+        const std::vector<std::string> warnings = log.Messages("Warning");
+        ASSERT_EQ(warnings.size(), 3u) << path;
+        EXPECT_NE(warnings[0].find("CGameState:Save: the path"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[1].find("CGameState:Load: the path"), std::string::npos) << warnings[1];
+        EXPECT_NE(warnings[2].find("CGameState: the path"), std::string::npos) << warnings[2];
+        EXPECT_NE(warnings[0].find(path[0] == '/' ? "it is an absolute path" : "it leads out of the save folder"),
+                  std::string::npos)
+            << warnings[0];
+    }
+    std::ifstream in(outside / "victim.xml");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("Value=\"1\""), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 2) << "SE and victim.xml";
 }
 
 // Paths no file system can hold, or that lead to what is no state file, fail the call; none
 // takes the stack (folders are made without recursion), blocks or fills the memory.
 TEST_F(GameStateLua, SavingOrLoadingWhereNoStateFileCanBeFails)
 {
-    const std::string root = std::string(std::getenv("ORB_TEST_TMP")) + "/lua_state_hostile";
-    Run("local deep = '" + root + "' .. string.rep('/d', 100000) .. '/state.xml'\n"
+    fs::create_directories(saves / "folder");
+    Run("local deep = string.rep('d/', 100000) .. 'state.xml'\n"
         "local gs = CGameState('x')\n"
         "gs:AddState('a', '1')\n"
         "deepSaved = gs:Save(deep)\n"
         "zeroLoaded = gs:Load('/dev/zero')\n"
-        "folderLoaded = gs:Load('" + root + "')\n"
+        "folderLoaded = gs:Load('folder')\n"
         "kept = gs:GetState('a'):Get(0)");
     EXPECT_FALSE(Bool("deepSaved"));
     EXPECT_FALSE(Bool("zeroLoaded"));

@@ -65,7 +65,7 @@ TEST(GameStateFile, RepeatedValuesComeBackInOrderAsOneStateElementEach)
                               "        </Tags>\n"
                               "    </Data>\n"
                               "</GameState>");
-    CGameState loaded(path);
+    CGameState loaded(path, platform::PathMatch::AnyCase);
     EXPECT_EQ(Values(loaded, "seen"), (std::vector<std::string>{"a", "b", "a"}));
     EXPECT_EQ(loaded.GetPath(), path);
 }
@@ -91,7 +91,7 @@ TEST(GameStateFile, MarkupCharactersInNamesAndValuesSurviveARoundTrip)
     CGameState state("");
     state.AddState("say \"hi\"", "<a & b>", "t'ag");
     ASSERT_TRUE(state.Save(path));
-    CGameState loaded(path);
+    CGameState loaded(path, platform::PathMatch::AnyCase);
     EXPECT_EQ(Values(loaded, "say \"hi\"", "t'ag"), std::vector<std::string>{"<a & b>"});
 }
 
@@ -105,7 +105,7 @@ TEST(GameStateFile, AnEmptyTagIsWrittenWithoutChildrenAndGoneAfterLoading)
     EXPECT_NE(ReadFile(path).find("<Tag Name=\"ghost\"/>"), std::string::npos);
     EXPECT_NE(ReadFile(path).find("<Tag Name=\"other\"/>"), std::string::npos);
 
-    CGameState loaded(path);
+    CGameState loaded(path, platform::PathMatch::AnyCase);
     loaded.AddState("kept", "1");
     ASSERT_TRUE(loaded.Save(path));
     EXPECT_EQ(ReadFile(path).find("ghost"), std::string::npos);
@@ -148,7 +148,7 @@ TEST(GameStateFile, LoadingReadsOnlyTheFirstDataAndAnyElementNames)
     WriteFile(path, "<Anything><Other/><Data><Tags><T Name=\"t\"><V Name=\"s\" Value=\"1\"/></T></Tags>"
                     "<Tags><T Name=\"t\"><V Name=\"s\" Value=\"2\"/></T></Tags></Data>"
                     "<Data><Tags><T Name=\"u\"><V Name=\"s\" Value=\"3\"/></T></Tags></Data></Anything>");
-    CGameState state(path);
+    CGameState state(path, platform::PathMatch::AnyCase);
     EXPECT_EQ(Values(state, "s", "t"), (std::vector<std::string>{"1", "2"}));
     EXPECT_FALSE(state.HasState("s", "u"));
 
@@ -213,9 +213,9 @@ TEST(GameStateValues, ClearRemovesOneTagOrEverything)
 
 TEST(GameStateValues, ACopyIsIndependentOfTheOriginal)
 {
-    CGameState original("first.xml");
+    CGameState original("first.xml", platform::PathMatch::AnyCase);
     original.AddState("a", "1");
-    CGameState copy("second.xml");
+    CGameState copy("second.xml", platform::PathMatch::AnyCase);
     copy = original;
     copy.GetState("a").AddValue("2");
     EXPECT_EQ(original.GetState("a").GetSize(), 1u);

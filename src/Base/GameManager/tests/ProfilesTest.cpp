@@ -78,7 +78,7 @@ TEST_F(ProfilesFile, NoPlayersSaveAnEmptyListThatLoadsWithTheDefaults)
     EXPECT_EQ(nullptr, loaded->GetCurrPlayer());
     EXPECT_FLOAT_EQ(0.5f, audio->GetMusicVolume());
     EXPECT_FLOAT_EQ(0.5f, audio->GetSoundVolume());
-    EXPECT_TRUE(application->IsFullScreen());
+    EXPECT_FALSE(application->IsFullScreen()) << "without a player the window stays as the settings made it";
 }
 
 // A line of the load notice as the player reads it.

@@ -61,4 +61,7 @@ Player.Start("authored.txt", function()
   Player.results.found = Player.Count("Pantry.Found")
   Player.WaitForScreen("CScore")
   Player.results.score_shown = 1
+  -- The scenes before it were never played: the game goes on with the first of them.
+  Player.results.game_finished = Progress.IsFinished() and 1 or 0
+  Player.results.continues_with = Progress.CurrentLevel()
 end)

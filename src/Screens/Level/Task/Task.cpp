@@ -6,19 +6,20 @@
 
 namespace {
 
-// Only reports: a task with a missing text still works, it just shows the key's fallback.
+// Only reports: a task with a missing text still works, it just shows the key's fallback. A
+// missing key is said by the table itself, once, in the words it says it whenever it is asked.
 void CheckLocalization(const std::string& key)
 {
     if (key.empty())
         return;
     CStringTable* table = GetStringTable();
     if (!table->Has(key))
-        ConsolePrint("ERROR: String \"" + key + "\" was not found in localization");
+        table->Get(key);
     else if (table->Get(key).empty())
+    {
         ConsolePrint("WARNING: String \"" + key + "\" has empty localization");
-    else
-        return;
-    ShowConsole();
+        ShowConsole();
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -284,8 +285,7 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
          "end\n",
          false,
          {"levels/scene.lua:3: attempt to index local 'task' (a nil value) [callback Scene]",
-          "The level \"Scene\" has no Lua object: its function \"Scene\" failed: levels/scene.lua:3: attempt to "
-          "index local 'task' (a nil value) [callback Scene]"}},
+          "The level \"Scene\" has no Lua object: its function \"Scene\" failed with the Lua error said before"}},
         {"no level function",
          "Scene = nil\nfunction Scenery(n) end\n",
          false,
@@ -402,7 +402,7 @@ TEST_F(LevelScreenTest, ALevelWhoseScriptDoesNotCompileDoesNotRunAnEarlierLoadsF
     const std::string errors = ErrorsSince(log, before);
     EXPECT_THAT(errors, testing::HasSubstr("Lua error: levels/attic.lua:44: unexpected symbol near <eof>\n"));
     EXPECT_THAT(errors, testing::HasSubstr("The level \"Attic\" has no Lua object: its script \"levels/attic.lua\" "
-                                           "failed: levels/attic.lua:44: unexpected symbol near <eof>\n"));
+                                           "failed with the Lua error said before\n"));
 }
 
 // The demo's scenes add a task for every listed object: an object listed twice is sought by the
@@ -564,6 +564,137 @@ TEST_F(LevelScreenTest, TheGuidesExamplesRun)
         level->DestroySelf();
         Frame();
     }
+}
+
+// A scene of the demo's kind (a layout handed to the demo's Level.New), written as the guide
+// writes one, with the Garden's pictures.
+const char* const DemoLayoutScene = R"(dofile("data/Scripts/Levels/Level.lua")
+local LAYOUT = {
+  folder = "data/Texture/Garden/",
+  background = "stone.png",
+  decor = { { name = "stone", x = 600, y = 400, z = 1 } },
+  items = { { name = "rose", key = "ITEM_ROSE", x = 300, y = 200, z = 1 } },
+  tool = {
+    name = "spade", file = "stone.png", x = 100, y = 500, z = 2,
+    target = "stone", reveals = "rose", tip = "TIP_SPADE",
+    before = { { name = "lid", file = "rose.png", x = 700, y = 300, z = 3 } },
+    after = {},
+  },
+  physics = {
+    gravity = 900, trigger = "stone", bodies = { "stone" }, push = { stone = { 0, -100 } },
+    edges = { { 0, 610, 1024, 610 }, { 0, 0, 0, 640 }, { 1024, 0, 1024, 640 } },
+  },
+}
+CHANGE
+function Scene(levelName)
+BODY
+end
+)";
+
+// The scene with a change made to its layout, and the body of its function.
+std::string DemoLayoutScript(const std::string& change, const std::string& body = "  return Level.New(levelName, LAYOUT)")
+{
+    std::string script = DemoLayoutScene;
+    script.replace(script.find("CHANGE"), 6, change);
+    script.replace(script.find("BODY"), 4, body);
+    return script;
+}
+
+void LevelScreenTest::UseTheDemosLevel()
+{
+    UseTheDemosPanelAndBag();
+    WriteGardenPictures();
+    for (const char* script : {"Levels/Level.lua", "Levels/LevelLayout.lua", "Progress.lua"})
+        std::filesystem::copy_file(std::string(DATA_PATH) + "/Scripts/" + script,
+                                   std::filesystem::path(std::getenv("ORB_TEST_TMP")) / "data/Scripts" / script,
+                                   std::filesystem::copy_options::overwrite_existing);
+    Run("dofile('data/Scripts/Progress.lua')");
+}
+
+// Each mistake of a layout is said before anything of the scene is built, naming the field, the
+// entry and the line of the scene's own file that hands the layout over (the documented tail call
+// too, which leaves no frame of its caller), on standard error, the console and the log.
+TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesLine)
+{
+    UseTheDemosLevel();
+    const struct
+    {
+        const char* change;  // Lua run on LAYOUT before the scene's function
+        const char* said;    // after "levels/scene.lua:LINE: "
+        const char* body = "  return Level.New(levelName, LAYOUT)";
+    } cases[] = {
+        {"LAYOUT.tool.before = nil", "tool.before must be a list of entries ({} when there are none); it is nil."},
+        {"LAYOUT.physics.bodies = { 'stnoe' }", "physics.bodies[1] names \"stnoe\", which is no entry of the layout."},
+        {"LAYOUT.physics.edges[2] = { 0, 0, 640 }",
+         "physics.edges[2] must be four numbers { x1, y1, x2, y2 }; it has 3 values."},
+        {"LAYOUT.items[1].file = 'rsoe.png'",
+         "items entry \"rose\": there is no picture \"data/Texture/Garden/rsoe.png\"."},
+        {"LAYOUT.folder = 'data/Texture/Garden'", "folder \"data/Texture/Garden\" must end in \"/\"."},
+        {"table.insert(LAYOUT.decor, { name = 'rose', x = 1, y = 2, z = 3 })",
+         "items entry \"rose\": the name \"rose\" is already the name of decor[2]; each name once in the layout."},
+        {"LAYOUT.items[1].x = '300'", "items entry \"rose\": x must be a number; it is \"300\"."},
+        {"LAYOUT.tool.target = 'stoen'", "tool.target names \"stoen\", which is no entry of the layout."},
+        {"LAYOUT.physics.push = nil",
+         "physics.push must be a table of velocities by body ({} when there are none); it is nil."},
+        {"LAYOUT.tool.before[1].name = nil", "tool.before[1] has no name (name = nil)."},
+        {"LAYOUT.physics.gravity = math.huge",
+         "physics.gravity must be a number of pixels a second squared; it is inf."},
+        // Not a tail call: the line of the call itself.
+        {"LAYOUT.intro = 3", "intro must be a string-table key (or left out); it is 3.",
+         "  local level = Level.New(levelName, LAYOUT)\n  return level"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string script = DemoLayoutScript(c.change, c.body);
+        const auto line = std::count(script.begin(), script.begin() + script.find("Level.New(levelName"), '\n') + 1;
+        WriteFile("levels/scene.lua", script);
+        const size_t errorsBefore = log.Messages("Error").size();
+        SConsoleLines console;
+        testing::internal::CaptureStderr();
+        Run("load_level('Scene', 'levels/scene.lua')");
+        level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+        ASSERT_NE(level.Get(), nullptr) << c.change;
+        const std::string standardError = testing::internal::GetCapturedStderr();
+        const std::string said = "levels/scene.lua:" + std::to_string(line) + ": " + c.said;
+        EXPECT_THAT(standardError, testing::HasSubstr(said)) << c.change;
+        EXPECT_THAT(console.lines, testing::HasSubstr(said)) << c.change;
+        EXPECT_THAT(ErrorsSince(log, errorsBefore), testing::HasSubstr(said)) << c.change;
+        EXPECT_THAT(standardError, testing::HasSubstr("Lua error: levels/scene.lua:" + std::to_string(line) + ": "))
+            << c.change << ": the first line is not the scene's";
+        Run("built = play_field:HasObject('background')");
+        EXPECT_FALSE(Bool("built")) << c.change << ": built before it was checked";
+        level->DestroySelf();
+        Frame();
+    }
+}
+
+// A body knocked out of the room (no top edge, a weak gravity) does not stay where it came to
+// rest, out of the player's reach for good, but at its last place inside, and the author hears
+// which body it was.
+TEST_F(LevelScreenTest, ABodyThatComesToRestOutsideTheRoomStaysInsideWithAWarning)
+{
+    UseTheDemosLevel();
+    const std::string script = DemoLayoutScript("LAYOUT.physics.gravity = 9.8 LAYOUT.physics.push.stone = { 0, -600 }");
+    WriteFile("levels/scene.lua", script);
+    const auto line = std::count(script.begin(), script.begin() + script.find("Level.New(levelName"), '\n') + 1;
+    const size_t warningsBefore = log.Messages("Warning").size();
+    Run("load_level('Scene', 'levels/scene.lua')");
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    ASSERT_NE(level.Get(), nullptr);
+    Frame();
+    Run("CurrentLevel:KnockDown()");
+    Frames(100);
+    Run("stone = play_field:GetObject('stone') flying = stone:GetY() < 0");
+    EXPECT_TRUE(Bool("flying")) << "over the top of the room";
+    Frames(200);
+    Run("settled = CurrentLevel.settleTime == nil x, y = stone:GetX(), stone:GetY() stone = nil");
+    EXPECT_TRUE(Bool("settled"));
+    EXPECT_NEAR(Number("x"), 600, 1);
+    EXPECT_GE(Number("y"), 0);
+    EXPECT_LT(Number("y"), 40) << "where it left the room";
+    EXPECT_THAT(EntriesSince(log, "Warning", warningsBefore),
+                testing::HasSubstr("levels/scene.lua:" + std::to_string(line) +
+                                   ": the body \"stone\" came to rest outside the room"));
 }
 
 // The guide's string table reads as the guide says: comments, keys, a line break and a quote.

@@ -136,6 +136,9 @@ protected:
     void WriteGardenPictures();
     // The demo's Common.lua, panel and bag, where the level screen and the scripts look for them.
     void UseTheDemosPanelAndBag();
+    // Those, the Garden's pictures, and the demo's Level.lua (with its layout checks) and
+    // Progress.lua, for scenes of the demo's kind.
+    void UseTheDemosLevel();
 
     // The texts of the Lua list in the global `list`, which is emptied.
     std::vector<std::string> Drain(const std::string& list)

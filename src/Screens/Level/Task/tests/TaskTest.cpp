@@ -11,6 +11,7 @@
 #include <vector>
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -52,11 +53,15 @@ TEST_F(Task, TheTextKeyIsCheckedAgainstTheStringTable)
     {
         const char* key;
         std::vector<std::string> lines;
+        int shows;
     } cases[] = {
-        {"task_vase", {}},
-        {"", {}},
-        {"abc", {"ERROR: String \"abc\" was not found in localization"}},
-        {"task_blank", {"WARNING: String \"task_blank\" has empty localization"}},
+        {"task_vase", {}, 0},
+        {"", {}, 0},
+        // A missing key is a warning in the table's words, the same as the panel's GetString
+        // would say, and only once: asked again (by a second task, or the panel), it says nothing.
+        {"abc", {"Warning: the string table has no key \"abc\"; \"$ NO STRING $abc\" is shown in its place."}, 0},
+        {"abc", {}, 0},
+        {"task_blank", {"WARNING: String \"task_blank\" has empty localization"}, 1},
     };
     for (const auto& c : cases)
     {
@@ -64,9 +69,12 @@ TEST_F(Task, TheTextKeyIsCheckedAgainstTheStringTable)
         console.shows = 0;
         CTask task(c.key);
         EXPECT_EQ(console.lines, c.lines) << "key '" << c.key << "'";
-        EXPECT_EQ(console.shows, c.lines.empty() ? 0 : 1) << "key '" << c.key << "'";
+        EXPECT_EQ(console.shows, c.shows) << "key '" << c.key << "'";
         EXPECT_EQ(task.GetTextSingular(), c.key);
     }
+    console.lines.clear();
+    GetStringTable()->Get("abc");
+    EXPECT_THAT(console.lines, IsEmpty()) << "the panel's text of the same key";
 }
 
 TEST_F(Task, AFoundObjectMovesFromLeftToInFlightUntilItsFlightEnds)
@@ -137,7 +145,7 @@ TEST_F(Task, ACopyIsIndependentAndIsNotCheckedAgain)
 
 TEST_F(Task, ScriptsBuildAndFollowATask)
 {
-    Run("task = CTask('abc')\n"
+    Run("task = CTask('task_unwritten')\n"
         "task:AddObject('vase') task:AddObject('lamp')\n"
         "task:SetActionObject('lever', true)\n"
         "task:OnObjectFound('vase')\n"
@@ -147,8 +155,8 @@ TEST_F(Task, ScriptsBuildAndFollowATask)
         "hasLamp = task:HasObject('lamp') hasVase = task:HasObject('vase')\n"
         "action = task:HasActionObject()\n");
 
-    EXPECT_THAT(console.lines, ElementsAre("ERROR: String \"abc\" was not found in localization"));
-    EXPECT_EQ(String("key"), "abc");
+    EXPECT_THAT(console.lines, ElementsAre(HasSubstr("]:2: the string table has no key \"task_unwritten\"")));
+    EXPECT_EQ(String("key"), "task_unwritten");
     EXPECT_EQ(Number("left"), 1);
     EXPECT_EQ(Number("flying"), 1);
     EXPECT_TRUE(Bool("hasLamp"));

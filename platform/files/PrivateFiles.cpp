@@ -1,0 +1,120 @@
+// The player's own folders: who may reach them, and the rules their files are opened by.
+#include "platform/files/Files.h"
+#include "platform/files/PrivateFiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::mutex& FoldersMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Each ends in "/".
+std::vector<std::string>& PrivateFolders()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// Why another user can change what `path` lists, or "".
+std::string WhyOthersCanWrite(const std::string& path, const struct stat& info)
+{
+    const bool ownGroup = info.st_gid == getegid();
+    const bool othersWrite = (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && !ownGroup);
+    // In a sticky folder only an entry's owner may rename or remove it.
+    if (othersWrite && (info.st_mode & S_ISVTX) == 0)
+        return path + " can be written by other users";
+    return std::string();
+}
+
+} // namespace
+
+std::string WhyFolderIsNotPrivate(const std::string& folder)
+{
+    const std::string native = NativePath(folder, PathMatch::Exact);
+    char real[PATH_MAX];
+    if (native.empty() || !realpath(native.c_str(), real))
+        return native + " cannot be reached (" + std::strerror(errno) + ")";
+    const std::string path = real;
+    const uid_t me = geteuid();
+    // From the root down: a folder above that another user may change lets that user put a
+    // folder of their own in place of everything below it.
+    for (size_t slash = 0; slash != std::string::npos; slash = path.find('/', slash + 1))
+    {
+        const std::string level = slash == 0 ? std::string("/") : path.substr(0, slash);
+        struct stat info;
+        if (stat(level.c_str(), &info) != 0)
+            return level + " cannot be examined (" + std::strerror(errno) + ")";
+        if (info.st_uid != me && info.st_uid != 0)
+            return level + " belongs to another user";
+        std::string why = WhyOthersCanWrite(level, info);
+        if (!why.empty())
+            return why;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0)
+    {
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        return path + " cannot be opened (" + std::strerror(error) + ")";
+    }
+    std::string why;
+    if (info.st_uid != me)
+        why = path + " belongs to another user";
+    else if ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 07700) != 0)
+        why = path + " cannot be made the player's alone (" + std::strerror(errno) + ")";
+    close(fd);
+    return why;
+}
+
+void KeepFilesPrivate(const std::string& folder)
+{
+    const std::string native = WithSlash(NativePath(folder, PathMatch::Exact));
+    std::lock_guard<std::mutex> lock(FoldersMutex());
+    for (const std::string& known : PrivateFolders())
+        if (known == native)
+            return;
+    PrivateFolders().push_back(native);
+}
+
+bool IsPrivatePath(const std::string& nativePath)
+{
+    std::lock_guard<std::mutex> lock(FoldersMutex());
+    for (const std::string& folder : PrivateFolders())
+        if (nativePath.compare(0, folder.size(), folder) == 0)
+            return true;
+    return false;
+}
+
+mode_t NewFileMode(const std::string& nativePath)
+{
+    return IsPrivatePath(nativePath) ? 0600 : 0666;
+}
+
+int PrivateOpenFlags(const std::string& nativePath)
+{
+    return IsPrivatePath(nativePath) ? O_NOFOLLOW : 0;
+}
+
+} // namespace platform
