@@ -3,7 +3,6 @@
 #include "engine/ORB_Impl.h"
 
 #include "Brackwen/Core/SystemReport.h"
-#include "platform/image/DecodeAhead.h"
 
 #include <string>
 
@@ -235,7 +234,6 @@ void ORB_Impl::Gfx_EndScene()
         return;
     }
     m_device->Present();
-    platform::image::PicturesAhead::FirstFrameShown();
 }
 
 void ORB_Impl::Gfx_Clear(std::uint32_t color)

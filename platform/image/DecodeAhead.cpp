@@ -1,5 +1,6 @@
 // Pictures decoded ahead on worker threads, taken by the Decode of the same bytes.
 #include "platform/image/DecodeAhead.h"
+#include "platform/startup/FastStart.h"
 #include "platform/system/SystemInfo.h"
 
 #include <algorithm>
@@ -45,9 +46,11 @@ namespace {
 // the other cores.
 constexpr unsigned kMostWorkers = 3;
 
-// The live batches and every picture's state, under one lock.
-std::mutex aheadMutex;
-std::condition_variable pictureDone;
+// The live batches and every picture's state, under one lock. The lock and the condition are never
+// destroyed: an exit (a script's os.exit, say) runs the destructors of the program's statics while
+// a worker may still wait on them, and destroying a condition a thread waits on blocks for ever.
+std::mutex& aheadMutex = *new std::mutex;
+std::condition_variable& pictureDone = *new std::condition_variable;
 std::vector<std::shared_ptr<PicturesAhead::Batch>> batches;
 // Set under the lock, read without it too: telling of the first frame again costs no lock.
 std::atomic<bool> firstFrameShown{false};
@@ -114,6 +117,8 @@ void StartWorkers(PicturesAhead::Batch& batch)
     {
     }
 }
+
+const bool listening = startup::ListenForFirstFrame(&PicturesAhead::FirstFrameShown);
 
 } // namespace
 

@@ -34,8 +34,8 @@ public:
     PicturesAhead(const PicturesAhead&) = delete;
     PicturesAhead& operator=(const PicturesAhead&) = delete;
 
-    // Told once the program's first frame is presented (again: nothing more
-    // happens): the batches waiting for it begin, and later ones begin at once.
+    // Hears the program's first frame presented (startup::FirstFramePresented;
+    // again: nothing more happens): the batches waiting for it begin, and later ones begin at once.
     static void FirstFrameShown();
 
     struct Batch;

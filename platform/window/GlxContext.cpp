@@ -1,6 +1,7 @@
 // GLX contexts on a display connection of their own.
 #include "platform/window/GlxContext.h"
-#include "platform/window/ExtensionList.h"
+#include "platform/system/ExtensionList.h"
+#include "platform/window/X11ErrorTrap.h"
 
 
 #include <GL/glx.h>
@@ -8,13 +9,35 @@
 namespace platform::glx {
 namespace {
 
-// Opened at the first use and kept until the program ends: the contexts made on it live as long
-// as their windows, and GLX keeps the driver's screen per connection.
+// Opened at the first use and kept while a context made on it lives (GLX keeps the driver's screen
+// per connection, and the configurations chosen on it are kept with it); closed with the last
+// context, or when no context could be made on it.
+struct SConnection
+{
+    Display* display = nullptr;
+    int contexts = 0;
+    // ChooseConfig's answers for each kind of buffers, and whether it has looked.
+    GLXFBConfig chosen[2] = {};
+    bool searched[2] = {};
+};
+
+SConnection connection;
+
 Display* Connection()
 {
-    static Display* const display = XOpenDisplay(nullptr);
-    return display;
+    if (connection.display == nullptr)
+        connection.display = XOpenDisplay(nullptr);
+    return connection.display;
 }
+
+void CloseUnusedConnection()
+{
+    if (connection.display == nullptr || connection.contexts > 0)
+        return;
+    XCloseDisplay(connection.display);
+    connection = SConnection();
+}
+
 
 int Attribute(Display* display, GLXFBConfig config, int attribute)
 {
@@ -54,17 +77,15 @@ GLXFBConfig SearchConfig(Display* display, bool depthStencil)
 
 // SearchConfig's answer, looked up once for each kind of buffers: the window's visual and its
 // context take the same (on the thread that makes windows). GLX keeps its configurations as long
-// as the connection, which is kept until the program ends.
+// as the connection.
 GLXFBConfig ChooseConfig(Display* display, bool depthStencil)
 {
-    static GLXFBConfig chosen[2] = {};
-    static bool searched[2] = {};
-    if (!searched[depthStencil])
+    if (!connection.searched[depthStencil])
     {
-        chosen[depthStencil] = SearchConfig(display, depthStencil);
-        searched[depthStencil] = true;
+        connection.chosen[depthStencil] = SearchConfig(display, depthStencil);
+        connection.searched[depthStencil] = true;
     }
-    return chosen[depthStencil];
+    return connection.chosen[depthStencil];
 }
 
 class Context : public GlContext
@@ -77,8 +98,13 @@ public:
 
     ~Context() override
     {
-        glXMakeCurrent(display_, None, nullptr);
-        glXDestroyContext(display_, context_);
+        {
+            x11::ErrorTrap trap(display_);
+            glXMakeCurrent(display_, None, nullptr);
+            glXDestroyContext(display_, context_);
+        }
+        --connection.contexts;
+        CloseUnusedConnection();
     }
 
     void SwapBuffers() override { glXSwapBuffers(display_, window_); }
@@ -117,41 +143,57 @@ unsigned long ChooseVisual(bool depthStencil)
     Display* display = Connection();
     if (display == nullptr)
         return 0;
-    int error = 0, event = 0;
-    if (!glXQueryExtension(display, &error, &event))
-        return 0;
-    const GLXFBConfig config = ChooseConfig(display, depthStencil);
-    if (config == nullptr)
-        return 0;
-    XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
-    const unsigned long id = visual != nullptr ? visual->visualid : 0;
-    if (visual != nullptr)
-        XFree(visual);
+    unsigned long id = 0;
+    {
+        x11::ErrorTrap trap(display);
+        int error = 0, event = 0;
+        const GLXFBConfig config = glXQueryExtension(display, &error, &event) ? ChooseConfig(display, depthStencil)
+                                                                               : nullptr;
+        if (XVisualInfo* visual = config != nullptr ? glXGetVisualFromFBConfig(display, config) : nullptr)
+        {
+            id = visual->visualid;
+            XFree(visual);
+        }
+        if (trap.Failed())
+            id = 0;
+    }
+    if (id == 0)
+        CloseUnusedConnection();
     return id;
 }
 
 std::unique_ptr<GlContext> CreateContext(unsigned long window, bool depthStencil, std::string& error)
 {
     Display* display = Connection();
-    const GLXFBConfig config = display != nullptr ? ChooseConfig(display, depthStencil) : nullptr;
-    if (config == nullptr)
+    std::unique_ptr<GlContext> made;
+    if (display != nullptr)
     {
-        error = "GLX has no configuration for the window";
-        return nullptr;
+        x11::ErrorTrap trap(display);
+        const GLXFBConfig config = ChooseConfig(display, depthStencil);
+        const GLXContext context =
+            config != nullptr ? glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True) : nullptr;
+        if (config == nullptr)
+            error = "GLX has no configuration for the window";
+        else if (context == nullptr || trap.Failed())
+            error = "GLX made no context";
+        else if (!glXMakeCurrent(display, window, context) || trap.Failed())
+            error = "GLX could not make the context current";
+        else
+        {
+            ++connection.contexts;
+            made = std::make_unique<Context>(display, window, context);
+        }
+        if (made == nullptr && context != nullptr)
+        {
+            glXMakeCurrent(display, None, nullptr);
+            glXDestroyContext(display, context);
+        }
     }
-    const GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
-    if (context == nullptr)
-    {
-        error = "GLX made no context";
-        return nullptr;
-    }
-    if (!glXMakeCurrent(display, window, context))
-    {
-        glXDestroyContext(display, context);
-        error = "GLX could not make the context current";
-        return nullptr;
-    }
-    return std::make_unique<Context>(display, window, context);
+    else
+        error = "no connection to the X display";
+    if (made == nullptr)
+        CloseUnusedConnection();
+    return made;
 }
 
 } // namespace platform::glx

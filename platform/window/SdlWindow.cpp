@@ -1,7 +1,9 @@
 // The window on SDL2: modes, event translation, mouse, keyboard and cursors.
 #include "platform/window/SdlWindow.h"
 
-#include "platform/window/DriverPreload.h"
+#include "platform/startup/DriverPreload.h"
+#include "platform/startup/FastStart.h"
+#include "platform/window/EglContext.h"
 #include "platform/window/GlxContext.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL_syswm.h>
 
@@ -124,6 +127,93 @@ SdlVideo::~SdlVideo()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+std::vector<OpenGlWay> OpenGlWays()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+        return {OpenGlWay::Sdl};
+    if (startup::PlainStart())
+        return {OpenGlWay::Sdl, OpenGlWay::Egl};
+    return {OpenGlWay::Glx, OpenGlWay::Sdl, OpenGlWay::Egl};
+}
+
+// The window made for the way, hidden, and its context current on the calling thread; the window
+// is null (destroyed again) where either failed, with the reason in error.
+SDL_Window* MakeWindow(OpenGlWay way, const std::string& utf8Title, int width, int height, bool depthStencil,
+                       std::unique_ptr<GlContext>& context, std::string& error)
+{
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const unsigned long glxVisual = way == OpenGlWay::Glx ? glx::ChooseVisual(depthStencil) : 0;
+    if (way == OpenGlWay::Glx)
+    {
+        if (glxVisual == 0)
+        {
+            error = "GLX cannot draw on the display";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(glxVisual).c_str());
+    }
+    else if (way == OpenGlWay::Sdl)
+    {
+        // A 2.1 context, and its depth and stencil, must be asked for before the window exists.
+        // Without them a software renderer also drops the drawing that a later opaque picture
+        // covers whole.
+        flags |= SDL_WINDOW_OPENGL;
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+    }
+    // The player (or the window manager) may give the window any size, and a high-density display
+    // its full number of pixels: the engine fits its picture to whatever drawable area it has.
+    SDL_Window* window =
+        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (way == OpenGlWay::Glx)
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+    if (window == nullptr)
+    {
+        error = std::string("can't create window: ") + SDL_GetError();
+        return nullptr;
+    }
+    context = CreateGlContext(window, way, depthStencil, error);
+    if (context == nullptr)
+    {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+} // namespace
+
+std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, OpenGlWay way, bool depthStencil, std::string& error)
+{
+    if (way != OpenGlWay::Sdl)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        {
+            error = "the window has no X window";
+            return nullptr;
+        }
+        return way == OpenGlWay::Glx ? glx::CreateContext(info.info.x11.window, depthStencil, error)
+                                     : egl::CreateContext(info.info.x11.display, info.info.x11.window, depthStencil,
+                                                          error);
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr)
+    {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<SdlGlContext>(window, context);
+}
+
 std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mode, int width, int height,
                                      bool depthStencil, std::string& error)
 {
@@ -139,39 +229,29 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     }
     // The window loads its OpenGL driver; one being loaded ahead is finished first.
     DriverPreload::WaitForLoading();
-    // On X the device's context comes through GLX on a connection of its own (GlxContext.h): the
-    // window is made without OpenGL, on a visual GLX draws on. Elsewhere SDL's OpenGL serves: a
-    // 2.1 context, and its depth and stencil, must be asked for before the window exists. Without
-    // them a software renderer also drops the drawing that a later opaque picture covers whole.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const unsigned long glxVisual =
-        driver != nullptr && std::strcmp(driver, "x11") == 0 ? glx::ChooseVisual(depthStencil) : 0;
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (glxVisual != 0)
-        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(glxVisual).c_str());
-    else
+    // The window comes with its context: a driver that refuses one way of OpenGL is found out
+    // here, while the window can still be made again for the next way.
+    SDL_Window* handle = nullptr;
+    std::unique_ptr<GlContext> context;
+    OpenGlWay made = OpenGlWay::Sdl;
+    std::string refused;
+    for (const OpenGlWay way : OpenGlWays())
     {
-        flags |= SDL_WINDOW_OPENGL;
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthStencil ? 24 : 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthStencil ? 8 : 0);
+        std::string reason;
+        handle = MakeWindow(way, utf8Title, width, height, depthStencil, context, reason);
+        if (handle != nullptr)
+        {
+            made = way;
+            break;
+        }
+        refused += (refused.empty() ? "" : "; ") + reason;
     }
-    // The player (or the window manager) may give the window any size, and a
-    // high-density display its full number of pixels: the engine fits its
-    // picture to whatever drawable area the window has.
-    SDL_Window* handle =
-        SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (glxVisual != 0)
-        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
     if (handle == nullptr)
     {
-        error = std::string("can't create window: ") + SDL_GetError();
+        error = refused;
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindow>(handle, depthStencil, glxVisual != 0);
+    auto window = std::make_unique<SdlWindow>(handle, depthStencil, made, std::move(context));
     if (!window->SetMode(mode, width, height))
     {
         error = "the display can't show " + std::to_string(width) + " x " + std::to_string(height);
@@ -181,31 +261,16 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     return window;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, bool glx)
-    : window_(window), depthStencil_(depthStencil), glx_(glx)
+SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, OpenGlWay way, std::unique_ptr<GlContext> context)
+    : window_(window), depthStencil_(depthStencil), way_(way), context_(std::move(context))
 {
 }
 
 std::unique_ptr<GlContext> SdlWindow::CreateGlContext(std::string& error)
 {
-    if (glx_)
-    {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
-        {
-            error = "the window has no X window";
-            return nullptr;
-        }
-        return glx::CreateContext(info.info.x11.window, depthStencil_, error);
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window_);
-    if (context == nullptr)
-    {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    return std::make_unique<SdlGlContext>(window_, context);
+    if (context_ != nullptr)
+        return std::move(context_);
+    return platform::CreateGlContext(window_, way_, depthStencil_, error);
 }
 
 void SdlWindow::Show()
@@ -216,6 +281,8 @@ void SdlWindow::Show()
 
 SdlWindow::~SdlWindow()
 {
+    // Before its window: SDL lets its OpenGL library go with the last OpenGL window.
+    context_.reset();
     SDL_DestroyWindow(window_);
 }
 

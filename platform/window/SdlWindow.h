@@ -28,17 +28,37 @@ private:
     bool ok_;
 };
 
+// How a window's OpenGL is made. On X they are tried in this order (the plain start skips the
+// first); each that fails has its window destroyed, and the next makes it again. Elsewhere SDL's
+// OpenGL serves.
+enum class OpenGlWay
+{
+    // Our own GLX context on a connection of its own (GlxContext.h), on a window SDL makes without
+    // OpenGL on the visual GLX chose.
+    Glx,
+    // SDL's OpenGL: through GLX on X, through EGL elsewhere.
+    Sdl,
+    // Our own EGL context (EglContext.h), for an X server without GLX, where SDL's cannot start.
+    Egl,
+};
+
+// A context for the window made for the way, current on the calling thread; null with the reason
+// in error.
+std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, OpenGlWay way, bool depthStencil, std::string& error);
+
 class SdlWindow : public Window
 {
 public:
-    // Use CreateWindow. `glx`: the window was made for a GLX context (GlxContext.h), not SDL's.
-    SdlWindow(SDL_Window* window, bool depthStencil, bool glx);
+    // Use CreateWindow. `way`: how the window's OpenGL is made; `context`: the one made with it,
+    // handed out by the first CreateGlContext.
+    SdlWindow(SDL_Window* window, bool depthStencil, OpenGlWay way, std::unique_ptr<GlContext> context);
     ~SdlWindow() override;
 
     SDL_Window* Handle() const { return window_; }
-    // The context the window's drawing device draws with, current on the calling thread; null
-    // with the reason in error.
+    // The context the window's drawing device draws with, current on the calling thread (the
+    // window's own thread); null with the reason in error.
     std::unique_ptr<GlContext> CreateGlContext(std::string& error);
+    OpenGlWay Way() const { return way_; }
 
     bool PollEvent(WindowEvent& event) override;
     void Show() override;
@@ -77,7 +97,8 @@ private:
     SdlVideo video_;
     SDL_Window* window_;
     bool depthStencil_;
-    bool glx_;
+    OpenGlWay way_;
+    std::unique_ptr<GlContext> context_;
     WindowMode mode_ = WindowMode::Windowed;
     bool focused_ = false;
     bool minimized_ = false;

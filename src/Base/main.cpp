@@ -7,9 +7,9 @@
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/StartUp/StartUp.h"
 #include "platform/files/Files.h"
-#include "platform/system/Heap.h"
+#include "platform/startup/DriverPreload.h"
+#include "platform/startup/HeapFill.h"
 #include "platform/system/TerminationSignals.h"
-#include "platform/window/DriverPreload.h"
 
 #include <chrono>
 #include <cstdio>

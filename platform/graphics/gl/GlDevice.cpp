@@ -3,9 +3,9 @@
 #include "platform/graphics/gl/GlDevice.h"
 
 #include "platform/graphics/gl/GlTexture.h"
+#include "platform/startup/FastStart.h"
+#include "platform/system/ExtensionList.h"
 #include "platform/system/Heap.h"
-#include "platform/window/DriverPreload.h"
-#include "platform/window/ExtensionList.h"
 #include "platform/window/SdlWindow.h"
 
 #include <algorithm>
@@ -382,7 +382,7 @@ void GlDevice::Present()
     if (!firstFramePresented_)
     {
         firstFramePresented_ = true;
-        DriverPreload::FirstFramePresented();
+        startup::FirstFramePresented();
     }
 }
 

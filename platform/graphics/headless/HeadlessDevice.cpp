@@ -1,5 +1,6 @@
 // The recording device: keeps states, draws and clears as data.
 #include "platform/graphics/headless/HeadlessDevice.h"
+#include "platform/startup/FastStart.h"
 
 #include <algorithm>
 #include <new>
@@ -132,7 +133,8 @@ void HeadlessDevice::EndScene()
 void HeadlessDevice::Present()
 {
     Log("Present");
-    ++presents_;
+    if (presents_++ == 0)
+        startup::FirstFramePresented();
 }
 
 void HeadlessDevice::Clear(unsigned flags, uint32_t color, float z, uint32_t stencil)

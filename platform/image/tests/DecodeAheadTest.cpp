@@ -1,5 +1,6 @@
 // Pictures decoded ahead on worker threads and taken by the Decode of the same bytes.
 #include "platform/image/DecodeAhead.h"
+#include "platform/startup/FastStart.h"
 #include "platform/image/tests/ImageFixtures.h"
 
 #include <dirent.h>
@@ -152,7 +153,8 @@ TEST(platform_PicturesAhead, ABatchForAfterTheFirstFrameWaitsForIt)
     EXPECT_EQ(early.image.pixels[0] & 0xFF, 5u);
     EXPECT_EQ(ThreadCount(), threads);
 
-    PicturesAhead::FirstFrameShown();
+    // As the window's device tells it.
+    platform::startup::FirstFramePresented();
     EXPECT_EQ(ThreadCount(), threads + 3);
     const SOutcome later = Take(files[0]);
     ASSERT_TRUE(later.taken && later.decoded) << later.error;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 // Xvfb on a display number it picks itself, ended with the object.
@@ -12,7 +13,8 @@ public:
     static constexpr int kHeight = 600;
 
     // Returns once the server accepts clients; Name() is empty when it could not be started.
-    PrivateDisplay();
+    // `arguments`: more of the server's options ("-extension", "GLX" makes one without GLX).
+    explicit PrivateDisplay(const std::vector<std::string>& arguments = {});
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;

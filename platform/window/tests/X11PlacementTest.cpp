@@ -1,9 +1,13 @@
 // The window on a display server of its own where no window manager runs: a
 // full-screen window really covers the display, the windowed size comes back,
 // a new window shows black, not what lay beneath it, and its OpenGL context
-// draws into it and shows what it drew.
+// draws into it and shows what it drew, through GLX or, where GLX fails,
+// through SDL's OpenGL.
 #include "platform/window/SdlWindow.h"
+#include "platform/startup/FastStart.h"
+#include "platform/window/tests/GlxFaults.h"
 #include "platform/window/tests/PrivateDisplay.h"
+#include "platform/window/tests/WindowDrawing.h"
 
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
@@ -13,6 +17,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using namespace platform;
@@ -132,26 +137,79 @@ TEST_F(X11Window, TheWindowsContextDrawsAndSwapsIntoIt)
         EXPECT_FALSE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
         std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
         ASSERT_NE(context, nullptr) << error;
+        EXPECT_EQ(sdl->Way(), OpenGlWay::Glx);
         GLint depthBits = -1, stencilBits = -1;
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
         EXPECT_EQ(depthBits, depthStencil ? 24 : 0);
         EXPECT_EQ(stencilBits, depthStencil ? 8 : 0);
-        glViewport(0, 0, 320, 240);
-        glClearColor(1, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        context->SwapBuffers();
-        glFinish();
-
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(sdl->Handle(), &info));
-        XSync(info.info.x11.display, False);
-        XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 160, 120, 1, 1, AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFF0000u) << "depth and stencil " << depthStencil;
-        XDestroyImage(image);
+        EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u) << "depth and stencil " << depthStencil;
     }
+}
+
+// The program's open sockets: its connections to the X server among them.
+int OpenSockets()
+{
+    int sockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        sockets += std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0;
+    }
+    return sockets;
+}
+
+// A driver that refuses our GLX context, with a null answer or with an X error, gets the window made
+// again through SDL's OpenGL, which draws into it; the plain start goes there at once. The GLX path's
+// own connection to the server is closed again.
+TEST_F(X11Window, WhereGlxFailsOrThePlainStartIsAskedTheWindowDrawsThroughSdlsOpenGl)
+{
+    const struct
+    {
+        const char* why;
+        EGlxFault fault;
+        bool plain;
+        int contextsAsked;
+    } cases[] = {
+        {"no context", EGlxFault::NoContext, false, 1},
+        {"an X error when made current", EGlxFault::XErrorOnMakeCurrent, false, 1},
+        {"the plain start", EGlxFault::NoFault, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        glxFault = c.fault;
+        glxContextsAsked = 0;
+        if (c.plain)
+            setenv(startup::kPlainStartVariable, "1", 1);
+        const int socketsBefore = OpenSockets();
+        {
+            std::string error;
+            auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+            ASSERT_NE(window, nullptr) << error;
+            auto* sdl = static_cast<SdlWindow*>(window.get());
+            EXPECT_EQ(sdl->Way(), OpenGlWay::Sdl);
+            EXPECT_TRUE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
+            EXPECT_EQ(glxContextsAsked, c.contextsAsked);
+            EXPECT_EQ(OpenSockets(), socketsBefore) << "the GLX connection is left open";
+            window->Show();
+            std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
+            ASSERT_NE(context, nullptr) << error;
+            EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u);
+        }
+        unsetenv(startup::kPlainStartVariable);
+        glxFault = EGlxFault::NoFault;
+    }
+    // Drawing through GLX again, its connection is closed with the window's context.
+    const int socketsBefore = OpenSockets();
+    {
+        std::string error;
+        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+        ASSERT_NE(window, nullptr) << error;
+        EXPECT_EQ(static_cast<SdlWindow*>(window.get())->Way(), OpenGlWay::Glx);
+        EXPECT_EQ(OpenSockets(), socketsBefore + 1);
+    }
+    EXPECT_EQ(OpenSockets(), socketsBefore);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The command line, the installation folder and the report of a start that failed.
 #include "src/Base/StartUp/StartUp.h"
+#include "platform/startup/FastStart.h"
 
 #include "platform/files/Files.h"
 #include "platform/window/Desktop.h"
@@ -41,7 +42,12 @@ std::string UsageText(const std::string& programName)
            "\n"
            "  -h, --help        print this text and exit\n"
            "  --startup-time    quit as soon as the first frame is presented and print how long\n"
-           "                    the start took\n";
+           "                    the start took\n"
+           "\n"
+           "Environment:\n"
+           "  " + std::string(platform::startup::kPlainStartVariable) + "=1\n"
+           "                    start plainly: draw through SDL's OpenGL, and load or fill in\n"
+           "                    nothing ahead (no driver preload, no heap reserve)\n";
 }
 
 bool EnterInstallationFolder(const std::string& executableFolder, std::string& problem)

@@ -1,6 +1,7 @@
 // The real program started as a player starts it: its options, a start without its data, and a
 // second copy on the same save folder. Each run is a child process with its own output files.
 #include "platform/files/FileLock.h"
+#include "platform/window/tests/PrivateDisplay.h"
 
 #include <gmock/gmock.h>
 
@@ -40,8 +41,24 @@ struct SRun
     fs::path out, err;
 };
 
+// The environment the program is started with: the test's own, with `changes` ("NAME=value")
+// put in place of the variables they name.
+std::vector<std::string> Environment(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> result;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(changes.begin(), changes.end(), [&](const std::string& c) { return c.rfind(name, 0) == 0; }))
+            result.push_back(entry);
+    }
+    result.insert(result.end(), changes.begin(), changes.end());
+    return result;
+}
+
 SRun Start(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
-           const std::string& name)
+           const std::string& name, const std::vector<std::string>& environmentChanges = {})
 {
     SRun run;
     run.out = fs::absolute(name + ".out");
@@ -56,9 +73,14 @@ SRun Start(const fs::path& program, const std::vector<std::string>& arguments, c
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = Environment(environmentChanges);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const fs::path previous = fs::current_path();
     fs::current_path(workingFolder);
-    EXPECT_EQ(0, posix_spawn(&run.pid, program.c_str(), &files, nullptr, argv.data(), environ));
+    EXPECT_EQ(0, posix_spawn(&run.pid, program.c_str(), &files, nullptr, argv.data(), envp.data()));
     fs::current_path(previous);
     posix_spawn_file_actions_destroy(&files);
     return run;
@@ -173,6 +195,7 @@ TEST_F(Program, HelpPrintsTheUsageAndAnUnknownOptionIsAnError)
     EXPECT_EQ(0, Finish(help));
     EXPECT_THAT(ReadText(help.out), testing::HasSubstr("Usage:"));
     EXPECT_THAT(ReadText(help.out), testing::HasSubstr("--startup-time"));
+    EXPECT_THAT(ReadText(help.out), testing::HasSubstr("QUENDRAL_PLAIN_START=1"));
 
     SRun unknown = Start(program, {"--fullscreen"}, here, "unknown");
     EXPECT_EQ(2, Finish(unknown));
@@ -308,6 +331,77 @@ TEST_F(GameFolder, MistakesInTheGamesDataAreSaidOnStandardErrorWithTheirFileAndL
          })
         EXPECT_THAT(said, testing::HasSubstr(text)) << said;
     EXPECT_EQ(said.find("has no key \"LAST\""), said.rfind("has no key \"LAST\"")) << "said once";
+}
+
+// The displays a game is played on here: offscreen (the tests' own), and an X server of the test's
+// own (offscreen only where Xvfb cannot be started).
+std::vector<std::vector<std::string>> Displays(const PrivateDisplay& x)
+{
+    std::vector<std::vector<std::string>> displays{{}};
+    if (!x.Name().empty())
+        displays.push_back({"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"});
+    return displays;
+}
+
+// However the game ends (a script's os.exit at any moment, before the first frame while the
+// start-up's helpers still work beside it or later; the game's own end; a failed start), it ends
+// at once with the status asked for.
+TEST_F(GameFolder, TheGameEndsAtOnceWithTheStatusAskedForWhateverEndsIt)
+{
+    const std::string original = ReadText(game / "data/Scripts/GameInit.lua");
+    const struct
+    {
+        const char* how;
+        std::string script;
+        int status;
+    } cases[] = {
+        {"os.exit in StartApplication", original + "\nfunction StartApplication() os.exit(7) end\n", 7},
+        {"os.exit at the top of the start-up script", "os.exit(7)\n" + original, 7},
+        {"os.exit three seconds into the intro",
+         original + "\nlocal start = StartApplication\n"
+                    "function StartApplication() start() GTimerDoString('os.exit(7)', 3) end\n",
+         7},
+        {"the game's own end before the first frame",
+         original + "\nfunction StartApplication() GetGameApp():PerformExit() end\n", 0},
+        {"a start-up script that fails", original + "\nfunction StartApplication() NoSuchFunction() end\n", 1},
+    };
+    const PrivateDisplay x;
+    for (const std::vector<std::string>& display : Displays(x))
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.how) + (display.empty() ? " offscreen" : " on X"));
+            Write("data/Scripts/GameInit.lua", c.script);
+            const auto started = std::chrono::steady_clock::now();
+            SRun run = Start(program, {}, game, "ending", display);
+            EXPECT_EQ(c.status, Finish(run, 30s)) << ReadText(run.err);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+        }
+}
+
+// The game reaches its first frame with the plain start (offscreen and under X) and on an X server
+// without GLX.
+TEST_F(Program, TheGameStartsWithThePlainStartAndWithoutGlx)
+{
+    const PrivateDisplay x, withoutGlx({"-extension", "GLX"});
+    if (x.Name().empty() || withoutGlx.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    const std::string plain = "QUENDRAL_PLAIN_START=1";
+    const struct
+    {
+        const char* how;
+        std::vector<std::string> environment;
+    } cases[] = {
+        {"the plain start offscreen", {plain}},
+        {"the plain start on X", {plain, "DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"}},
+        {"X without GLX", {"DISPLAY=" + withoutGlx.Name(), "SDL_VIDEODRIVER=x11"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        SRun run = Start(program, {"--startup-time"}, here, "first-frame", c.environment);
+        EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
+        EXPECT_THAT(ReadText(run.out), testing::HasSubstr("first frame presented"));
+    }
 }
 
 // The save folder and all the game writes in it are the player's alone, whatever the umask; a

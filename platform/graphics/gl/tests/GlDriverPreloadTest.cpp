@@ -1,6 +1,6 @@
 // The window and the device made while the driver's libraries are still loading on another thread.
 #include "platform/graphics/gl/tests/GlFixture.h"
-#include "platform/window/DriverPreload.h"
+#include "platform/startup/DriverPreload.h"
 
 namespace {
 

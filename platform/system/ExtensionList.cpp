@@ -1,5 +1,5 @@
 // The extension lists drivers give as one text of names separated by spaces.
-#include "platform/window/ExtensionList.h"
+#include "platform/system/ExtensionList.h"
 
 #include <cstring>
 

@@ -1,11 +1,12 @@
 // The drawing driver's libraries loaded ahead of the first window.
-#include "platform/window/DriverPreload.h"
-#include "platform/system/Heap.h"
-#include "platform/system/LibraryPages.h"
-#include "platform/window/CompilerWarmUp.h"
+#include "platform/startup/DriverPreload.h"
+#include "platform/startup/FastStart.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -17,17 +18,22 @@
 namespace platform {
 namespace {
 
-// How many preloads are still loading, for windows that wait for them; how many times a window's
-// device has presented its first frame, for preloads that hold the compiler ready until then.
-std::mutex loadingMutex;
-std::condition_variable loadingDone;
-std::condition_variable warmUpReleased;
-int loadingCount = 0;
-int firstFramesPresented = 0;
+// How many preloads are still loading, for windows (and the heap's reserve) that wait for them.
+struct SShared
+{
+    std::mutex mutex;
+    std::condition_variable loadingDone;
+    int loadingCount = 0;
+};
 
-// About what the warm-up's driver set-up and first compile take from this thread's heap (Mesa's
-// software renderer: 9 MB), filled in before it at a tenth of the cost of faulting it in.
-constexpr std::size_t kWarmUpHeap = 16 << 20;
+// Never destroyed: an exit (a script's os.exit, say) runs the destructors of the program's statics
+// while a preload's thread may still wait on them, and destroying a condition variable that a
+// thread waits on blocks for ever. That thread ends with the process.
+SShared& Shared()
+{
+    static SShared* const shared = new SShared;
+    return *shared;
+}
 
 std::string Environment(const char* name)
 {
@@ -86,12 +92,18 @@ private:
 
 } // namespace
 
+bool DriverPreload::DrawsOnX(const std::string& videoDriver, bool hasDisplay)
+{
+    // SDL takes an X display first; with none, or when told to draw offscreen or on Wayland, its
+    // OpenGL comes through EGL.
+    return videoDriver.empty() ? hasDisplay : videoDriver == "x11";
+}
+
 std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver, bool hasDisplay,
                                                   const std::string& libraryFolder, const std::string& driverPath)
 {
-    // SDL takes an X display first; with none, or when told to draw offscreen or on Wayland, its
-    // OpenGL comes through EGL. Its dummy driver draws nothing.
-    const bool x11 = videoDriver.empty() ? hasDisplay : videoDriver == "x11";
+    // SDL's dummy driver, and those this does not know, draw without OpenGL here.
+    const bool x11 = DrawsOnX(videoDriver, hasDisplay);
     const bool egl = !x11 && (videoDriver.empty() || videoDriver == "offscreen" || videoDriver == "wayland");
     if (!x11 && !egl)
         return {};
@@ -106,15 +118,66 @@ std::vector<std::string> DriverPreload::Libraries(const std::string& videoDriver
     return libraries;
 }
 
+std::vector<std::string> DriverPreload::Vendors(bool x11, const std::string& libraryFolder,
+                                                const std::vector<std::string>& eglVendorFolders)
+{
+    // What the environment names replaces what is installed.
+    const std::string named = Environment(x11 ? "__GLX_VENDOR_LIBRARY_NAME" : "__EGL_VENDOR_LIBRARY_FILENAMES");
+    if (x11 && !named.empty())
+        return {named};
+    std::vector<std::string> files;
+    if (!named.empty())
+    {
+        for (std::size_t start = 0; start <= named.size();)
+        {
+            const std::size_t end = std::min(named.find(':', start), named.size());
+            const std::string path = named.substr(start, end - start);
+            files.push_back(path.substr(path.rfind('/') + 1));
+            start = end + 1;
+        }
+    }
+    else
+    {
+        std::error_code error;
+        for (const std::string& folder : x11 ? std::vector<std::string>{libraryFolder} : eglVendorFolders)
+            for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+                 entry.increment(error))
+                files.push_back(entry->path().filename().string());
+    }
+    // GLX: libGLX_<vendor>.so.0; EGL: <order>_<vendor>.json.
+    const std::string suffix = x11 ? ".so.0" : ".json";
+    std::vector<std::string> names;
+    for (const std::string& file : files)
+    {
+        std::size_t start = std::string::npos;
+        if (x11 && file.rfind("libGLX_", 0) == 0)
+            start = std::strlen("libGLX_");
+        else if (!x11 && file.find('_') != std::string::npos)
+            start = file.find('_') + 1;
+        if (start != std::string::npos && file.size() > start + suffix.size() &&
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(file.substr(start, file.size() - suffix.size() - start));
+    }
+    return names;
+}
+
+bool DriverPreload::OnlyMesa(const std::vector<std::string>& vendors)
+{
+    // Debian's "indirect" vendor, for servers that draw themselves, is Mesa's too.
+    return !vendors.empty() && std::all_of(vendors.begin(), vendors.end(), [](const std::string& vendor) {
+        return vendor == "mesa" || vendor == "indirect";
+    });
+}
+
 DriverPreload::DriverPreload()
 {
-    {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        releasedAt_ = firstFramesPresented;
-    }
+    if (startup::PlainStart())
+        return;
     const char* display = std::getenv("DISPLAY");
-    std::vector<std::string> libraries = Libraries(Environment("SDL_VIDEODRIVER"), display && *display,
-                                                   LibraryFolder(), Environment("LIBGL_DRIVERS_PATH"));
+    const std::string videoDriver = Environment("SDL_VIDEODRIVER");
+    const bool x11 = DrawsOnX(videoDriver, display && *display);
+    std::vector<std::string> libraries =
+        Libraries(videoDriver, display && *display, LibraryFolder(), Environment("LIBGL_DRIVERS_PATH"));
     if (libraries.empty())
         return;
     // A dlopen or dlsym waits while another thread loads a library, and the driver holds the
@@ -131,22 +194,23 @@ DriverPreload::DriverPreload()
     if (SDL_Thread* first = SDL_CreateThread([](void*) { return 0; }, "preload", nullptr))
         SDL_WaitThread(first, nullptr);
     {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        ++loadingCount;
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        ++Shared().loadingCount;
     }
     const auto loaded = [] {
         {
-            const std::lock_guard<std::mutex> lock(loadingMutex);
-            --loadingCount;
+            const std::lock_guard<std::mutex> lock(Shared().mutex);
+            --Shared().loadingCount;
         }
-        loadingDone.notify_all();
+        Shared().loadingDone.notify_all();
     };
     try
     {
-        thread_ = std::thread([this, loaded, libraries = std::move(libraries)] {
-            void* egl = nullptr;
-            {
-                const LibraryPagesFiller filler;
+        thread_ = std::thread([this, loaded, x11, libraries = std::move(libraries)] {
+            // Mesa's files are loaded only where Mesa will draw: where it is the one vendor the
+            // system's OpenGL dispatch (libglvnd) can hand the window to. Another vendor's
+            // driver would leave them loaded for nothing (some tens of megabytes).
+            if (OnlyMesa(Vendors(x11, LibraryFolder(), {"/etc/glvnd/egl_vendor.d", "/usr/share/glvnd/egl_vendor.d"})))
                 for (const std::string& library : libraries)
                 {
                     // A path that is not there (another driver, another layout) is left to the window.
@@ -155,16 +219,7 @@ DriverPreload::DriverPreload()
                     if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
                         handles_.push_back(handle);
                 }
-                // EGL's front, which the warm-up of the shader compiler goes through (small: its
-                // vendor library comes in with the warm-up's display).
-                egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
-                if (egl != nullptr)
-                    handles_.push_back(egl);
-            }
             loaded();
-            if (egl != nullptr)
-                FillThreadHeap(kWarmUpHeap);
-            WarmUpCompiler(egl);
         });
     }
     catch (const std::system_error&)
@@ -174,45 +229,14 @@ DriverPreload::DriverPreload()
     }
 }
 
-bool DriverPreload::WarmUpReleased() const
-{
-    return ending_ || firstFramesPresented != releasedAt_;
-}
-
-void DriverPreload::WarmUpCompiler(void* egl)
-{
-    const CompilerWarmUp warmUp(egl, [this] {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        return WarmUpReleased();
-    });
-    if (!warmUp.Compiled())
-        return;
-    std::unique_lock<std::mutex> lock(loadingMutex);
-    warmUpReleased.wait(lock, [this] { return WarmUpReleased(); });
-}
-
-void DriverPreload::FirstFramePresented()
-{
-    {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        ++firstFramesPresented;
-    }
-    warmUpReleased.notify_all();
-}
-
 void DriverPreload::WaitForLoading()
 {
-    std::unique_lock<std::mutex> lock(loadingMutex);
-    loadingDone.wait(lock, [] { return loadingCount == 0; });
+    std::unique_lock<std::mutex> lock(Shared().mutex);
+    Shared().loadingDone.wait(lock, [] { return Shared().loadingCount == 0; });
 }
 
 DriverPreload::~DriverPreload()
 {
-    {
-        const std::lock_guard<std::mutex> lock(loadingMutex);
-        ending_ = true;
-    }
-    warmUpReleased.notify_all();
     if (thread_.joinable())
         thread_.join();
     // Only our references go: whatever the window loaded stays loaded.
