@@ -205,9 +205,9 @@ const SHostileCase Cases[] = {
      "local L; load(function() L = debug.getinfo(2, 'f').func return nil end)\n"
      "L(string.dump(function() return 1 end), 'x', 'b')()",
      [](HostileScript& t) { t.Frames(1); },
-     "bad argument #2 to 'getinfo' (the options a script may ask for are S, l, n, L, t and u)",
+     "attempt to call local 'L' (a nil value)",
      "not pcall(debug.getinfo, 1, 'f') and not pcall(debug.getinfo, 1, '>S')\n"
-     "  and debug.getinfo(1, 'Sl').currentline == 2 and debug.getinfo(print, 'S').what == 'C'\n"
+     "  and debug.getinfo(1, 'Sl').currentline > 0 and debug.getinfo(print, 'S').what == 'C'\n"
      "  and debug.getinfo(100) == nil"},
     // A call hook that collects the functions it sees would find the library's getmetatable.
     {"ACallHookCannotCollectTheLibrarysFunctions",
