@@ -37,7 +37,17 @@ CResourcePreloadManager::CResourcePreloadManager(CResourceManager& cache, unsign
 {
     if (hardwareThreads > 1)
     {
-        m_worker = std::thread(&CResourcePreloadManager::ThreadProc, this);
+        try
+        {
+            m_worker = std::thread(&CResourcePreloadManager::ThreadProc, this);
+        }
+        catch (const std::system_error& error)
+        {
+            // No thread to be had (the process's memory or thread limit): pictures are then
+            // loaded where they are asked for, as on a single processor.
+            m_orb->System_Log("The texture preloader has no worker: %s", error.what());
+            return;
+        }
         // The frame loop keeps ahead of the worker; where the system refuses to
         // raise the main thread, the lowered worker still gives way.
         platform::SetCurrentThreadPriority(platform::ThreadPriority::TimeCritical);

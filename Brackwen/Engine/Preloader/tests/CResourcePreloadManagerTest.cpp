@@ -7,9 +7,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +27,19 @@ using namespace std::chrono_literals;
 
 // Holds the first load of one file inside Texture_Load until let go; later
 // loads of the file go through.
+// The sanitizers' allocators reserve more address space than a tight limit leaves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPlainAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kPlainAllocator = false;
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+
 class LoadGate
 {
 public:
@@ -199,6 +219,40 @@ TEST_F(PreloadTest, TheGateOpensAtTheEnginesPace)
         preloader->Update(0.1f);
     EXPECT_TRUE(WaitLoaded(1));
     orb.System_SetStateInt(ORB_FPS, 0);
+}
+
+// A process that can map no thread's stack (run under a memory limit) goes on with a preloader
+// without its worker instead of ending on the worker's failed start.
+TEST_F(PreloadTest, WithoutAThreadToBeHadThePreloaderGoesOnWithoutItsWorker)
+{
+    if (!kPlainAllocator)
+        GTEST_SKIP() << "the sanitizers' allocators need more address space than the limit leaves";
+    Start(1);  // no thread of the fixture's in the child
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t bytes = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        // Stacks of threads that ended before are kept for reuse: these take them all.
+        std::vector<std::thread> holding;
+        try
+        {
+            while (holding.size() < 1000)
+                holding.emplace_back([] { pause(); });
+        }
+        catch (const std::system_error&)
+        {
+        }
+        Start(2);
+        _exit(preloader->HasWorker() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(PreloadTest, WithOneHardwareThreadNothingIsEverLoaded)
