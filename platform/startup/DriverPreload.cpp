@@ -1,11 +1,12 @@
 // The drawing driver's libraries loaded ahead of the first window.
 #include "platform/startup/DriverPreload.h"
 #include "platform/startup/FastStart.h"
+#include "platform/startup/HeapFill.h"
+#include "platform/startup/CompilerWarmUp.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -18,12 +19,15 @@
 namespace platform {
 namespace {
 
-// How many preloads are still loading, for windows (and the heap's reserve) that wait for them.
+// How many preloads are still loading, for windows that wait for them; how many times a window's
+// device has presented its first frame, for preloads that hold the compiler ready until then.
 struct SShared
 {
     std::mutex mutex;
     std::condition_variable loadingDone;
+    std::condition_variable warmUpReleased;
     int loadingCount = 0;
+    int firstFramesPresented = 0;
 };
 
 // Never destroyed: an exit (a script's os.exit, say) runs the destructors of the program's statics
@@ -34,6 +38,10 @@ SShared& Shared()
     static SShared* const shared = new SShared;
     return *shared;
 }
+
+// About what the warm-up's driver set-up and first compile take from this thread's heap (Mesa's
+// software renderer: 9 MB), filled in before it at a tenth of the cost of faulting it in.
+constexpr std::size_t kWarmUpHeap = 16 << 20;
 
 std::string Environment(const char* name)
 {
@@ -123,9 +131,10 @@ std::vector<std::string> DriverPreload::Vendors(bool x11, const std::string& lib
 {
     // What the environment names replaces what is installed.
     const std::string named = Environment(x11 ? "__GLX_VENDOR_LIBRARY_NAME" : "__EGL_VENDOR_LIBRARY_FILENAMES");
+    std::vector<std::string> names;
+    std::vector<std::string> files;
     if (x11 && !named.empty())
         return {named};
-    std::vector<std::string> files;
     if (!named.empty())
     {
         for (std::size_t start = 0; start <= named.size();)
@@ -145,18 +154,16 @@ std::vector<std::string> DriverPreload::Vendors(bool x11, const std::string& lib
                 files.push_back(entry->path().filename().string());
     }
     // GLX: libGLX_<vendor>.so.0; EGL: <order>_<vendor>.json.
+    const std::string prefix = x11 ? "libGLX_" : "_";
     const std::string suffix = x11 ? ".so.0" : ".json";
-    std::vector<std::string> names;
     for (const std::string& file : files)
     {
-        std::size_t start = std::string::npos;
-        if (x11 && file.rfind("libGLX_", 0) == 0)
-            start = std::strlen("libGLX_");
-        else if (!x11 && file.find('_') != std::string::npos)
-            start = file.find('_') + 1;
-        if (start != std::string::npos && file.size() > start + suffix.size() &&
-            file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
-            names.push_back(file.substr(start, file.size() - suffix.size() - start));
+        const std::size_t start = x11 ? (file.rfind(prefix, 0) == 0 ? prefix.size() : std::string::npos)
+                                      : (file.find('_') == std::string::npos ? std::string::npos : file.find('_') + 1);
+        if (start == std::string::npos || file.size() < start + suffix.size() + 1 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        names.push_back(file.substr(start, file.size() - suffix.size() - start));
     }
     return names;
 }
@@ -171,6 +178,10 @@ bool DriverPreload::OnlyMesa(const std::vector<std::string>& vendors)
 
 DriverPreload::DriverPreload()
 {
+    {
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        releasedAt_ = Shared().firstFramesPresented;
+    }
     if (startup::PlainStart())
         return;
     const char* display = std::getenv("DISPLAY");
@@ -210,16 +221,28 @@ DriverPreload::DriverPreload()
             // Mesa's files are loaded only where Mesa will draw: where it is the one vendor the
             // system's OpenGL dispatch (libglvnd) can hand the window to. Another vendor's
             // driver would leave them loaded for nothing (some tens of megabytes).
-            if (OnlyMesa(Vendors(x11, LibraryFolder(), {"/etc/glvnd/egl_vendor.d", "/usr/share/glvnd/egl_vendor.d"})))
-                for (const std::string& library : libraries)
-                {
-                    // A path that is not there (another driver, another layout) is left to the window.
-                    if (library.find('/') != std::string::npos && !IsFile(library))
-                        continue;
-                    if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
-                        handles_.push_back(handle);
-                }
+            if (!OnlyMesa(Vendors(x11, LibraryFolder(), {"/etc/glvnd/egl_vendor.d", "/usr/share/glvnd/egl_vendor.d"})))
+            {
+                loaded();
+                return;
+            }
+            for (const std::string& library : libraries)
+            {
+                // A path that is not there (another driver, another layout) is left to the window.
+                if (library.find('/') != std::string::npos && !IsFile(library))
+                    continue;
+                if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
+                    handles_.push_back(handle);
+            }
+            // EGL's front, which the warm-up of the shader compiler goes through (small: its
+            // vendor library comes in with the warm-up's display).
+            void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+            if (egl != nullptr)
+                handles_.push_back(egl);
             loaded();
+            if (egl != nullptr)
+                FillThreadHeap(kWarmUpHeap);
+            WarmUpCompiler(egl);
         });
     }
     catch (const std::system_error&)
@@ -229,6 +252,36 @@ DriverPreload::DriverPreload()
     }
 }
 
+bool DriverPreload::WarmUpReleased() const
+{
+    return ending_ || Shared().firstFramesPresented != releasedAt_;
+}
+
+void DriverPreload::WarmUpCompiler(void* egl)
+{
+    const CompilerWarmUp warmUp(egl, [this] {
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        return WarmUpReleased();
+    });
+    if (!warmUp.Compiled())
+        return;
+    std::unique_lock<std::mutex> lock(Shared().mutex);
+    Shared().warmUpReleased.wait(lock, [this] { return WarmUpReleased(); });
+}
+
+void DriverPreload::FirstFramePresented()
+{
+    {
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        ++Shared().firstFramesPresented;
+    }
+    Shared().warmUpReleased.notify_all();
+}
+
+namespace {
+const bool listening = startup::ListenForFirstFrame(&DriverPreload::FirstFramePresented);
+} // namespace
+
 void DriverPreload::WaitForLoading()
 {
     std::unique_lock<std::mutex> lock(Shared().mutex);
@@ -237,6 +290,11 @@ void DriverPreload::WaitForLoading()
 
 DriverPreload::~DriverPreload()
 {
+    {
+        const std::lock_guard<std::mutex> lock(Shared().mutex);
+        ending_ = true;
+    }
+    Shared().warmUpReleased.notify_all();
     if (thread_.joinable())
         thread_.join();
     // Only our references go: whatever the window loaded stays loaded.

@@ -15,8 +15,10 @@ namespace platform {
 // window. Loaded here first, they are found loaded when the window asks for
 // them. A window opened sooner waits for the rest of the loading (it would
 // wait for the loader's lock anyway), so the driver is used only once it is
-// whole. The destructor waits for the thread; the libraries stay loaded while
-// anything else still uses them.
+// whole. Once loaded, the thread readies the driver's shader compiler for the
+// window's first shaders (CompilerWarmUp) and holds it ready until the window
+// has presented its first frame. The destructor waits for the thread; the
+// libraries stay loaded while anything else still uses them.
 class DriverPreload
 {
 public:
@@ -27,6 +29,14 @@ public:
 
     // Returns once no preload is loading (at once where none was started).
     static void WaitForLoading();
+    // Hears the first frame presented (startup::FirstFramePresented): the preloads let go of the contexts that held the shader compiler
+    // ready for it (see CompilerWarmUp). Letting go ends the renderer's threads
+    // and frees their memory, tens of milliseconds on the preload's thread
+    // that hold the locks of the program's thread stacks and memory map; done
+    // as soon as the window's first shaders were compiled, the start-up's own
+    // thread creations and allocations waited for them on the way to the
+    // first frame.
+    static void FirstFramePresented();
 
     // The files the driver of this session would load, in loading order;
     // none where no drawing driver is used. For the video driver SDL is told
@@ -48,6 +58,17 @@ public:
     static bool OnlyMesa(const std::vector<std::string>& vendors);
 
 private:
+    // On the thread, once the driver is loaded: readies the shader compiler
+    // and holds it ready until the window's first frame is presented or this
+    // preload ends.
+    void WarmUpCompiler(void* egl);
+    // Under the loading lock.
+    bool WarmUpReleased() const;
+
+    // Under the loading lock: the count of first frames this preload was
+    // made after, and whether it is ending.
+    int releasedAt_ = 0;
+    bool ending_ = false;
     // Written by the thread only, read after it has been joined.
     std::vector<void*> handles_;
     std::thread thread_;

@@ -1,7 +1,7 @@
 // How the program reaches its first frame sooner, step by step, and the switch that turns it off.
 //
-// Between main and its first frame the main thread would wait for the drawing driver's loading and
-// for page faults on fresh heap memory. These pieces take that work off the main thread; each is
+// Between main and its first frame the main thread would wait for the drawing driver's loading,
+// for the shader compiler's first use and for page faults on fresh heap memory. These pieces take that work off the main thread; each is
 // kept because its figure pays (below). In the order they run:
 //
 // 1. DriverPreload, made at the top of main: loads the drawing driver on a thread of its own while
@@ -15,6 +15,11 @@
 //      loads Mesa's vendor library (libGLX_mesa.so.0 under X, libEGL_mesa.so.0 otherwise) and its
 //      DRI driver file (dri/swrast_dri.so: Mesa 22.3 builds every DRI driver into one file, which
 //      the loader then finds loaded under any of its names).
+//    - Then readies the shader compiler (CompilerWarmUp): one shader compiled in a windowless
+//      context (EGL_MESA_platform_surfaceless, EGL_KHR_no_config_context,
+//      EGL_KHR_surfaceless_context), so that Mesa's GLSL built-ins exist when the window's first
+//      shaders are compiled; held until the first frame is presented. Its thread's heap is
+//      filled in first (FillThreadHeap, MADV_POPULATE_WRITE of Linux 5.14).
 // 2. HeapReserve, made right after it: the main thread's heap grown by the start-up's share and
 //    handed back at once (kept by glibc's M_TRIM_THRESHOLD, KeepFreedHeap), then filled in on a
 //    thread of its own once the driver is loaded (MADV_POPULATE_WRITE, Linux 5.14 on; nothing is
@@ -27,7 +32,8 @@
 //    the window is made again through SDL's OpenGL, and on a server without GLX through EGL 1.5
 //    (EGL_PLATFORM_X11_KHR, EglContext.h).
 // 4. The window's device tells FirstFramePresented once it has presented its first frame: the
-//    fonts' pages, held back until then, start decoding ahead (platform/image DecodeAhead).
+//    warm-up lets its context go, and the fonts' pages, held back until then, start decoding
+//    ahead (platform/image DecodeAhead).
 //
 // Figures: the time from main to the first frame presented (quendral --startup-time) on Xvfb with
 // Mesa's software renderer, one piece turned off against the whole start-up, the two run in turn;
@@ -38,12 +44,14 @@
 //   heap reserve (2)             +7.0 ms (25/40), +2.5 ms (45/80), +4.0 ms (71/120)
 //   GLX context of our own (3)   +4.0 ms (22/40), +0.5 ms (40/80), +2.0 ms (63/120)
 //   all of them (the plain start) +19.5 ms (33/40)
-// Taken out for figures that did not pay: a shader compiler warm-up on the preload's thread, with
-// its heap filled in ahead (+3.5 ms, -1.0 ms, +1.0 ms: 120 of 240 pairs slower without it), and a
-// watcher that filled in the pages the loader relocates (-2.5 ms: faster without it in 23 of 40).
+// The shader compiler's warm-up (1) gave +3.5, -1.0 and +1.0 ms there, where the compiler's
+// threads competed with the other builds; on the same machine quiet, the start without it took
+// 4.1 ms longer (medians of 30 starts in turn: 83.8 against 79.7 ms) and 5.9 ms (15 starts).
+// Taken out for a figure that did not pay: a watcher that filled in the pages the loader
+// relocates (-2.5 ms: faster without it in 23 of 40).
 //
 // The switch: with the environment variable QUENDRAL_PLAIN_START=1 none of this runs: no preload,
-// no heap reserve, and the window draws through SDL's OpenGL. It is the way out on a driver that
+// no warm-up, no heap reserve, and the window draws through SDL's OpenGL. It is the way out on a driver that
 // any of these steps upsets, and the way to measure them.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The start-up's heap filled in ahead, on a thread of its own.
+// The start-up's heap filled in ahead: a reserve on a thread of its own, and a thread's own heap.
 #include "platform/startup/HeapFill.h"
 #include "platform/startup/FastStart.h"
 #include "platform/system/Heap.h"
@@ -73,6 +73,13 @@ HeapReserve::~HeapReserve()
 {
     if (thread_.joinable())
         thread_.join();
+}
+
+void FillThreadHeap(std::size_t bytes)
+{
+    if (startup::PlainStart())
+        return;
+    FillIn(TakeAndHandBack(bytes));
 }
 
 } // namespace platform

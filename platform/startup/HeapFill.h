@@ -27,4 +27,9 @@ private:
     std::thread thread_;
 };
 
+// The same for the calling thread's own heap (each thread that allocates gets
+// an arena of its own), filled in at once on that thread: for a thread whose
+// first work allocates much, such as setting a drawing driver up.
+void FillThreadHeap(std::size_t bytes);
+
 } // namespace platform

@@ -1,12 +1,14 @@
-// Which driver libraries are loaded ahead of the window and for which vendors, a preload that no
-// window follows, and the environment it leaves.
+// Which driver libraries are loaded ahead of the window, a preload that no window follows, the
+// environment it leaves, and the warm-up of the shader compiler.
 #include "platform/startup/DriverPreload.h"
+#include "platform/startup/CompilerWarmUp.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using platform::DriverPreload;
@@ -130,4 +132,25 @@ TEST(platform_DriverPreload, LeavesTheSessionBusVariableAsItFoundIt)
         }
     }
     unsetenv(variable);
+}
+
+// The warm-up compiles its shader in a windowless context where the driver offers one (the tests'
+// Mesa does), and does nothing once cancelled or without EGL.
+TEST(platform_CompilerWarmUp, CompilesUnlessCancelledOrWithoutEgl)
+{
+    void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(egl, nullptr) << dlerror();
+    {
+        const platform::CompilerWarmUp warmUp(egl, [] { return false; });
+        EXPECT_TRUE(warmUp.Compiled());
+    }
+    // Cancelled after the display is up: the context and the shader are not made.
+    int asked = 0;
+    {
+        const platform::CompilerWarmUp warmUp(egl, [&asked] { return ++asked > 1; });
+        EXPECT_FALSE(warmUp.Compiled());
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(platform::CompilerWarmUp(nullptr, [] { return false; }).Compiled());
+    dlclose(egl);
 }

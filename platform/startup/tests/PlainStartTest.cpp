@@ -1,10 +1,24 @@
-// The plain start, asked for in the environment, turns the start-up's helpers off.
+// The plain start: none of the start-up's helpers starts a thread, fills memory or loads a driver.
+#include "platform/startup/DriverPreload.h"
 #include "platform/startup/FastStart.h"
 #include "platform/startup/HeapFill.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+int Threads()
+{
+    int threads = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+} // namespace
 
 TEST(platform_PlainStart, IsAskedForByTheVariableSetToAnythingButEmptyOrZero)
 {
@@ -24,18 +38,22 @@ TEST(platform_PlainStart, IsAskedForByTheVariableSetToAnythingButEmptyOrZero)
     unsetenv(platform::startup::kPlainStartVariable);
 }
 
-// The heap's reserve is neither filled nor waited for.
-TEST(platform_PlainStart, FillsNoHeapAhead)
+// The preload holds its thread until the first frame or its end, and the reserve's thread waits
+// for its go: while they live, their threads are there, unless the plain start is asked for.
+TEST(platform_PlainStart, StartsNoPreloadAndNoHeapFill)
 {
     for (const bool plain : {false, true})
     {
+        SCOPED_TRACE(plain ? "plain" : "usual");
         if (plain)
             setenv(platform::startup::kPlainStartVariable, "1", 1);
-        bool waited = false;
+        const int before = Threads();
         {
-            const platform::HeapReserve reserve(1 << 20, [&waited] { waited = true; });
+            const platform::DriverPreload preload;
+            const platform::HeapReserve reserve(1 << 20, [] { platform::DriverPreload::WaitForLoading(); });
+            platform::FillThreadHeap(1 << 20);
+            EXPECT_EQ(Threads() > before, !plain);
         }
-        EXPECT_EQ(waited, !plain);
         unsetenv(platform::startup::kPlainStartVariable);
     }
 }
