@@ -1,6 +1,7 @@
 // The start-up's heap filled in ahead, on a thread of its own and only once it is told to, and a
 // thread's own heap filled in at once.
 #include "platform/startup/HeapFill.h"
+#include "platform/testing/SanitizedBuild.h"
 #include "platform/system/Heap.h"
 
 #include <algorithm>
@@ -17,17 +18,7 @@
 namespace {
 
 // The sanitizers' allocators hand a freed block of this size back to the system at once.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kGlibcHeap = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kGlibcHeap = false;
-#else
-constexpr bool kGlibcHeap = true;
-#endif
-#else
-constexpr bool kGlibcHeap = true;
-#endif
+constexpr bool kGlibcHeap = !platform::testenv::kSanitizedAllocator;
 
 long ResidentBytes()
 {

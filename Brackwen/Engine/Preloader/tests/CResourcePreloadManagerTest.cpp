@@ -4,6 +4,7 @@
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Engine/Graphics/tests/TextureTestSupport.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "platform/testing/SanitizedBuild.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -27,19 +28,6 @@ using namespace std::chrono_literals;
 
 // Holds the first load of one file inside Texture_Load until let go; later
 // loads of the file go through.
-// The sanitizers' allocators reserve more address space than a tight limit leaves.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kPlainAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kPlainAllocator = false;
-#else
-constexpr bool kPlainAllocator = true;
-#endif
-#else
-constexpr bool kPlainAllocator = true;
-#endif
-
 class LoadGate
 {
 public:
@@ -225,7 +213,7 @@ TEST_F(PreloadTest, TheGateOpensAtTheEnginesPace)
 // without its worker instead of ending on the worker's failed start.
 TEST_F(PreloadTest, WithoutAThreadToBeHadThePreloaderGoesOnWithoutItsWorker)
 {
-    if (!kPlainAllocator)
+    if (platform::testenv::kSanitizedAllocator)
         GTEST_SKIP() << "the sanitizers' allocators need more address space than the limit leaves";
     Start(1);  // no thread of the fixture's in the child
     const pid_t child = fork();
