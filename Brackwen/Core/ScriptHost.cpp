@@ -163,6 +163,25 @@ int LoadScriptFile(lua_State* L, const std::string& path, platform::ReadProblem*
     return luaL_loadbufferx(L, text.data() + start, text.size() - start, chunkName.c_str(), TextOnlyMode(mode));
 }
 
+// What a script's load, loadstring and loadfile return, as the library's do: the chunk, with the
+// value at `environment` (0 for none) as its environment, its first upvalue; or nil and the message.
+int LoadResults(lua_State* L, int status, int environment)
+{
+    if (status != LUA_OK)
+    {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    if (environment != 0)
+    {
+        lua_pushvalue(L, environment);
+        if (!lua_setupvalue(L, -2, 1))
+            lua_pop(L, 1);
+    }
+    return 1;
+}
+
 // The scripts' own loadfile and dofile read through LoadScriptFile as well, so that a script
 // naming a FIFO or a device gets an error instead of stopping the game. Without a file name
 // they would read standard input, which a game does not have: the name is required.
@@ -170,20 +189,8 @@ int ScriptLoadFile(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
     const char* mode = luaL_optstring(L, 2, nullptr);
-    const bool withEnvironment = !lua_isnone(L, 3);
-    if (LoadScriptFile(L, path, nullptr, mode) != LUA_OK)
-    {
-        lua_pushnil(L);
-        lua_insert(L, -2);
-        return 2;
-    }
-    if (withEnvironment)
-    {
-        lua_pushvalue(L, 3);
-        if (!lua_setupvalue(L, -2, 1))
-            lua_pop(L, 1);
-    }
-    return 1;
+    const int environment = lua_isnone(L, 3) ? 0 : 3;
+    return LoadResults(L, LoadScriptFile(L, path, nullptr, mode), environment);
 }
 
 int ScriptDoFile(lua_State* L)
@@ -241,7 +248,7 @@ int ScriptLoad(lua_State* L)
     size_t length = 0;
     const char* text = lua_tolstring(L, 1, &length);
     const char* mode = TextOnlyMode(luaL_optstring(L, 3, nullptr));
-    const bool withEnvironment = !lua_isnone(L, 4);
+    const int environment = lua_isnone(L, 4) ? 0 : 4;
     int status = LUA_OK;
     if (text)
         status = luaL_loadbufferx(L, text, length, luaL_optstring(L, 2, text), mode);
@@ -252,20 +259,7 @@ int ScriptLoad(lua_State* L)
         lua_settop(L, 5);
         status = lua_load(L, &ReadChunkPieces, nullptr, name, mode);
     }
-    if (status != LUA_OK)
-    {
-        lua_pushnil(L);
-        lua_insert(L, -2);
-        return 2;
-    }
-    if (withEnvironment)
-    {
-        // The environment is the chunk's first upvalue.
-        lua_pushvalue(L, 4);
-        if (!lua_setupvalue(L, -2, 1))
-            lua_pop(L, 1);
-    }
-    return 1;
+    return LoadResults(L, status, environment);
 }
 
 enum class EModuleSearch
