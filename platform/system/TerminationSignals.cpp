@@ -69,6 +69,11 @@ void Install(int signal, void (*handler)(int))
 void EndOnTerminationSignals()
 {
     Install(SIGALRM, &Backstop);
+    // A blocked mask is inherited through exec: a program started by one that blocks these
+    // signals would otherwise never hear them, nor its backstop.
+    sigset_t heard;
+    sigemptyset(&heard);
+    sigaddset(&heard, SIGALRM);
     for (const int signal : kEndingSignals)
     {
         struct sigaction current = {};
@@ -76,7 +81,9 @@ void EndOnTerminationSignals()
         if (signal == SIGHUP && current.sa_handler == SIG_IGN)
             continue;
         Install(signal, &NoteTermination);
+        sigaddset(&heard, signal);
     }
+    pthread_sigmask(SIG_UNBLOCK, &heard, nullptr);
     // Registered before the game registers its own, so that it runs after them.
     std::atexit(&EndByTheSignalAtExit);
 }

@@ -1,8 +1,10 @@
 // Pictures decoded ahead on worker threads and taken by the Decode of the same bytes.
 #include "platform/image/DecodeAhead.h"
 #include "platform/startup/FastStart.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/image/tests/ImageFixtures.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <thread>
 
@@ -146,6 +148,8 @@ TEST(platform_PicturesAhead, ABatchForAfterTheFirstFrameWaitsForIt)
     constexpr int kPictures = 40;
     const std::vector<fixtures::Bytes> files = NumberedPngs(kPictures);
     const int threads = ThreadCount();
+    // A batch's workers are as many as the processors it may run on, three at most.
+    const int workers = static_cast<int>(std::min(3u, platform::UsableProcessorCount()));
     const PicturesAhead ahead(files, PicturesAhead::EStart::AfterFirstFrame);
     EXPECT_EQ(ThreadCount(), threads);
     const SOutcome early = Take(files[5]);
@@ -155,7 +159,7 @@ TEST(platform_PicturesAhead, ABatchForAfterTheFirstFrameWaitsForIt)
 
     // As the window's device tells it.
     platform::startup::FirstFramePresented();
-    EXPECT_EQ(ThreadCount(), threads + 3);
+    EXPECT_EQ(ThreadCount(), threads + workers);
     const SOutcome later = Take(files[0]);
     ASSERT_TRUE(later.taken && later.decoded) << later.error;
     EXPECT_EQ(later.image.pixels[0] & 0xFF, 0u);
@@ -165,10 +169,10 @@ TEST(platform_PicturesAhead, ABatchForAfterTheFirstFrameWaitsForIt)
         more.push_back(NumberedPng(i));
     {
         const PicturesAhead after(more, PicturesAhead::EStart::AfterFirstFrame);
-        EXPECT_EQ(ThreadCount(), threads + 6);
+        EXPECT_EQ(ThreadCount(), threads + 2 * workers);
         const SOutcome taken = Take(more[1]);
         ASSERT_TRUE(taken.taken && taken.decoded) << taken.error;
         EXPECT_EQ(taken.image.pixels[0] & 0xFF, static_cast<uint32_t>(kPictures + 1));
     }
-    EXPECT_EQ(ThreadCount(), threads + 3) << "the ended batch's workers are gone";
+    EXPECT_EQ(ThreadCount(), threads + workers) << "the ended batch's workers are gone";
 }

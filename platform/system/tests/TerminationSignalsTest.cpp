@@ -17,12 +17,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs `body` in a child; how the child ended and how long it took.
+// Runs `body` in a child; how the child ended and how long it took. A child still running after
+// kChildLimit is killed, so that a fault fails the test instead of hanging it.
 struct SEnd
 {
     int status = 0;
     std::chrono::steady_clock::duration took{};
 };
+
+constexpr auto kChildLimit = 20s;
 
 template <class Body>
 SEnd InChild(Body body)
@@ -35,9 +38,28 @@ SEnd InChild(Body body)
         _exit(99);
     }
     SEnd end;
-    waitpid(child, &end.status, 0);
+    while (waitpid(child, &end.status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() - start > kChildLimit)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &end.status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
     end.took = std::chrono::steady_clock::now() - start;
     return end;
+}
+
+// As a program is started by a parent that blocks the signals (the mask outlives exec).
+void BlockTheSignals()
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM})
+        sigaddset(&blocked, signal);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
 }
 
 } // namespace
@@ -46,38 +68,48 @@ SEnd InChild(Body body)
 // expects of a program the signal ended.
 TEST(platform_system_TerminationSignals, EachSignalIsNotedAndTheProgramEndsByItAtExit)
 {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-    {
-        const SEnd end = InChild([signal] {
-            EndOnTerminationSignals();
-            if (TerminationRequested())
-                _exit(1);
-            std::raise(signal);
-            if (TerminationSignal() != signal)
-                _exit(2);
-            // A second signal leaves the first as the reason.
-            std::raise(signal == SIGTERM ? SIGINT : SIGTERM);
-            std::exit(TerminationSignal() == signal ? 0 : 3);
-        });
-        ASSERT_TRUE(WIFSIGNALED(end.status)) << signal << " exited with " << WEXITSTATUS(end.status);
-        EXPECT_EQ(WTERMSIG(end.status), signal);
-    }
+    for (const bool startedBlocked : {false, true})
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        {
+            SCOPED_TRACE(startedBlocked ? "started with the signals blocked" : "started with none blocked");
+            const SEnd end = InChild([signal, startedBlocked] {
+                if (startedBlocked)
+                    BlockTheSignals();
+                EndOnTerminationSignals();
+                if (TerminationRequested())
+                    _exit(1);
+                std::raise(signal);
+                if (TerminationSignal() != signal)
+                    _exit(2);
+                // A second signal leaves the first as the reason.
+                std::raise(signal == SIGTERM ? SIGINT : SIGTERM);
+                std::exit(TerminationSignal() == signal ? 0 : 3);
+            });
+            ASSERT_TRUE(WIFSIGNALED(end.status)) << signal << " exited with " << WEXITSTATUS(end.status);
+            EXPECT_EQ(WTERMSIG(end.status), signal);
+        }
 }
 
 // A program stuck where nobody reads the request (a system call that does not return, a loop in
 // the program's code) is ended by the signal's default action after the backstop's time.
 TEST(platform_system_TerminationSignals, AStuckProgramIsEndedByTheSignalAfterTheBackstop)
 {
-    const SEnd end = InChild([] {
-        EndOnTerminationSignals();
-        std::raise(SIGINT);
-        for (;;)
-            pause();
-    });
-    ASSERT_TRUE(WIFSIGNALED(end.status));
-    EXPECT_EQ(WTERMSIG(end.status), SIGINT);
-    EXPECT_GE(end.took, std::chrono::seconds(kTerminationBackstopSeconds) - 100ms);
-    EXPECT_LT(end.took, std::chrono::seconds(kTerminationBackstopSeconds) + 2s);
+    for (const bool startedBlocked : {false, true})
+    {
+        SCOPED_TRACE(startedBlocked ? "started with the signals blocked" : "started with none blocked");
+        const SEnd end = InChild([startedBlocked] {
+            if (startedBlocked)
+                BlockTheSignals();
+            EndOnTerminationSignals();
+            std::raise(SIGINT);
+            for (;;)
+                pause();
+        });
+        ASSERT_TRUE(WIFSIGNALED(end.status));
+        EXPECT_EQ(WTERMSIG(end.status), SIGINT);
+        EXPECT_GE(end.took, std::chrono::seconds(kTerminationBackstopSeconds) - 100ms);
+        EXPECT_LT(end.took, std::chrono::seconds(kTerminationBackstopSeconds) + 2s);
+    }
 }
 
 // Started under nohup, the program keeps ignoring a closed terminal.

@@ -35,6 +35,10 @@ constexpr int kNoVideo = 3, kNoQuitHandler = 4, kBoxReturned = 5;
         started = 0;
     if (write(report, &started, sizeof started) != sizeof started)
         _exit(kNoVideo);
+    // As the game's start unblocks them, whatever mask the test was started with.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("NO_MESSAGE_BOXES");

@@ -1,12 +1,12 @@
 // Starting and ending the tests' own X server.
 #include "platform/window/tests/PrivateDisplay.h"
 
+#include <chrono>
 #include <csignal>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 PrivateDisplay::PrivateDisplay(const std::vector<std::string>& arguments)
 {
@@ -21,7 +21,21 @@ PrivateDisplay::PrivateDisplay(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0)
+    sigset_t none;
+    sigemptyset(&none);
+    pid_ = fork();
+    if (pid_ == 0)
+    {
+        // The server ends with the test, however the test ends (a crash or a kill skips the
+        // destructor), so that it never keeps the test's output open; and it hears the SIGTERM
+        // that ends it, whatever mask the test was started with.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        close(fds[0]);
+        execvp("Xvfb", const_cast<char**>(argv.data()));
+        _exit(127);
+    }
+    if (pid_ < 0)
         pid_ = 0;
     close(fds[1]);
     // The server writes its display number once it accepts clients.
@@ -40,9 +54,16 @@ PrivateDisplay::PrivateDisplay(const std::vector<std::string>& arguments)
 
 PrivateDisplay::~PrivateDisplay()
 {
-    if (pid_ != 0)
+    if (pid_ == 0)
+        return;
+    kill(pid_, SIGTERM);
+    // A server that does not end on its own within a few seconds is killed.
+    for (int tries = 0; tries < 100; ++tries)
     {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
 }
