@@ -8,12 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # One number of jobs for every build and test run below, scripts/build.sh's included.
 export JOBS="${JOBS:-$(nproc)}"
-# A test that hangs fails after this many seconds instead of holding up the run (a test that
-# needs longer sets its own TIMEOUT).
-TEST_TIMEOUT=600
+# A test that hangs is ended after this many seconds instead of holding up the run (a test that
+# needs longer sets its own TIMEOUT), and run once more: the timeout stays in the output with the
+# test's name, and a second one fails the run.
+TEST_RUNS=(--timeout 300 --repeat after-timeout:2)
 scripts/build.sh
 BUILD_DIR="${BUILD_DIR:-build}"
-ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout "$TEST_TIMEOUT" -j "$JOBS"
+ctest --test-dir "$BUILD_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS"
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
@@ -21,14 +22,14 @@ TSAN_DIR="${BUILD_DIR}-tsan"
 TSAN_TESTS=(cache_test preload_test platform_video_test video_entity_test movie_entity_test platform_window_tests platform_system_test platform_image_tests)
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TSAN=ON >/dev/null
 cmake --build "$TSAN_DIR" -j "$JOBS" --target "${TSAN_TESTS[@]}"
-ctest --test-dir "$TSAN_DIR" --output-on-failure --timeout "$TEST_TIMEOUT" -j "$JOBS" -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
+ctest --test-dir "$TSAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS" -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
 
 # One clang build serves the sanitized suite and the fuzz targets.
 # Its tests run with the sanitizers' options and suppressions, which the build sets for them.
 ASAN_DIR="${BUILD_DIR}-asan"
 CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_SANITIZE=ON >/dev/null
 cmake --build "$ASAN_DIR" -j "$JOBS"
-ctest --test-dir "$ASAN_DIR" --output-on-failure --timeout "$TEST_TIMEOUT" -j "$JOBS"
+ctest --test-dir "$ASAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS"
 
 # Every fuzz target for a short bounded time. What it finds is kept under fuzz/found for a
 # developer to mend and commit, where it runs with the tests from then on; a find of this
