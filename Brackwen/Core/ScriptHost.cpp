@@ -147,9 +147,17 @@ int LoadScriptFile(lua_State* L, const std::string& path, platform::ReadProblem*
 {
     const std::string resolved = platform::ResolvePath(path);
     std::string text;
-    if (!platform::ReadWholeFile(resolved, text, platform::ReadLimit::Text, platform::PathMatch::Exact, problem))
+    platform::ReadProblem outcome = platform::ReadProblem::None;
+    if (!platform::ReadWholeFile(resolved, text, platform::ReadLimit::Text, platform::PathMatch::Exact, &outcome))
     {
-        lua_pushfstring(L, "cannot open %s: %s", resolved.c_str(), std::strerror(errno));
+        // The reader's own reason: errno alone cannot tell a folder or a file past the limit
+        // from a failed open. Only a failed open or read has a system reason worth adding.
+        std::string reason = platform::DescribeReadProblem(outcome, platform::ReadLimit::Text);
+        if (outcome == platform::ReadProblem::Unreadable)
+            reason += std::string(" (") + std::strerror(errno) + ")";
+        lua_pushfstring(L, "cannot open %s: %s", resolved.c_str(), reason.c_str());
+        if (problem)
+            *problem = outcome;
         return LUA_ERRFILE;
     }
     size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;

@@ -117,12 +117,29 @@ TEST_F(ScriptHostTest, ASyntaxErrorIsReportedWithoutTraceback)
     EXPECT_EQ(NewErrors(), (std::vector<std::string>{"<strong>Lua error:</strong> " + message}));
 }
 
-TEST_F(ScriptHostTest, AMissingFileIsReported)
+TEST_F(ScriptHostTest, AFileThatCannotBeReadIsReportedWithItsReason)
 {
-    GetScriptHost()->DoFile(Scratch() + "/absent.lua");
-    ASSERT_EQ(console.lines.size(), 1u);
-    EXPECT_NE(console.lines[0].find("cannot open"), std::string::npos);
-    ASSERT_EQ(NewErrors().size(), 1u);
+    const std::string folder = Scratch() + "/folder.lua";
+    std::filesystem::create_directories(folder);
+    // Sparse: one byte past the limit costs no disk, and the size alone refuses it.
+    const std::string large = Scratch() + "/large.lua";
+    ASSERT_TRUE(platform::WriteFileAtomically(large, "x = 1\n"));
+    std::filesystem::resize_file(large, platform::ReadLimit::Text + 1);
+    struct Case { std::string path; std::string reason; } cases[] = {
+        {Scratch() + "/absent.lua", "it is missing"},
+        {folder, "it is not a regular file"},
+        {large, "it is larger than " + std::to_string(platform::ReadLimit::Text) + " bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string message = "cannot open " + c.path + ": " + c.reason;
+        console.lines.clear();
+        EXPECT_FALSE(GetScriptHost()->DoFile(c.path));
+        EXPECT_EQ(console.lines, (std::vector<std::string>{message})) << c.path;
+        ASSERT_TRUE(GetScriptHost()->DoString("local f, e = loadfile('" + c.path + "') r = tostring(f) .. ' ' .. e"));
+        EXPECT_EQ(Global("r"), "nil " + message);
+    }
+    EXPECT_EQ(NewErrors().size(), 3u) << "one report for each DoFile";
 }
 
 TEST_F(ScriptHostTest, ACalledFunctionsErrorIsReportedWithItsTraceback)
