@@ -38,7 +38,14 @@ std::shared_ptr<Brackwen::CCursor> GameApp::MakeCursor(const std::string& name)
     cursor->smallCopy = false;
     orbResourceManager* resources = GetResourceManager();
     cursor->animation = resources ? resources->GetAnimation(name) : nullptr;
-    if (cursor->animation)
+    if (cursor->animation && !cursor->animation->GetTexture())
+    {
+        // Its picture could not be made, which the resource script's reader has said at the
+        // Texture block: without one a sprite is drawn as a white square, so the cursor draws
+        // nothing instead, as one without an animation does.
+        cursor->animation = nullptr;
+    }
+    else if (cursor->animation)
         cursor->animation->Play();
     else
     {

@@ -8,6 +8,8 @@
 #include <lua.hpp>
 #include "src/Base/GameBindings/GameTimers.h"
 #include "src/Base/GameManager/GameManager.h"
+#include "engine/Animation/orbAnimation.h"
+#include "platform/image/tests/ImageFixtures.h"
 
 #include <gmock/gmock.h>
 
@@ -33,6 +35,27 @@ focus = {}
 function AppFocusLost() focus[#focus + 1] = 'lost' end
 function AppFocusGain() focus[#focus + 1] = 'gain' end
 )";
+
+// Two cursors of a held tool, in the installation's resource script: one whose picture is there,
+// and one whose picture is missing.
+std::string CursorResources(const std::string& install)
+{
+    return "Texture HandTexture { filename = \"" + install + "/data/Texture/hand.png\" resgroup = 1 }\n"
+           "Animation CursorHand { texture = HandTexture rect = 0, 0, 16, 16 frames = 1 fps = 1 resgroup = 1 }\n"
+           "Texture KeyTexture { filename = \"" + install + "/data/Texture/cursor_key.png\" resgroup = 1 }\n"
+           "Animation CursorKey { texture = KeyTexture rect = 0, 0, 64, 64 frames = 1 fps = 1 resgroup = 1 }\n";
+}
+
+// The engine core finds a relative resource script beside the test program, not in the
+// installation the test writes: this one reads the installation's.
+class CGameAppWithResources : public CTestGameApp
+{
+public:
+    CGameAppWithResources(const std::string& save, const std::string& resourceScript) : CTestGameApp(save)
+    {
+        m_resourceScriptName = resourceScript;
+    }
+};
 
 // The engine core outlives every test: the process-wide preloader keeps a reference to it.
 CShellORB& ProcessORB()
@@ -61,8 +84,12 @@ protected:
         WriteFile("data/Scripts/Constants.lua", ConstantsScript);
         WriteFile("data/Scripts/GameInit.lua", GameInitScript);
         WriteFile("save/app.ini", "[SYSTEM]\nWindowed=1\n");
+        WriteFile("data/Resource/main.res", CursorResources(install));
+        std::filesystem::create_directories("data/Texture");
+        const fixtures::Bytes png = fixtures::MakePng(std::vector<std::uint32_t>(16 * 16, 0xFF336699), 16, 16);
+        WriteFile("data/Texture/hand.png", std::string(png.begin(), png.end()));
         ProcessORB().initiateResult = true;
-        app = new CTestGameApp(install + "/save/");
+        app = new CGameAppWithResources(install + "/save/", install + "/data/Resource/main.res");
         started = app->Init();
     }
     static void TearDownTestSuite()
@@ -169,6 +196,20 @@ TEST_F(GameAppStarted, CustomCursorsAreBuiltOnceAndDelayedOnesWaitTheirTime)
     EXPECT_EQ("CursorActive", app->GetCursor()->name);
     app->Update(1.0f);
     EXPECT_EQ("CursorActive", app->GetCursor()->name);
+}
+
+// A cursor whose picture could not be loaded draws nothing rather than a white square: its record
+// has no animation, as one the resource script lacks.
+TEST_F(GameAppStarted, ACursorWhosePictureIsMissingHasNoAnimationToDraw)
+{
+    ASSERT_TRUE(started);
+    app->SetCustomCursor("CursorHand");
+    ASSERT_NE(nullptr, app->GetCursor()->animation);
+    EXPECT_NE(0u, app->GetCursor()->animation->GetTexture());
+    app->SetCustomCursor("CursorKey");
+    EXPECT_EQ("CursorKey", app->GetCursor()->name);
+    EXPECT_EQ(nullptr, app->GetCursor()->animation);
+    app->SetCustomCursor("CursorDefault");
 }
 
 TEST_F(GameAppStarted, LosingFocusKeepsTheEngineRunningForOneSecondOfUnpausedGameTime)
