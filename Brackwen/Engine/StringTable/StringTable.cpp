@@ -83,6 +83,16 @@ void CStringTable::LoadCsv(const std::string& path)
 
 std::string CStringTable::Get(const std::string& key) const
 {
+    return Lookup(key, nullptr);
+}
+
+std::string CStringTable::Get(const std::string& key, const std::string& where) const
+{
+    return Lookup(key, &where);
+}
+
+std::string CStringTable::Lookup(const std::string& key, const std::string* where) const
+{
     if (m_engineTable)
     {
         if (const char* text = m_engineTable->GetString(key.c_str()))
@@ -101,9 +111,9 @@ std::string CStringTable::Get(const std::string& key) const
     }
     if (first)
     {
-        ReportAuthorMistake(SaidAt(ScriptPosition(), "the string table " + (m_path.empty() ? std::string() : m_path + " ") +
-                                                         "has no key \"" + key + "\"; \"" + kMissing + key +
-                                                         "\" is shown in its place."),
+        ReportAuthorMistake(SaidAt(where ? *where : ScriptPosition(),
+                                   "the string table " + (m_path.empty() ? std::string() : m_path + " ") +
+                                       "has no key \"" + key + "\"; \"" + kMissing + key + "\" is shown in its place."),
                             true);
     }
     return kMissing + key;

@@ -25,12 +25,17 @@ public:
     // A missing key reads as "$ NO STRING $" followed by the key; the first time it is asked for
     // after a Load, it is reported to the author (ReportAuthorMistake) at the script line asking.
     std::string Get(const std::string& key) const;
+    // The same, a missing key said at `where` ("file:line" and what there asked for it) instead:
+    // for a script that asks on behalf of another file's line, such as a scene's layout.
+    std::string Get(const std::string& key, const std::string& where) const;
     bool Has(const std::string& key) const;
     void Set(const std::string& key, const std::string& text);
     void AddDefault(const std::string& key, const std::u16string& text);
 
 private:
     void LoadCsv(const std::string& path);
+    // Get, with the missing key said at `where`, or at the script line asking when it is null.
+    std::string Lookup(const std::string& key, const std::string* where) const;
 
     // Exactly one store is in use: the engine table after loading an engine
     // file, the map otherwise.

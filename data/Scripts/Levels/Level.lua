@@ -42,6 +42,11 @@ function Level.New(levelName, layout)
     end
     error(table.concat(mistakes, "\n"), 0)
   end
+  -- The string table says a missing key once, where it is first asked for: here, at the scene's
+  -- line, rather than at the lines of this file, the panel or the tip that ask for it later.
+  for _, text in ipairs(LevelLayout.TextKeys(layout)) do
+    GetString(text.key, where .. ": " .. text.field)
+  end
   local self = setmetatable({
     name = levelName,
     where = where,

@@ -210,3 +210,17 @@ function LevelLayout.Mistakes(layout)
   end
   return mistakes
 end
+
+-- The string-table keys of a layout without mistakes, each with the field that names it
+-- ('items entry "mug"'), so that a missing one can be said at the scene's own line.
+function LevelLayout.TextKeys(layout)
+  local keys = {}
+  if layout.intro then
+    keys[#keys + 1] = { field = "intro", key = layout.intro }
+  end
+  for _, item in ipairs(layout.items) do
+    keys[#keys + 1] = { field = string.format("items entry %q", item.name), key = item.key }
+  end
+  keys[#keys + 1] = { field = "tool.tip", key = layout.tool.tip }
+  return keys
+end

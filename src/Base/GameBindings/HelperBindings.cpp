@@ -87,6 +87,11 @@ std::string GetString(const std::string& key)
     return GetStringTable()->Get(key);
 }
 
+std::string GetStringSaidAt(const std::string& key, const std::string& where)
+{
+    return GetStringTable()->Get(key, where);
+}
+
 void SetStringTable(const std::string& path)
 {
     GetStringTable()->Load(path);
@@ -121,6 +126,7 @@ void BindHelpers(lua_State* L)
         def("ExplodeString", &ExplodeStringForScripts),
         def("MakePositionKeysBySpline", &MakePositionKeysBySplineForScripts),
         def("GetString", &GetString),
+        def("GetString", &GetStringSaidAt),
         def("SetStringTable", &SetStringTable)
     ];
 }
@@ -132,7 +138,7 @@ static bool Described = AddScriptDocs("Helpers", {
     {"ExtractFileExtention", "The file name's extension."},
     {"ExtractFileName", "The file name without its folder."},
     {"ExtractFilePath", "The folder of the file name."},
-    {"GetString", "The string table's text of the key."},
+    {"GetString", "The string table's text of the key; a key the table lacks is said once, at the script line asking, or at the second argument (\"file:line\" and what there asked for it) when one is given."},
     {"IsDirectory", "Whether the path is a folder."},
     {"IsFileExists", "Whether the file exists."},
     {"MakePositionKeysBySpline", "Sets position keys on the effector along the spline through four points, from a start time for a duration, in this many steps."},

@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptHostWatchdog.h"
+#include "Brackwen/Engine/StringTable/StringTable.h"
 #include "engine/StringTable/orbStringTable.h"
 #include "platform/files/Files.h"
 #include "src/Base/tests/DocBlocks.h"
@@ -685,6 +686,56 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
             << c.change << ": the first line is not the scene's";
         Run("built = play_field:HasObject('background')");
         EXPECT_FALSE(Bool("built")) << c.change << ": built before it was checked";
+        level->DestroySelf();
+        Frame();
+    }
+}
+
+// A string-table key of the layout that the table lacks is said once, at the line of the scene's
+// own file that hands the layout over, with its field and entry: not at the lines of the demo's
+// scripts (the task, the panel, the tip) that ask for it as the scene plays. The scene is built.
+TEST_F(LevelScreenTest, TheDemosMissingTextKeysAreSaidOnceWithFieldEntryAndTheScenesLine)
+{
+    UseTheDemosLevel();
+    GetStringTable()->Set("ITEM_ROSE", "Rose");
+    GetStringTable()->Set("TIP_SPADE", "A spade would do.");
+    const struct
+    {
+        const char* change;  // Lua run on LAYOUT before the scene's function
+        const char* field;   // what the key is said with, after "levels/scene.lua:LINE: "
+        const char* key;     // missing, and one per case and test: the table says a key once
+        const char* body = "  return Level.New(levelName, LAYOUT)";
+    } cases[] = {
+        {"LAYOUT.items[1].key = 'ITEM_RSOE'", "items entry \"rose\"", "ITEM_RSOE"},
+        {"LAYOUT.intro = 'INTRO_GRADEN'", "intro", "INTRO_GRADEN"},
+        {"LAYOUT.tool.tip = 'TIP_SAPDE'", "tool.tip", "TIP_SAPDE"},
+        // Not a tail call: the line of the call itself.
+        {"LAYOUT.items[1].key = 'ITEM_OSRE'", "items entry \"rose\"", "ITEM_OSRE",
+         "  local level = Level.New(levelName, LAYOUT)\n  return level"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string script = DemoLayoutScript(c.change, c.body);
+        const auto line = std::count(script.begin(), script.begin() + script.find("Level.New(levelName"), '\n') + 1;
+        WriteFile("levels/scene.lua", script);
+        const size_t warningsBefore = log.Messages("Warning").size();
+        SConsoleLines console;
+        Run("load_level('Scene', 'levels/scene.lua')");
+        level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+        ASSERT_NE(level.Get(), nullptr) << c.change;
+        Frame();
+        // The tip and the panel's list ask for their keys again as the scene plays.
+        Run("CurrentLevel:Tip(CurrentLevel.layout.tool.tip) CurrentPanel:ShowCounters() "
+            "built = play_field:HasObject('background')");
+        Frame();
+        EXPECT_TRUE(Bool("built")) << c.change;
+        const std::string noKey = std::string("has no key \"") + c.key + "\"";
+        const std::string said = "levels/scene.lua:" + std::to_string(line) + ": " + c.field + ": the string table " +
+                                 noKey + "; \"$ NO STRING $" + c.key + "\" is shown in its place.";
+        const std::string warnings = EntriesSince(log, "Warning", warningsBefore);
+        EXPECT_THAT(warnings, testing::HasSubstr(said)) << c.change;
+        EXPECT_THAT(console.lines, testing::HasSubstr(said)) << c.change;
+        EXPECT_EQ(warnings.find(noKey), warnings.rfind(noKey)) << c.change << ": said more than once";
         level->DestroySelf();
         Frame();
     }
