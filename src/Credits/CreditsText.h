@@ -1,5 +1,5 @@
 // CCreditsText: the game's credits, logos then role headings with their names, scrolling up
-// inside a clipping rectangle without end.
+// without end inside a clipping rectangle, fading in at its bottom edge and out at its top.
 #pragma once
 
 #include "Brackwen/Engine/Animation/CAnimation.h"
@@ -16,7 +16,9 @@ public:
     CCreditsText();
     ~CCreditsText() override;
 
-    // Clips to the rectangle and centres everything in it; the credits start at its bottom edge.
+    // Clips to the rectangle, fades the credits in and out over a band inside its bottom and top
+    // edges and centres everything in it. The credits start with their first heading on its
+    // bottom edge and the logos above it.
     void SetRect(float x, float y, float width, float height);
 
     void Update(float dt) override;
@@ -26,6 +28,9 @@ public:
     float GetScrollPosition() const { return m_scrollPosition; }
 
 private:
+    // How far below the maker logo's centre the first heading stands.
+    float FirstHeadingOffset(bool edition) const;
+
     float m_scrollSpeed = 30.0f;
     float m_scrollPosition = 0.0f;
     float m_scrollLength = 3600.0f;
