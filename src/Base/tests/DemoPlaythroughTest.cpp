@@ -334,7 +334,7 @@ protected:
         fs::remove_all("data");
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
-        for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "hostile_exit.txt", "kitchen.bmp",
+        for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "hostile_exit.txt", "kitchen.bmp", "credits.bmp",
                                  "kitchen_again.bmp", "resized.bmp", "closed.txt",
                                  "deleted.txt", "asked.txt", "burst.txt"})
             fs::remove(left);
@@ -357,6 +357,17 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     EXPECT_EQ(first["fast_clicks_found"], "0");
     EXPECT_EQ(first["fast_clicks_misses"], "0");
     EXPECT_EQ(first["credits_shown"], "1");
+    // Two seconds into the credits their first heading reads in its pale yellow inside their
+    // frame (x 212 to 812, y 230 to 630), not hidden below the logos.
+    const auto credits = Load("credits.bmp");
+    ASSERT_EQ(credits.width, 1024);
+    int headingPixels = 0;
+    for (int y = 230; y < 630; ++y)
+        for (int x = 212; x < 812; ++x) {
+            const std::uint32_t pixel = credits.pixels[static_cast<std::size_t>(y) * credits.width + x];
+            headingPixels += Channel(pixel, 16) > 220 && Channel(pixel, 8) > 220 && Channel(pixel, 0) < 190;
+        }
+    EXPECT_GT(headingPixels, 50);
     EXPECT_EQ(first["message_above"], "1") << "a message over the options is drawn above them";
     // (The player then closes the message and the options with one Escape each, or stops early.)
     // Clicks on the Menu button, Escape and a double click's second click (a fast one on the

@@ -21,6 +21,8 @@ Player.Start("first.txt", function()
   Player.Click(512, 560)  -- Credits
   Player.WaitForScreen("CCredits")
   Player.results.credits_shown = TestCountCredits()
+  Player.Wait(0.8)  -- two seconds into the credits
+  TestSnapshot("credits.bmp")
   Player.Click(512, 690)  -- Back
   Player.WaitForScreen("CMainMenu")
   Player.WaitFor("the credits to go with their screen", function() return TestCountCredits() == 0 end, 5)
