@@ -98,8 +98,9 @@ float CCreditsText::FirstHeadingOffset(bool edition) const
 void CCreditsText::Update(float dt)
 {
     m_scrollPosition -= m_scrollSpeed * dt;
-    // The maker logo comes in again with its top edge on the rectangle's bottom edge.
-    if (m_scrollPosition < m_y - m_scrollLength)
+    // Once their end has left the top, the maker logo comes in again with its top edge on the
+    // rectangle's bottom edge.
+    if (m_scrollPosition + m_length < m_y)
         m_scrollPosition = m_y + m_height + m_makerLogo->GetHeight() * 0.5f;
 }
 
@@ -159,6 +160,7 @@ void CCreditsText::Render()
         font->SetSpacing(savedSpacing);
         font->SetScale(savedScale);
     }
+    m_length = cursor - m_scrollPosition;
     EndClipping();
 }
 

@@ -33,7 +33,9 @@ private:
 
     float m_scrollSpeed = 30.0f;
     float m_scrollPosition = 0.0f;
-    float m_scrollLength = 3600.0f;
+    // How far below the maker logo's centre the credits end, as last drawn (their lines' spacing
+    // depends on the font): they start over once that end has left the rectangle's top.
+    float m_length = 3600.0f;
     float m_x = 0.0f, m_y = 0.0f, m_width = 0.0f, m_height = 0.0f;
     std::unique_ptr<Brackwen::CAnimation> m_gameLogo;
     std::unique_ptr<Brackwen::CAnimation> m_makerLogo;

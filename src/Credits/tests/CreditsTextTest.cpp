@@ -168,18 +168,30 @@ protected:
     }
 };
 
-TEST_F(CreditsTextTest, ScrollsUpThirtyPixelsASecondAndStartsOverBelowTheRectangle)
+TEST_F(CreditsTextTest, ScrollsUpThirtyPixelsASecondAndStartsOverOnceTheirLastLineHasLeft)
 {
     CCreditsText& credits = MakeCredits(320.0f);
     EXPECT_FLOAT_EQ(500.0f, credits.GetScrollPosition()) << "the first heading on the bottom edge, 20 lower";
     credits.Update(0.1f);
     EXPECT_FLOAT_EQ(497.0f, credits.GetScrollPosition());
 
-    credits.SetRect(100.0f, 200.0f, 400.0f, 320.0f);
-    credits.Update(130.0f);  // exactly 3600 above the top: not yet past it
-    EXPECT_FLOAT_EQ(-3400.0f, credits.GetScrollPosition());
-    credits.Update(0.1f);
+    // Drawn frame by frame until they start over: the rectangle is never empty for long, not even
+    // between the last line of one pass and the logos of the next.
+    int framesDrawingNothing = 0, longestEmptyRun = 0;
+    float seconds = 0.0f;
+    for (float before = credits.GetScrollPosition(); seconds < 200.0f; before = credits.GetScrollPosition())
+    {
+        const bool drewNothing = DrawQuads(credits).empty();
+        framesDrawingNothing = drewNothing ? framesDrawingNothing + 1 : 0;
+        longestEmptyRun = std::max(longestEmptyRun, framesDrawingNothing);
+        credits.Update(0.1f);
+        seconds += 0.1f;
+        if (credits.GetScrollPosition() > before)
+            break;
+    }
+    EXPECT_LT(seconds, 200.0f) << "they started over";
     EXPECT_FLOAT_EQ(530.0f, credits.GetScrollPosition()) << "the maker logo's top edge on the bottom edge";
+    EXPECT_LE(longestEmptyRun, 10) << "a second at most with nothing in view";
     credits.Update(0.1f);
     EXPECT_FLOAT_EQ(527.0f, credits.GetScrollPosition());
 }
