@@ -262,7 +262,7 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
 }
 
 SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, OpenGlWay way, std::unique_ptr<GlContext> context)
-    : window_(window), depthStencil_(depthStencil), way_(way), context_(std::move(context))
+    : window_(window), watch_(window), depthStencil_(depthStencil), way_(way), context_(std::move(context))
 {
 }
 
@@ -283,7 +283,7 @@ SdlWindow::~SdlWindow()
 {
     // Before its window: SDL lets its OpenGL library go with the last OpenGL window.
     context_.reset();
-    SDL_DestroyWindow(window_);
+    watch_.DestroyWindow(window_);
 }
 
 bool SdlWindow::PollEvent(WindowEvent& event)
@@ -318,6 +318,12 @@ bool SdlWindow::Translate(const SDL_Event& sdl, WindowEvent& event)
     switch (sdl.type)
     {
     case SDL_QUIT:
+        event.type = WindowEventType::Close;
+        return true;
+    case SDL_SYSWMEVENT:
+        // Another client destroyed the window: the game ends as it does when the window is closed.
+        if (!watch_.TellsEnd(sdl))
+            return false;
         event.type = WindowEventType::Close;
         return true;
     case SDL_WINDOWEVENT:

@@ -4,6 +4,7 @@
 
 #include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
+#include "platform/window/X11WindowWatch.h"
 
 #include <deque>
 #include <memory>
@@ -96,6 +97,7 @@ private:
 
     SdlVideo video_;
     SDL_Window* window_;
+    x11::WindowWatch watch_;
     bool depthStencil_;
     OpenGlWay way_;
     std::unique_ptr<GlContext> context_;

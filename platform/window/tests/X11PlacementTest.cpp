@@ -2,7 +2,7 @@
 // full-screen window really covers the display, the windowed size comes back,
 // a new window shows black, not what lay beneath it, and its OpenGL context
 // draws into it and shows what it drew, through GLX or, where GLX fails,
-// through SDL's OpenGL.
+// through SDL's OpenGL; a window that another client destroys is told as a close.
 #include "platform/window/SdlWindow.h"
 #include "platform/startup/FastStart.h"
 #include "platform/window/tests/GlxFaults.h"
@@ -16,9 +16,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using namespace platform;
 
@@ -45,6 +47,46 @@ SDL_Rect ServerGeometry(SDL_Window* window)
         rect.h = attributes.height;
     }
     return rect;
+}
+
+::Window XWindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+}
+
+Display* XDisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display : nullptr;
+}
+
+// What xdotool windowclose does: XDestroyWindow from a connection of another client.
+void DestroyFromAnotherClient(::Window window)
+{
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, window);
+    XCloseDisplay(other);
+}
+
+// Polls the window's events, presenting a frame through the context between polls as the game
+// does, until it reports a close or five seconds have passed.
+bool ReportsClose(platform::Window& window, GlContext& context)
+{
+    for (int frame = 0; frame < 500; ++frame)
+    {
+        WindowEvent event;
+        while (window.PollEvent(event))
+            if (event.type == WindowEventType::Close)
+                return true;
+        glClear(GL_COLOR_BUFFER_BIT);
+        context.SwapBuffers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // The tests share one server: SDL's video, once started, stays connected to it until the program ends.
@@ -210,6 +252,119 @@ TEST_F(X11Window, WhereGlxFailsOrThePlainStartIsAskedTheWindowDrawsThroughSdlsOp
         EXPECT_EQ(OpenSockets(), socketsBefore + 1);
     }
     EXPECT_EQ(OpenSockets(), socketsBefore);
+}
+
+// The requests that still name a window another client destroyed fail with X errors (SDL's handling
+// of the events queued for it, the frames presented through its context, its own destruction), and
+// Xlib's own handler would end the program at the first. The program goes on, the window reports
+// a close, and destroying it ends, though no unmap ever comes for it.
+TEST_F(X11Window, AWindowThatAnotherClientDestroysReportsAClose)
+{
+    const struct
+    {
+        const char* why;
+        bool shown;
+        bool plain;
+        // A ConfigureNotify waits in SDL's queue as the window goes: SDL asks about the window's
+        // parent in vain, and then uses the parent the failed answer did not set.
+        bool resized;
+    } cases[] = {
+        {"shown, drawn through GLX", true, false, false},
+        {"resized as it goes", true, false, true},
+        {"never shown", false, false, false},
+        {"shown, drawn through SDL's OpenGL", true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        if (c.plain)
+            setenv(startup::kPlainStartVariable, "1", 1);
+        std::string error;
+        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+        ASSERT_NE(window, nullptr) << error;
+        auto* sdl = static_cast<SdlWindow*>(window.get());
+        EXPECT_EQ(sdl->Way(), c.plain ? OpenGlWay::Sdl : OpenGlWay::Glx);
+        if (c.shown)
+            window->Show();
+        std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
+        ASSERT_NE(context, nullptr) << error;
+        if (c.shown)
+        {
+            EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u);
+        }
+        if (c.resized)
+        {
+            ASSERT_TRUE(window->SetMode(WindowMode::Windowed, 400, 300));
+        }
+
+        DestroyFromAnotherClient(XWindowOf(sdl->Handle()));
+        EXPECT_TRUE(ReportsClose(*window, *context));
+        context.reset();
+        window.reset();
+        unsetenv(startup::kPlainStartVariable);
+    }
+}
+
+int otherErrors = 0;
+int CountError(Display*, XErrorEvent*)
+{
+    ++otherErrors;
+    return 0;
+}
+
+// Counts the X errors that reach the program's own handler while it lives.
+struct SCountedErrors
+{
+    SCountedErrors() : before(XSetErrorHandler(&CountError)) { otherErrors = 0; }
+    ~SCountedErrors() { XSetErrorHandler(before); }
+    XErrorHandler before;
+};
+
+// Only the errors that the window's end explains are kept from the handler the program had.
+TEST_F(X11Window, OtherXErrorsStillReachTheHandlerThatWasThere)
+{
+    const SCountedErrors counted;
+    {
+        std::string error;
+        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+        ASSERT_NE(window, nullptr) << error;
+        window->Show();
+        std::unique_ptr<GlContext> context = static_cast<SdlWindow*>(window.get())->CreateGlContext(error);
+        ASSERT_NE(context, nullptr) << error;
+        SDL_Window* handle = static_cast<SdlWindow*>(window.get())->Handle();
+        Display* display = XDisplayOf(handle);
+
+        // A window of no client, while the game's window lives.
+        XMapWindow(display, 0x3FFFFFF);
+        XSync(display, False);
+        EXPECT_EQ(otherErrors, 1) << "an error about another window";
+
+        DestroyFromAnotherClient(XWindowOf(handle));
+        ASSERT_TRUE(ReportsClose(*window, *context));
+        EXPECT_EQ(otherErrors, 1) << "an error that the window's end explains";
+        // An atom that does not exist, once the window is gone.
+        XGetAtomName(display, 0x7FFFFFF);
+        EXPECT_EQ(otherErrors, 2) << "an error of another kind";
+    }
+    EXPECT_EQ(otherErrors, 2) << "the errors of the window's own destruction";
+    EXPECT_EQ(XSetErrorHandler(&CountError), &CountError) << "the handler that was there is back";
+}
+
+// Where the window goes as the program ends, SDL has not seen its unmap: it believes the window
+// shown, so it hides it first as it destroys it, asking the server in vain whether it is mapped.
+TEST_F(X11Window, AWindowDestroyedByAnotherClientAsTheProgramEndsIsDestroyedToo)
+{
+    std::string error;
+    auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+    ASSERT_NE(window, nullptr) << error;
+    window->Show();
+    auto* sdl = static_cast<SdlWindow*>(window.get());
+    std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
+    ASSERT_NE(context, nullptr) << error;
+    EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u);
+    DestroyFromAnotherClient(XWindowOf(sdl->Handle()));
+    context.reset();
+    window.reset();
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+// Dropping the X errors that name a window destroyed under the program, and telling its end.
+#include "platform/window/X11WindowWatch.h"
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace platform::x11 {
+namespace {
+
+// Xlib's handler is the whole program's, and any thread that calls Xlib may meet an error.
+std::mutex lock;
+
+struct SWatched
+{
+    Display* display;
+    ::Window window;
+    // The first of GLX's error codes on the display's server; 0 where it has no GLX.
+    int glxErrors;
+    // An error has named the window: it no longer exists.
+    bool gone;
+};
+// The windows of the watches that live; the handler is ours while there is one.
+std::vector<SWatched> watched;
+XErrorHandler outside = nullptr;
+
+// GLX's errors for a drawable that does not exist, counted from its first error code as its
+// protocol numbers them.
+constexpr int kGlxBadDrawable = 2;
+constexpr int kGlxBadCurrentDrawable = 11;
+constexpr int kGlxBadWindow = 12;
+
+// The errors that say that a window or a drawable does not exist, in the core protocol and in GLX.
+bool SaysMissing(const XErrorEvent& error, int glxErrors)
+{
+    const int code = error.error_code;
+    return code == BadWindow || code == BadDrawable ||
+           (glxErrors != 0 && (code == glxErrors + kGlxBadDrawable || code == glxErrors + kGlxBadCurrentDrawable ||
+                               code == glxErrors + kGlxBadWindow));
+}
+
+// Whether the error is one that the end of a watched window explains, noting the end.
+bool FromWindowsEnd(Display* display, const XErrorEvent& error)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    for (SWatched& w : watched)
+    {
+        if (error.resourceid == w.window && SaysMissing(error, w.glxErrors))
+        {
+            w.gone = true;
+            return true;
+        }
+    }
+    // SDL goes on with the events that were queued for the window before it went, and where a
+    // request about it failed, the next one uses what the failed one left unset (the parent that
+    // XQueryTree did not fill in, when a ConfigureNotify is translated to the root). Those name
+    // no window of ours, but come on the connection of one that is gone.
+    for (const SWatched& w : watched)
+        if (w.gone && w.display == display && SaysMissing(error, w.glxErrors))
+            return true;
+    return false;
+}
+
+int Handle(Display* display, XErrorEvent* error)
+{
+    if (FromWindowsEnd(display, *error))
+        return 0;
+    XErrorHandler next = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        next = outside;
+    }
+    return next != nullptr ? next(display, error) : 0;
+}
+
+} // namespace
+
+WindowWatch::WindowWatch(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    display_ = display;
+    window_ = info.info.x11.window;
+    // Every client of a server gets the same codes, the GLX connection's too.
+    int opcode = 0, event = 0, glxErrors = 0;
+    if (!XQueryExtension(display, "GLX", &opcode, &event, &glxErrors))
+        glxErrors = 0;
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        first = watched.empty();
+        watched.push_back({display, window_, glxErrors, false});
+    }
+    if (first)
+    {
+        XErrorHandler previous = XSetErrorHandler(&Handle);
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            outside = previous;
+        }
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+}
+
+void WindowWatch::DestroyWindow(SDL_Window* window)
+{
+    auto* display = static_cast<Display*>(display_);
+    if (display != nullptr)
+    {
+        // SDL hides the window first, and where it believes it mapped (for one that is gone it
+        // asks the server in vain, and reads what the failed answer left unset), it waits for its
+        // UnmapNotify, which a window that is gone never sends. This one, at the head of SDL's
+        // queue, ends that wait at once; where SDL does not wait, it drops it later with the
+        // other events of a window it no longer knows.
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = display;
+        unmapped.xunmap.event = window_;
+        unmapped.xunmap.window = window_;
+        XPutBackEvent(display, &unmapped);
+    }
+    SDL_DestroyWindow(window);
+    // The errors of the window's last requests arrive while the watch still takes them.
+    if (display != nullptr)
+        XSync(display, False);
+}
+
+WindowWatch::~WindowWatch()
+{
+    if (display_ == nullptr)
+        return;
+    XErrorHandler previous = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        watched.erase(std::find_if(watched.begin(), watched.end(),
+                                   [this](const SWatched& w) { return w.window == window_; }));
+        if (!watched.empty())
+            return;
+        previous = outside;
+        outside = nullptr;
+    }
+    XSetErrorHandler(previous);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
+
+bool WindowWatch::TellsEnd(const SDL_Event& event) const
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    return window_ != 0 && x.type == DestroyNotify && x.xdestroywindow.window == window_;
+}
+
+} // namespace platform::x11

@@ -1,0 +1,42 @@
+// A window's end at the hands of another client of its X server, told as an event instead of
+// ending the program through the X errors that follow.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+namespace platform::x11 {
+
+// Any client of an X server may destroy any window on it (xdotool windowclose, a session that
+// clears up). The requests that still name the window then fail (BadWindow, BadDrawable, GLX's
+// BadDrawable), on SDL's connection (its handling of the events queued for the window, the
+// window's own destruction) and on the GLX one (the frames presented until the game has ended)
+// alike, and Xlib's own handler ends the program at the first of them, with status 1 and before
+// the game has saved.
+//
+// While a watch lives, those errors are dropped: the ones that name the window (a window that is
+// gone can fail no other way), and, once one has, those of the same kinds on SDL's connection,
+// where SDL goes on with what a failed request left unset. Every other error goes on to the
+// handler that was there before. The window's end is told by the server's DestroyNotify, which SDL
+// hands on as a system event (turned on while a watch lives). Does nothing for a window that is
+// not on X.
+class WindowWatch
+{
+public:
+    explicit WindowWatch(SDL_Window* window);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // Whether the event is the system event that says that the window was destroyed.
+    bool TellsEnd(const SDL_Event& event) const;
+
+    // SDL_DestroyWindow for the watched window, which ends also where the window is gone already.
+    void DestroyWindow(SDL_Window* window);
+
+private:
+    // SDL's connection (a Display*) and the window's id on it; null and 0 where not on X.
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+};
+
+} // namespace platform::x11
