@@ -615,12 +615,13 @@ end
 )";
 
 // The scene with a change made to its layout, and the body of its function.
-std::string DemoLayoutScript(const std::string& change, const std::string& body = "  return Level.New(levelName, LAYOUT)")
+long LevelScreenTest::WriteDemoLayoutScene(const std::string& change, const std::string& body)
 {
     std::string script = DemoLayoutScene;
     script.replace(script.find("CHANGE"), 6, change);
     script.replace(script.find("BODY"), 4, body);
-    return script;
+    WriteFile("levels/scene.lua", script);
+    return std::count(script.begin(), script.begin() + script.find("Level.New(levelName"), '\n') + 1;
 }
 
 void LevelScreenTest::UseTheDemosLevel()
@@ -668,9 +669,7 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
     };
     for (const auto& c : cases)
     {
-        const std::string script = DemoLayoutScript(c.change, c.body);
-        const auto line = std::count(script.begin(), script.begin() + script.find("Level.New(levelName"), '\n') + 1;
-        WriteFile("levels/scene.lua", script);
+        const long line = WriteDemoLayoutScene(c.change, c.body);
         const size_t errorsBefore = log.Messages("Error").size();
         SConsoleLines console;
         testing::internal::CaptureStderr();
@@ -715,9 +714,7 @@ TEST_F(LevelScreenTest, TheDemosMissingTextKeysAreSaidOnceWithFieldEntryAndTheSc
     };
     for (const auto& c : cases)
     {
-        const std::string script = DemoLayoutScript(c.change, c.body);
-        const auto line = std::count(script.begin(), script.begin() + script.find("Level.New(levelName"), '\n') + 1;
-        WriteFile("levels/scene.lua", script);
+        const long line = WriteDemoLayoutScene(c.change, c.body);
         const size_t warningsBefore = log.Messages("Warning").size();
         SConsoleLines console;
         Run("load_level('Scene', 'levels/scene.lua')");
@@ -747,9 +744,7 @@ TEST_F(LevelScreenTest, TheDemosMissingTextKeysAreSaidOnceWithFieldEntryAndTheSc
 TEST_F(LevelScreenTest, ABodyThatComesToRestOutsideTheRoomStaysInsideWithAWarning)
 {
     UseTheDemosLevel();
-    const std::string script = DemoLayoutScript("LAYOUT.physics.gravity = 9.8 LAYOUT.physics.push.stone = { 0, -600 }");
-    WriteFile("levels/scene.lua", script);
-    const auto line = std::count(script.begin(), script.begin() + script.find("Level.New(levelName"), '\n') + 1;
+    const long line = WriteDemoLayoutScene("LAYOUT.physics.gravity = 9.8 LAYOUT.physics.push.stone = { 0, -600 }");
     const size_t warningsBefore = log.Messages("Warning").size();
     Run("load_level('Scene', 'levels/scene.lua')");
     level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));

@@ -139,6 +139,10 @@ protected:
     // Those, the Garden's pictures, and the demo's Level.lua (with its layout checks) and
     // Progress.lua, for scenes of the demo's kind.
     void UseTheDemosLevel();
+    // Writes the demo's layout scene with `change` run on its LAYOUT as levels/scene.lua; the line
+    // of its Level.New call.
+    static long WriteDemoLayoutScene(const std::string& change,
+                                     const std::string& body = "  return Level.New(levelName, LAYOUT)");
 
     // The texts of the Lua list in the global `list`, which is emptied.
     std::vector<std::string> Drain(const std::string& list)
