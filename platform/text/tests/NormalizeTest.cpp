@@ -27,7 +27,7 @@ TEST(ComposeNfc, LettersTypedWithCombiningMarksBecomeTheirPrecomposedLetters)
 
 TEST(ComposeNfc, TextThatIsNotUtf8StaysAsItIs)
 {
-    for (const std::string bad : {std::string("Jos\xe9"), std::string("e\xcc")})
+    for (const std::string& bad : {std::string("Jos\xe9"), std::string("e\xcc")})
         EXPECT_EQ(ComposeNfc(bad), bad);
 }
 
