@@ -9,8 +9,9 @@ constexpr unsigned kTerminationBackstopSeconds = 3;
 
 // Installs the handlers of SIGTERM, SIGINT and SIGHUP; a SIGHUP the program was started to ignore
 // (nohup) stays ignored. They are unblocked in the calling thread (and so in the threads it
-// starts), whatever mask the program was started with. A handler only notes the request: the frame loop ends the game as its
-// close command does, with the exit save, and the Lua host ends a script call that is running.
+// starts), whatever mask the program was started with. A handler only notes the request: the
+// frame loop ends the game as its close command does, with the exit save, and the Lua host ends
+// a script call that is running.
 // Should the program still run kTerminationBackstopSeconds after the first signal (stuck in a
 // library or a system call), that signal's default action ends it there. A program asked to end
 // by a signal also ends by it once its exit handlers have run, so that its parent sees the status

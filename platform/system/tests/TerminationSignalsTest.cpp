@@ -1,5 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP are noted for the program to end by, and end it by themselves when it is stuck.
 #include "platform/system/TerminationSignals.h"
+#include "platform/testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs `body` in a child; how the child ended and how long it took. A child still running after
-// kChildLimit is killed, so that a fault fails the test instead of hanging it.
+// Runs `body` in a child; how the child ended (-1 when it still ran after kChildLimit and was
+// killed) and how long it took.
 struct SEnd
 {
     int status = 0;
@@ -38,16 +38,7 @@ SEnd InChild(Body body)
         _exit(99);
     }
     SEnd end;
-    while (waitpid(child, &end.status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() - start > kChildLimit)
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &end.status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
+    end.status = platform::testenv::WaitForChild(child, kChildLimit);
     end.took = std::chrono::steady_clock::now() - start;
     return end;
 }

@@ -2,6 +2,7 @@
 // ends, and its box with it, although SDL's video turns termination into a quit event that only
 // the program's loop reads; a program it started before the box goes on.
 #include "platform/window/Desktop.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/window/tests/PrivateDisplay.h"
 
 #include <SDL2/SDL.h>
@@ -76,21 +77,6 @@ bool WaitForMappedWindow(Display* x, bool wanted = true)
     return false;
 }
 
-// The child's wait status once it ends within about ten seconds; -1 (and the child killed) when not.
-int WaitForEnd(pid_t child)
-{
-    for (int tries = 0; tries < 200; ++tries)
-    {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
-}
-
 // A process that runs (not one that ended and waits to be collected).
 bool Running(pid_t pid)
 {
@@ -126,11 +112,11 @@ TEST(MessageBox, ATerminatedProgramEndsWhileItsBoxIsShown)
         ASSERT_GT(started, 0) << "sleep could not be started";
         if (!WaitForMappedWindow(x))
         {
-            const int status = WaitForEnd(child);
+            const int status = platform::testenv::WaitForChild(child, std::chrono::seconds(10));
             FAIL() << "the box did not show; the child's status: " << status;
         }
         kill(child, signal);
-        const int status = WaitForEnd(child);
+        const int status = platform::testenv::WaitForChild(child, std::chrono::seconds(10));
         ASSERT_NE(status, -1) << "the box outlived signal " << signal;
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), signal);

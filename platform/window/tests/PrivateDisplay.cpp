@@ -1,11 +1,11 @@
 // Starting and ending the tests' own X server.
 #include "platform/window/tests/PrivateDisplay.h"
+#include "platform/testing/ChildProcess.h"
 
 #include <chrono>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 PrivateDisplay::PrivateDisplay(const std::vector<std::string>& arguments)
@@ -58,12 +58,5 @@ PrivateDisplay::~PrivateDisplay()
         return;
     kill(pid_, SIGTERM);
     // A server that does not end on its own within a few seconds is killed.
-    for (int tries = 0; tries < 100; ++tries)
-    {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    platform::testenv::WaitForChild(pid_, std::chrono::seconds(5));
 }

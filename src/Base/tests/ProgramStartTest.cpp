@@ -1,6 +1,7 @@
 // The real program started as a player starts it: its options, a start without its data, and a
 // second copy on the same save folder. Each run is a child process with its own output files.
 #include "platform/files/FileLock.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/window/tests/PrivateDisplay.h"
 
 #include <gmock/gmock.h>
@@ -117,30 +118,10 @@ SRun StartAs(const passwd& user, const fs::path& program, const std::vector<std:
     return run;
 }
 
-// How the program ended (as waitpid tells), or -1 when it did not end within the time (it is
-// then killed).
-template <class Duration>
-int WaitForEnd(const SRun& run, Duration limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(run.pid, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > end)
-        {
-            kill(run.pid, SIGKILL);
-            waitpid(run.pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return status;
-}
-
 // The exit status, or -1 when the program did not end within the time or ended by a signal.
 int Finish(const SRun& run, std::chrono::seconds limit = 60s)
 {
-    const int status = WaitForEnd(run, limit);
+    const int status = platform::testenv::WaitForChild(run.pid, limit);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -148,7 +129,7 @@ int Finish(const SRun& run, std::chrono::seconds limit = 60s)
 template <class Duration>
 int EndingSignal(const SRun& run, Duration limit)
 {
-    const int status = WaitForEnd(run, limit);
+    const int status = platform::testenv::WaitForChild(run.pid, limit);
     return status == -1 ? -1 : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
