@@ -1,6 +1,7 @@
 // Measures what 32 streams playing at once cost the mixer: summing and
 // resampling (the audio thread's share) and decoding ahead (the decoder
 // thread's share), each as a fraction of one core per second of audio.
+#include "bench/BenchArgs.h"
 #include "platform/audio/mixer/Mixer.h"
 #include "platform/audio/testing/TestSounds.h"
 
@@ -41,8 +42,9 @@ double Seconds(std::chrono::steady_clock::duration d)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    MostArguments(argc, argv, 0, "bench_audio_mixer");
     std::shared_ptr<Mixer> mixer = Mixer::Create(kOutputRate);
     std::vector<OutputStreamPtr> streams;
     for (int i = 0; i < kStreams; ++i)

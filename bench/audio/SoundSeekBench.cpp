@@ -2,6 +2,7 @@
 // open, then seeks forward and back through the sound, each with the first block a stream decodes
 // after it.
 //   bench_audio_seek FILE...
+#include "bench/BenchArgs.h"
 #include "platform/audio/SampleSource.h"
 
 #include <algorithm>
@@ -23,10 +24,7 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: %s FILE...\n", argv[0]);
-        return 2;
-    }
+        return UsageError(argv[0], "no sound file is named", "bench_audio_seek FILE...");
     for (int arg = 1; arg < argc; ++arg)
     {
         const auto start = std::chrono::steady_clock::now();

@@ -67,6 +67,7 @@ int main(int argc, char** argv)
 {
     const std::string level = argc > 1 ? argv[1] : "Kitchen";
     const char* usage = "bench_level [level] [frames]";
+    MostArguments(argc, argv, 2, usage);
     const int frames = CountArgument(argc, argv, 2, 300, 1, 1000000, usage);
     // The bench player's profile stays out of the user's own save folder.
     const std::filesystem::path scratch = BenchCacheFolder("quendral-bench-level");
@@ -87,16 +88,20 @@ int main(int argc, char** argv)
         GetEngine()->RenderFunc();
 
     // Only a scene of the game's list is measured: any other name would time an empty frame.
-    host->DoString("BenchLevelIndex = nil for i, l in ipairs(Progress.LEVELS) do if l.name == '" + level +
-                   "' then BenchLevelIndex = i end end");
-    lua_getglobal(host->GetState(), "BenchLevelIndex");
-    const bool known = lua_isnumber(host->GetState(), -1);
-    lua_pop(host->GetState(), 1);
+    // The name is handed over as a value, never as script text.
+    lua_State* state = host->GetState();
+    lua_pushstring(state, level.c_str());
+    lua_setglobal(state, "BenchLevelName");
+    host->DoString("BenchLevelIndex, BenchLevelNames = nil, {} for i, l in ipairs(Progress.LEVELS) do "
+                   "BenchLevelNames[i] = l.name if l.name == BenchLevelName then BenchLevelIndex = i end end "
+                   "BenchLevelNames = table.concat(BenchLevelNames, ', ')");
+    lua_getglobal(state, "BenchLevelIndex");
+    const bool known = lua_isnumber(state, -1);
+    lua_getglobal(state, "BenchLevelNames");
+    const std::string names = lua_isstring(state, -1) ? lua_tostring(state, -1) : "";
+    lua_pop(state, 2);
     if (!known)
-    {
-        std::fprintf(stderr, "bench_level: the game has no scene named \"%s\"\nusage: %s\n", level.c_str(), usage);
-        return 2;
-    }
+        return UsageError(argv[0], "the game has no scene named \"" + level + "\"; its scenes are " + names, usage);
     const double wall = WallMs(), cpu = ThreadCpuMs();
     host->DoString("Progress.Set('Unlocked', BenchLevelIndex) Progress.StartLevel(BenchLevelIndex)");
     const double loadMs = WallMs() - wall, loadCpuMs = ThreadCpuMs() - cpu;

@@ -82,6 +82,7 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 int main(int argc, char** argv)
 {
     const char* usage = "bench_particles [emitters] [frames]";
+    MostArguments(argc, argv, 2, usage);
     const int emitters = CountArgument(argc, argv, 1, 16, 1, 100000, usage);
     const int frames = CountArgument(argc, argv, 2, 600, 1, 1000000, usage);
 

@@ -1,9 +1,11 @@
 // Loading a folder of textures with and without the preloader, and the frame time while the preloader works.
 //
 // Usage: bench_resources [folder] [files]
-// Without a folder, files noisy 512 x 512 PNG pictures (24 by default) are
-// made first in $XDG_CACHE_HOME/quendral-bench-resources (or ~/.cache/...),
-// where the log is written too. The engine runs windowed on OpenGL, so
+// The pictures (PNG, JPEG, DDS) of the folder, the first `files` of them by
+// name when that is given. Without a folder (or with an empty name, ""), files noisy
+// 512 x 512 PNG pictures (24 by default) are made first in
+// $XDG_CACHE_HOME/quendral-bench-resources (or ~/.cache/...), where the log is
+// written too. A folder that is not there or holds no picture is a usage error. The engine runs windowed on OpenGL, so
 // run it with SDL_VIDEODRIVER=offscreen where there is no display.
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
@@ -132,14 +134,19 @@ bool Render()
 
 int main(int argc, char** argv)
 {
-    const int count = CountArgument(argc, argv, 2, 24, 1, 100000, "bench_resources [folder] [files]");
+    const char* usage = "bench_resources [folder] [files]";
+    MostArguments(argc, argv, 2, usage);
+    const int count = CountArgument(argc, argv, 2, 24, 1, 100000, usage);
     std::string folder = argc > 1 ? argv[1] : std::string();
+    std::error_code error;
     if (folder.empty())
     {
         folder = (BenchCacheFolder("quendral-bench-resources") / "pictures").string();
         std::filesystem::remove_all(folder);
         MakePictures(folder, count);
     }
+    else if (!std::filesystem::is_directory(folder, error))
+        return UsageError(argv[0], "\"" + folder + "\" is no folder", usage);
 
     g_orb = orbCreate();
     g_orb->System_SetStateBool(ORB_WINDOWED, true);
@@ -161,7 +168,17 @@ int main(int argc, char** argv)
     preloader->SetMaxSizePNG(64u << 20);
     preloader->SetMaxSizeJPG(64u << 20);
     preloader->SetMaxSizeDDS(64u << 20);
-    const std::vector<std::string> files = preloader->ParseFolder(folder);
+    std::vector<std::string> files = preloader->ParseFolder(folder);
+    std::sort(files.begin(), files.end());
+    if (argc > 2 && files.size() > static_cast<std::size_t>(count))
+        files.resize(static_cast<std::size_t>(count));
+    if (files.empty())
+    {
+        preloader.reset();
+        g_orb->System_Shutdown();
+        g_orb->Release();
+        return UsageError(argv[0], "\"" + folder + "\" holds no picture (PNG, JPEG or DDS)", usage);
+    }
     std::printf("%zu texture files in %s, %u processors to run on\n", files.size(), folder.c_str(),
                 platform::UsableProcessorCount());
 

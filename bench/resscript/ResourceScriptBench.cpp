@@ -18,7 +18,9 @@
 
 int main(int argc, char** argv)
 {
-    const int blocks = CountArgument(argc, argv, 1, 100000, 3, 10000000, "bench_resource_script [blocks]");
+    const char* usage = "bench_resource_script [blocks]";
+    MostArguments(argc, argv, 1, usage);
+    const int blocks = CountArgument(argc, argv, 1, 100000, 3, 10000000, usage);
     const std::filesystem::path script = BenchCacheFolder("quendral-bench-resource-script") / "main.res";
     {
         std::ofstream out(script);

@@ -119,6 +119,7 @@ int main(int argc, char** argv)
 {
     const bool level = argc > 1 && std::strcmp(argv[1], "level") == 0;
     const char* usage = "sprites N FRAMES | sprites level FRAMES";
+    MostArguments(argc, argv, 2, usage);
     const int count = level ? 0 : CountArgument(argc, argv, 1, 1000, 0, 1000000, usage);
     const int frames = CountArgument(argc, argv, 2, 300, 1, 1000000, usage);
     return level ? RunLevelScene(frames) : RunRotatingSprites(count, frames);

@@ -37,7 +37,9 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    const int runs = CountArgument(argc, argv, 1, 5, 1, 100000, "bench_startup [runs]");
+    const char* usage = "bench_startup [runs]";
+    MostArguments(argc, argv, 1, usage);
+    const int runs = CountArgument(argc, argv, 1, 5, 1, 100000, usage);
     // A warning box (no sound card on this machine, say) would wait for a click before the
     // first frame; the game logs its text instead.
     setenv("NO_MESSAGE_BOXES", "1", 0);

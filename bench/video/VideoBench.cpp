@@ -208,16 +208,17 @@ void StartSeeking()
 int main(int argc, char** argv)
 {
     const char* usage = "bench_video [clips 1..16] [height 720|1080] [seconds 1..120] [grain 0..64]";
+    MostArguments(argc, argv, 4, usage);
     const int count = CountArgument(argc, argv, 1, 3, 1, 16, usage);
-    const int height = CountArgument(argc, argv, 2, 1080, 720, 1080, usage);
+    long givenHeight = 1080;
+    if (argc > 2 && (!WholeNumber(argv[2], givenHeight) || (givenHeight != 720 && givenHeight != 1080)))
+        return UsageError(argv[0], "\"" + std::string(argv[2]) + "\" is no height it plays: 720 or 1080", usage);
+    const int height = static_cast<int>(givenHeight);
     char* secondsEnd = nullptr;
     const double seconds = argc > 3 ? std::strtod(argv[3], &secondsEnd) : 6.0;
+    if (!(seconds >= 1.0 && seconds <= 120.0) || (secondsEnd && *secondsEnd != '\0'))
+        return UsageError(argv[0], "\"" + std::string(argv[3]) + "\" is no number of seconds from 1 to 120", usage);
     const int grain = CountArgument(argc, argv, 4, 8, 0, 64, usage);
-    if ((height != 720 && height != 1080) || !(seconds >= 1.0 && seconds <= 120.0) ||
-        (secondsEnd && *secondsEnd != '\0')) {
-        std::fprintf(stderr, "usage: %s\n", usage);
-        return 2;
-    }
     const std::string clipFile = MakeMovie(height, seconds, grain);
     const std::string seekFile = MakeMovie(720, 30.0, grain);
     if (clipFile.empty() || seekFile.empty()) {

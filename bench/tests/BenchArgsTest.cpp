@@ -1,0 +1,104 @@
+// The benchmarks started as a user starts them, with arguments they do not take: each ends with
+// status 2, says what it refused and shows its usage, and prints no figure.
+#include "platform/testing/ChildProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct SRun
+{
+    int status = -1;  // the waitpid status, -1 when it did not end in time
+    std::string out, err;
+};
+
+SRun RunBench(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const fs::path out = fs::absolute(program + ".out"), err = fs::absolute(program + ".err");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // From the folder of the programs, as the README starts them: the level benchmark reads the
+    // game's data from there.
+    posix_spawn_file_actions_addchdir_np(&files, BENCH_BIN);
+    std::vector<std::string> words{std::string(BENCH_BIN) + "/" + program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    SRun run;
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0)
+        run.status = platform::testenv::WaitForChild(child, 120s);
+    posix_spawn_file_actions_destroy(&files);
+    run.out = ReadText(out);
+    run.err = ReadText(err);
+    return run;
+}
+
+struct SRefusal
+{
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string said;  // a part of what it says on standard error
+};
+
+TEST(BenchArgs, EveryBenchmarkRefusesWhatItDoesNotTakeWithItsUsage)
+{
+    const std::string empty = fs::absolute("no-pictures").string();
+    fs::create_directories(empty);
+    std::ofstream(empty + "/notes.txt") << "no picture here\n";
+    const SRefusal refusals[] = {
+        {"bench_audio_mixer", {"abc"}, "\"abc\" is more than it takes"},
+        {"bench_audio_seek", {}, "no sound file is named"},
+        {"bench_level", {"Kitchen", "10", "more"}, "\"more\" is more than it takes"},
+        {"bench_level", {"Cellar"}, "no scene named \"Cellar\"; its scenes are Kitchen, Workshop"},
+        {"bench_level", {"kitchen"}, "no scene named \"kitchen\"; its scenes are Kitchen, Workshop"},
+        {"bench_level", {"Kitchen", "0"}, "\"0\" is no whole number from 1 to 1000000"},
+        {"bench_particles", {"4", "10", "more"}, "\"more\" is more than it takes"},
+        {"bench_particles", {"abc"}, "\"abc\" is no whole number from 1 to 100000"},
+        {"bench_resource_script", {"10", "more"}, "\"more\" is more than it takes"},
+        {"bench_resource_script", {"2"}, "\"2\" is no whole number from 3 to 10000000"},
+        {"bench_resources", {"abc"}, "\"abc\" is no folder"},
+        {"bench_resources", {empty}, "\"" + empty + "\" holds no picture"},
+        {"bench_resources", {empty, "3", "more"}, "\"more\" is more than it takes"},
+        {"bench_startup", {"3", "more"}, "\"more\" is more than it takes"},
+        {"bench_video", {"1", "900"}, "\"900\" is no height it plays: 720 or 1080"},
+        {"bench_video", {"1", "720", "0.5"}, "\"0.5\" is no number of seconds from 1 to 120"},
+        {"bench_video", {"1", "720", "6", "8", "more"}, "\"more\" is more than it takes"},
+        {"sprites", {"10", "10", "more"}, "\"more\" is more than it takes"},
+        {"sprites", {"level", "10", "more"}, "\"more\" is more than it takes"},
+    };
+    for (const SRefusal& refusal : refusals) {
+        SCOPED_TRACE(std::string(refusal.program) + " " + testing::PrintToString(refusal.arguments));
+        const SRun run = RunBench(refusal.program, refusal.arguments);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.err;
+        EXPECT_EQ(WEXITSTATUS(run.status), 2) << run.err;
+        EXPECT_THAT(run.err, testing::HasSubstr(refusal.said));
+        EXPECT_THAT(run.err, testing::HasSubstr("usage: " + std::string(refusal.program)));
+        EXPECT_EQ(run.out, "") << "a figure printed from arguments it refused";
+    }
+}
+
+} // namespace
