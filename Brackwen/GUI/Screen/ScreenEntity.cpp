@@ -12,6 +12,9 @@ namespace {
 constexpr int MouseButtonKeys[] = {1, 2};
 // Presses closer together than this belong to one click sequence (a double click, or more).
 constexpr float ClickSequenceGap = 0.5f;
+// A player clicking "until it goes" clicks calmly too, up to about a second apart: the clicks of
+// such a burst end only after a longer rest.
+constexpr float ClickBurstGap = 1.0f;
 
 bool AButtonWentDown(ORB& orb)
 {
@@ -69,10 +72,11 @@ void CScreenEntity::WatchMouseRest(float dt)
         for (int button : MouseButtonKeys)
             busy = busy || orb->Input_KeyDown(button) || orb->Input_KeyUp(button) || orb->Input_GetKeyState(button);
     m_mouseRest = busy ? 0.0f : m_mouseRest + dt;
-    if (m_mouseRest >= ClickSequenceGap || (!m_restOnly && StartsNewClick()))
+    if (m_mouseRest >= (m_holdingBurst ? ClickBurstGap : ClickSequenceGap) || (!m_restOnly && StartsNewClick()))
     {
         m_waitingForRest = false;
         m_restOnly = false;
+        m_holdingBurst = false;
     }
 }
 
@@ -87,6 +91,7 @@ void CScreenEntity::HoldClicksUntilRest()
     m_waitingForRest = true;
     m_restOnly = true;
     m_mouseRest = 0.0f;
+    m_holdingBurst = true;
 }
 
 void CScreenEntity::SetCovered(bool covered)

@@ -53,8 +53,8 @@ public:
     void SetCovered(bool covered);
     bool IsCovered() const { return m_covered; }
     // Takes no click, not even one that starts once it is shown, until the mouse buttons have
-    // rested for half a second: for a screen that a burst of clicks meant for the screen before
-    // leads to (the intro skipped with a click), every click of the burst is the burst's.
+    // rested for a second: for a screen that a burst of clicks meant for the screen before leads
+    // to (the intro skipped with a click), every click of the burst is the burst's, however calm.
     void HoldClicksUntilRest();
 
 protected:
@@ -77,6 +77,7 @@ private:
     bool m_waitingForRest = false;
     bool m_restOnly = false;  // while waiting, a new press is no end of the wait
     float m_mouseRest = 0.0f;  // seconds without a mouse button down, up or held
+    bool m_holdingBurst = false;  // waiting for the longer rest that ends a burst of clicks
     bool m_shownWhileCurrent = false;  // as of the last update: current, and no fade running
 
     void WatchMouseRest(float dt);

@@ -44,7 +44,7 @@ static bool Described = AddScriptDocs("Screens", {
     {"ScreenEntity:GetFadeSpeedMultiplier", "How fast it fades (1 takes a second)."},
     {"ScreenEntity:GetName", "Its name."},
     {"ScreenEntity:Hide", "Hides it at once."},
-    {"ScreenEntity:HoldClicksUntilRest", "Takes no click until the mouse buttons have rested for half a second, however long the clicks go on: for the screen that clicks meant for the one before lead to."},
+    {"ScreenEntity:HoldClicksUntilRest", "Takes no click until the mouse buttons have rested for a second, however long the clicks go on, and however calmly: for the screen that clicks meant for the one before lead to."},
     {"ScreenEntity:IsDestroy", "Whether it is being destroyed."},
     {"ScreenEntity:ScreenDestroy", "Fades it out and destroys it."},
     {"ScreenEntity:ScreenHide", "Fades it out; no click reaches it while it fades."},

@@ -386,30 +386,38 @@ TEST_F(ScreenClicksTest, TheClicksThatChangedScreensAndTheFadeReachNothingOnTheN
 }
 
 // A screen that clicks meant for the one before led to (the intro skipped with a burst of
-// clicks) hears none of the burst, however long it goes on, and the first click after a rest.
+// clicks) hears none of the burst, however long it goes on and however calm its clicks (up to
+// about a second apart), and the first click after a second's rest.
 TEST_F(ScreenClicksTest, AScreenHoldingClicksUntilRestHearsNoClickOfTheBurst)
 {
-    CScreenEx* intro = NewScreen("intro");
-    controller.SetCurrentScreen(intro);
-    Probe("skip", intro);
-    Rest();
-    Click();
-    CScreenEx* menu = NewScreen("menu");
-    controller.SetCurrentScreen(menu);
-    menu->HoldClicksUntilRest();
-    menu->SetOpacity(0);
-    menu->ScreenShow();
-    intro->ScreenDestroy();
-    Probe("exit", menu);
-    Run("clicks = ''");
-    for (int i = 0; i < 10; ++i) {  // a click every 0.44 s, on past the fade
-        Frames(21);
+    // Frames of 0.02 s between the clicks: quick ones, and the calm ones of a player clicking
+    // until the intro goes.
+    for (int gap : {21, 34, 45}) {
+        SCOPED_TRACE(gap);
+        CScreenEx* intro = NewScreen("intro");
+        controller.SetCurrentScreen(intro);
+        Probe("skip", intro);
+        Rest();
         Click();
+        CScreenEx* menu = NewScreen("menu");
+        controller.SetCurrentScreen(menu);
+        menu->HoldClicksUntilRest();
+        menu->SetOpacity(0);
+        menu->ScreenShow();
+        intro->ScreenDestroy();
+        Probe("exit", menu);
+        Run("clicks = ''");
+        for (int i = 0; i < 6; ++i) {  // on past the fade
+            Frames(gap);
+            Click();
+        }
+        EXPECT_EQ(Clicks(), "");
+        Frames(55);  // a rest of a second
+        Click();
+        EXPECT_EQ(Clicks(), "exit;");
+        Delete(menu);
+        Frames(60);
     }
-    EXPECT_EQ(Clicks(), "");
-    Rest();
-    Click();
-    EXPECT_EQ(Clicks(), "exit;");
 }
 
 // ---- Keys go to the current screen: a dialog holds them as it holds the mouse ----
