@@ -1,6 +1,10 @@
 -- The intro movie with its soundtrack; a click or Escape skips it.
 CIntroScreen = Game.Class()
 
+-- The movie fades to black over its last seconds (content/tools/MakeIntroMovie.cpp makes it so):
+-- the title and the skip line fade with it.
+INTRO_FADE_SECONDS = 1.2
+
 function CIntro(name, screen)
   local self = setmetatable({ screen = screen, time = 0 }, CIntroScreen)
   self.movie = CreateMovieEntity()
@@ -34,9 +38,18 @@ function CIntroScreen:OnDefaultUpdate(dt)
     return
   end
   self.time = self.time + dt
+  local duration = self.started and self.movie:GetDuration() or 0
+  if duration > 0 then
+    local left = duration - self.movie:GetTimePosition()
+    local opacity = math.max(0, math.min(1, left / INTRO_FADE_SECONDS))
+    for _, label in ipairs({ self.title, self.subtitle, self.skip }) do
+      label:SetOpacity(opacity)
+    end
+  end
   if self.skipped or not self.started or (self.time > 1 and not self.movie:IsPlaying()) then
     self.done = true
-    self.movie:StopMovie()
+    -- The movie is not stopped here: the screen's fade-out stops it, and its last picture fades
+    -- out with the title and the skip line, under the screen that comes next.
     -- The profiles first when the start repaired or set aside something the player should hear of.
     local next
     if GM:GetCurrPlayer() and GM:GetLoadNotice() == "" then
