@@ -6,6 +6,10 @@ NAME_LENGTH = 16
 REFUSAL_SECONDS = 3
 -- The list's font inked dark, for the light name field (the field draws in its font's colours).
 FIELD_FONT = "data/Font/field.fnt"
+-- The players' list: its rectangle's size, its rows, and the room a name has in a row (the list
+-- keeps 6 pixels clear at each end of a row, and a longer name ends in an ellipsis).
+LIST_W, LIST_H, LIST_ROW_H = 212, 142, 28
+LIST_NAME_ROOM = LIST_W - 2 * 6
 
 function CProfiles(name, screen)
   local self = setmetatable({ screen = screen }, CProfilesScreen)
@@ -33,16 +37,24 @@ function CProfiles(name, screen)
   self.list = CreateListBoxEntityEx("Players", screen)
   self.list:AttachTo(screen)
   self.list:SetZ(3)
-  -- Narrower than its picture and left of its middle: a long name gives way before the scroll
-  -- arrows at the right edge, and no arrow covers the end of a name. Lower and shorter than the
-  -- picture, so that the top row keeps clear of the frame.
-  self.list:SetXY(right - 8, 383)
-  self.list:SetRectSize(212, 142)
-  self.list:SetFont(PLAYER_LIST_FONT)
-  self.list:SetSelectFont(PLAYER_LIST_FONT)
-  self.list:SetLineHeight(28)
+  -- Centred in its picture, and narrower: a long name gives way before the scroll arrows at the
+  -- right edge, and no arrow covers the end of a name. Lower and shorter than the picture, so
+  -- that the top row keeps clear of the frame.
+  self.listX, self.listY = right, 383
+  self.list:SetXY(self.listX, self.listY)
+  self.list:SetRectSize(LIST_W, LIST_H)
+  -- The names in the main menu's letters, which hold a name of 16 letters whole.
+  self.list:SetFont(GUI_LIGHT_FONT)
+  self.list:SetSelectFont(GUI_LIGHT_FONT)
+  self.list:SetLineHeight(LIST_ROW_H)
   self.list:SetColor(INK)
-  -- The selected name, drawn in white, stands on a dark bar.
+  -- A name still too long for its row shows whole over it, on a slip of paper, while the mouse
+  -- is on it.
+  self.slip = Game.Picture(screen, "data/Texture/Gui/field.png", right, 0, 30)
+  self.slip:Hide()
+  self.slipName = Game.Text(screen, GUI_LIGHT_FONT, "", right, 0, INK)
+  self.slipName:SetZ(31)
+  -- The selected name, drawn in white, stands on a dark bar inside the list's picture.
   -- The list draws its own copy of the picture; the animation is the screen's until it goes.
   self.selectPicture = CreateAnimationByTextureName("data/Texture/Gui/select.png")
   self.list:SetSelectSprite(self.selectPicture)
@@ -114,7 +126,32 @@ function CProfilesScreen:OnDefaultUpdate(dt)
   end
   -- Delete deletes the selected player: with none, it shows that it does nothing.
   self.delete:SetEnabled(self.list:GetSelectedName() ~= "")
+  self:ShowLongName()
   self:TellLoadNotice()
+end
+
+-- The whole of a name cut in the list, over its row while the mouse is on that row.
+function CProfilesScreen:ShowLongName()
+  local x, y = Game.Mouse()
+  local top = self.listY - LIST_H / 2
+  local row = math.floor((y - top) / LIST_ROW_H)
+  local name = nil
+  if math.abs(x - self.listX) <= LIST_W / 2 and row >= 0 and row < self.list:GetShownRows() then
+    name = self.names[self.list:GetFirstRow() + row + 1]
+  end
+  local width = name and self.slipName:GetWidth(name) or 0
+  if width <= LIST_NAME_ROOM then
+    self.slip:Hide()
+    self.slipName:SetText("")
+    return
+  end
+  local middle = top + (row + 0.5) * LIST_ROW_H
+  self.slip:SetXY(self.listX, middle)
+  self.slip:SetScaleX((width + 36) / 320)
+  self.slip:SetScaleY(LIST_ROW_H / 44)
+  self.slip:Show()
+  self.slipName:SetXY(self.listX, middle - 2)
+  self.slipName:SetText(name)
 end
 
 function CProfilesScreen:ShowArrow(arrow, shown)
@@ -129,8 +166,10 @@ function CProfilesScreen:Refresh()
   self.list:RemoveAllItems()
   local players = GM:GetPlayers()
   local current = GM:GetCurrPlayer()
+  self.names = {}
   for i = 0, players:size() - 1 do
     local player = players:get(i)
+    self.names[i + 1] = player.name
     self.list:AddItem(player.name, i)
     if current and player.name == current.name then
       self.list:SetSelectedPos(i)

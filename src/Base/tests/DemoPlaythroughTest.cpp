@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -335,7 +336,7 @@ protected:
         fs::create_directory_symlink(DEMO_DATA, "data");
         fs::copy_file(std::string(DEMO_DATA) + "/app.ini", "app.ini", fs::copy_options::overwrite_existing);
         for (const char* left : {"first.txt", "second.txt", "repaired.txt", "names.txt", "hostile.txt", "hostile_exit.txt", "kitchen.bmp", "credits.bmp",
-                                 "kitchen_again.bmp", "resized.bmp", "closed.txt",
+                                 "kitchen_again.bmp", "resized.bmp", "closed.txt", "profiles.bmp",
                                  "deleted.txt", "asked.txt", "burst.txt"})
             fs::remove(left);
     }
@@ -525,6 +526,28 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["changed"], "") << "what was said of the name stayed after it changed";
     EXPECT_EQ(names["question"], "Delete \u201c" + name + "\u201d and all of their progress?");
     EXPECT_EQ(names["played"], "Ann") << "Play starts the player whose name is typed";
+
+    // A name wider than a row of the list shows whole over its row while the mouse is on it.
+    EXPECT_EQ(names["long_name_hovered"], std::string(16, 'W'));
+    EXPECT_EQ(names["long_name_left"], "");
+    // The selection bar lies inside the list's box (x 532 to 820, its border 3 pixels wide) and
+    // is centred in it.
+    const auto shot = Load("profiles.bmp");
+    ASSERT_EQ(shot.width, 1024);
+    int left = shot.width, right = -1;
+    for (int y = 312; y < 452; ++y)
+        for (int x = 500; x < 860; ++x) {
+            const std::uint32_t pixel = shot.pixels[static_cast<std::size_t>(y) * shot.width + x];
+            if (std::abs(Channel(pixel, 16) - 0x7a) <= 6 && std::abs(Channel(pixel, 8) - 0x4f) <= 6 &&
+                std::abs(Channel(pixel, 0) - 0x26) <= 6) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GE(right, 0) << "no selection bar drawn";
+    EXPECT_GE(left, 535);
+    EXPECT_LE(right, 817);
+    EXPECT_NEAR((left + right) / 2.0, 676.0, 1.5) << "the bar is not centred in the box";
     EXPECT_EQ(names["look_alike"], "That name is taken.") << "\"Jose\" and a combining acute is \"Jos\u00e9\"";
     EXPECT_EQ(names["alt_enter_switched"], "true");
     EXPECT_EQ(names["alt_enter_added"], "0") << "Alt+Enter in the name field added the typed name";

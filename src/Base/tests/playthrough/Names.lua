@@ -84,6 +84,23 @@ Player.Start("names.txt", function()
   Player.results.alt_enter_field = CurrentProfiles.field:GetText()
   CurrentProfiles.field:SetText("")
 
+  -- Sixteen wide letters, more than a row of the list holds: the list shows the name cut, with
+  -- the selection bar inside its box, and the whole name over its row while the mouse is on it.
+  local wide = string.rep("W", 16)
+  Player.AddPlayer(wide)
+  Player.Frames(5)
+  TestSnapshot("profiles.bmp")
+  for row, listed in ipairs(CurrentProfiles.names) do
+    if listed == wide then
+      TestMouse("move", 676, 312 + (row - 0.5) * 28)
+    end
+  end
+  Player.Frames(3)
+  Player.results.long_name_hovered = CurrentProfiles.slipName:GetText()
+  TestMouse("move", 345, 600)
+  Player.Frames(3)
+  Player.results.long_name_left = CurrentProfiles.slipName:GetText()
+
   -- As the README has it: type your name and press Play.
   TestType("Ann")
   Player.Frames(10)
