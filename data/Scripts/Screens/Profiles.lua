@@ -220,15 +220,15 @@ function CProfilesScreen:AddTyped()
   return true
 end
 
--- Return in the name field adds the typed name, as Add does; with no name typed it plays the
--- selected player, as Play does. A Return that answered a question over the screen is no Return
--- of the field's.
+-- Return in the name field does what Play does: a typed name is added and plays, and with no
+-- name typed the selected player plays. With neither, it says that blanks are no name. A Return
+-- that answered a question over the screen is no Return of the field's.
 function AddTypedProfile()
   local self = CurrentProfiles
   if not self or Game.keyTaken then
     return
   end
-  if self:TypedName() == "" and self.list:GetSelectedName() ~= "" then
+  if self:TypedName() ~= "" or self.list:GetSelectedName() ~= "" then
     self:OnDefaultButtonDepress("Select")
   else
     self:AddTyped()

@@ -526,6 +526,7 @@ TEST_F(DemoPlaythrough, ANameInSeveralScriptsComesThroughWhole)
     EXPECT_EQ(names["changed"], "") << "what was said of the name stayed after it changed";
     EXPECT_EQ(names["question"], "Delete \u201c" + name + "\u201d and all of their progress?");
     EXPECT_EQ(names["played"], "Ann") << "Play starts the player whose name is typed";
+    EXPECT_EQ(names["returned"], "Bo") << "Return after a typed name does not do what Play does";
 
     // A name wider than a row of the list shows whole over its row while the mouse is on it.
     EXPECT_EQ(names["long_name_hovered"], std::string(16, 'W'));

@@ -30,15 +30,15 @@ Player.Start("names.txt", function()
   TestType("Zo\195\171 \206\169\206\188\206\173\206\179\206\177 \208\150\209\131\208\186")  -- "Zoë Ωμέγα Жук"
   Player.Frames(20)
   Player.results.typed = CurrentProfiles.field:GetText()
-  TestKey("Return")
+  Player.Click(345, 435)  -- Add
   Player.WaitFor("the new player", function() return GM:GetCurrPlayer() ~= nil end)
   Player.results.player = GM:GetCurrPlayer().name
   Player.results.listed = CurrentProfiles.list:GetSelectedName()
 
   -- A name that is taken is said so until the name is changed.
   TestType("Zo\195\171 \206\169\206\188\206\173\206\179\206\177 \208\150\209\131\208\186")
-  Player.Frames(10)
-  TestKey("Return")
+  Player.Frames(20)  -- the field takes a character a frame
+  Player.Click(345, 435)  -- Add
   Player.Frames(5)
   Player.results.taken = CurrentProfiles.message:GetText()
   TestType("x")
@@ -61,11 +61,11 @@ Player.Start("names.txt", function()
   -- A name that only looks like one listed (its accent typed as a mark of its own) is taken too.
   TestType("Jos\195\169")  -- "José" with the precomposed letter
   Player.Frames(10)
-  TestKey("Return")
+  Player.Click(345, 435)  -- Add
   Player.Frames(5)
   TestType("Jose\204\129")  -- "José" as "e" and a combining acute
   Player.Frames(10)
-  TestKey("Return")
+  Player.Click(345, 435)  -- Add
   Player.Frames(5)
   Player.results.look_alike = CurrentProfiles.message:GetText()
   CurrentProfiles.field:SetText("")
@@ -101,10 +101,17 @@ Player.Start("names.txt", function()
   Player.Frames(3)
   Player.results.long_name_left = CurrentProfiles.slipName:GetText()
 
-  -- As the README has it: type your name and press Play.
+  -- As the README has it: type your name and press Play or Return. Each adds the player and plays.
   TestType("Ann")
   Player.Frames(10)
   Player.Click(512, 603)  -- Play
   Player.WaitForScreen("CMainMenu")
   Player.results.played = GM:GetCurrPlayer().name
+  Player.Click(512, 630)  -- Change Player
+  Player.WaitForScreen("CProfiles")
+  TestType("Bo")
+  Player.Frames(10)
+  TestKey("Return")
+  Player.WaitForScreen("CMainMenu")
+  Player.results.returned = GM:GetCurrPlayer().name
 end)
