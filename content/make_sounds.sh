@@ -38,8 +38,9 @@ sox -m "$tmp/music_dry.wav" "$tmp/pad.wav" "$tmp/music.wav" reverb 60 trim 0 24
 # Room tone with a soft crackle of the stove, looped by the game.
 sox -n $S "$tmp/ambience.wav" synth 12 brownnoise vol 0.12 lowpass 400 tremolo 0.2 30 fade 0.5 12 0.5
 
-# The intro's soundtrack: a swelling chord.
-sox -n $S "$tmp/intro.wav" synth 6 sine C3 sine E4 sine G4 sine C5 vol 0.12 fade 2 6 2 reverb 70
+# The intro's soundtrack: a swelling chord. Its four tones come one to a channel: they are mixed
+# down to the two channels of the file before the reverb, which takes at most two.
+sox -n $S "$tmp/intro.wav" synth 6 sine C3 sine E4 sine G4 sine C5 vol 0.12 fade 2 6 2 channels 2 reverb 70
 
 for f in click find miss hint fanfare music ambience intro; do
   sox "$tmp/$f.wav" -C 4 "$out/$f.ogg"

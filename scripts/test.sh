@@ -20,6 +20,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 TSAN_DIR="${BUILD_DIR}-tsan"
 TSAN_TESTS=(cache_test preload_test platform_video_test video_entity_test movie_entity_test platform_window_tests platform_system_test platform_image_tests)
+echo "Configuring the ThreadSanitizer build in $TSAN_DIR (the first time takes up to a minute)..."
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TSAN=ON >/dev/null
 cmake --build "$TSAN_DIR" -j "$JOBS" --target "${TSAN_TESTS[@]}"
 ctest --test-dir "$TSAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS" -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
@@ -27,6 +28,7 @@ ctest --test-dir "$TSAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS" -R
 # One clang build serves the sanitized suite and the fuzz targets.
 # Its tests run with the sanitizers' options and suppressions, which the build sets for them.
 ASAN_DIR="${BUILD_DIR}-asan"
+echo "Configuring the sanitizer build in $ASAN_DIR (the first time takes up to a minute)..."
 CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_SANITIZE=ON >/dev/null
 cmake --build "$ASAN_DIR" -j "$JOBS"
 ctest --test-dir "$ASAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS"
