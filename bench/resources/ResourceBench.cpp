@@ -2,11 +2,12 @@
 //
 // Usage: bench_resources [folder] [files]
 // The pictures (PNG, JPEG, DDS) of the folder, the first `files` of them by
-// name when that is given. Without a folder (or with an empty name, ""), files noisy
+// name when that is given; a folder that is not there or holds no picture is
+// a usage error. Without a folder (or with an empty name, ""), files noisy
 // 512 x 512 PNG pictures (24 by default) are made first in
 // $XDG_CACHE_HOME/quendral-bench-resources (or ~/.cache/...), where the log is
-// written too. A folder that is not there or holds no picture is a usage error. The engine runs windowed on OpenGL, so
-// run it with SDL_VIDEODRIVER=offscreen where there is no display.
+// written too. The engine runs windowed on OpenGL, so run it with
+// SDL_VIDEODRIVER=offscreen where there is no display.
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "bench/BenchArgs.h"
