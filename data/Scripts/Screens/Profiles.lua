@@ -148,7 +148,7 @@ function CProfilesScreen:ShowLongName()
   local middle = top + (row + 0.5) * LIST_ROW_H
   self.slip:SetXY(self.listX, middle)
   self.slip:SetScaleX((width + 36) / 320)
-  self.slip:SetScaleY(LIST_ROW_H / 44)
+  self.slip:SetScaleY((LIST_ROW_H + 6) / 44)  -- over the selection bar, which is taller than a row
   self.slip:Show()
   self.slipName:SetXY(self.listX, middle - 2)
   self.slipName:SetText(name)
