@@ -823,7 +823,9 @@ int LuaTraceback(lua_State* L)
     return 1;
 }
 
-void ReportAuthorMistake(const std::string& text, bool warning)
+namespace {
+
+void SayAuthorMistake(const std::string& text, bool warning, bool onConsole)
 {
     static std::mutex mutex;
     static std::set<std::string> reported;
@@ -836,14 +838,29 @@ void ReportAuthorMistake(const std::string& text, bool warning)
     const std::string said = (warning ? "Warning: " : "Error: ") + text;
     std::fprintf(stderr, "%s\n", said.c_str());
     std::fflush(stderr);
-    ConsolePrint(said);
-    // The console is shown from the scripts' thread only; a worker's line waits there all the same.
-    if (!warning && OnScriptThread())
-        ShowConsole();
+    if (onConsole)
+    {
+        ConsolePrint(said);
+        // The console is shown from the scripts' thread only; a worker's line waits there all the same.
+        if (!warning && OnScriptThread())
+            ShowConsole();
+    }
     if (warning)
         GetGameLog()->Warning(EscapeHtml(text));
     else
         GetGameLog()->Error(EscapeHtml(text));
+}
+
+} // namespace
+
+void ReportAuthorMistake(const std::string& text, bool warning)
+{
+    SayAuthorMistake(text, warning, true);
+}
+
+void ReportAuthorMistakeOffConsole(const std::string& text, bool warning)
+{
+    SayAuthorMistake(text, warning, false);
 }
 
 std::function<void()> MakeDelayedFunctionCall(const std::string& name)

@@ -106,6 +106,9 @@ int LuaTraceback(lua_State* L);
 // author mends. A text already reported in this run is not reported again, so a mistake met every
 // frame or every load is said once. Any thread.
 void ReportAuthorMistake(const std::string& text, bool warning = false);
+// The same, on standard error and in the log only: for a caller that says the mistake on the
+// console in words of its own. Counts as reported for ReportAuthorMistake too.
+void ReportAuthorMistakeOffConsole(const std::string& text, bool warning = false);
 
 // A call of CallFunction (name) on the host, for timers and the like.
 std::function<void()> MakeDelayedFunctionCall(const std::string& name);

@@ -84,8 +84,6 @@ public:
     bool IsBMFont() const { return m_bmfont; }
     float GetCharSpacing() const { return m_charSpacing; }
     float GetLineGap() const { return m_lineGap; }
-    // How far below a line's top the next line's top stands, in scaled pixels.
-    float LineAdvance() const;
 
     void SetScale(float scale) { m_scale = scale; }
     float GetScale() const { return m_scale; }
@@ -174,6 +172,7 @@ private:
     float LineStartX(float x, int align, std::u16string_view rest);
     float JustifyExtra(std::u16string_view rest) const;
     size_t ApplyMarkup(std::u16string_view text, size_t at);
+    float LineAdvance() const;
 
     orbEngineReference m_orb;
     std::string m_name;

@@ -1,5 +1,5 @@
 // CCreditsText: the game's credits, logos then role headings with their names, scrolling up
-// without end inside a clipping rectangle, fading in at its bottom edge and out at its top.
+// inside a clipping rectangle without end.
 #pragma once
 
 #include "Brackwen/Engine/Animation/CAnimation.h"
@@ -16,9 +16,7 @@ public:
     CCreditsText();
     ~CCreditsText() override;
 
-    // Clips to the rectangle, fades the credits in and out over a band inside its bottom and top
-    // edges and centres everything in it. The credits start with their first heading on its
-    // bottom edge and the logos above it.
+    // Clips to the rectangle and centres everything in it; the credits start at its bottom edge.
     void SetRect(float x, float y, float width, float height);
 
     void Update(float dt) override;
@@ -28,14 +26,9 @@ public:
     float GetScrollPosition() const { return m_scrollPosition; }
 
 private:
-    // How far below the maker logo's centre the first heading stands.
-    float FirstHeadingOffset(bool edition) const;
-
     float m_scrollSpeed = 30.0f;
     float m_scrollPosition = 0.0f;
-    // How far below the maker logo's centre the credits end, as last drawn (their lines' spacing
-    // depends on the font): they start over once that end has left the rectangle's top.
-    float m_length = 3600.0f;
+    float m_scrollLength = 3600.0f;
     float m_x = 0.0f, m_y = 0.0f, m_width = 0.0f, m_height = 0.0f;
     std::unique_ptr<Brackwen::CAnimation> m_gameLogo;
     std::unique_ptr<Brackwen::CAnimation> m_makerLogo;

@@ -50,7 +50,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::CreditsTe
 static bool Described = AddScriptDocs("Credits", {
     {"CreateCreditsText", "The credits' rolling text."},
     {"CreditsText", "The credits: the names and roles of the string table, rolling up in a rectangle."},
-    {"CreditsText:SetRect", "Sets the rectangle they roll in: left, top, width, height. They start with their first heading on its bottom edge and fade in and out near its bottom and top edges."},
+    {"CreditsText:SetRect", "Sets the rectangle they roll in: left, top, width, height. They start with the maker's logo centred on its bottom edge, and start over once it has risen 3600 pixels above its top."},
 });
 
 static bool DescribedCallbacks = AddScriptCallbackDocs("Credits", {

@@ -104,19 +104,29 @@ std::string CStringTable::Lookup(const std::string& key, const std::string* wher
         if (found != m_map.end())
             return found->second;
     }
-    bool first;
+    ReportMissing(key, where, true);
+    return kMissing + key;
+}
+
+void CStringTable::ReportMissingOffConsole(const std::string& key) const
+{
+    ReportMissing(key, nullptr, false);
+}
+
+void CStringTable::ReportMissing(const std::string& key, const std::string* where, bool onConsole) const
+{
     {
         std::lock_guard<std::mutex> lock(m_reportedMutex);
-        first = m_reportedMissing.insert(key).second;
+        if (!m_reportedMissing.insert(key).second)
+            return;
     }
-    if (first)
-    {
-        ReportAuthorMistake(SaidAt(where ? *where : ScriptPosition(),
-                                   "the string table " + (m_path.empty() ? std::string() : m_path + " ") +
-                                       "has no key \"" + key + "\"; \"" + kMissing + key + "\" is shown in its place."),
-                            true);
-    }
-    return kMissing + key;
+    const std::string text = SaidAt(where ? *where : ScriptPosition(),
+                                    "the string table " + (m_path.empty() ? std::string() : m_path + " ") +
+                                        "has no key \"" + key + "\"; \"" + kMissing + key + "\" is shown in its place.");
+    if (onConsole)
+        ReportAuthorMistake(text, true);
+    else
+        ReportAuthorMistakeOffConsole(text, true);
 }
 
 bool CStringTable::Has(const std::string& key) const

@@ -28,6 +28,9 @@ public:
     // The same, a missing key said at `where` ("file:line" and what there asked for it) instead:
     // for a script that asks on behalf of another file's line, such as a scene's layout.
     std::string Get(const std::string& key, const std::string& where) const;
+    // Says a key the table lacks to the author as Get does, once, but on standard error and in the
+    // log only: for a caller that puts a line of its own about it on the console.
+    void ReportMissingOffConsole(const std::string& key) const;
     bool Has(const std::string& key) const;
     void Set(const std::string& key, const std::string& text);
     void AddDefault(const std::string& key, const std::u16string& text);
@@ -36,6 +39,9 @@ private:
     void LoadCsv(const std::string& path);
     // Get, with the missing key said at `where`, or at the script line asking when it is null.
     std::string Lookup(const std::string& key, const std::string* where) const;
+    // The first time the key is missed after a Load: the author hears of it, at `where` or at the
+    // script line asking.
+    void ReportMissing(const std::string& key, const std::string* where, bool onConsole) const;
 
     // Exactly one store is in use: the engine table after loading an engine
     // file, the map otherwise.

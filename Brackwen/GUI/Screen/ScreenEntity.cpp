@@ -94,10 +94,11 @@ void CScreenEntity::HoldClicksUntilRest()
     m_holdingBurst = true;
 }
 
-void CScreenEntity::SetCovered(bool covered)
+void CScreenEntity::SetCovered(bool covered, CScreenEntity* over)
 {
     const bool uncovered = m_covered && !covered;
     m_covered = covered;
+    m_coveredBy.Reset(covered ? over : nullptr);
     m_shownWhileCurrent = false;
     if (covered)
         return;
@@ -119,7 +120,22 @@ bool CScreenEntity::HoldsMouseBack() const
 
 bool CScreenEntity::HoldsKeysBack() const
 {
-    return m_covered || m_fadingOut;
+    if (m_fadingOut)
+        return true;
+    // The screens over this one, up to the current one, all leave for good: the keys are this
+    // screen's. Each covering screen was made current after the one it covers, so the walk ends.
+    for (const CScreenEntity* screen = this; screen->m_covered; )
+    {
+        screen = screen->m_coveredBy.Get();
+        if (!screen || !screen->LeavesForGood())
+            return true;
+    }
+    return false;
+}
+
+bool CScreenEntity::LeavesForGood() const
+{
+    return m_destroyAfterFade && (m_fadingOut || !IsAlive());
 }
 
 void CScreenEntity::Stop()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Brackwen/GUI/Control/GUIControl.h"
+#include "ZemtaFramework/Entity/EntityRef.h"
 
 #include <string>
 
@@ -49,8 +50,10 @@ public:
     // it is current and fully shown: the rest of a click sequence that began before, or a button
     // held across the change, does not land on it, and a player who goes on clicking quickly is
     // heard as soon as the screen is there. Uncovered again, it takes clicks once they have
-    // rested: it is shown already, and quick clicks belong to the dialog that went.
-    void SetCovered(bool covered);
+    // rested: it is shown already, and quick clicks belong to the dialog that went. `over` is the
+    // screen made current in its place (null for none): while that one fades out to its
+    // destruction, the keys pass it to this screen (see HoldsKeysBack); its clicks do not.
+    void SetCovered(bool covered, CScreenEntity* over = nullptr);
     bool IsCovered() const { return m_covered; }
     // Takes no click, not even one that starts once it is shown, until the mouse buttons have
     // rested for a second: for a screen that a burst of clicks meant for the screen before leads
@@ -64,7 +67,9 @@ protected:
     // screen's controls, its objects or anything else on it.
     bool HoldsMouseBack() const override;
     // While covered, or fading out as it is left: keys go to the dialog over it, or to the screen
-    // that replaces it.
+    // that replaces it. A screen that fades out to its destruction passes them on to the screen it
+    // covers at once, so that nothing typed right after a dialog closes is lost, while it stays
+    // current (and covering) until it is deleted.
     bool HoldsKeysBack() const override;
 
 private:
@@ -74,6 +79,7 @@ private:
     bool m_activeScreen = false;
     float m_fadeSpeedMultiplier = 1.0f;
     bool m_covered = false;
+    ZemtaFramework::CEntityRef<CScreenEntity> m_coveredBy;
     bool m_waitingForRest = false;
     bool m_restOnly = false;  // while waiting, a new press is no end of the wait
     float m_mouseRest = 0.0f;  // seconds without a mouse button down, up or held
@@ -81,6 +87,9 @@ private:
     bool m_shownWhileCurrent = false;  // as of the last update: current, and no fade running
 
     void WatchMouseRest(float dt);
+    // Fading out to its destruction, or destroyed and not yet deleted; a ScreenShow in between
+    // brings it back.
+    bool LeavesForGood() const;
     // A mouse button went down this frame while the screen was current and fully shown.
     bool StartsNewClick() const;
 };

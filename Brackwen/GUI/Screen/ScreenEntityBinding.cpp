@@ -46,7 +46,7 @@ static bool Described = AddScriptDocs("Screens", {
     {"ScreenEntity:Hide", "Hides it at once."},
     {"ScreenEntity:HoldClicksUntilRest", "Takes no click until the mouse buttons have rested for a second, however long the clicks go on, and however calmly: for the screen that clicks meant for the one before lead to."},
     {"ScreenEntity:IsDestroy", "Whether it is being destroyed."},
-    {"ScreenEntity:ScreenDestroy", "Fades it out and destroys it."},
+    {"ScreenEntity:ScreenDestroy", "Fades it out and destroys it. It stays the current screen until it is gone; meanwhile the keys pass it to the screen it covers (a ScreenShow before the end takes them back)."},
     {"ScreenEntity:ScreenHide", "Fades it out; no click reaches it while it fades."},
     {"ScreenEntity:ScreenShow", "Fades it in; no click reaches it while it fades."},
     {"ScreenEntity:SetFadeSpeedMultiplier", "Sets how fast it fades."},

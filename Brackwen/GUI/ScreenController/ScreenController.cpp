@@ -34,7 +34,7 @@ void CScreenController::SwitchTo(CScreenEx* screen)
     // while it fades out, takes none.
     if (CScreenEx* old = m_currentScreen.Get())
     {
-        old->SetCovered(true);
+        old->SetCovered(true, screen);
         if (manager)
             manager->RemoveScreen(old);
     }
@@ -56,10 +56,6 @@ void CScreenController::ScreenWillBeDestroyed(CScreenEx* screen)
     m_screens.erase(std::remove_if(m_screens.begin(), m_screens.end(),
                                    [screen](const ScreenRef& listed) { return !listed || listed.Get() == screen; }),
                     m_screens.end());
-    // Forgotten as it starts to fade out, the screen must not call a controller that may be
-    // gone by the end of the fade.
-    if (screen->GetDelegate() == this)
-        screen->SetDelegate(nullptr);
     if (!wasCurrent)
         return;
     if (m_screens.empty())

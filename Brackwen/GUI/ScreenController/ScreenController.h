@@ -10,8 +10,8 @@
 
 namespace Brackwen {
 
-// Never hides, stops or destroys a screen: the scripts do, and the screen tells the controller
-// as it starts to fade out for good, or from its destructor. The screens are borrowed (the entity manager owns them) through references
+// Never hides, stops or destroys a screen: the scripts do, and the screen's destructor tells
+// the controller. The screens are borrowed (the entity manager owns them) through references
 // that read null once a screen is deleted, whether or not it told the controller. Main thread
 // only.
 class CScreenController : public CScreenExDelegate
@@ -37,8 +37,9 @@ public:
 
     // Calls the scripts' global "ScreenDidFinish" with the screen, when there is one.
     void ScreenDidFinish(CScreenEx* screen) override;
-    // Forgets the screen; when it was current, the last listed screen becomes current again
-    // (as the screen starts to fade out for good, so the one below takes keys meanwhile).
+    // Forgets the screen; when it was current, the last listed screen becomes current again.
+    // A screen fading out to its destruction stays listed and current until then; the keys
+    // pass it meanwhile (see CScreenEntity::HoldsKeysBack).
     void ScreenWillBeDestroyed(CScreenEx* screen) override;
 
     // Clears the delegate of every listed screen, so that screens deleted later no longer call

@@ -41,5 +41,5 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::ScreenCon
 static bool Described = AddScriptDocs("Screens", {
     {"ScreentController", "Knows the current screen, which gets the input."},
     {"ScreentController:GetCurrentScreen", "The current screen."},
-    {"ScreentController:SetCurrentScreen", "Makes the screen current. Only the current screen takes clicks and keys (clicks once it is shown and the clicks that made it current are over): the screen it covers takes none until it is current again. Switches made from the focus callbacks of the screens they switch to are refused with an error past 16 deep."},
+    {"ScreentController:SetCurrentScreen", "Makes the screen current. Only the current screen takes clicks and keys (clicks once it is shown and the clicks that made it current are over): the screen it covers takes none until it is current again, but for the keys while the screens over it fade out to their destruction. Switches made from the focus callbacks of the screens they switch to are refused with an error past 16 deep."},
 });

@@ -81,10 +81,6 @@ void CScreenEx::ScreenDestroy()
     CScreenEntity::ScreenDestroy();
     Finish();
     StopChildren();
-    // The screen below is current again as this one starts to fade out, not a second later
-    // when it is gone: what the player types meanwhile goes to it instead of being lost.
-    if (m_delegate)
-        m_delegate->ScreenWillBeDestroyed(this);
 }
 
 void CScreenEx::OnShow() {}

@@ -34,8 +34,8 @@ public:
     // OnShow, then ScreenShow.
     void Show() override;
     // The fade-out to destruction, then Finish (so a screen reports at once, not at the end of
-    // the fade), then Stop once more on every direct child; the delegate is told that the
-    // screen will be destroyed.
+    // the fade), then Stop once more on every direct child. The delegate hears of the
+    // destruction from the destructor only.
     void ScreenDestroy() override;
 
     // New virtual operations, in slot order: hooks for derived screens.

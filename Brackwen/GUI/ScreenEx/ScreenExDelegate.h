@@ -11,8 +11,7 @@ public:
     virtual ~CScreenExDelegate() = default;
     // The screen finished; told once per screen.
     virtual void ScreenDidFinish(CScreenEx* screen) {}
-    // Told as the screen starts its fade-out to destruction, and again from its destructor:
-    // the pointer must not be kept.
+    // Told once, from the screen's destructor: the pointer must not be kept.
     virtual void ScreenWillBeDestroyed(CScreenEx* screen) {}
 };
 

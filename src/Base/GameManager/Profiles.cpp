@@ -213,12 +213,14 @@ bool CGameManager::LoadPlayers()
     }
     if (!wantedCurrent.empty())
         SelectPlayer(wantedCurrent, true);
-    // Without a player the window stays as the settings (app.ini) made it: on the first start,
-    // the shipped app.ini decides between full screen and a window.
+    // Without a player the game asks for full screen, whatever the settings (app.ini) opened:
+    // a player's own preference decides from when one plays.
     if (!m_currentPlayer)
     {
         SetMusicVolume(0.5f);
         SetSoundVolume(0.5f);
+        if (m_application)
+            m_application->SetFullScreen(true, false);
     }
     return true;
 }

@@ -358,8 +358,9 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     EXPECT_EQ(first["fast_clicks_found"], "0");
     EXPECT_EQ(first["fast_clicks_misses"], "0");
     EXPECT_EQ(first["credits_shown"], "1");
-    // Two seconds into the credits their first heading reads in its pale yellow inside their
-    // frame (x 212 to 812, y 230 to 630), not hidden below the logos.
+    // Five seconds into the credits, rolling up from the maker's logo on their frame's bottom
+    // edge, their first heading reads in its pale yellow inside the frame (x 212 to 812, y 230
+    // to 630): the demo's logos are small enough for text to come within seconds.
     const auto credits = Load("credits.bmp");
     ASSERT_EQ(credits.width, 1024);
     int headingPixels = 0;

@@ -1,6 +1,5 @@
-// The credits drawn through the real engine core: the scrolling, where it starts and its restart,
-// the layout of logos, headings and names, the clipping, the fade at the edges, the opacity, the
-// shared font and the Lua class.
+// The credits drawn through the real engine core: the scrolling and its restart, the layout of
+// logos, headings and names, the clipping, the opacity, the shared font and the Lua class.
 #include "src/Credits/CreditsText.h"
 
 #include "Brackwen/Core/GameLog.h"
@@ -14,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,18 +92,10 @@ CHeadlessEngine& CreditsOrb()
 struct SQuad
 {
     float left, top, right, bottom;
-    std::uint32_t color, bottomColor;  // the top corners', the bottom corners'
-    float vTop, vBottom;               // the texture coordinate at the top and at the bottom
+    std::uint32_t color;
     bool clipped;
     platform::graphics::Rect clip;
 };
-
-std::uint32_t Alpha(std::uint32_t color) { return color >> 24; }
-
-// The glyphs are 10 pixels wide; the logos 40, 60 and 70.
-bool IsGlyph(const SQuad& quad) { return quad.right - quad.left < 11.0f; }
-
-const std::uint32_t kHeadingRgb = 0xFFFF9B;
 
 // Before the script fixture, so that nothing reaches an engine core before the headless one.
 struct CreditsEngine
@@ -133,9 +126,8 @@ protected:
         for (const DrawRecord& draw : orb.Device().Draws())
             for (int i = 0; i < draw.count; ++i)
             {
-                const platform::graphics::Vertex* corners = &draw.vertices[size_t(i) * 4];
-                SQuad quad{1e9f, 1e9f, -1e9f, -1e9f, corners[0].color, corners[2].color, corners[0].v, corners[2].v,
-                           draw.state.clipped, draw.state.clip};
+                SQuad quad{1e9f, 1e9f, -1e9f, -1e9f, draw.vertices[size_t(i) * 4].color, draw.state.clipped,
+                           draw.state.clip};
                 for (size_t corner = 0; corner < 4; ++corner)
                 {
                     const SPoint at = BackBufferLanding(orb, draw, draw.vertices[size_t(i) * 4 + corner]);
@@ -149,98 +141,65 @@ protected:
         return quads;
     }
 
-    // Rolling in the rectangle from 200 to 500, whose bands of 40 fade in below 460 and out above 240.
-    CCreditsText& MakeCredits(float height = 300.0f)
+    // The texts as drawn, one entry a line: its top (to the whole pixel that the layout here
+    // puts every line on, past the transform's rounding) and its colour (heading or name).
+    static std::vector<std::pair<float, std::uint32_t>> Lines(const std::vector<SQuad>& quads, size_t firstGlyph)
     {
-        auto* credits = new CCreditsText;  // the entity manager owns it
-        credits->SetRect(100.0f, 200.0f, 400.0f, height);
-        return *credits;
+        std::vector<std::pair<float, std::uint32_t>> lines;
+        for (size_t i = firstGlyph; i < quads.size(); ++i)
+        {
+            const auto line = std::make_pair(std::round(quads[i].top), quads[i].color);
+            if (lines.empty() || lines.back() != line)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+    // Every line from the first heading down: a heading, 52 below it its first name, the names
+    // 27 apart, the next heading 75 below the last name; the two lines of the closing notice in
+    // the heading colour (the font's lines are 20 apart), all at full opacity.
+    static std::vector<std::pair<float, std::uint32_t>> FullLayout(float firstHeadingTop)
+    {
+        const std::uint32_t heading = 0xFFFFFF9B, name = 0xFFFFFFFF;
+        std::vector<std::pair<float, std::uint32_t>> lines;
+        float cursor = firstHeadingTop;
+        for (int names : {3, 2, 1, 1, 3, 1, 1, 10, 2, 5, 2, 1, 1, 1})
+        {
+            lines.emplace_back(cursor, heading);
+            cursor += 25.0f;
+            for (int i = 0; i < names; ++i)
+            {
+                cursor += 27.0f;
+                lines.emplace_back(cursor, name);
+            }
+            cursor += 75.0f;
+        }
+        lines.emplace_back(cursor, heading);
+        lines.emplace_back(cursor + 20.0f, heading);
+        return lines;
     }
 
-    // Rolling in a rectangle from 0 to 760, with the maker logo's centre scrolled to about 300:
-    // the logos and the first groups stand well inside the bands.
-    CCreditsText& MakeTallCredits()
+    CCreditsText& MakeCredits()
     {
-        auto* credits = new CCreditsText;
-        credits->SetRect(100.0f, 0.0f, 400.0f, 760.0f);
-        credits->Update((credits->GetScrollPosition() - 300.0f) / 30.0f);
+        auto* credits = new CCreditsText;  // the entity manager owns it
+        credits->SetRect(100.0f, 200.0f, 400.0f, 300.0f);
         return *credits;
     }
 };
 
-TEST_F(CreditsTextTest, ScrollsUpThirtyPixelsASecondAndStartsOverOnceTheirLastLineHasLeft)
+TEST_F(CreditsTextTest, ScrollsUpThirtyPixelsASecondAndStartsOverBelowTheRectangle)
 {
-    CCreditsText& credits = MakeCredits(320.0f);
-    EXPECT_FLOAT_EQ(500.0f, credits.GetScrollPosition()) << "the first heading on the bottom edge, 20 lower";
+    CCreditsText& credits = MakeCredits();
+    EXPECT_FLOAT_EQ(500.0f, credits.GetScrollPosition()) << "the maker logo's centre on the bottom edge";
     credits.Update(0.1f);
     EXPECT_FLOAT_EQ(497.0f, credits.GetScrollPosition());
 
-    // Drawn frame by frame until they start over: the rectangle is never empty for long, not even
-    // between the last line of one pass and the logos of the next.
-    int framesDrawingNothing = 0, longestEmptyRun = 0;
-    float seconds = 0.0f;
-    for (float before = credits.GetScrollPosition(); seconds < 200.0f; before = credits.GetScrollPosition())
-    {
-        const bool drewNothing = DrawQuads(credits).empty();
-        framesDrawingNothing = drewNothing ? framesDrawingNothing + 1 : 0;
-        longestEmptyRun = std::max(longestEmptyRun, framesDrawingNothing);
-        credits.Update(0.1f);
-        seconds += 0.1f;
-        if (credits.GetScrollPosition() > before)
-            break;
-    }
-    EXPECT_LT(seconds, 200.0f) << "they started over";
-    EXPECT_FLOAT_EQ(530.0f, credits.GetScrollPosition()) << "the maker logo's top edge on the bottom edge";
-    EXPECT_LE(longestEmptyRun, 10) << "a second at most with nothing in view";
+    credits.SetRect(100.0f, 200.0f, 400.0f, 300.0f);
+    credits.Update(130.0f);  // exactly 3600 above the top: not yet past it
+    EXPECT_FLOAT_EQ(-3400.0f, credits.GetScrollPosition());
     credits.Update(0.1f);
-    EXPECT_FLOAT_EQ(527.0f, credits.GetScrollPosition());
-}
-
-// A player meets text at once: the first heading starts on the bottom edge with the logos above
-// it, unless the rectangle is too short to show the logos whole.
-TEST_F(CreditsTextTest, TheCreditsOpenWithTheirFirstHeadingOnTheBottomEdge)
-{
-    struct SCase
-    {
-        const char* name;
-        bool edition;
-        float height;
-        float makerCentre;
-    };
-    const SCase cases[] = {
-        {"standard edition: the heading 20 below the maker logo", false, 300.0f, 480.0f},
-        {"collector's edition: the heading 75 below it", true, 300.0f, 425.0f},
-        {"too short for the logos: the maker logo's top on the top edge", false, 15.0f, 210.0f},
-        {"shorter than half the maker logo: its centre on the bottom edge", false, 5.0f, 205.0f},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Run(c.edition ? "function IsCollectorsEdition() return true end" : "IsCollectorsEdition = nil");
-        EXPECT_FLOAT_EQ(c.makerCentre, MakeCredits(c.height).GetScrollPosition());
-    }
-}
-
-TEST_F(CreditsTextTest, AHeadingShowsWithinTheFirstSecond)
-{
-    for (const char* edition : {"IsCollectorsEdition = nil", "function IsCollectorsEdition() return true end"})
-    {
-        SCOPED_TRACE(edition);
-        Run(edition);
-        CCreditsText& credits = MakeCredits();
-        credits.Update(1.0f);
-        // 30 pixels up: the heading's middle stands halfway through the bottom band.
-        bool headingShown = false;
-        for (const SQuad& quad : DrawQuads(credits))
-            if ((quad.color & 0xFFFFFF) == kHeadingRgb && IsGlyph(quad))
-            {
-                EXPECT_FLOAT_EQ(470.0f, quad.top);
-                EXPECT_EQ(127u, Alpha(quad.color));
-                headingShown = true;
-            }
-        EXPECT_TRUE(headingShown);
-        credits.Destroy();
-    }
+    EXPECT_FLOAT_EQ(510.0f, credits.GetScrollPosition()) << "the maker logo's top edge on the bottom edge";
+    credits.Update(0.1f);
+    EXPECT_FLOAT_EQ(507.0f, credits.GetScrollPosition());
 }
 
 TEST_F(CreditsTextTest, LayoutOfLogosHeadingsAndNamesInBothEditions)
@@ -250,170 +209,62 @@ TEST_F(CreditsTextTest, LayoutOfLogosHeadingsAndNamesInBothEditions)
         const char* name;
         const char* script;
         bool edition;
-        float firstHeadingBelowMaker;
+        float firstHeadingTop;
     };
     const SCase cases[] = {
-        {"no edition function", "IsCollectorsEdition = nil", false, 20.0f},
-        {"standard edition", "function IsCollectorsEdition() return false end", false, 20.0f},
-        {"not a Boolean", "function IsCollectorsEdition() return 1 end", false, 20.0f},
-        {"a script error", "function IsCollectorsEdition() error('broken') end", false, 20.0f},
-        {"collector's edition", "function IsCollectorsEdition() return true end", true, 75.0f},
+        {"no edition function", "IsCollectorsEdition = nil", false, 520.0f},
+        {"standard edition", "function IsCollectorsEdition() return false end", false, 520.0f},
+        {"not a Boolean", "function IsCollectorsEdition() return 1 end", false, 520.0f},
+        {"a script error", "function IsCollectorsEdition() error('broken') end", false, 520.0f},
+        {"collector's edition", "function IsCollectorsEdition() return true end", true, 575.0f},
     };
+    CCreditsText& credits = MakeCredits();
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         Run(c.script);
-        CCreditsText& credits = MakeTallCredits();
-        const float maker = credits.GetScrollPosition();
         const std::vector<SQuad> quads = DrawQuads(credits);
         ASSERT_GT(quads.size(), 5u);
-        EXPECT_FLOAT_EQ(280.0f, quads[0].left);  // maker logo centred at (300, maker)
-        EXPECT_NEAR(maker - 10.0f, quads[0].top, 0.01f);
+        // Each logo is one picture, drawn whole, in white.
+        EXPECT_FLOAT_EQ(280.0f, quads[0].left);  // maker logo centred at (300, 500)
+        EXPECT_FLOAT_EQ(490.0f, quads[0].top);
+        EXPECT_NEAR(40.0f, quads[0].right - quads[0].left, 0.01f);
+        EXPECT_NEAR(20.0f, quads[0].bottom - quads[0].top, 0.01f);
         EXPECT_FLOAT_EQ(270.0f, quads[1].left);  // game logo centred one maker height lower
-        EXPECT_NEAR(maker + 5.0f, quads[1].top, 0.01f);
+        EXPECT_FLOAT_EQ(505.0f, quads[1].top);
+        EXPECT_NEAR(60.0f, quads[1].right - quads[1].left, 0.01f);
+        EXPECT_NEAR(30.0f, quads[1].bottom - quads[1].top, 0.01f);
         size_t firstGlyph = 2;
         if (c.edition)
         {
-            EXPECT_FLOAT_EQ(265.0f, quads[2].left);  // at 0.7: 70 x 35, centred 20 below the game logo
-            EXPECT_NEAR(maker + 2.5f, quads[2].top, 0.01f);
+            EXPECT_FLOAT_EQ(265.0f, quads[2].left);  // at 0.7: 70 x 35, centred at (300, 520)
+            EXPECT_FLOAT_EQ(502.5f, quads[2].top);
+            EXPECT_NEAR(70.0f, quads[2].right - quads[2].left, 0.01f);
+            EXPECT_NEAR(35.0f, quads[2].bottom - quads[2].top, 0.01f);
             firstGlyph = 3;
         }
-        EXPECT_NEAR(maker + c.firstHeadingBelowMaker, quads[firstGlyph].top, 0.01f);
-        EXPECT_EQ(0xFFFFFF9Bu, quads[firstGlyph].color);
-        // The first name stands 52 below its heading, the next 27 below it, both in white.
-        std::vector<float> nameTops;
-        for (size_t i = firstGlyph; i < quads.size(); ++i)
-            if (quads[i].color == 0xFFFFFFFFu && (nameTops.empty() || nameTops.back() != quads[i].top))
-                nameTops.push_back(quads[i].top);
-        ASSERT_GE(nameTops.size(), 2u);
-        EXPECT_NEAR(quads[firstGlyph].top + 52.0f, nameTops[0], 0.01f);
-        EXPECT_NEAR(quads[firstGlyph].top + 79.0f, nameTops[1], 0.01f);
+        for (size_t logo = 0; logo < firstGlyph; ++logo)
+            EXPECT_EQ(0xFFFFFFFFu, quads[logo].color) << "logo " << logo;
+        EXPECT_EQ(FullLayout(c.firstHeadingTop), Lines(quads, firstGlyph));
         for (const SQuad& quad : quads)
         {
             EXPECT_TRUE(quad.clipped);
             EXPECT_EQ(100, quad.clip.x);
-            EXPECT_EQ(0, quad.clip.y);
+            EXPECT_EQ(200, quad.clip.y);
             EXPECT_EQ(400, quad.clip.width);
-            EXPECT_EQ(760, quad.clip.height);
+            EXPECT_EQ(300, quad.clip.height);
         }
-        credits.Destroy();
     }
 }
 
-// The logos (20 and 30 high) start in the bottom band and leave through the top one. A logo is
-// drawn in strips cut where a band ends and at the edge, each strip's corners as opaque as the
-// band is at their height.
-TEST_F(CreditsTextTest, LogosFadeRowByRowInTheBands)
+TEST_F(CreditsTextTest, HalfOpacityDrawsEverythingWithAlpha127)
 {
-    struct SStrip
-    {
-        float top, bottom;
-        std::uint32_t topAlpha, bottomAlpha;
-        float firstRow, lastRow;  // of the logo's texture, which is padded to 32 rows
-    };
-    struct SCase
-    {
-        const char* name;
-        float seconds;
-        std::vector<SStrip> strips;
-    };
-    const SCase cases[] = {
-        {"coming in at the bottom", 0.0f,
-         {{470.0f, 490.0f, 191u, 63u, 0.0f, 20.0f}, {485.0f, 500.0f, 95u, 0u, 0.0f, 15.0f}}},
-        {"going out at the top", 9.5f,
-         {{200.0f, 205.0f, 0u, 31u, 15.0f, 20.0f}, {200.0f, 230.0f, 0u, 191u, 0.0f, 30.0f}}},
-        {"the game logo across the top band's inner edge", 8.5f,
-         {{215.0f, 235.0f, 95u, 223u, 0.0f, 20.0f},
-          {230.0f, 240.0f, 191u, 255u, 0.0f, 10.0f}, {240.0f, 260.0f, 255u, 255u, 10.0f, 30.0f}}},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        CCreditsText& credits = MakeCredits();
-        credits.Update(c.seconds);
-        std::vector<SQuad> logos;
-        for (const SQuad& quad : DrawQuads(credits))
-            if (!IsGlyph(quad))
-                logos.push_back(quad);
-        ASSERT_EQ(c.strips.size(), logos.size());
-        for (size_t i = 0; i < logos.size(); ++i)
-        {
-            const SStrip& strip = c.strips[i];
-            EXPECT_NEAR(strip.top, logos[i].top, 0.01f) << i;
-            EXPECT_NEAR(strip.bottom, logos[i].bottom, 0.01f) << i;
-            EXPECT_EQ(strip.topAlpha, Alpha(logos[i].color)) << i;
-            EXPECT_EQ(strip.bottomAlpha, Alpha(logos[i].bottomColor)) << i;
-            EXPECT_NEAR(strip.firstRow / 32.0f, logos[i].vTop, 1e-4f) << i;
-            EXPECT_NEAR(strip.lastRow / 32.0f, logos[i].vBottom, 1e-4f) << i;
-        }
-        credits.Destroy();
-    }
-}
-
-// Over a whole pass, logos and lines alike: a line is as opaque as the band is at its middle, a
-// logo as the band is at each row; no line wholly beyond an edge and no strip beyond it is drawn,
-// and a logo's strips join row to row without a gap or a stretch.
-TEST_F(CreditsTextTest, EverythingFadesOverTheSameBandsAtBothEdges)
-{
-    Run("function IsCollectorsEdition() return true end");
-    auto bandOpacity = [](float y) { return std::clamp(std::min(y - 200.0f, 500.0f - y) / 40.0f, 0.0f, 1.0f); };
-    auto expectedAlpha = [&](float y) { return static_cast<std::uint32_t>(255.0f * bandOpacity(y)); };
     CCreditsText& credits = MakeCredits();
-    int fadedGlyphs = 0, fadedStrips = 0;
-    for (int frame = 0; frame < 300; ++frame, credits.Update(0.29f))
-    {
-        std::vector<const SQuad*> previousStrip(3, nullptr);
-        const std::vector<SQuad> quads = DrawQuads(credits);
-        for (const SQuad& quad : quads)
-        {
-            SCOPED_TRACE(testing::Message() << "frame " << frame << ", quad at " << quad.top);
-            if (IsGlyph(quad))
-            {
-                // A line reaches past an edge by less than half its height, where the clip cuts it.
-                const float middle = (quad.top + quad.bottom) * 0.5f;
-                EXPECT_GT(middle, 200.0f);
-                EXPECT_LT(middle, 500.0f);
-                const std::uint32_t alpha = expectedAlpha(middle);
-                EXPECT_NEAR(alpha, Alpha(quad.color), 1u);
-                EXPECT_EQ(quad.color, quad.bottomColor);
-                fadedGlyphs += alpha < 255u;
-                continue;
-            }
-            EXPECT_GE(quad.top, 199.99f);
-            EXPECT_LE(quad.bottom, 500.01f);
-            EXPECT_NEAR(expectedAlpha(quad.top), Alpha(quad.color), 1u);
-            EXPECT_NEAR(expectedAlpha(quad.bottom), Alpha(quad.bottomColor), 1u);
-            fadedStrips += Alpha(quad.color) < 255u || Alpha(quad.bottomColor) < 255u;
-            // The logos are 40, 60 and 70 wide; a strip continues the one before it of its logo.
-            const size_t logo = quad.right - quad.left < 50.0f ? 0 : quad.right - quad.left < 65.0f ? 1 : 2;
-            if (const SQuad* before = previousStrip[logo])
-            {
-                EXPECT_NEAR(before->bottom, quad.top, 0.01f);
-                EXPECT_NEAR(before->vBottom, quad.vTop, 1e-4f);
-                EXPECT_NEAR((before->vBottom - before->vTop) / (before->bottom - before->top),
-                            (quad.vBottom - quad.vTop) / (quad.bottom - quad.top), 1e-4f);
-            }
-            previousStrip[logo] = &quad;
-        }
-    }
-    EXPECT_GT(fadedGlyphs, 0);
-    EXPECT_GT(fadedStrips, 0);
-}
-
-TEST_F(CreditsTextTest, HalfOpacityDrawsWithAlpha127AwayFromTheEdges)
-{
-    CCreditsText& credits = MakeTallCredits();
     credits.SetOpacity(0.5f);
     const std::vector<SQuad> quads = DrawQuads(credits);
     ASSERT_GT(quads.size(), 3u);
     for (const SQuad& quad : quads)
-    {
-        // Away from the bands at the edges.
-        if (quad.top < 40.0f || quad.bottom > 720.0f)
-            continue;
-        EXPECT_EQ(127u, Alpha(quad.color));
-        EXPECT_EQ(127u, Alpha(quad.bottomColor));
-    }
+        EXPECT_EQ(127u, quad.color >> 24);
 }
 
 TEST_F(CreditsTextTest, TheSharedFontIsLeftAsItWasFound)
@@ -440,12 +291,12 @@ TEST_F(CreditsTextTest, ScriptsCreateAndPlaceTheCredits)
     ASSERT_EQ(1u, manager.GetEntities().size()) << "the entity manager owns it";
     auto* credits = dynamic_cast<CCreditsText*>(manager.GetEntities().front().get());
     ASSERT_NE(nullptr, credits);
-    EXPECT_FLOAT_EQ(130.0f, credits->GetScrollPosition());
+    EXPECT_FLOAT_EQ(150.0f, credits->GetScrollPosition());
     EXPECT_TRUE(credits->IsClipping());
 
     // A rectangle no screen has is refused, and the credits stay where they were.
     Run("credits:SetRect(0, 0/0, 200, 50)\ncredits:SetRect(0, 100, math.huge, 50)");
-    EXPECT_FLOAT_EQ(130.0f, credits->GetScrollPosition());
+    EXPECT_FLOAT_EQ(150.0f, credits->GetScrollPosition());
     EXPECT_FLOAT_EQ(200.0f, credits->GetClippingRect().x2);
 }
 

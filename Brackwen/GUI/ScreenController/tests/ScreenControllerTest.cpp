@@ -135,6 +135,38 @@ TEST_F(ScreenControllerTest, ADestroyedScreenThatIsNotCurrentOnlyLeavesTheList)
     EXPECT_TRUE(journal.empty());
 }
 
+// Fading out to its destruction, shown again before the end, hidden again: the screen stays listed
+// and current until its deletion, and leaves the list then, once.
+TEST_F(ScreenControllerTest, AScreenLeavesTheListOnlyWhenItIsDeleted)
+{
+    CScreenEx* a = NewScreen("a");
+    CScreenEx* b = NewScreen("b");
+    controller.SetCurrentScreen(a);
+    controller.SetCurrentScreen(b);
+    const auto listedAndCurrent = [&](const char* when) {
+        EXPECT_EQ(List(), (std::vector<CScreenEx*>{a, b})) << when;
+        EXPECT_EQ(controller.GetCurrentScreen(), b) << when;
+        EXPECT_EQ(Top(), b) << when;
+    };
+    b->ScreenDestroy();
+    listedAndCurrent("as the fade-out starts");
+    manager.Update(0.5f);
+    b->ScreenShow();
+    manager.Update(0.5f);
+    manager.Update(0.5f);
+    listedAndCurrent("shown again");
+    b->ScreenHide();  // ends in the destruction all the same
+    manager.Update(1.0f);
+    ASSERT_FALSE(b->IsAlive());
+    listedAndCurrent("destroyed, not yet deleted");
+    journal.clear();
+    manager.Update(0.0f);
+    EXPECT_EQ(List(), (std::vector<CScreenEx*>{a}));
+    EXPECT_EQ(controller.GetCurrentScreen(), a);
+    EXPECT_EQ(Top(), a);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.OnActivate"}));
+}
+
 TEST_F(ScreenControllerTest, FinishingCallsTheScriptsOnceWithTheScreen)
 {
     CScreenEx* a = NewScreen("menu");
@@ -258,8 +290,9 @@ TEST_F(ScreenClicksTest, ADialogKeepsEveryClickFromTheScreenUnderItUntilItGoes)
     EXPECT_EQ(Clicks(), "play;play;");
 }
 
-// The dialog gives the screen under it back as it starts to fade out; a double click on the
-// button that closed it, or quick clicks after, still land on nothing under it until a rest.
+// The dialog stays current while it fades out, and the screen under it takes clicks once the
+// dialog is gone and the mouse has rested: a double click on the button that closed it, or quick
+// clicks after, land on nothing.
 TEST_F(ScreenClicksTest, ClicksRightAfterADialogClosesLandOnNothingUnderIt)
 {
     CScreenEx* menu = NewScreen("menu");
@@ -271,7 +304,7 @@ TEST_F(ScreenClicksTest, ClicksRightAfterADialogClosesLandOnNothingUnderIt)
     Rest();
     Click();
     dialog->ScreenDestroy();  // as the button's action does
-    ASSERT_EQ(controller.GetCurrentScreen(), menu);
+    ASSERT_EQ(controller.GetCurrentScreen(), dialog);
     for (int i = 0; i < 3; ++i) {
         Frames(10);
         Click();
@@ -458,15 +491,94 @@ TEST_F(ScreenClicksTest, ADialogTakesTheKeysAndTheScreenUnderItNone)
     EXPECT_EQ(Clicks(), "yes;") << "the question takes Return as it fades in, the screen under it does not";
 
     // Closing, the question takes no more keys; the screen under it takes them at once, while
-    // the question fades out: no letter typed right after the close is lost.
+    // the question fades out, still current: no letter typed right after the close is lost.
     question->ScreenDestroy();
-    ASSERT_EQ(controller.GetCurrentScreen(), profiles);
     Run("clicks = ''");
     type('B', U'b');
     type(kReturn, U'\r');
     EXPECT_EQ(field->GetText(), "ab");
     EXPECT_EQ(Clicks(), "add;");
     EXPECT_TRUE(question->IsFadingOut());
+    EXPECT_EQ(controller.GetCurrentScreen(), question);
+
+    // Shown again, it takes them back; hidden again, it leaves for good and passes them on.
+    question->ScreenShow();
+    Run("clicks = ''");
+    type('C', U'c');
+    type(kReturn, U'\r');
+    EXPECT_EQ(field->GetText(), "ab");
+    EXPECT_EQ(Clicks(), "yes;");
+    question->ScreenHide();
+    Run("clicks = ''");
+    type('D', U'd');
+    EXPECT_EQ(field->GetText(), "abd");
+    Frames(60);
+    EXPECT_EQ(controller.GetCurrentScreen(), profiles);
+    type(kReturn, U'\r');
+    EXPECT_EQ(Clicks(), "add;");
+}
+
+// A dialog over a dialog over a screen, each with a name field: the keys pass every screen above
+// that fades out to its destruction and stop at the first that does not.
+TEST_F(ScreenClicksTest, KeysPassOnlyTheScreensThatLeaveForGood)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(CScreenEx* middle, CScreenEx* top)> act;
+        const char* typedInto;  // the screen whose field gets the letter
+    } cases[] = {
+        {"the top destroyed", [](CScreenEx*, CScreenEx* top) { top->ScreenDestroy(); }, "middle"},
+        {"the top hidden", [](CScreenEx*, CScreenEx* top) { top->ScreenHide(); }, ""},
+        {"both dialogs destroyed",
+         [](CScreenEx* middle, CScreenEx* top) {
+             top->ScreenDestroy();
+             middle->ScreenDestroy();
+         },
+         "bottom"},
+        {"the covered dialog destroyed", [](CScreenEx* middle, CScreenEx*) { middle->ScreenDestroy(); }, "top"},
+        {"the top destroyed and shown again",
+         [](CScreenEx*, CScreenEx* top) {
+             top->ScreenDestroy();
+             top->ScreenShow();
+         },
+         "top"},
+        {"the top destroyed, then another screen made current over it",
+         [this](CScreenEx*, CScreenEx* top) {
+             top->ScreenDestroy();
+             controller.SetCurrentScreen(NewScreen("other"));
+         },
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<CScreenEx*, Brackwen::CTextField*>> screens;
+        for (const char* name : {"bottom", "middle", "top"})
+        {
+            CScreenEx* screen = NewScreen(name);
+            controller.SetCurrentScreen(screen);
+            auto* field = Add(new Brackwen::CTextField());
+            field->AttachTo(screen);
+            field->SetEditable(true);
+            screens.emplace_back(screen, field);
+        }
+        Frame();
+        c.act(screens[1].first, screens[2].first);
+        KeyDown('X');
+        orb.Window().PushCharacter(U'x');
+        Frame();
+        KeyUp('X');
+        Frame();
+        for (const auto& [screen, field] : screens)
+            EXPECT_EQ(field->GetText(), screen->GetName() == c.typedInto ? "x" : "") << screen->GetName();
+        controller.SetCurrentScreen(nullptr);
+        for (const auto& entity : manager.GetEntities())
+            if (dynamic_cast<CScreenEx*>(entity.get()))
+                entity->Destroy();
+        Frame();
+        ASSERT_TRUE(manager.GetEntities().empty());
+    }
 }
 
 } // namespace

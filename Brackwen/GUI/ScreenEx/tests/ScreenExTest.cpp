@@ -54,21 +54,43 @@ TEST_F(ScreenExTest, FinishReportsOnce)
     screen->Finish();
     screen->Finish();
     screen->ScreenDestroy();
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu", "WillBeDestroyed menu"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu"}));
 }
 
-// The delegate hears of the coming destruction as the fade-out starts (the screen below is made
-// current then), and once more from the deletion.
-TEST_F(ScreenExTest, ScreenDestroyReportsAtOnceAndTheDeletionLater)
+// Finishing is told as the fade-out starts; the destruction once, from the deletion, however the
+// fade-out went (shown again in between, then hidden).
+TEST_F(ScreenExTest, ScreenDestroyReportsAtOnceAndTheDeletionOnceLater)
 {
-    CHookScreen* screen = NewScreen();
-    screen->ScreenDestroy();
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu", "WillBeDestroyed menu"}));
-    manager.Update(1.0f);  // the fade-out ends in Destroy
-    EXPECT_FALSE(screen->IsAlive());
-    manager.Update(0.0f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnFinish", "DidFinish menu", "WillBeDestroyed menu",
-                                                 "WillBeDestroyed menu"}));
+    const std::vector<std::string> finished{"OnFinish", "DidFinish menu"};
+    const std::vector<std::string> deleted{"OnFinish", "DidFinish menu", "WillBeDestroyed menu"};
+    const struct
+    {
+        const char* what;
+        bool showAgain;
+    } cases[] = {{"a plain fade-out", false}, {"shown again half way, then hidden", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        CHookScreen* screen = NewScreen();
+        screen->ScreenDestroy();
+        EXPECT_EQ(journal, finished);
+        manager.Update(0.5f);
+        if (c.showAgain)
+        {
+            screen->ScreenShow();
+            manager.Update(0.5f);
+            EXPECT_EQ(journal, finished);
+            screen->ScreenHide();
+            manager.Update(0.5f);
+        }
+        EXPECT_EQ(journal, finished) << "half way through the fade-out";
+        manager.Update(0.5f);  // the fade-out ends in Destroy
+        EXPECT_FALSE(screen->IsAlive());
+        EXPECT_EQ(journal, finished) << "destroyed, not yet deleted";
+        manager.Update(0.0f);
+        EXPECT_EQ(journal, deleted);
+    }
 }
 
 TEST_F(ScreenExTest, AScreenDeletedUnfinishedStillReportsBothButOnlyToADelegate)

@@ -129,13 +129,14 @@ TEST_F(GameAppStarted, StartsUpInOrderWithTheGlobalsEachStepNeeds)
     EXPECT_EQ(&CGameManager::Instance()->GetTimer(), GameBindings::GetGameTimer());
 }
 
-// A first start has no player yet: the window is as the settings say (Windowed=1 above).
-TEST_F(GameAppStarted, AFirstStartOpensTheWindowModeOfTheSettings)
+// A first start has no player yet: it asks for full screen, whatever the settings say
+// (Windowed=1 above).
+TEST_F(GameAppStarted, AFirstStartAsksForFullScreenWhateverTheSettingsSay)
 {
     ASSERT_TRUE(started);
     ASSERT_EQ(nullptr, CGameManager::Instance()->GetCurrPlayer());
-    EXPECT_TRUE(ProcessORB().System_GetStateBool(ORB_WINDOWED));
-    EXPECT_FALSE(app->IsFullScreen());
+    EXPECT_FALSE(ProcessORB().System_GetStateBool(ORB_WINDOWED));
+    EXPECT_TRUE(app->IsFullScreen());
 }
 
 TEST_F(GameAppStarted, TheEngineObjectOfScriptsIsTheApplicationWithTheEngineMethods)

@@ -78,7 +78,7 @@ TEST_F(ProfilesFile, NoPlayersSaveAnEmptyListThatLoadsWithTheDefaults)
     EXPECT_EQ(nullptr, loaded->GetCurrPlayer());
     EXPECT_FLOAT_EQ(0.5f, audio->GetMusicVolume());
     EXPECT_FLOAT_EQ(0.5f, audio->GetSoundVolume());
-    EXPECT_FALSE(application->IsFullScreen()) << "without a player the window stays as the settings made it";
+    EXPECT_TRUE(application->IsFullScreen()) << "without a player, full screen is asked for from a window";
 }
 
 // A line of the load notice as the player reads it.
@@ -157,6 +157,7 @@ TEST_F(ProfilesFile, DamagedFilesAreSetAsideRepairedAndTold)
     {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(save + "data");
+        application->SetFullScreen(false, true);  // every player's preference: a window
         {
             auto manager = MakeManager();
             manager->AddPlayer("Ann");
@@ -164,16 +165,21 @@ TEST_F(ProfilesFile, DamagedFilesAreSetAsideRepairedAndTold)
             manager->GetPlayer("Ann")->gameState.AddState("Level", "2");
             manager->SetCurrPlayer("Bob");
             manager->SetMusicVolume(0.8f);
+            manager->SetSoundVolume(0.8f);
             manager->SavePlayers();
         }
         c.damage(*this);
 
+        application->SetFullScreen(false, true);
         auto loaded = MakeManager();
         EXPECT_TRUE(loaded->LoadPlayers());
         EXPECT_EQ(c.result, loaded->last_players_load_result_);
         EXPECT_EQ(c.players, Names(*loaded));
         EXPECT_EQ(c.current, CurrentName(*loaded));
         EXPECT_FLOAT_EQ(loaded->GetCurrPlayer() ? 0.8f : 0.5f, audio->GetMusicVolume());
+        EXPECT_FLOAT_EQ(loaded->GetCurrPlayer() ? 0.8f : 0.5f, audio->GetSoundVolume());
+        EXPECT_EQ(loaded->GetCurrPlayer() == nullptr, application->IsFullScreen())
+            << "full screen is asked for without a player; the current player's window stays";
         const Brackwen::SPlayer* ann = loaded->GetPlayer("Ann");
         EXPECT_EQ(c.annKeepsProgress, ann && ann->gameState.HasState("Level"));
         EXPECT_EQ(c.notice, loaded->GetLoadNotice());

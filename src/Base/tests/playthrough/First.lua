@@ -21,7 +21,7 @@ Player.Start("first.txt", function()
   Player.Click(512, 560)  -- Credits
   Player.WaitForScreen("CCredits")
   Player.results.credits_shown = TestCountCredits()
-  Player.Wait(0.8)  -- two seconds into the credits
+  Player.Wait(3.8)  -- five seconds into the credits
   TestSnapshot("credits.bmp")
   Player.Click(512, 690)  -- Back
   Player.WaitForScreen("CMainMenu")

@@ -6,20 +6,25 @@
 
 namespace {
 
-// Only reports: a task with a missing text still works, it just shows the key's fallback. A
-// missing key is said by the table itself, once, in the words it says it whenever it is asked.
+// Only reports: a task with a missing text still works, it just shows the key's fallback. The
+// console has this line for every such task; the author hears where the task was made (the file
+// and line) once, on standard error and in the log, and the panel asking for the text later adds
+// nothing.
 void CheckLocalization(const std::string& key)
 {
     if (key.empty())
         return;
     CStringTable* table = GetStringTable();
     if (!table->Has(key))
-        table->Get(key);
-    else if (table->Get(key).empty())
     {
-        ConsolePrint("WARNING: String \"" + key + "\" has empty localization");
-        ShowConsole();
+        ConsolePrint("ERROR: String \"" + key + "\" was not found in localization");
+        table->ReportMissingOffConsole(key);
     }
+    else if (table->Get(key).empty())
+        ConsolePrint("WARNING: String \"" + key + "\" has empty localization");
+    else
+        return;
+    ShowConsole();
 }
 
 } // namespace

@@ -34,7 +34,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Task, &Bi
 
 static bool Described = AddScriptDocs("Levels", {
     {"CTask", "One line of the search list: a text key and the objects that answer it."},
-    {"CTask:CTask", "A task of the string-table key (what a panel shows is the key's text); the level keeps a copy of it with AddTask."},
+    {"CTask:CTask", "A task of the string-table key (what a panel shows is the key's text); the level keeps a copy of it with AddTask. A key the table lacks opens the console with ERROR: String \"KEY\" was not found in localization (and an empty text with WARNING: String \"KEY\" has empty localization); the task works all the same."},
     {"CTask:AddObject", "Adds the object of the name to it."},
     {"CTask:GetNumberOfObjects", "The number of objects still to be found."},
     {"CTask:GetNumberOfObjectsWithFindAnimationPlaying", "The number of its found objects still in flight."},

@@ -3,6 +3,7 @@
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
+#include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 #include "src/Screens/Level/Task/Task.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -45,35 +47,55 @@ protected:
     }
 
     CConsoleJournal console;
+    CGameLogCapture log{"task_test.html"};
 };
 
+// The console says every task's missing or empty text in the same words; the author hears the
+// missing key once, with the file and line that made the task, on standard error and in the log.
 TEST_F(Task, TheTextKeyIsCheckedAgainstTheStringTable)
 {
+    const std::string missing = "the string table has no key \"abc\"; \"$ NO STRING $abc\" is shown in its place.";
     const struct
     {
         const char* key;
         std::vector<std::string> lines;
-        int shows;
+        bool shown;
+        std::string authorHears;  // on standard error and in the log
     } cases[] = {
-        {"task_vase", {}, 0},
-        {"", {}, 0},
-        // A missing key is a warning in the table's words, the same as the panel's GetString
-        // would say, and only once: asked again (by a second task, or the panel), it says nothing.
-        {"abc", {"Warning: the string table has no key \"abc\"; \"$ NO STRING $abc\" is shown in its place."}, 0},
-        {"abc", {}, 0},
-        {"task_blank", {"WARNING: String \"task_blank\" has empty localization"}, 1},
+        {"task_vase", {}, false, ""},
+        {"", {}, false, ""},
+        {"abc", {"ERROR: String \"abc\" was not found in localization"}, true, missing},
+        {"abc", {"ERROR: String \"abc\" was not found in localization"}, true, ""},
+        {"task_blank", {"WARNING: String \"task_blank\" has empty localization"}, true, ""},
     };
     for (const auto& c : cases)
     {
         console.lines.clear();
         console.shows = 0;
+        const size_t warningsBefore = log.Messages("Warning").size();
+        testing::internal::CaptureStderr();
         CTask task(c.key);
+        const std::string standardError = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> warnings = log.Messages("Warning");
         EXPECT_EQ(console.lines, c.lines) << "key '" << c.key << "'";
-        EXPECT_EQ(console.shows, c.shows) << "key '" << c.key << "'";
+        EXPECT_EQ(console.shows, c.shown ? 1 : 0) << "key '" << c.key << "'";
         EXPECT_EQ(task.GetTextSingular(), c.key);
+        if (c.authorHears.empty())
+        {
+            EXPECT_EQ(standardError, "") << "key '" << c.key << "'";
+            EXPECT_EQ(warnings.size(), warningsBefore) << "key '" << c.key << "'";
+        }
+        else
+        {
+            EXPECT_THAT(standardError, HasSubstr("Warning: " + c.authorHears)) << "key '" << c.key << "'";
+            ASSERT_EQ(warnings.size(), warningsBefore + 1) << "key '" << c.key << "'";
+            EXPECT_THAT(warnings.back(), HasSubstr(c.authorHears)) << "key '" << c.key << "'";
+        }
     }
     console.lines.clear();
+    testing::internal::CaptureStderr();
     GetStringTable()->Get("abc");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the panel's text of the same key";
     EXPECT_THAT(console.lines, IsEmpty()) << "the panel's text of the same key";
 }
 
@@ -155,7 +177,10 @@ TEST_F(Task, ScriptsBuildAndFollowATask)
         "hasLamp = task:HasObject('lamp') hasVase = task:HasObject('vase')\n"
         "action = task:HasActionObject()\n");
 
-    EXPECT_THAT(console.lines, ElementsAre(HasSubstr("]:2: the string table has no key \"task_unwritten\"")));
+    EXPECT_THAT(console.lines, ElementsAre("ERROR: String \"task_unwritten\" was not found in localization"));
+    EXPECT_EQ(console.shows, 1);
+    EXPECT_THAT(log.Messages("Warning"), Contains(HasSubstr("]:2: the string table has no key \"task_unwritten\"")))
+        << "the line that made the task";
     EXPECT_EQ(String("key"), "task_unwritten");
     EXPECT_EQ(Number("left"), 1);
     EXPECT_EQ(Number("flying"), 1);
