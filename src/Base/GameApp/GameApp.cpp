@@ -9,7 +9,6 @@
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Console/Console.h"
-#include "Brackwen/Saving/GameState/GameState.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "ZemtaFramework/Display/SaveFolder.h"
 #include "engine/Font/orbFont.h"
@@ -208,7 +207,6 @@ void GameApp::ConnectScriptSeams()
         return screen ? &screen->GetTimer() : nullptr;
     });
     GameBindings::SetAnimationTextureSource(&CGameManager::GetTextureWithDdsFallback);
-    Brackwen::SetSaveFolderSource([] { return GetEngine() ? GetEngine()->GetSavePath() : std::string(); });
 }
 
 bool GameApp::Update(float dt)
