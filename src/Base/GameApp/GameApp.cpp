@@ -73,9 +73,11 @@ GameApp::GameApp()
     GetScriptHost()->DoFile("data/Scripts/Constants.lua");
     m_collectorsEdition = IsLuaGlobalTrue("IS_COLLECTORS_EDITION");
 
-    SSaveFolder saves = FindSaveFolder(m_collectorsEdition ? "Tovrel Game Studios\\Quendral - Velmarch\\CE\\"
-                                                           : "Tovrel Game Studios\\Quendral - Velmarch\\SE\\");
-    m_saveFolder = saves.path;
+    // The fallback is the game's own folder, the working folder by now.
+    m_saveFolder = FindSaveFolder(m_collectorsEdition ? "Tovrel Game Studios\\Quendral - Velmarch\\CE\\"
+                                                      : "Tovrel Game Studios\\Quendral - Velmarch\\SE\\",
+                                  ".");
+    SSaveFolderFindings saves = TakeSaveFolderFindings();
     m_saveFolderLock = std::move(saves.lock);
     m_saveFolderProblem = saves.problem;
     m_saveFolderWritable = saves.writable;

@@ -454,7 +454,8 @@ TEST_F(GameFolder, ASaveFolderInAnotherCaseKeepsItsPlayers)
 
 // Without HOME the saves were kept under /tmp, where another user who made the folders first could
 // read and replace them. The home comes from the user database instead; a user without one (as
-// "nobody", whose home does not exist) has no folder of their own, and the game says so and ends.
+// "nobody", whose home does not exist) has no folder of their own, nor is the game's folder theirs,
+// and the game says so and ends.
 TEST_F(Program, WithoutAHomeFolderOfItsOwnTheGameSaysSoAndEnds)
 {
     const passwd* nobody = getpwnam("nobody");
@@ -467,6 +468,8 @@ TEST_F(Program, WithoutAHomeFolderOfItsOwnTheGameSaysSoAndEnds)
                        program.parent_path(), "homeless");
     EXPECT_EQ(1, Finish(run));
     EXPECT_THAT(ReadText(run.err), testing::HasSubstr("No folder of the player's own can hold the game's saves."));
+    // Nor is the game's own folder, where the saves go when no application-data folder will do.
+    EXPECT_THAT(ReadText(run.err), testing::HasSubstr(program.parent_path().string() + " belongs to another user"));
     EXPECT_EQ(madeBefore, fs::exists(data)) << "no save folder under /tmp";
 }
 
