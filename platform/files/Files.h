@@ -69,8 +69,9 @@ std::string HomeFolder();
 // player's alone: it must belong to the user the program runs as, and every folder above it to
 // that user or the administrator, none of them writable by another user (a folder where only the
 // owner of an entry may rename it, as /tmp, excepted; so is group write permission for the
-// user's own group). A folder of the user's that others may read or enter is made the user's
-// alone (0700) first: earlier versions made their folders readable by everyone.
+// user's own group when it holds no other user, as a member or as their primary group). A folder
+// of the user's that others may read or enter is made the user's alone (0700) first: earlier
+// versions made their folders readable by everyone.
 std::string WhyFolderIsNotPrivate(const std::string& folder);
 
 // From now on the files below `folder` are the player's own: those the game makes there are

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,14 +37,52 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
+// Whether a user other than `me` belongs to the group: named among its members, or with it as
+// their primary group. A member the user database does not know counts as another user.
+bool GroupHoldsOthers(gid_t gid, uid_t me)
+{
+    long size = sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    group entry{};
+    group* found = nullptr;
+    int error;
+    while ((error = getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 24))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0)
+        return true;
+    if (found)
+        for (char** member = found->gr_mem; *member; ++member)
+        {
+            std::vector<char> userBuffer(16384);
+            passwd user{};
+            passwd* known = nullptr;
+            if (getpwnam_r(*member, &user, userBuffer.data(), userBuffer.size(), &known) != 0 || !known ||
+                known->pw_uid != me)
+                return true;
+        }
+    // Only the user database's list says whose primary group it is.
+    bool others = false;
+    std::vector<char> userBuffer(16384);
+    passwd user{};
+    passwd* next = nullptr;
+    setpwent();
+    while (!others && getpwent_r(&user, userBuffer.data(), userBuffer.size(), &next) == 0 && next)
+        others = next->pw_gid == gid && next->pw_uid != me;
+    endpwent();
+    return others;
+}
+
 // Why another user can change what `path` lists, or "".
 std::string WhyOthersCanWrite(const std::string& path, const struct stat& info)
 {
-    const bool ownGroup = info.st_gid == getegid();
-    const bool othersWrite = (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && !ownGroup);
     // In a sticky folder only an entry's owner may rename or remove it.
-    if (othersWrite && (info.st_mode & S_ISVTX) == 0)
+    if ((info.st_mode & S_ISVTX) != 0)
+        return std::string();
+    if ((info.st_mode & S_IWOTH) != 0)
         return path + " can be written by other users";
+    // The user's own group may write only where it holds no one else (a group of the user alone).
+    if ((info.st_mode & S_IWGRP) != 0 && (info.st_gid != getegid() || GroupHoldsOthers(info.st_gid, geteuid())))
+        return path + " can be written by other users (of its group " + std::to_string(info.st_gid) + ")";
     return std::string();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -136,6 +137,34 @@ TEST(WhyFolderIsNotPrivate, AFolderAnotherUserOwnsOrCanChangeIsRefused)
         EXPECT_EQ(why, c.owned.string() + " belongs to another user") << c.what;
         EXPECT_EQ(Mode(c.folder), 0777u) << c.what << ": another user's folder is left as it is";
     }
+}
+
+// The user's own group may write a folder above the saves only while it holds no one else: where
+// another user is in it (as a member or by their primary group), that user could move the saves
+// away. Shown as the administrator, whose own group is switched for the test to "nobody"'s.
+TEST(WhyFolderIsNotPrivate, AGroupThatHoldsAnotherUserMayNotWriteAbove)
+{
+    const fs::path root = Scratch("group");
+    const fs::path above = root / "above";
+    fs::create_directories(above / "saves");
+    chmod(above.c_str(), 0770);
+    // The administrator's own group holds the administrator alone on a plain system.
+    if (getegid() == 0 && getgrgid(0) && getgrgid(0)->gr_mem[0] == nullptr)
+        EXPECT_EQ(platform::WhyFolderIsNotPrivate((above / "saves").string()), "");
+
+    uid_t uid;
+    gid_t gid;
+    if (!NobodyAvailable(uid, gid))
+        GTEST_SKIP() << "another user's group can be made the test's own only by the administrator";
+    ASSERT_EQ(0, chown(above.c_str(), 0, gid));
+    const gid_t before = getegid();
+    ASSERT_EQ(0, setegid(gid));
+    const std::string shared = platform::WhyFolderIsNotPrivate((above / "saves").string());
+    chmod(above.c_str(), 0750);
+    const std::string readOnly = platform::WhyFolderIsNotPrivate((above / "saves").string());
+    ASSERT_EQ(0, setegid(before));
+    EXPECT_NE(shared.find(above.string() + " can be written by other users"), std::string::npos) << shared;
+    EXPECT_EQ(readOnly, "") << "a group that only reads changes nothing";
 }
 
 // What the game makes in the player's folders is the player's alone, whatever the umask.
