@@ -150,7 +150,9 @@ TEST(WhyFolderIsNotPrivate, AGroupThatHoldsAnotherUserMayNotWriteAbove)
     chmod(above.c_str(), 0770);
     // The administrator's own group holds the administrator alone on a plain system.
     if (getegid() == 0 && getgrgid(0) && getgrgid(0)->gr_mem[0] == nullptr)
+    {
         EXPECT_EQ(platform::WhyFolderIsNotPrivate((above / "saves").string()), "");
+    }
 
     uid_t uid;
     gid_t gid;
