@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -155,6 +156,12 @@ enum class WriteOpen
 // waiting on a FIFO), and a symbolic link in its place is refused rather than followed. The path
 // is resolved first (under `match`).
 std::FILE* OpenFileForWriting(const std::string& path, WriteOpen how, PathMatch match = PathMatch::AnyCase);
+
+// The names of the regular files directly in `folder` (a link is none, whatever it leads to), in
+// the order of its listing; none when the folder cannot be opened. The folder is reached as any
+// file of the player's folders is: never through a link there. The path is resolved first (under
+// `match`).
+std::vector<std::string> RegularFileNames(const std::string& folder, PathMatch match = PathMatch::AnyCase);
 
 // Removes the temporary files that WriteFileAtomically leaves in `folder`
 // when its process dies mid-write. A writer holds a lock on its temporary

@@ -2,6 +2,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/PrivateFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -138,23 +139,128 @@ void KeepFilesPrivate(const std::string& folder)
     PrivateFolders().push_back(native);
 }
 
-bool IsPrivatePath(const std::string& nativePath)
+std::string PrivateFolderOf(const std::string& nativePath)
 {
     std::lock_guard<std::mutex> lock(FoldersMutex());
+    std::string found;
     for (const std::string& folder : PrivateFolders())
-        if (nativePath.compare(0, folder.size(), folder) == 0)
-            return true;
-    return false;
+        if (nativePath.compare(0, folder.size(), folder) == 0 && folder.size() > found.size())
+            found = folder;
+    return found;
+}
+
+namespace {
+
+// Opens `levels` one after the other below the open folder `fd`, never through a link. As no
+// level is a link, ".." is the level before, whatever the file system holds: it is taken from the
+// names, and never climbs above `fd`. Takes `fd`; returns the last level's descriptor, or -1 with
+// errno.
+int OpenLevels(int fd, const std::vector<std::string>& levels, bool makeFolders)
+{
+    std::vector<const std::string*> path;
+    for (const std::string& level : levels)
+    {
+        if (level.empty() || level == ".")
+            continue;
+        if (level != "..")
+            path.push_back(&level);
+        else if (!path.empty())
+            path.pop_back();
+        else
+        {
+            // Above the player's folder: what is there is no file of the game's.
+            close(fd);
+            errno = EACCES;
+            return -1;
+        }
+    }
+    for (const std::string* level : path)
+    {
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = openat(fd, level->c_str(), flags);
+        if (next < 0 && errno == ENOENT && makeFolders && (mkdirat(fd, level->c_str(), 0700) == 0 || errno == EEXIST))
+            next = openat(fd, level->c_str(), flags);
+        if (next < 0)
+        {
+            // A link opened without being followed fails as no folder (ENOTDIR): said as a link.
+            const int failure = errno;
+            struct stat info;
+            const bool link = fstatat(fd, level->c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+            close(fd);
+            errno = link ? ELOOP : failure;
+            return -1;
+        }
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+std::vector<std::string> Split(const std::string& path)
+{
+    std::vector<std::string> levels;
+    for (size_t start = 0; start <= path.size();)
+    {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        levels.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return levels;
+}
+
+} // namespace
+
+bool IsPrivatePath(const std::string& nativePath)
+{
+    return !PrivateFolderOf(nativePath).empty();
+}
+
+int OpenFolder(const std::string& nativePath, bool makeFolders)
+{
+    const std::string root = PrivateFolderOf(nativePath + "/");
+    if (root.empty())
+        return open(nativePath.empty() ? "." : nativePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The player's folder itself is reached as the search found it (WhyFolderIsNotPrivate).
+    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    return OpenLevels(fd, Split(nativePath.substr(std::min(root.size(), nativePath.size()))), makeFolders);
+}
+
+CPlace::CPlace(const std::string& nativePath, bool makeFolders)
+{
+    const std::string root = PrivateFolderOf(nativePath);
+    if (root.empty())
+    {
+        m_folder = AT_FDCWD;
+        m_name = nativePath;
+        return;
+    }
+    m_private = true;
+    std::vector<std::string> levels = Split(nativePath.substr(root.size()));
+    m_name = levels.back();
+    levels.pop_back();
+    // ".." as the name would name a folder above the last level opened.
+    if (m_name == "..")
+    {
+        levels.push_back(m_name);
+        m_name = ".";
+    }
+    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_folder = fd < 0 ? -1 : OpenLevels(fd, levels, makeFolders);
+}
+
+CPlace::~CPlace()
+{
+    if (m_folder >= 0)
+        close(m_folder);
 }
 
 mode_t NewFileMode(const std::string& nativePath)
 {
     return IsPrivatePath(nativePath) ? 0600 : 0666;
-}
-
-int PrivateOpenFlags(const std::string& nativePath)
-{
-    return IsPrivatePath(nativePath) ? O_NOFOLLOW : 0;
 }
 
 } // namespace platform

@@ -229,6 +229,66 @@ TEST(KeepFilesPrivate, ALinkInTheFilesPlaceIsNeverFollowed)
     EXPECT_TRUE(fs::is_symlink(mine / "app.log"));
 }
 
+// A folder below the player's folder that is a link leads nowhere either: nothing through it is
+// read, written, made, set aside, listed or removed, ".." after it leads back without entering it,
+// and the files outside stay as they were. The same calls on a real folder work.
+TEST(KeepFilesPrivate, AFolderThatIsALinkIsNeverFollowed)
+{
+    const fs::path root = Scratch("folder-links");
+    const fs::path mine = root / "mine";
+    const fs::path outside = root / "outside";
+    fs::create_directories(mine / "real");
+    fs::create_directories(outside / "deeper");
+    platform::KeepFilesPrivate(mine.string());
+    fs::create_symlink(outside, mine / "data");
+    fs::create_symlink(outside / "deeper", mine / "real" / "level");
+    std::ofstream(outside / "users.xml") << "the list outside";
+    std::ofstream(outside / "deeper" / "users.xml") << "the list outside";
+    std::ofstream(outside / "users.xml.tmp1-1") << "a stale temporary file";
+
+    for (const fs::path& folder : {mine / "data", mine / "real" / "level"})
+    {
+        const std::string file = (folder / "users.xml").string();
+        std::string contents;
+        platform::ReadProblem problem = platform::ReadProblem::None;
+        EXPECT_FALSE(platform::ReadWholeFile(file, contents, platform::ReadLimit::Text, platform::PathMatch::Exact, &problem))
+            << file;
+        EXPECT_EQ(problem, platform::ReadProblem::NotRegular) << file;
+        for (platform::WriteOpen how : {platform::WriteOpen::Update, platform::WriteOpen::Append, platform::WriteOpen::Replace})
+            EXPECT_EQ(platform::OpenFileForWriting(file, how), nullptr) << file;
+        EXPECT_FALSE(platform::WriteFileAtomically(file, "new")) << file;
+        EXPECT_FALSE(platform::WriteFileAtomically((folder / "new.xml").string(), "new")) << file;
+        // ".." after the link goes back to the level that holds it: the link is never entered.
+        EXPECT_TRUE(platform::WriteFileAtomically((folder / ".." / "climbed.xml").string(), "new")) << file;
+        EXPECT_EQ(Text(folder.parent_path() / "climbed.xml"), "new") << file;
+        EXPECT_FALSE(platform::CreateFolders((folder / "made").string())) << file;
+        EXPECT_EQ(platform::SetFileAside(file), "") << file;
+        EXPECT_FALSE(platform::RemoveFile(file)) << file;
+        EXPECT_TRUE(platform::RegularFileNames(folder.string()).empty()) << file;
+        EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.string()), 0) << file;
+    }
+    EXPECT_EQ(Text(outside / "users.xml"), "the list outside");
+    EXPECT_EQ(Text(outside / "deeper" / "users.xml"), "the list outside");
+    EXPECT_TRUE(fs::exists(outside / "users.xml.tmp1-1"));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(outside), fs::recursive_directory_iterator()), 4) << "users.xml, the stale file, deeper/ and its users.xml";
+    EXPECT_FALSE(fs::exists(root / "climbed.xml"));
+
+    // A real folder of the player's, made on the way, and ".." within the player's folder.
+    const fs::path real = mine / "real" / "made" / "users.xml";
+    EXPECT_TRUE(platform::WriteFileAtomically(real.string(), "the list"));
+    EXPECT_EQ(platform::RegularFileNames(real.parent_path().string()), std::vector<std::string>{"users.xml"});
+    EXPECT_TRUE(platform::WriteFileAtomically((mine / "real" / "made" / ".." / "up.xml").string(), "up"));
+    EXPECT_EQ(Text(mine / "real" / "up.xml"), "up");
+    const std::string aside = platform::SetFileAside(real.string());
+    EXPECT_EQ(aside, real.string() + ".damaged");
+    EXPECT_EQ(Text(aside), "the list");
+    EXPECT_TRUE(platform::RemoveFile(aside));
+    EXPECT_FALSE(fs::exists(aside));
+    // Above the player's folder, ".." reaches no file of the game's.
+    EXPECT_FALSE(platform::WriteFileAtomically((mine / ".." / "above.xml").string(), "x"));
+    EXPECT_FALSE(fs::exists(root / "above.xml"));
+}
+
 // A write puts a new file only where nothing is, or a regular file of the user's own was.
 TEST(WriteFileAtomically, ReplacesOnlyARegularFileOfTheUsersOwn)
 {

@@ -452,6 +452,57 @@ TEST_F(GameFolder, ASaveFolderInAnotherCaseKeepsItsPlayers)
     EXPECT_THAT(ReadText(cased / "Log.html"), testing::Not(testing::HasSubstr("cannot be locked")));
 }
 
+// Nothing in the save folder is reached through a link: a data/ folder that is a link to a folder
+// elsewhere, and a player's file that is a link to a file elsewhere, are neither read nor written
+// through, and what they lead to stays as it was. The game plays on.
+TEST_F(GameFolder, LinksInTheSaveFolderAreNeverFollowed)
+{
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  local out = io.open('seen.txt', 'w')\n"
+          "  local player = GM:GetCurrPlayer()\n"
+          "  out:write(player and player.name or 'nobody', '\\n')\n"
+          "  if not player then GM:AddPlayer('Ada'); GM:SetCurrPlayer('Ada') end\n"
+          "  GM:GetCurrPlayer().gameState:SetState('Step', 'later')\n"
+          "  out:write(tostring(GM:SavePlayers()), '\\n')\n"
+          "  out:close()\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    SRun first = Start(program, {}, game, "links-first");
+    ASSERT_EQ(0, Finish(first)) << ReadText(first.err);
+    ASSERT_EQ("nobody\ntrue\n", ReadText(game / "seen.txt"));
+
+    const fs::path outside = here / "outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    const fs::path data = SaveFolder() / "data";
+    fs::rename(data, outside / "data");
+    fs::create_symlink(outside / "data", data);
+    const auto snapshot = [&] {
+        std::string all;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outside))
+            all += entry.path().string() + "=" + (entry.is_regular_file() ? ReadText(entry.path()) : "") + "\n";
+        return all;
+    };
+    const std::string before = snapshot();
+    SRun linkedFolder = Start(program, {}, game, "links-folder");
+    EXPECT_EQ(0, Finish(linkedFolder)) << ReadText(linkedFolder.err);
+    EXPECT_EQ("nobody\nfalse\n", ReadText(game / "seen.txt")) << "the players elsewhere are not read, nor written";
+    EXPECT_EQ(before, snapshot());
+    EXPECT_TRUE(fs::is_symlink(data));
+
+    // The folder back, and the player's file a link to a copy elsewhere.
+    fs::remove(data);
+    fs::rename(outside / "data", data);
+    fs::copy_file(data / "Ada_state.xml", outside / "Ada_state.xml");
+    fs::remove(data / "Ada_state.xml");
+    fs::create_symlink(outside / "Ada_state.xml", data / "Ada_state.xml");
+    const std::string copied = ReadText(outside / "Ada_state.xml");
+    SRun linkedFile = Start(program, {}, game, "links-file");
+    EXPECT_EQ(0, Finish(linkedFile)) << ReadText(linkedFile.err);
+    EXPECT_EQ(copied, ReadText(outside / "Ada_state.xml"));
+}
+
 // Without HOME the saves were kept under /tmp, where another user who made the folders first could
 // read and replace them. The home comes from the user database instead; a user without one (as
 // "nobody", whose home does not exist) has no folder of their own, nor is the game's folder theirs,
