@@ -229,7 +229,7 @@ int OpenFolder(const std::string& nativePath, bool makeFolders)
     return OpenLevels(fd, Split(nativePath.substr(std::min(root.size(), nativePath.size()))), makeFolders);
 }
 
-CPlace::CPlace(const std::string& nativePath, bool makeFolders)
+CPlace::CPlace(const std::string& nativePath)
 {
     const std::string root = PrivateFolderOf(nativePath);
     if (root.empty())
@@ -249,7 +249,7 @@ CPlace::CPlace(const std::string& nativePath, bool makeFolders)
         m_name = ".";
     }
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    m_folder = fd < 0 ? -1 : OpenLevels(fd, levels, makeFolders);
+    m_folder = fd < 0 ? -1 : OpenLevels(fd, levels, false);
 }
 
 CPlace::~CPlace()

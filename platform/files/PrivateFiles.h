@@ -18,15 +18,14 @@ mode_t NewFileMode(const std::string& nativePath);
 
 // The folder a path's file lies in, opened for the *at calls, and the file's name in it. Below a
 // folder given to KeepFilesPrivate every level down from that folder is opened without following
-// a link (O_NOFOLLOW), and ".." climbs only the levels already opened, so that nothing there is
-// reached through a link; the file itself is then opened with O_NOFOLLOW too (OpenFlags). A path
-// outside the player's folders is left to the system as it stands: the folder is AT_FDCWD and
-// the name the whole path.
+// a link (O_NOFOLLOW), and ".." is the level before by the names (no level being a link), never
+// above that folder, so that nothing there is reached through a link; the file itself is then
+// opened with O_NOFOLLOW too (OpenFlags). A path outside the player's folders is left to the
+// system as it stands: the folder is AT_FDCWD and the name the whole path.
 class CPlace
 {
 public:
-    // With `makeFolders`, missing levels below the player's folder are made (0700) on the way.
-    explicit CPlace(const std::string& nativePath, bool makeFolders = false);
+    explicit CPlace(const std::string& nativePath);
     ~CPlace();
     CPlace(const CPlace&) = delete;
     CPlace& operator=(const CPlace&) = delete;
@@ -44,8 +43,9 @@ private:
     bool m_private = false;
 };
 
-// The folder itself, opened as CPlace opens a file's folder (O_RDONLY | O_DIRECTORY); -1 with
-// errno set when it cannot be.
+// The folder itself, opened as CPlace opens a file's folder (O_RDONLY | O_DIRECTORY), with the
+// missing levels below the player's folder made (0700) on the way when asked; -1 with errno set
+// when it cannot be.
 int OpenFolder(const std::string& nativePath, bool makeFolders = false);
 
 } // namespace platform
