@@ -24,9 +24,11 @@ std::string GetFolderPath(int folderId, const std::string& subFolder,
 // can write is passed over, with a warning in the game log) and passes WriteTest, or that fails
 // it but already holds files (an earlier run's saves: it is kept, with an error in the game log).
 // When none does, the warning "Unable to find suitable folder to save data." goes to the game log
-// and the fallback is returned, as given; it is examined as the others are. Each folder's lock is
-// asked first: a folder that another copy of the game holds is the one found, and nothing is
-// written into it. The folder found keeps its files private (platform::KeepFilesPrivate).
+// and the fallback is returned, as given: it is locked and tried as the others are, written to or
+// not, but only when it is the player's alone too (else TakeSaveFolderFindings says why no folder
+// is). Each folder's lock is asked first: a folder that another copy of the game holds is the one
+// found, and nothing is written into it. The folder found keeps its files private
+// (platform::KeepFilesPrivate).
 std::string FindSaveFolder(const std::string& subFolder, const std::string& fallback,
                            const SpecialFolderLookup& lookup = platform::SpecialFolderPath);
 
