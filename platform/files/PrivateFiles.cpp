@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -36,6 +37,15 @@ std::string WithSlash(std::string folder)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+// The path from the root: a relative one (the game's own folder as the save folder, ".") is named
+// both ways, and both must be found in the player's folders.
+std::filesystem::path FromRoot(const std::string& nativePath)
+{
+    std::error_code error;
+    return nativePath.empty() || nativePath[0] == '/' ? std::filesystem::path(nativePath)
+                                                      : std::filesystem::absolute(nativePath, error);
 }
 
 // Whether a user other than `me` belongs to the group: named among its members, or with it as
@@ -131,7 +141,7 @@ std::string WhyFolderIsNotPrivate(const std::string& folder)
 
 void KeepFilesPrivate(const std::string& folder)
 {
-    const std::string native = WithSlash(NativePath(folder, PathMatch::Exact));
+    const std::string native = WithSlash(FromRoot(NativePath(folder, PathMatch::Exact)).lexically_normal().string());
     std::lock_guard<std::mutex> lock(FoldersMutex());
     for (const std::string& known : PrivateFolders())
         if (known == native)
@@ -141,10 +151,11 @@ void KeepFilesPrivate(const std::string& folder)
 
 std::string PrivateFolderOf(const std::string& nativePath)
 {
+    const std::string path = FromRoot(nativePath);
     std::lock_guard<std::mutex> lock(FoldersMutex());
     std::string found;
     for (const std::string& folder : PrivateFolders())
-        if (nativePath.compare(0, folder.size(), folder) == 0 && folder.size() > found.size())
+        if (path.compare(0, folder.size(), folder) == 0 && folder.size() > found.size())
             found = folder;
     return found;
 }
@@ -222,11 +233,12 @@ int OpenFolder(const std::string& nativePath, bool makeFolders)
     const std::string root = PrivateFolderOf(nativePath + "/");
     if (root.empty())
         return open(nativePath.empty() ? "." : nativePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string path = FromRoot(nativePath).string();
     // The player's folder itself is reached as the search found it (WhyFolderIsNotPrivate).
     const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    return OpenLevels(fd, Split(nativePath.substr(std::min(root.size(), nativePath.size()))), makeFolders);
+    return OpenLevels(fd, Split(path.substr(std::min(root.size(), path.size()))), makeFolders);
 }
 
 CPlace::CPlace(const std::string& nativePath)
@@ -239,7 +251,7 @@ CPlace::CPlace(const std::string& nativePath)
         return;
     }
     m_private = true;
-    std::vector<std::string> levels = Split(nativePath.substr(root.size()));
+    std::vector<std::string> levels = Split(FromRoot(nativePath).string().substr(root.size()));
     m_name = levels.back();
     levels.pop_back();
     // ".." as the name would name a folder above the last level opened.

@@ -524,6 +524,45 @@ TEST_F(Program, WithoutAHomeFolderOfItsOwnTheGameSaysSoAndEnds)
     EXPECT_EQ(madeBefore, fs::exists(data)) << "no save folder under /tmp";
 }
 
+// Where none of the application-data folders can be made, the saves go to the game's own folder
+// when it is the player's: the log says "Unable to find suitable folder to save data." and the
+// game plays and saves there. Run as "nobody", who may not make a folder in /var/lib.
+TEST_F(GameFolder, WithoutAnApplicationDataFolderTheSavesGoToTheGamesOwnFolder)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "runs only as the administrator, as a user who cannot write /var/lib";
+    const passwd user = *nobody;
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  GM:AddPlayer('Ada'); GM:SetCurrPlayer('Ada')\n"
+          "  local out = io.open('seen.txt', 'w')\n"
+          "  out:write(tostring(GM:SavePlayers()), '\\n')\n"
+          "  out:close()\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    std::ofstream(game / "blocked") << "a file, where the application-data folders should be made";
+    fs::create_directories(game / "config");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game))
+        ASSERT_EQ(0, lchown(entry.path().c_str(), user.pw_uid, user.pw_gid)) << entry.path();
+    ASSERT_EQ(0, chown(game.c_str(), user.pw_uid, user.pw_gid));
+    SRun run = StartAs(user, program,
+                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "NO_MESSAGE_BOXES=1",
+                        "HOME=" + (game / "blocked").string(), "XDG_DATA_HOME=" + (game / "blocked" / "data").string(),
+                        "XDG_STATE_HOME=" + (game / "blocked" / "state").string(),
+                        "XDG_CONFIG_HOME=" + (game / "config").string()},
+                       game, "fallback");
+    EXPECT_EQ(0, Finish(run)) << ReadText(run.err);
+    EXPECT_EQ("true\n", ReadText(game / "seen.txt")) << ReadText(run.err);
+    EXPECT_TRUE(fs::is_regular_file(game / "data" / "users.xml"));
+    EXPECT_TRUE(fs::is_regular_file(game / "data" / "Ada_state.xml"));
+    EXPECT_TRUE(fs::is_regular_file(game / "app.lock"));
+    EXPECT_THAT(ReadText(game / "Log.html"), testing::HasSubstr("Unable to find suitable folder to save data."));
+    // What the game makes there is the player's alone, as in any save folder.
+    for (const char* made : {"app.log", "app.ini", "Log.html", "data/users.xml", "data/Ada_state.xml"})
+        EXPECT_EQ(fs::status(game / made).permissions(), fs::perms::owner_read | fs::perms::owner_write) << made;
+}
+
 // A script that never returns would freeze the start for ever: it is ended after five seconds at
 // the line it ran, and the start fails as for any other error of a start-up script.
 TEST_F(GameFolder, AnEndlessLoopInAStartUpScriptEndsTheStartWithItsLine)
