@@ -57,37 +57,63 @@ std::string GetFolderPath(int folderId, const std::string& subFolder, const Spec
     return AsNamedOnDisk(base, path);
 }
 
-SSaveFolder FindSaveFolder(const std::string& subFolder, const SpecialFolderLookup& lookup)
+namespace {
+
+SSaveFolderFindings& Findings()
+{
+    static SSaveFolderFindings findings;
+    return findings;
+}
+
+// Whether `folder` is the player's alone; when not, the reason goes to the game log and to `problems`.
+bool IsPrivate(const std::string& folder, std::string& problems)
+{
+    // Another user could read the saves there, replace them, or hold the lock.
+    const std::string unsafe = platform::WhyFolderIsNotPrivate(folder);
+    if (unsafe.empty())
+        return true;
+    // The fallback may be relative (the working folder): said as the folder it is.
+    std::error_code error;
+    const std::string native =
+        std::filesystem::absolute(platform::NativePath(folder, platform::PathMatch::Exact), error).lexically_normal();
+    GetGameLog()->Warning("The folder " + EscapeHtml(native) + " is not used for saves: " + EscapeHtml(unsafe) + ".");
+    problems += "\n" + native + ": " + unsafe + ".";
+    return false;
+}
+
+// Takes the lock of `folder` (ending in a separator), then tries whether it can be written: not
+// when another copy holds it, whose folder is left exactly as it is.
+void LockAndTest(const std::string& folder, SSaveFolderFindings& findings)
+{
+    findings.lock = std::make_unique<platform::FileLock>(folder + "app.lock");
+    findings.writable = findings.lock->GetState() != platform::FileLock::State::HeldElsewhere && WriteTest(folder);
+}
+
+} // namespace
+
+std::string FindSaveFolder(const std::string& subFolder, const std::string& fallback, const SpecialFolderLookup& lookup)
 {
     const platform::SpecialFolder candidates[] = {
         platform::SpecialFolder::RoamingAppData,
         platform::SpecialFolder::CommonAppData,
         platform::SpecialFolder::LocalAppData,
     };
+    SSaveFolderFindings& findings = Findings();
+    findings = SSaveFolderFindings();
     std::string problems;
     for (platform::SpecialFolder candidate : candidates) {
         // An empty path would make the write test try the working folder and pass as "".
         const std::string folder = GetFolderPath(static_cast<int>(candidate), subFolder, lookup);
         // One that could not be made (a read-only profile) is no candidate, and no danger either.
-        if (folder.empty() || !IsDirectory(folder))
+        if (folder.empty() || !IsDirectory(folder) || !IsPrivate(folder, problems))
             continue;
+        LockAndTest(folder, findings);
         const std::string native = platform::NativePath(folder, platform::PathMatch::Exact);
-        // Another user could read the saves there, replace them, or hold the lock.
-        const std::string unsafe = platform::WhyFolderIsNotPrivate(folder);
-        if (!unsafe.empty()) {
-            GetGameLog()->Warning("The folder " + EscapeHtml(native) + " is not used for saves: " +
-                                  EscapeHtml(unsafe) + ".");
-            problems += "\n" + native + ": " + unsafe + ".";
-            continue;
-        }
-        // Before any write: a running copy's folder is left exactly as it is.
-        SSaveFolder found{folder, std::make_unique<platform::FileLock>(folder + "app.lock"), std::string(), false};
-        if (found.lock->GetState() == platform::FileLock::State::HeldElsewhere)
-            return found;
-        found.writable = WriteTest(folder);
-        if (found.writable) {
+        if (findings.lock->GetState() == platform::FileLock::State::HeldElsewhere)
+            return folder;
+        if (findings.writable) {
             platform::KeepFilesPrivate(native);
-            return found;
+            return folder;
         }
         // Moving on would hide the players' progress behind an empty folder elsewhere, and what
         // is played there would be missing once this one can be written again.
@@ -96,16 +122,32 @@ SSaveFolder FindSaveFolder(const std::string& subFolder, const SpecialFolderLook
                                 " cannot be written. It holds the saves of earlier runs, so it is kept: the "
                                 "players are there, but no progress is saved until the folder can be written.");
             platform::KeepFilesPrivate(native);
-            return found;
+            return folder;
         }
+        findings.lock.reset();
     }
     GetGameLog()->Warning("Unable to find suitable folder to save data.");
-    SSaveFolder none;
-    none.problem = "No folder of the player's own can hold the game's saves." +
-                   (problems.empty() ? std::string(" None of the folders for application data can be made or written "
-                                                   "(is the home folder missing, or read-only?).")
-                                     : problems);
-    return none;
+    // The fallback is taken as it is, written to or not, but only when it is the player's alone.
+    std::string folder = fallback.empty() ? std::string(".") : fallback;
+    if (folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    if (IsDirectory(folder) && IsPrivate(folder, problems)) {
+        LockAndTest(folder, findings);
+        platform::KeepFilesPrivate(platform::NativePath(folder, platform::PathMatch::Exact));
+        return fallback;
+    }
+    findings.problem = "No folder of the player's own can hold the game's saves." +
+                       (problems.empty() ? std::string(" None of the folders for application data can be made or written "
+                                                       "(is the home folder missing, or read-only?).")
+                                         : problems);
+    return fallback;
+}
+
+SSaveFolderFindings TakeSaveFolderFindings()
+{
+    SSaveFolderFindings taken = std::move(Findings());
+    Findings() = SSaveFolderFindings();
+    return taken;
 }
 
 bool WriteTest(const std::string& folder)

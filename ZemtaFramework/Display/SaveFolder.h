@@ -19,24 +19,29 @@ using SpecialFolderLookup = std::function<std::string(platform::SpecialFolder)>;
 std::string GetFolderPath(int folderId, const std::string& subFolder,
                           const SpecialFolderLookup& lookup = platform::SpecialFolderPath);
 
-// The folder the game keeps its saves in, with the lock that keeps a second copy off it.
-struct SSaveFolder
-{
-    std::string path;                         // as GetFolderPath names it; empty when none is safe
-    std::unique_ptr<platform::FileLock> lock;  // on path + "app.lock"; null without a path
-    std::string problem;                      // why no folder was found, for the player
-    bool writable = false;                    // it passed WriteTest
-};
-
 // The first of the roaming, the common and the local application-data folder (with subFolder)
 // that is the player's alone (platform::WhyFolderIsNotPrivate; one that another user owns or
 // can write is passed over, with a warning in the game log) and passes WriteTest, or that fails
 // it but already holds files (an earlier run's saves: it is kept, with an error in the game log).
-// Each folder's lock is asked first: a folder that another copy of the game holds is the one
+// When none does, the warning "Unable to find suitable folder to save data." goes to the game log
+// and the fallback is returned, as given: it is locked and tried as the others are, written to or
+// not, but only when it is the player's alone too (else TakeSaveFolderFindings says why no folder
+// is). Each folder's lock is asked first: a folder that another copy of the game holds is the one
 // found, and nothing is written into it. The folder found keeps its files private
 // (platform::KeepFilesPrivate).
-SSaveFolder FindSaveFolder(const std::string& subFolder,
+std::string FindSaveFolder(const std::string& subFolder, const std::string& fallback,
                            const SpecialFolderLookup& lookup = platform::SpecialFolderPath);
+
+// What FindSaveFolder found out about the folder it returned.
+struct SSaveFolderFindings
+{
+    std::unique_ptr<platform::FileLock> lock;  // on its "app.lock"; null when it is not the player's alone
+    std::string problem;                       // then why no folder is, for the player
+    bool writable = false;                     // it passed WriteTest
+};
+
+// The findings of the last FindSaveFolder, handed over once: the lock stays held by the caller.
+SSaveFolderFindings TakeSaveFolderFindings();
 
 // Writes and deletes folder + "writetest.dat"; true when the bytes could be written.
 // An empty folder tests the working folder.

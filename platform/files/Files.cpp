@@ -188,10 +188,12 @@ int OpenRegularFile(const std::string& path, ReadProblem& problem)
 {
     problem = ReadProblem::None;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | PrivateOpenFlags(path));
+    const CPlace place(path);
+    const int fd =
+        place.IsOpen() ? openat(place.Folder(), place.Name(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | place.OpenFlags()) : -1;
     if (fd < 0)
     {
-        // ELOOP: a link where the player's folders keep their own files.
+        // ELOOP: a link where the player's folders keep their own files or folders.
         problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing
                   : errno == ELOOP                    ? ReadProblem::NotRegular
                                                       : ReadProblem::Unreadable;
@@ -297,15 +299,15 @@ std::string DescribeReadProblem(ReadProblem problem, std::size_t limit)
     return std::string();
 }
 
-bool CreateFolders(const std::string& path)
+namespace {
+
+// Makes the missing levels of `folder` (no trailing "/") from the top down, each once: the first
+// level that cannot be made ends the walk (a path past the system's length limit fails there,
+// whatever its depth).
+bool MakeLevels(const std::string& folder)
 {
-    std::string folder = ResolvePath(path);
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
     if (folder.empty() || IsFolder(folder))
         return true;
-    // From the top down, each level once: the first level that cannot be made ends the walk
-    // (a path past the system's length limit fails there, whatever its depth).
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1))
     {
         const std::string level = folder.substr(0, slash);
@@ -315,6 +317,25 @@ bool CreateFolders(const std::string& path)
             break;
     }
     return IsFolder(folder);
+}
+
+} // namespace
+
+bool CreateFolders(const std::string& path)
+{
+    std::string folder = ResolvePath(path);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const std::string root = PrivateFolderOf(folder + "/");
+    if (root.empty())
+        return MakeLevels(folder);
+    // The player's folder as it is named, then the levels below it one by one, never through a link.
+    if (!MakeLevels(root.substr(0, root.size() - 1)))
+        return false;
+    const int fd = OpenFolder(folder, true);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
 }
 
 // A temporary file is named after its target, then this mark, the writer's
@@ -327,17 +348,17 @@ constexpr size_t kLongestSuffix = kTemporaryMarkLength + 10 + 1 + 10;
 
 namespace {
 
-// A new temporary file beside `target`, open for writing and locked (see
-// RemoveStaleTemporaryFiles); -1 when none can be made.
-int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
+// A new temporary file beside the target (named `temp` in the target's folder), open for writing
+// and locked (see RemoveStaleTemporaryFiles); -1 when none can be made.
+int CreateLockedTemporaryFile(const CPlace& target, mode_t mode, std::string& temp)
 {
     // A name of our own rather than mkstemp's, so that the file is created with
     // the permissions of the target's folder (NewFileMode).
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temp = target + kTemporaryMark + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode(target));
+        temp = target.Name() + (kTemporaryMark + std::to_string(getpid())) + "-" + std::to_string(counter++);
+        const int fd = openat(target.Folder(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return -1;
         if (fd < 0)
@@ -347,7 +368,8 @@ int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
         // lock; the name still leads to this very file only when it did not.
         flock(fd, LOCK_EX);
         struct stat mine, named;
-        if (fstat(fd, &mine) == 0 && stat(temp.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+        if (fstat(fd, &mine) == 0 && fstatat(target.Folder(), temp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == named.st_dev &&
             mine.st_ino == named.st_ino)
             return fd;
         close(fd);
@@ -357,10 +379,10 @@ int CreateLockedTemporaryFile(const std::string& target, std::string& temp)
 
 // True when the rename may put a new file in the name's place: nothing is there, or a regular file
 // of the user's own. Renaming over anything else would replace it (as root even a device node).
-bool MayReplace(const std::string& target)
+bool MayReplace(const CPlace& target)
 {
     struct stat info;
-    if (lstat(target.c_str(), &info) != 0)
+    if (fstatat(target.Folder(), target.Name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
     if (S_ISREG(info.st_mode) && info.st_uid == geteuid())
         return true;
@@ -378,19 +400,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, P
     std::string folder = FolderOf(target);
     if (!folder.empty() && !CreateFolders(folder))
         return false;
-    if (!MayReplace(target))
+    const CPlace place(target);
+    if (!place.IsOpen() || !MayReplace(place))
         return false;
 
     std::string temp;
-    const int fd = CreateLockedTemporaryFile(target, temp);
+    const int fd = CreateLockedTemporaryFile(place, NewFileMode(target), temp);
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
     // Renamed while still locked, so that no cleaner takes it for stale in between; asked again
     // just before, as the name may have been taken while the bytes were written.
-    ok = ok && MayReplace(target) && rename(temp.c_str(), target.c_str()) == 0;
+    ok = ok && MayReplace(place) && renameat(place.Folder(), temp.c_str(), place.Folder(), place.Name()) == 0;
     if (!ok)
-        unlink(temp.c_str());
+        unlinkat(place.Folder(), temp.c_str(), 0);
     return close(fd) == 0 && ok;
 }
 
@@ -405,7 +428,8 @@ std::FILE* OpenFileForWriting(const std::string& path, WriteOpen how, PathMatch 
     case WriteOpen::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; mode = "ab"; break;
     case WriteOpen::Replace: flags |= O_WRONLY | O_CREAT; mode = "wb"; break;
     }
-    const int fd = open(native.c_str(), flags, NewFileMode(native));
+    const CPlace place(native);
+    const int fd = place.IsOpen() ? openat(place.Folder(), place.Name(), flags, NewFileMode(native)) : -1;
     if (fd < 0)
         return nullptr;
     struct stat info{};
@@ -428,6 +452,27 @@ std::FILE* OpenFileForWriting(const std::string& path, WriteOpen how, PathMatch 
     return stream;
 }
 
+std::vector<std::string> RegularFileNames(const std::string& folder, PathMatch match)
+{
+    std::vector<std::string> names;
+    const int fd = OpenFolder(NativePath(folder, match));
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir)
+    {
+        if (fd >= 0)
+            close(fd);
+        return names;
+    }
+    while (dirent* entry = readdir(dir))
+    {
+        struct stat info;
+        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    return names;
+}
+
 // True for a name WriteFileAtomically gives its temporary files.
 static bool IsTemporaryFileName(const std::string& name)
 {
@@ -442,10 +487,17 @@ static bool IsTemporaryFileName(const std::string& name)
 
 int RemoveStaleTemporaryFiles(const std::string& folder)
 {
-    const std::string resolved = ResolvePath(folder);
-    DIR* dir = opendir(resolved.empty() ? "." : resolved.c_str());
+    const int folderFd = OpenFolder(ResolvePath(folder));
+    const int listed = folderFd < 0 ? -1 : dup(folderFd);
+    DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
     if (!dir)
+    {
+        if (listed >= 0)
+            close(listed);
+        if (folderFd >= 0)
+            close(folderFd);
         return 0;
+    }
     // Names first, removal after: the listing is not changed while it is read.
     std::vector<std::string> candidates;
     while (dirent* entry = readdir(dir))
@@ -455,17 +507,17 @@ int RemoveStaleTemporaryFiles(const std::string& folder)
     int removed = 0;
     for (const std::string& name : candidates)
     {
-        const std::string path = (resolved.empty() ? std::string(".") : resolved) + "/" + name;
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat info;
         // A free lock means its writer is gone; removed while locked, so no writer can take it meanwhile.
         if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            unlink(path.c_str()) == 0)
+            unlinkat(folderFd, name.c_str(), 0) == 0)
             ++removed;
         close(fd);
     }
+    close(folderFd);
     return removed;
 }
 
@@ -498,27 +550,34 @@ bool FileNameFits(const std::string& folder, const std::string& fileName)
 std::string SetFileAside(const std::string& path, PathMatch match)
 {
     const std::string source = NativePath(path, match);
+    const CPlace place(source);
+    if (!place.IsOpen())
+        return std::string();
     for (int attempt = 1; attempt <= 100; ++attempt)
     {
-        const std::string aside = source + ".damaged" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
-        if (Exists(aside))
+        const std::string suffix = ".damaged" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
+        const std::string aside = place.Name() + suffix;
+        struct stat info;
+        if (fstatat(place.Folder(), aside.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             continue;
         // link and unlink rather than rename, so an aside file that appeared meanwhile is never replaced.
-        if (link(source.c_str(), aside.c_str()) != 0)
+        if (linkat(place.Folder(), place.Name(), place.Folder(), aside.c_str(), 0) != 0)
         {
             if (errno == EEXIST)
                 continue;
-            return rename(source.c_str(), aside.c_str()) == 0 ? aside : std::string();
+            return renameat(place.Folder(), place.Name(), place.Folder(), aside.c_str()) == 0 ? source + suffix
+                                                                                              : std::string();
         }
-        unlink(source.c_str());
-        return aside;
+        unlinkat(place.Folder(), place.Name(), 0);
+        return source + suffix;
     }
     return std::string();
 }
 
 bool RemoveFile(const std::string& path, PathMatch match)
 {
-    return unlink(NativePath(path, match).c_str()) == 0 || errno == ENOENT;
+    const CPlace place(NativePath(path, match));
+    return (place.IsOpen() && unlinkat(place.Folder(), place.Name(), 0) == 0) || errno == ENOENT;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -69,8 +70,9 @@ std::string HomeFolder();
 // player's alone: it must belong to the user the program runs as, and every folder above it to
 // that user or the administrator, none of them writable by another user (a folder where only the
 // owner of an entry may rename it, as /tmp, excepted; so is group write permission for the
-// user's own group). A folder of the user's that others may read or enter is made the user's
-// alone (0700) first: earlier versions made their folders readable by everyone.
+// user's own group when it holds no other user, as a member or as their primary group). A folder
+// of the user's that others may read or enter is made the user's alone (0700) first: earlier
+// versions made their folders readable by everyone.
 std::string WhyFolderIsNotPrivate(const std::string& folder);
 
 // From now on the files below `folder` are the player's own: those the game makes there are
@@ -154,6 +156,12 @@ enum class WriteOpen
 // waiting on a FIFO), and a symbolic link in its place is refused rather than followed. The path
 // is resolved first (under `match`).
 std::FILE* OpenFileForWriting(const std::string& path, WriteOpen how, PathMatch match = PathMatch::AnyCase);
+
+// The names of the regular files directly in `folder` (a link is none, whatever it leads to), in
+// the order of its listing; none when the folder cannot be opened. The folder is reached as any
+// file of the player's folders is: never through a link there. The path is resolved first (under
+// `match`).
+std::vector<std::string> RegularFileNames(const std::string& folder, PathMatch match = PathMatch::AnyCase);
 
 // Removes the temporary files that WriteFileAtomically leaves in `folder`
 // when its process dies mid-write. A writer holds a lock on its temporary

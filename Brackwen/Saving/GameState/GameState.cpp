@@ -3,11 +3,9 @@
 
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
-#include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
-#include "Brackwen/Core/StringHelpers.h"
 
 #include <luabind/luabind.hpp>
 
@@ -65,41 +63,9 @@ void CGameState::CGameStateRecord::RemoveValue(const std::string& value)
         m_values.erase(found);
 }
 
-namespace {
-
-SaveFolderSource& SaveFolder()
+CGameState::CGameState(const std::string& path) : m_path(path)
 {
-    static SaveFolderSource source;
-    return source;
-}
-
-} // namespace
-
-void SetSaveFolderSource(SaveFolderSource source)
-{
-    SaveFolder() = std::move(source);
-}
-
-std::string ScriptStateFile(const std::string& path, const char* call)
-{
-    std::string folder = SaveFolder() ? SaveFolder()() : std::string();
-    const std::string why = folder.empty() ? "the game has no save folder" : WhyPathLeavesItsFolder(path, "the save folder");
-    if (!why.empty())
-    {
-        GetGameLog()->Warning(EscapeHtml(std::string(call) + ": the path \"" + path + "\" is refused: " + why + "."));
-        return std::string();
-    }
-    if (folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
-    return folder + path;
-}
-
-// An empty path is a state without a file (the C++ side makes those), which is nothing to refuse.
-CGameState::CGameState(const std::string& path)
-    : m_path(path.empty() ? path : ScriptStateFile(path, "CGameState"))
-{
-    if (!m_path.empty())
-        Load(m_path);
+    Load(path);
 }
 
 CGameState::CGameState(const std::string& path, platform::PathMatch match) : m_path(path)
@@ -347,16 +313,6 @@ std::string GetPath(const CGameState& self)
 {
     return self.GetPath();
 }
-bool SaveInSaveFolder(const CGameState& self, const std::string& path)
-{
-    const std::string file = ScriptStateFile(path, "CGameState:Save");
-    return !file.empty() && self.Save(file);
-}
-bool LoadFromSaveFolder(CGameState& self, const std::string& path)
-{
-    const std::string file = ScriptStateFile(path, "CGameState:Load");
-    return !file.empty() && self.Load(file);
-}
 
 bool BindGameState()
 {
@@ -385,8 +341,8 @@ bool BindGameState()
             .def("Clear", &ClearAll)
             .def("Clear", &ClearTag)
             .def("GetPath", &GetPath)
-            .def("Save", &SaveInSaveFolder)
-            .def("Load", &LoadFromSaveFolder)
+            .def("Save", &CGameState::Save)
+            .def("Load", &CGameState::Load)
     ];
     luabind::globals(L)["DEFAULT_TAG_NAME"] = DEFAULT_TAG_NAME;
     return true;
@@ -400,16 +356,16 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::GameState
 
 static bool Described = AddScriptDocs("Saving", {
     {"CGameState", "A player's saved progress: named records of string values, with a tag."},
-    {"CGameState:CGameState", "The state kept in the file of that name in the save folder."},
+    {"CGameState:CGameState", "The state of the file at that path, read when it is there; the path is kept as given."},
     {"CGameState:AddState", "Adds the value to the record of the name (and tag)."},
     {"CGameState:Clear", "Removes every record, or those of the tag."},
-    {"CGameState:GetPath", "The file it is kept in, as a full path."},
+    {"CGameState:GetPath", "The path it was made with."},
     {"CGameState:GetState", "The record of the name (and tag)."},
     {"CGameState:HasState", "Whether it has the record of the name (and tag)."},
-    {"CGameState:Load", "Reads the file of that name in the save folder; false when it cannot."},
+    {"CGameState:Load", "Reads the state file at that path; false when it cannot. Its own path stays."},
     {"CGameState:RemoveState", "Removes the record of the name (and tag)."},
     {"CGameState:RemoveStateValue", "Removes the value from the record of the name (and tag)."},
-    {"CGameState:Save", "Writes the file of that name in the save folder; false when it cannot."},
+    {"CGameState:Save", "Writes the state file to that path, replacing only a regular file of the player's own; false when it cannot. Its own path stays."},
     {"CGameState:SetState", "Makes the value the only one of the record of the name (and tag)."},
     {"CGameStateRecord", "A record of the saved progress: a list of string values."},
     {"CGameStateRecord:CGameStateRecord", "A new empty record."},

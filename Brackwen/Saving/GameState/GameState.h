@@ -4,7 +4,6 @@
 #include "Brackwen/Core/ScriptRef.h"
 #include "Brackwen/Core/XMLDocument.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,9 +35,7 @@ public:
         std::vector<std::string> m_values;
     };
 
-    // The state a script makes (Lua "CGameState(path)"): `path` names its file inside the save
-    // folder (ScriptStateFile), which is read when it is there; GetPath gives that file. A path
-    // that leads elsewhere leaves the state without a file.
+    // Keeps the path as given (GetPath) and reads the file there when it can (Load).
     explicit CGameState(const std::string& path);
     // Reads the file named by `path` under `match` (a player's own state file is named exactly).
     CGameState(const std::string& path, platform::PathMatch match);
@@ -62,7 +59,8 @@ public:
     void Clear(const std::string& tag = std::string());
 
     const std::string& GetPath() const { return m_path; }
-    // The file as named; scripts reach these through ScriptStateFile.
+    // Save and Load work on the file at `path` as given; the stored path stays. A save replaces
+    // only a missing name or a regular file of the user's own (platform::WriteFileAtomically).
     bool Save(const std::string& path) const;
     bool Load(const std::string& path);
     void WriteToElement(XMLDocument::XMLElement& element) const;
@@ -81,15 +79,5 @@ private:
     std::string m_path;
     CScriptLife m_life;
 };
-
-// The file a path from a script names: the save folder's file of that name. "", with a warning
-// that names the script's `call`, for an absolute path, one that leads out of the save folder
-// with "..", and when the game has no save folder: a script's state file is never written or
-// read anywhere else.
-std::string ScriptStateFile(const std::string& path, const char* call);
-
-// Where ScriptStateFile finds the save folder (the game's engine says; "" while it has none).
-using SaveFolderSource = std::function<std::string()>;
-void SetSaveFolderSource(SaveFolderSource source);
 
 } // namespace Brackwen

@@ -46,20 +46,22 @@ protected:
     fs::path root;
 };
 
-TEST_F(SaveFolderTest, TakesTheFirstWritableApplicationDataFolder)
+TEST_F(SaveFolderTest, TakesTheFirstWritableApplicationDataFolderElseTheFallback)
 {
     struct Case
     {
         const char* what;
-        std::string roaming, common, local;
-        int expected;  // 0 roaming, 1 common, 2 local, -1 none
+        std::string roaming, common, local, fallback;
+        int expected;  // 0 roaming, 1 common, 2 local, 3 the fallback, -1 none
     };
     const Case cases[] = {
-        {"all writable", Writable("r1"), Writable("c1"), Writable("l1"), 0},
-        {"read-only roaming profile", Blocked("r2"), Writable("c2"), Writable("l2"), 1},
-        {"only local", Blocked("r3"), Blocked("c3"), Writable("l3"), 2},
-        {"no roaming folder at all", "", Writable("c4"), Writable("l4"), 1},
-        {"nothing writable", Blocked("r5"), Blocked("c5"), "", -1},
+        {"all writable", Writable("r1"), Writable("c1"), Writable("l1"), Writable("f1"), 0},
+        {"read-only roaming profile", Blocked("r2"), Writable("c2"), Writable("l2"), Writable("f2"), 1},
+        {"only local", Blocked("r3"), Blocked("c3"), Writable("l3"), Writable("f3"), 2},
+        {"no roaming folder at all", "", Writable("c4"), Writable("l4"), Writable("f4"), 1},
+        {"only the fallback", Blocked("r5"), Blocked("c5"), "", Writable("f5"), 3},
+        {"only the fallback, ending in a separator", Blocked("r6"), "", "", Writable("f6") + "/", 3},
+        {"nothing at all", Blocked("r7"), Blocked("c7"), "", Blocked("f7"), -1},
     };
     for (const Case& c : cases) {
         CGameLogCapture log("savefolder.html");
@@ -70,27 +72,39 @@ TEST_F(SaveFolderTest, TakesTheFirstWritableApplicationDataFolder)
         };
         auto lookup = [&folders](platform::SpecialFolder id) { return folders.at(id); };
 
-        const SSaveFolder saves = FindSaveFolder(subFolder, lookup);
-        const std::string& found = saves.path;
+        const std::string found = FindSaveFolder(subFolder, c.fallback, lookup);
+        const SSaveFolderFindings findings = TakeSaveFolderFindings();
         const std::string bases[] = {c.roaming, c.common, c.local};
         if (c.expected < 0) {
-            // No folder of the working folder or elsewhere stands in: the game cannot start.
-            EXPECT_EQ(found, "") << c.what;
-            EXPECT_EQ(saves.lock, nullptr) << c.what;
-            EXPECT_NE(saves.problem.find("No folder of the player's own"), std::string::npos) << saves.problem;
+            // The fallback is returned as the search of old did, but the game cannot start there.
+            EXPECT_EQ(found, c.fallback) << c.what;
+            EXPECT_EQ(findings.lock, nullptr) << c.what;
+            EXPECT_NE(findings.problem.find("No folder of the player's own"), std::string::npos) << findings.problem;
             EXPECT_EQ(log.Messages("Warning"),
                       std::vector<std::string>{"Unable to find suitable folder to save data."});
             continue;
         }
-        ASSERT_NE(saves.lock, nullptr) << c.what;
-        EXPECT_EQ(saves.lock->GetState(), platform::FileLock::State::Held) << c.what;
+        ASSERT_NE(findings.lock, nullptr) << c.what;
+        EXPECT_EQ(findings.lock->GetState(), platform::FileLock::State::Held) << c.what;
+        EXPECT_TRUE(findings.writable) << c.what;
+        EXPECT_EQ(findings.problem, "") << c.what;
+        if (c.expected == 3) {
+            EXPECT_EQ(found, c.fallback) << c.what << ": as given";
+            EXPECT_EQ(log.Messages("Warning"),
+                      std::vector<std::string>{"Unable to find suitable folder to save data."});
+            EXPECT_TRUE(fs::exists(fs::path(c.fallback) / "app.lock")) << c.what;
+            EXPECT_FALSE(fs::exists(fs::path(c.fallback) / "writetest.dat")) << c.what;
+            continue;
+        }
         const std::string& base = bases[c.expected];
         EXPECT_EQ(found, base + "\\" + subFolder) << c.what;
         const fs::path created = fs::path(base) / "Tovrel Game Studios" / "Quendral - Velmarch" / "CE";
         EXPECT_TRUE(fs::is_directory(created)) << c.what;
         EXPECT_FALSE(fs::exists(created / "writetest.dat")) << c.what;
         EXPECT_TRUE(log.Messages("Warning").empty()) << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(c.fallback) / "app.lock")) << c.what << ": the fallback is left alone";
     }
+    EXPECT_EQ(TakeSaveFolderFindings().lock, nullptr) << "the findings are handed over once";
 }
 
 // The roaming folder holds the saves of earlier runs but can no longer be written: it is kept,
@@ -111,7 +125,7 @@ TEST_F(SaveFolderTest, AnUnwritableFolderThatHoldsSavesIsKept)
     };
 
     CGameLogCapture log("savefolder.html");
-    EXPECT_EQ(FindSaveFolder(subFolder, lookup).path, roaming + "\\" + subFolder);
+    EXPECT_EQ(FindSaveFolder(subFolder, Writable("fallback"), lookup), roaming + "\\" + subFolder);
     const std::vector<std::string> errors = log.Messages("Error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cannot be written"), std::string::npos) << errors[0];
@@ -154,7 +168,7 @@ TEST_F(SaveFolderTest, AFolderInAnotherCaseIsNamedAsItIsOnDisk)
     for (const Case& c : cases) {
         fs::remove_all(base);
         fs::create_directories(fs::path(base) / c.onDisk);
-        const std::string found = FindSaveFolder(subFolder, lookup).path;
+        const std::string found = FindSaveFolder(subFolder, Writable("fallback"), lookup);
         EXPECT_EQ(found, c.expected) << c.onDisk;
         EXPECT_TRUE(fs::is_directory(platform::NativePath(found, platform::PathMatch::Exact))) << c.onDisk;
         int folders = 0;
@@ -180,14 +194,14 @@ TEST_F(SaveFolderTest, AFolderAnotherUserOwnsOrCanWriteIsPassedOver)
     };
 
     chmod(saves.c_str(), 0755);
-    EXPECT_EQ(FindSaveFolder(subFolder, lookup).path, roaming + "\\" + subFolder);
+    EXPECT_EQ(FindSaveFolder(subFolder, Writable("fallback"), lookup), roaming + "\\" + subFolder);
     EXPECT_EQ(fs::status(saves).permissions(), fs::perms::owner_all) << "the player's alone";
 
     // Everyone may rename what the folder above holds: the save folder could be swapped.
     chmod((saves.parent_path()).c_str(), 0777);
     {
         CGameLogCapture log("savefolder.html");
-        EXPECT_EQ(FindSaveFolder(subFolder, lookup).path, local + "\\" + subFolder);
+        EXPECT_EQ(FindSaveFolder(subFolder, Writable("fallback"), lookup), local + "\\" + subFolder);
         ASSERT_FALSE(log.Messages("Warning").empty());
         EXPECT_NE(log.Messages("Warning")[0].find("can be written by other users"), std::string::npos)
             << log.Messages("Warning")[0];
@@ -197,13 +211,27 @@ TEST_F(SaveFolderTest, AFolderAnotherUserOwnsOrCanWriteIsPassedOver)
     const passwd* nobody = getpwnam("nobody");
     if (geteuid() != 0 || !nobody)
         GTEST_SKIP() << "another user's folder can be made only by the administrator";
-    // Another user made the folder first, open to all, and holds its lock.
+    // Another user made the folder first, open to all, and holds its lock. A fallback is taken only
+    // when it is the player's alone too.
     ASSERT_EQ(0, chown(saves.c_str(), nobody->pw_uid, nobody->pw_gid));
     chmod(saves.c_str(), 0777);
     std::ofstream(saves / "app.lock");
-    const SSaveFolder found = FindSaveFolder(subFolder, [&](platform::SpecialFolder) { return roaming; });
-    EXPECT_EQ(found.path, "");
-    EXPECT_NE(found.problem.find(saves.string() + " belongs to another user"), std::string::npos) << found.problem;
+    const fs::path theirs = Writable("their fallback");
+    ASSERT_EQ(0, chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid));
+    const std::string mine = Writable("my fallback");
+    struct Case { std::string fallback; bool taken; };
+    for (const Case& c : {Case{theirs.string(), false}, Case{mine, true}}) {
+        EXPECT_EQ(FindSaveFolder(subFolder, c.fallback, [&](platform::SpecialFolder) { return roaming; }), c.fallback);
+        const SSaveFolderFindings found = TakeSaveFolderFindings();
+        EXPECT_EQ(found.lock != nullptr, c.taken) << c.fallback;
+        if (c.taken) {
+            EXPECT_EQ(found.problem, "");
+            continue;
+        }
+        EXPECT_NE(found.problem.find(saves.string() + " belongs to another user"), std::string::npos) << found.problem;
+        EXPECT_NE(found.problem.find(theirs.string() + " belongs to another user"), std::string::npos) << found.problem;
+        EXPECT_FALSE(fs::exists(theirs / "app.lock"));
+    }
     EXPECT_FALSE(fs::exists(saves / "writetest.dat"));
 }
 
@@ -213,17 +241,20 @@ TEST_F(SaveFolderTest, AFolderAnotherCopyHoldsIsLeftAsItIs)
 {
     const std::string roaming = Writable("running");
     auto lookup = [&](platform::SpecialFolder) { return roaming; };
-    const SSaveFolder first = FindSaveFolder(subFolder, lookup);
+    const std::string fallback = Writable("fallback");
+    const std::string folder = FindSaveFolder(subFolder, fallback, lookup);
+    const SSaveFolderFindings first = TakeSaveFolderFindings();
     ASSERT_EQ(first.lock->GetState(), platform::FileLock::State::Held);
-    const fs::path saves = platform::NativePath(first.path, platform::PathMatch::Exact);
+    const fs::path saves = platform::NativePath(folder, platform::PathMatch::Exact);
 
     struct stat before, after;
     ASSERT_EQ(0, stat(saves.c_str(), &before));
-    const SSaveFolder second = FindSaveFolder(subFolder, lookup);
+    EXPECT_EQ(FindSaveFolder(subFolder, fallback, lookup), folder);
+    const SSaveFolderFindings second = TakeSaveFolderFindings();
     ASSERT_EQ(0, stat(saves.c_str(), &after));
-    EXPECT_EQ(second.path, first.path);
     ASSERT_NE(second.lock, nullptr);
     EXPECT_EQ(second.lock->GetState(), platform::FileLock::State::HeldElsewhere);
+    EXPECT_FALSE(second.writable);
     EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec) << "an entry was made or removed";
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -138,6 +139,36 @@ TEST(WhyFolderIsNotPrivate, AFolderAnotherUserOwnsOrCanChangeIsRefused)
     }
 }
 
+// The user's own group may write a folder above the saves only while it holds no one else: where
+// another user is in it (as a member or by their primary group), that user could move the saves
+// away. Shown as the administrator, whose own group is switched for the test to "nobody"'s.
+TEST(WhyFolderIsNotPrivate, AGroupThatHoldsAnotherUserMayNotWriteAbove)
+{
+    const fs::path root = Scratch("group");
+    const fs::path above = root / "above";
+    fs::create_directories(above / "saves");
+    chmod(above.c_str(), 0770);
+    // The administrator's own group holds the administrator alone on a plain system.
+    if (getegid() == 0 && getgrgid(0) && getgrgid(0)->gr_mem[0] == nullptr)
+    {
+        EXPECT_EQ(platform::WhyFolderIsNotPrivate((above / "saves").string()), "");
+    }
+
+    uid_t uid;
+    gid_t gid;
+    if (!NobodyAvailable(uid, gid))
+        GTEST_SKIP() << "another user's group can be made the test's own only by the administrator";
+    ASSERT_EQ(0, chown(above.c_str(), 0, gid));
+    const gid_t before = getegid();
+    ASSERT_EQ(0, setegid(gid));
+    const std::string shared = platform::WhyFolderIsNotPrivate((above / "saves").string());
+    chmod(above.c_str(), 0750);
+    const std::string readOnly = platform::WhyFolderIsNotPrivate((above / "saves").string());
+    ASSERT_EQ(0, setegid(before));
+    EXPECT_NE(shared.find(above.string() + " can be written by other users"), std::string::npos) << shared;
+    EXPECT_EQ(readOnly, "") << "a group that only reads changes nothing";
+}
+
 // What the game makes in the player's folders is the player's alone, whatever the umask.
 TEST(KeepFilesPrivate, FilesAndFoldersMadeThereAreThePlayersAlone)
 {
@@ -196,6 +227,66 @@ TEST(KeepFilesPrivate, ALinkInTheFilesPlaceIsNeverFollowed)
     EXPECT_FALSE(fs::exists(root / "dangling"));
     EXPECT_TRUE(fs::is_symlink(mine / "Log.html"));
     EXPECT_TRUE(fs::is_symlink(mine / "app.log"));
+}
+
+// A folder below the player's folder that is a link leads nowhere either: nothing through it is
+// read, written, made, set aside, listed or removed, ".." after it leads back without entering it,
+// and the files outside stay as they were. The same calls on a real folder work.
+TEST(KeepFilesPrivate, AFolderThatIsALinkIsNeverFollowed)
+{
+    const fs::path root = Scratch("folder-links");
+    const fs::path mine = root / "mine";
+    const fs::path outside = root / "outside";
+    fs::create_directories(mine / "real");
+    fs::create_directories(outside / "deeper");
+    platform::KeepFilesPrivate(mine.string());
+    fs::create_symlink(outside, mine / "data");
+    fs::create_symlink(outside / "deeper", mine / "real" / "level");
+    std::ofstream(outside / "users.xml") << "the list outside";
+    std::ofstream(outside / "deeper" / "users.xml") << "the list outside";
+    std::ofstream(outside / "users.xml.tmp1-1") << "a stale temporary file";
+
+    for (const fs::path& folder : {mine / "data", mine / "real" / "level"})
+    {
+        const std::string file = (folder / "users.xml").string();
+        std::string contents;
+        platform::ReadProblem problem = platform::ReadProblem::None;
+        EXPECT_FALSE(platform::ReadWholeFile(file, contents, platform::ReadLimit::Text, platform::PathMatch::Exact, &problem))
+            << file;
+        EXPECT_EQ(problem, platform::ReadProblem::NotRegular) << file;
+        for (platform::WriteOpen how : {platform::WriteOpen::Update, platform::WriteOpen::Append, platform::WriteOpen::Replace})
+            EXPECT_EQ(platform::OpenFileForWriting(file, how), nullptr) << file;
+        EXPECT_FALSE(platform::WriteFileAtomically(file, "new")) << file;
+        EXPECT_FALSE(platform::WriteFileAtomically((folder / "new.xml").string(), "new")) << file;
+        // ".." after the link goes back to the level that holds it: the link is never entered.
+        EXPECT_TRUE(platform::WriteFileAtomically((folder / ".." / "climbed.xml").string(), "new")) << file;
+        EXPECT_EQ(Text(folder.parent_path() / "climbed.xml"), "new") << file;
+        EXPECT_FALSE(platform::CreateFolders((folder / "made").string())) << file;
+        EXPECT_EQ(platform::SetFileAside(file), "") << file;
+        EXPECT_FALSE(platform::RemoveFile(file)) << file;
+        EXPECT_TRUE(platform::RegularFileNames(folder.string()).empty()) << file;
+        EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.string()), 0) << file;
+    }
+    EXPECT_EQ(Text(outside / "users.xml"), "the list outside");
+    EXPECT_EQ(Text(outside / "deeper" / "users.xml"), "the list outside");
+    EXPECT_TRUE(fs::exists(outside / "users.xml.tmp1-1"));
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(outside), fs::recursive_directory_iterator()), 4) << "users.xml, the stale file, deeper/ and its users.xml";
+    EXPECT_FALSE(fs::exists(root / "climbed.xml"));
+
+    // A real folder of the player's, made on the way, and ".." within the player's folder.
+    const fs::path real = mine / "real" / "made" / "users.xml";
+    EXPECT_TRUE(platform::WriteFileAtomically(real.string(), "the list"));
+    EXPECT_EQ(platform::RegularFileNames(real.parent_path().string()), std::vector<std::string>{"users.xml"});
+    EXPECT_TRUE(platform::WriteFileAtomically((mine / "real" / "made" / ".." / "up.xml").string(), "up"));
+    EXPECT_EQ(Text(mine / "real" / "up.xml"), "up");
+    const std::string aside = platform::SetFileAside(real.string());
+    EXPECT_EQ(aside, real.string() + ".damaged");
+    EXPECT_EQ(Text(aside), "the list");
+    EXPECT_TRUE(platform::RemoveFile(aside));
+    EXPECT_FALSE(fs::exists(aside));
+    // Above the player's folder, ".." reaches no file of the game's.
+    EXPECT_FALSE(platform::WriteFileAtomically((mine / ".." / "above.xml").string(), "x"));
+    EXPECT_FALSE(fs::exists(root / "above.xml"));
 }
 
 // A write puts a new file only where nothing is, or a regular file of the user's own was.

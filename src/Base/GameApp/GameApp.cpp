@@ -9,7 +9,6 @@
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "Brackwen/Engine/StringTable/StringTable.h"
 #include "Brackwen/GUI/Console/Console.h"
-#include "Brackwen/Saving/GameState/GameState.h"
 #include "ZemtaFramework/Display/DisplayModes.h"
 #include "ZemtaFramework/Display/SaveFolder.h"
 #include "engine/Font/orbFont.h"
@@ -74,9 +73,11 @@ GameApp::GameApp()
     GetScriptHost()->DoFile("data/Scripts/Constants.lua");
     m_collectorsEdition = IsLuaGlobalTrue("IS_COLLECTORS_EDITION");
 
-    SSaveFolder saves = FindSaveFolder(m_collectorsEdition ? "Tovrel Game Studios\\Quendral - Velmarch\\CE\\"
-                                                           : "Tovrel Game Studios\\Quendral - Velmarch\\SE\\");
-    m_saveFolder = saves.path;
+    // The fallback is the game's own folder, the working folder by now.
+    m_saveFolder = FindSaveFolder(m_collectorsEdition ? "Tovrel Game Studios\\Quendral - Velmarch\\CE\\"
+                                                      : "Tovrel Game Studios\\Quendral - Velmarch\\SE\\",
+                                  ".");
+    SSaveFolderFindings saves = TakeSaveFolderFindings();
     m_saveFolderLock = std::move(saves.lock);
     m_saveFolderProblem = saves.problem;
     m_saveFolderWritable = saves.writable;
@@ -208,7 +209,6 @@ void GameApp::ConnectScriptSeams()
         return screen ? &screen->GetTimer() : nullptr;
     });
     GameBindings::SetAnimationTextureSource(&CGameManager::GetTextureWithDdsFallback);
-    Brackwen::SetSaveFolderSource([] { return GetEngine() ? GetEngine()->GetSavePath() : std::string(); });
 }
 
 bool GameApp::Update(float dt)

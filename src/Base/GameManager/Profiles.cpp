@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -59,12 +58,7 @@ std::string JoinNames(const std::vector<std::string>& names)
 // the order of the folder's listing.
 std::vector<std::string> FileNamesIn(const std::string& folder)
 {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(platform::NativePath(folder, PathMatch::Exact), error), end;
-         !error && it != end; it.increment(error))
-        if (it->is_regular_file(error))
-            names.push_back(it->path().filename().string());
+    std::vector<std::string> names = platform::RegularFileNames(folder, PathMatch::Exact);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -452,9 +452,61 @@ TEST_F(GameFolder, ASaveFolderInAnotherCaseKeepsItsPlayers)
     EXPECT_THAT(ReadText(cased / "Log.html"), testing::Not(testing::HasSubstr("cannot be locked")));
 }
 
+// Nothing in the save folder is reached through a link: a data/ folder that is a link to a folder
+// elsewhere, and a player's file that is a link to a file elsewhere, are neither read nor written
+// through, and what they lead to stays as it was. The game plays on.
+TEST_F(GameFolder, LinksInTheSaveFolderAreNeverFollowed)
+{
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  local out = io.open('seen.txt', 'w')\n"
+          "  local player = GM:GetCurrPlayer()\n"
+          "  out:write(player and player.name or 'nobody', '\\n')\n"
+          "  if not player then GM:AddPlayer('Ada'); GM:SetCurrPlayer('Ada') end\n"
+          "  GM:GetCurrPlayer().gameState:SetState('Step', 'later')\n"
+          "  out:write(tostring(GM:SavePlayers()), '\\n')\n"
+          "  out:close()\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    SRun first = Start(program, {}, game, "links-first");
+    ASSERT_EQ(0, Finish(first)) << ReadText(first.err);
+    ASSERT_EQ("nobody\ntrue\n", ReadText(game / "seen.txt"));
+
+    const fs::path outside = here / "outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    const fs::path data = SaveFolder() / "data";
+    fs::rename(data, outside / "data");
+    fs::create_symlink(outside / "data", data);
+    const auto snapshot = [&] {
+        std::string all;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outside))
+            all += entry.path().string() + "=" + (entry.is_regular_file() ? ReadText(entry.path()) : "") + "\n";
+        return all;
+    };
+    const std::string before = snapshot();
+    SRun linkedFolder = Start(program, {}, game, "links-folder");
+    EXPECT_EQ(0, Finish(linkedFolder)) << ReadText(linkedFolder.err);
+    EXPECT_EQ("nobody\nfalse\n", ReadText(game / "seen.txt")) << "the players elsewhere are not read, nor written";
+    EXPECT_EQ(before, snapshot());
+    EXPECT_TRUE(fs::is_symlink(data));
+
+    // The folder back, and the player's file a link to a copy elsewhere.
+    fs::remove(data);
+    fs::rename(outside / "data", data);
+    fs::copy_file(data / "Ada_state.xml", outside / "Ada_state.xml");
+    fs::remove(data / "Ada_state.xml");
+    fs::create_symlink(outside / "Ada_state.xml", data / "Ada_state.xml");
+    const std::string copied = ReadText(outside / "Ada_state.xml");
+    SRun linkedFile = Start(program, {}, game, "links-file");
+    EXPECT_EQ(0, Finish(linkedFile)) << ReadText(linkedFile.err);
+    EXPECT_EQ(copied, ReadText(outside / "Ada_state.xml"));
+}
+
 // Without HOME the saves were kept under /tmp, where another user who made the folders first could
 // read and replace them. The home comes from the user database instead; a user without one (as
-// "nobody", whose home does not exist) has no folder of their own, and the game says so and ends.
+// "nobody", whose home does not exist) has no folder of their own, nor is the game's folder theirs,
+// and the game says so and ends.
 TEST_F(Program, WithoutAHomeFolderOfItsOwnTheGameSaysSoAndEnds)
 {
     const passwd* nobody = getpwnam("nobody");
@@ -467,7 +519,48 @@ TEST_F(Program, WithoutAHomeFolderOfItsOwnTheGameSaysSoAndEnds)
                        program.parent_path(), "homeless");
     EXPECT_EQ(1, Finish(run));
     EXPECT_THAT(ReadText(run.err), testing::HasSubstr("No folder of the player's own can hold the game's saves."));
+    // Nor is the game's own folder, where the saves go when no application-data folder will do.
+    EXPECT_THAT(ReadText(run.err), testing::HasSubstr(program.parent_path().string() + " belongs to another user"));
     EXPECT_EQ(madeBefore, fs::exists(data)) << "no save folder under /tmp";
+}
+
+// Where none of the application-data folders can be made, the saves go to the game's own folder
+// when it is the player's: the log says "Unable to find suitable folder to save data." and the
+// game plays and saves there. Run as "nobody", who may not make a folder in /var/lib.
+TEST_F(GameFolder, WithoutAnApplicationDataFolderTheSavesGoToTheGamesOwnFolder)
+{
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "runs only as the administrator, as a user who cannot write /var/lib";
+    const passwd user = *nobody;
+    Write("data/Scripts/GameInit.lua",
+          "function StartApplication()\n"
+          "  GM:AddPlayer('Ada'); GM:SetCurrPlayer('Ada')\n"
+          "  local out = io.open('seen.txt', 'w')\n"
+          "  out:write(tostring(GM:SavePlayers()), '\\n')\n"
+          "  out:close()\n"
+          "  GetGameApp():PerformExit()\n"
+          "end\n");
+    std::ofstream(game / "blocked") << "a file, where the application-data folders should be made";
+    fs::create_directories(game / "config");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game))
+        ASSERT_EQ(0, lchown(entry.path().c_str(), user.pw_uid, user.pw_gid)) << entry.path();
+    ASSERT_EQ(0, chown(game.c_str(), user.pw_uid, user.pw_gid));
+    SRun run = StartAs(user, program,
+                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "NO_MESSAGE_BOXES=1",
+                        "HOME=" + (game / "blocked").string(), "XDG_DATA_HOME=" + (game / "blocked" / "data").string(),
+                        "XDG_STATE_HOME=" + (game / "blocked" / "state").string(),
+                        "XDG_CONFIG_HOME=" + (game / "config").string()},
+                       game, "fallback");
+    EXPECT_EQ(0, Finish(run)) << ReadText(run.err);
+    EXPECT_EQ("true\n", ReadText(game / "seen.txt")) << ReadText(run.err);
+    EXPECT_TRUE(fs::is_regular_file(game / "data" / "users.xml"));
+    EXPECT_TRUE(fs::is_regular_file(game / "data" / "Ada_state.xml"));
+    EXPECT_TRUE(fs::is_regular_file(game / "app.lock"));
+    EXPECT_THAT(ReadText(game / "Log.html"), testing::HasSubstr("Unable to find suitable folder to save data."));
+    // What the game makes there is the player's alone, as in any save folder.
+    for (const char* made : {"app.log", "app.ini", "Log.html", "data/users.xml", "data/Ada_state.xml"})
+        EXPECT_EQ(fs::status(game / made).permissions(), fs::perms::owner_read | fs::perms::owner_write) << made;
 }
 
 // A script that never returns would freeze the start for ever: it is ended after five seconds at

@@ -1,19 +1,24 @@
 // The Lua classes "CGameState" and "CGameStateRecord" as scripts use them.
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
-#include "Brackwen/Saving/GameState/tests/ScriptSaveFolder.h"
-#include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
+#include "platform/files/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 class GameStateLua : public ScriptFixture
 {
 protected:
-    CScriptSaveFolder saveFolder{"lua_state_saves/SE"};
-    const fs::path saves = saveFolder.GetSavePath();
+    GameStateLua()
+    {
+        fs::remove_all(root);
+        fs::create_directories(root / "folder");
+    }
+
+    const fs::path root = fs::path(std::getenv("ORB_TEST_TMP")) / "lua_state";
 };
 
 TEST_F(GameStateLua, ScriptsSetAndReadValuesWithAndWithoutTags)
@@ -39,82 +44,92 @@ TEST_F(GameStateLua, ScriptsSetAndReadValuesWithAndWithoutTags)
     EXPECT_TRUE(Bool("tagged"));
     EXPECT_FALSE(Bool("taggedAfter"));
     EXPECT_TRUE(Bool("cleared"));
-    EXPECT_EQ(String("path"), saveFolder.GetSavePath() + "no such file.xml");
+    EXPECT_EQ(String("path"), "no such file.xml");
     EXPECT_EQ(String("tag"), "Default");
     EXPECT_TRUE(Bool("own"));
 }
 
-// A script names its state files inside the save folder, in either separator.
-TEST_F(GameStateLua, ScriptsSaveAndLoadStateFilesInTheSaveFolder)
+// A path is taken as the script gives it: absolute, relative to the game's folder (the working
+// folder), climbing with "..", in either separator. GetPath gives it back unchanged; Save and Load
+// leave it as it was.
+TEST_F(GameStateLua, PathsAreTakenAsGiven)
 {
-    Run("local gs = CGameState('x')\n"
-        "gs:AddState('a', '1', 't')\n"
-        "saved = gs:Save('data\\\\extra_state.xml')\n"
-        "local other = CGameState('y')\n"
-        "loaded = other:Load('data/extra_state.xml')\n"
-        "value = other:GetState('a', 't'):Get(0)\n"
-        "missing = other:Load('nowhere.xml')\n"
-        "again = CGameState('data/./extra_state.xml'):HasState('a', 't')");
-    EXPECT_TRUE(Bool("saved"));
-    EXPECT_TRUE(fs::is_regular_file(saves / "data" / "extra_state.xml"));
-    EXPECT_TRUE(Bool("loaded"));
-    EXPECT_EQ(String("value"), "1");
-    EXPECT_FALSE(Bool("missing"));
-    EXPECT_TRUE(Bool("again"));
+    const std::string installation = platform::InstallationFolder();
+    platform::SetInstallationFolder(fs::current_path().string());
+    const std::string absolute = (root / "absolute_state.xml").string();
+    const std::string climbing = (root / "folder" / ".." / "climbing_state.xml").string();
+    const std::string relative = fs::relative(root, fs::current_path()).string() + "\\folder\\relative_state.xml";
+    struct Case { std::string path; fs::path file; };
+    const Case cases[] = {
+        {absolute, root / "absolute_state.xml"},
+        {climbing, root / "climbing_state.xml"},
+        {relative, root / "folder" / "relative_state.xml"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string quoted;
+        for (char ch : c.path)
+            quoted += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        Run("local gs = CGameState('made.xml')\n"
+            "gs:AddState('a', '1', 't')\n"
+            "saved = gs:Save('" + quoted + "')\n"
+            "savedKeeps = gs:GetPath()\n"
+            "local other = CGameState('" + quoted + "')\n"
+            "madePath = other:GetPath()\n"
+            "value = other:GetState('a', 't'):Get(0)\n"
+            "local third = CGameState('third.xml')\n"
+            "loaded = third:Load('" + quoted + "')\n"
+            "loadedKeeps = third:GetPath()\n"
+            "missing = third:Load('nowhere.xml')");
+        EXPECT_TRUE(Bool("saved")) << c.path;
+        EXPECT_TRUE(fs::is_regular_file(c.file)) << c.path;
+        EXPECT_EQ(String("savedKeeps"), "made.xml");
+        EXPECT_EQ(String("madePath"), c.path);
+        EXPECT_EQ(String("value"), "1") << c.path;
+        EXPECT_TRUE(Bool("loaded")) << c.path;
+        EXPECT_EQ(String("loadedKeeps"), "third.xml");
+        EXPECT_FALSE(Bool("missing"));
+    }
+    platform::SetInstallationFolder(installation);
 }
 
-// No path a script gives reaches a file outside the save folder: an absolute one, or one that
-// climbs out with "..", is refused with a warning that names the call, and nothing is read or
-// written there. A state made with such a path has no file, so no save of a player it is given
-// to can write there either.
-TEST_F(GameStateLua, APathOutOfTheSaveFolderIsRefused)
+// What a save may replace: a missing name or a regular file of the user's own, never a link (its
+// file outside stays as it was), a FIFO or a folder, whatever path the script gives.
+TEST_F(GameStateLua, ASaveReplacesOnlyARegularFileOfTheUsersOwn)
 {
-    const fs::path outside = saves.parent_path().parent_path();
-    std::ofstream(outside / "victim.xml") << "<GameState><Data><Tags><Tag Name=\"t\"><State Name=\"a\" Value=\"1\"/>"
-                                             "</Tag></Tags></Data></GameState>";
-    const std::string victim = (outside / "victim.xml").string();
-    const char* relative[] = {"../victim.xml", "data/../../victim.xml", "data\\\\..\\\\..\\\\victim.xml"};
-    std::vector<std::string> paths(std::begin(relative), std::end(relative));
-    paths.push_back(victim);
-    for (const std::string& path : paths)
+    std::ofstream(root / "outside.xml") << "the player's own text";
+    fs::create_symlink(root / "outside.xml", root / "link_state.xml");
+    ASSERT_EQ(0, mkfifo((root / "fifo_state.xml").c_str(), 0600));
+    std::ofstream(root / "own_state.xml") << "old";
+    struct Case { const char* name; bool saved; fs::file_type after; };
+    const Case cases[] = {
+        {"own_state.xml", true, fs::file_type::regular},
+        {"link_state.xml", false, fs::file_type::symlink},
+        {"fifo_state.xml", false, fs::file_type::fifo},
+        {"folder", false, fs::file_type::directory},
+    };
+    for (const Case& c : cases)
     {
-        CGameLogCapture log("lua_state_refused.html");
-        Run("local gs = CGameState('kept')\n"
-            "gs:AddState('b', '2')\n"
-            "saved = gs:Save('" + path + "')\n"
-            "loaded = gs:Load('" + path + "')\n"
-            "made = CGameState('" + path + "')\n"
-            "madePath = made:GetPath()\n"
-            "madeRead = made:HasState('a', 't')");
-        EXPECT_FALSE(Bool("saved")) << path;
-        EXPECT_FALSE(Bool("loaded")) << path;
-        EXPECT_EQ(String("madePath"), "") << path;
-        EXPECT_FALSE(Bool("madeRead")) << path;
-        const std::vector<std::string> warnings = log.Messages("Warning");
-        ASSERT_EQ(warnings.size(), 3u) << path;
-        EXPECT_NE(warnings[0].find("CGameState:Save: the path"), std::string::npos) << warnings[0];
-        EXPECT_NE(warnings[1].find("CGameState:Load: the path"), std::string::npos) << warnings[1];
-        EXPECT_NE(warnings[2].find("CGameState: the path"), std::string::npos) << warnings[2];
-        EXPECT_NE(warnings[0].find(path[0] == '/' ? "it is an absolute path" : "it leads out of the save folder"),
-                  std::string::npos)
-            << warnings[0];
+        Run("local gs = CGameState('x')\n"
+            "gs:AddState('a', '1')\n"
+            "saved = gs:Save('" + (root / c.name).string() + "')");
+        EXPECT_EQ(Bool("saved"), c.saved) << c.name;
+        EXPECT_EQ(fs::symlink_status(root / c.name).type(), c.after) << c.name;
     }
-    std::ifstream in(outside / "victim.xml");
-    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("Value=\"1\""), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 2) << "SE and victim.xml";
+    std::ifstream in(root / "outside.xml");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's own text");
 }
 
 // Paths no file system can hold, or that lead to what is no state file, fail the call; none
 // takes the stack (folders are made without recursion), blocks or fills the memory.
 TEST_F(GameStateLua, SavingOrLoadingWhereNoStateFileCanBeFails)
 {
-    fs::create_directories(saves / "folder");
-    Run("local deep = string.rep('d/', 100000) .. 'state.xml'\n"
+    Run("local deep = '" + (root / "deep").string() + "' .. string.rep('/d', 100000) .. '/state.xml'\n"
         "local gs = CGameState('x')\n"
         "gs:AddState('a', '1')\n"
         "deepSaved = gs:Save(deep)\n"
         "zeroLoaded = gs:Load('/dev/zero')\n"
-        "folderLoaded = gs:Load('folder')\n"
+        "folderLoaded = gs:Load('" + (root / "folder").string() + "')\n"
         "kept = gs:GetState('a'):Get(0)");
     EXPECT_FALSE(Bool("deepSaved"));
     EXPECT_FALSE(Bool("zeroLoaded"));

@@ -4,7 +4,6 @@
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Engine/Entity/tests/ScriptFixture.h"
-#include "Brackwen/Saving/GameState/tests/ScriptSaveFolder.h"
 
 #include <luabind/luabind.hpp>
 
@@ -24,10 +23,9 @@ TEST_F(PlayerLua, ScriptsReadTheNameAndWorkOnTheOwnGameState)
     EXPECT_EQ(player.name, "Anna");
 }
 
-// The copy takes the script's state file with it: a file of the save folder.
+// The copy takes the script's state file with it, its path as the script gave it.
 TEST_F(PlayerLua, AssigningAGameStateReplacesItWithACopy)
 {
-    CScriptSaveFolder saveFolder("player_lua_saves");
     Brackwen::SPlayer player("Anna", "anna_state.xml");
     player.gameState.AddState("old", "1");
     luabind::globals(GetScriptHost()->GetState())["player"] = &player;
@@ -38,5 +36,5 @@ TEST_F(PlayerLua, AssigningAGameStateReplacesItWithACopy)
     EXPECT_FALSE(player.gameState.HasState("old"));
     EXPECT_TRUE(player.gameState.HasState("new"));
     EXPECT_FALSE(player.gameState.HasState("later"));
-    EXPECT_EQ(player.gameState.GetPath(), saveFolder.GetSavePath() + "other_state.xml");
+    EXPECT_EQ(player.gameState.GetPath(), "other_state.xml");
 }
