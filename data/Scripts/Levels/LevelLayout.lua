@@ -55,15 +55,31 @@ function LevelLayout.Mistakes(layout)
     Say("folder %s must end in \"/\"", Shown(folder))
     folder = nil
   end
+  -- Each picture is read whole, as the build will read it: one cut short or damaged is said here
+  -- with its entry, not made an object that nobody can see or find. Gives the picture's size.
   local function CheckPicture(what, file)
-    if folder and not HasPicture(folder .. file) then
-      Say("%s: there is no picture %s", what, Shown(folder .. file))
+    if not folder then
+      return nil
     end
+    local path = folder .. file
+    if not HasPicture(path) then
+      Say("%s: there is no picture %s", what, Shown(path))
+      return nil
+    end
+    local width, height = GetPictureSize(path)
+    if not width then
+      Say("%s: the picture %s cannot be read (%s)", what, Shown(path), height)
+    end
+    return width, height
   end
   if type(layout.background) ~= "string" then
     Say("background must be the file name of the room's picture; it is %s", Shown(layout.background))
   else
-    CheckPicture("background", layout.background)
+    local width, height = CheckPicture("background", layout.background)
+    if width and (width ~= SCR_W or height ~= SCENE_H) then
+      Say("background: the picture %s is %d x %d; the room's picture is %d x %d, the scene above the panel",
+        Shown(folder .. layout.background), width, height, SCR_W, SCENE_H)
+    end
   end
   if layout.intro ~= nil and type(layout.intro) ~= "string" then
     Say("intro must be a string-table key (or left out); it is %s", Shown(layout.intro))

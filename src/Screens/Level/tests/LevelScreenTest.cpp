@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 using ::testing::ElementsAre;
@@ -455,18 +457,27 @@ TEST_F(LevelScreenTest, CreateObjectWithANameInUseReturnsTheObjectOfThatName)
 
 } // namespace
 
-// The pictures the README's and the guide's examples name. The test reads its scripts from a
-// working folder of its own but leaves the game's folder at the program's, so they are in both.
+// The pictures the README's and the guide's examples name, the demo layout's room, and "cut.png":
+// the rose's file cut short after its header. The test reads its scripts from a working folder of
+// its own but leaves the game's folder at the program's, so they are in both.
 void LevelScreenTest::WriteGardenPictures()
 {
     const std::filesystem::path roots[] = {std::filesystem::current_path(), platform::ExecutableFolder()};
+    const struct
+    {
+        const char* name;
+        int width, height;
+    } pictures[] = {{"rose.png", 40, 40}, {"stone.png", 40, 40}, {"back.png", 1024, 640}};
     for (const std::filesystem::path& root : roots)
     {
-        const std::filesystem::path pictures = root / "data/Texture/Garden";
-        std::filesystem::create_directories(pictures);
-        for (const char* picture : {"rose.png", "stone.png"})
-            std::filesystem::copy_file(WritePng(picture, 40, 40), pictures / picture,
+        const std::filesystem::path folder = root / "data/Texture/Garden";
+        std::filesystem::create_directories(folder);
+        for (const auto& picture : pictures)
+            std::filesystem::copy_file(WritePng(picture.name, picture.width, picture.height), folder / picture.name,
                                        std::filesystem::copy_options::overwrite_existing);
+        std::ifstream rose(folder / "rose.png", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(rose)), std::istreambuf_iterator<char>());
+        std::ofstream(folder / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
 }
 
@@ -594,7 +605,7 @@ TEST_F(LevelScreenTest, TheGuidesExamplesRun)
 const char* const DemoLayoutScene = R"(dofile("data/Scripts/Levels/Level.lua")
 local LAYOUT = {
   folder = "data/Texture/Garden/",
-  background = "stone.png",
+  background = "back.png",
   decor = { { name = "stone", x = 600, y = 400, z = 1 } },
   items = { { name = "rose", key = "ITEM_ROSE", x = 300, y = 200, z = 1 } },
   tool = {
@@ -653,6 +664,12 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
          "physics.edges[2] must be four numbers { x1, y1, x2, y2 }; it has 3 values."},
         {"LAYOUT.items[1].file = 'rsoe.png'",
          "items entry \"rose\": there is no picture \"data/Texture/Garden/rsoe.png\"."},
+        // Found, but no picture can be made of it: the header alone reads well.
+        {"LAYOUT.tool.before[1].file = 'cut.png'",
+         "tool.before entry \"lid\": the picture \"data/Texture/Garden/cut.png\" cannot be read (PNG: "},
+        {"LAYOUT.background = 'stone.png'",
+         "background: the picture \"data/Texture/Garden/stone.png\" is 40 x 40; the room's picture is 1024 x 640, "
+         "the scene above the panel."},
         {"LAYOUT.folder = 'data/Texture/Garden'", "folder \"data/Texture/Garden\" must end in \"/\"."},
         {"table.insert(LAYOUT.decor, { name = 'rose', x = 1, y = 2, z = 3 })",
          "items entry \"rose\": the name \"rose\" is already the name of decor[2]; each name once in the layout."},
