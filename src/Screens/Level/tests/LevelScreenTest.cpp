@@ -270,6 +270,19 @@ struct SConsoleLines : IConsoleSink
     std::string lines;
 };
 
+// A script that scenes share with the rest of the game, as the demo's panel and menus are.
+const char* const SharedScript = "Shared = {}\n"
+                                 "function Shared.Text(key) return GetString(key) end\n"
+                                 "function Shared.Field(t)\n"
+                                 "  local x = 1\n"
+                                 "  return t.field\n"
+                                 "end\n"
+                                 "function Shared.Count()\n"
+                                 "  local n = 0\n"
+                                 "  for i = 1, 1000 do n = n + i end\n"
+                                 "  return n\n"
+                                 "end\n";
+
 // A scene with one deliberate mistake per case, as a game's author makes them: each is said on
 // standard error, on the console and in the log, with the file and line, the call or the
 // callback, and what is wrong.
@@ -348,6 +361,27 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
          true,
          {"levels/scene.lua:3: attempt to call global 'Fly' (a nil value) [callback OnObjectMouseDown, object "
           "\"cup\"]"}},
+        // A script shared with the rest of the game, which the scene calls: the scene's own line
+        // is the place, the shared one is in the traceback.
+        {"an error in a shared script that the scene's function calls",
+         "dofile('levels/shared.lua')\n"
+         "function Scene(n)\n"
+         "  Shared.Field(nil)\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:3: attempt to index local 't' (a nil value) [callback Scene]"}},
+        {"a key that a shared script asks for on behalf of the scene's callback",
+         "dofile('levels/shared.lua')\n"
+         "Scene = nil SceneLevel = {} SceneLevel.__index = SceneLevel\n"
+         "function SceneLevel:OnObjectMouseDown(object, button)\n"
+         "  Shared.Text('TIP_SHAERD')\n"
+         "end\n"
+         "function Scene(n)\n"
+         "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
+         "  return setmetatable({}, SceneLevel)\n"
+         "end\n",
+         true,
+         {"levels/scene.lua:4: the string table ", "has no key \"TIP_SHAERD\""}},
         {"a repeated object name and task object",
          "function Scene(n)\n"
          "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
@@ -362,6 +396,7 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
           "levels/scene.lua:5: AddTask: the object \"cup\" was sought by the task \"A\" already; now only the "
           "task \"B\" seeks it [callback Scene]"}},
     };
+    WriteFile("levels/shared.lua", SharedScript);
     for (const Case& c : cases)
     {
         WriteFile("levels/scene.lua", c.script);
@@ -430,7 +465,24 @@ TEST_F(LevelScreenTest, AnEndlessSceneFunctionIsStoppedAndTheLoadingScriptGoesOn
     Frame();
 }
 
-// The demo's scenes add a task for every listed object: an object listed twice is sought by the
+// A scene's endless loop that spends its time in a script shared with the rest of the game is
+// stopped at the scene's own line, wherever the stop finds it.
+TEST_F(LevelScreenTest, AnEndlessLoopThroughASharedScriptIsStoppedAtTheScenesLine)
+{
+    WriteFile("levels/shared.lua", SharedScript);
+    WriteFile("levels/spin.lua", "dofile('levels/shared.lua')\nfunction Spin(n)\n  while true do Shared.Count() end\nend\n");
+    const std::chrono::milliseconds limit = SetScriptCallLimit(std::chrono::milliseconds(300));
+    const size_t before = log.Messages("Error").size();
+    Run("load_level('Spin', 'levels/spin.lua')");
+    SetScriptCallLimit(limit);
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    EXPECT_THAT(ErrorsSince(log, before), testing::HasSubstr("levels/spin.lua:3: the script was stopped: "));
+    if (level.Get())
+        level->DestroySelf();
+    Frame();
+}
+
+// The demo scenes add a task for every listed object: an object listed twice is sought by the
 // second task only, and the level still ends.
 TEST_F(LevelScreenTest, AnObjectOfTwoTasksLeavesTheLevelAbleToEnd)
 {
@@ -751,6 +803,48 @@ TEST_F(LevelScreenTest, TheDemosMissingTextKeysAreSaidOnceWithFieldEntryAndTheSc
         EXPECT_THAT(console.lines, testing::HasSubstr(said)) << c.change;
         EXPECT_EQ(warnings.find(noKey), warnings.rfind(noKey)) << c.change << ": said more than once";
         level->DestroySelf();
+        Frame();
+    }
+}
+
+// An entry of the demo's list of scenes whose script or function name is wrong is said at the
+// entry's own line of the list, where the author mends it, not at the line that loads it.
+TEST_F(LevelScreenTest, ASceneEntryWithAWrongNameOrScriptIsSaidAtItsLineOfTheList)
+{
+    UseTheDemosLevel();
+    WriteDemoLayoutScene("");
+    const std::string progress = std::string(std::getenv("ORB_TEST_TMP")) + "/data/Scripts/Progress.lua";
+    std::ifstream original(progress);
+    const std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    original.close();
+    const size_t list = text.find("Progress.LEVELS = {\n");
+    ASSERT_NE(list, std::string::npos);
+    const long line = std::count(text.begin(), text.begin() + list, '\n') + 2;
+    const struct
+    {
+        const char* entry;
+        const char* said;  // after "data/Scripts/Progress.lua:LINE: "
+    } cases[] = {
+        {"{ name = \"Scnee\", script = \"levels/scene.lua\", title = \"LEVEL_SCENE\" },",
+         "The level \"Scnee\" has no Lua object: its script \"levels/scene.lua\" defines no function \"Scnee\""},
+        {"{ name = \"Scene\", script = \"levels/secne.lua\", title = \"LEVEL_SCENE\" },",
+         "The level \"Scene\" has no Lua object: its script \"levels/secne.lua\" failed with the Lua error said "
+         "before"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string changed = text;
+        changed.insert(list + std::strlen("Progress.LEVELS = {\n"), std::string("  ") + c.entry + "\n");
+        WriteFile("data/Scripts/Progress.lua", changed);
+        Run("dofile('data/Scripts/Progress.lua') Scene = nil Scnee = nil");
+        const size_t errorsBefore = log.Messages("Error").size();
+        Run("local entry = Progress.LEVELS[1] load_level(entry.name, entry.script, Progress.EntryPlace(1))");
+        level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+        EXPECT_THAT(ErrorsSince(log, errorsBefore),
+                    testing::HasSubstr("data/Scripts/Progress.lua:" + std::to_string(line) + ": " + c.said))
+            << c.entry;
+        if (level.Get())
+            level->DestroySelf();
         Frame();
     }
 }
