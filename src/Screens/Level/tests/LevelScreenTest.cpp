@@ -372,16 +372,14 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
          {"levels/scene.lua:3: attempt to index local 't' (a nil value) [callback Scene]"}},
         {"a key that a shared script asks for on behalf of the scene's callback",
          "dofile('levels/shared.lua')\n"
-         "Scene = nil SceneLevel = {} SceneLevel.__index = SceneLevel\n"
-         "function SceneLevel:OnObjectMouseDown(object, button)\n"
-         "  Shared.Text('TIP_SHAERD')\n"
-         "end\n"
          "function Scene(n)\n"
          "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
-         "  return setmetatable({}, SceneLevel)\n"
+         "  return { OnObjectMouseDown = function(self, object, button)\n"
+         "    Shared.Text('TIP_SHAERD')\n"
+         "  end }\n"
          "end\n",
          true,
-         {"levels/scene.lua:4: the string table ", "has no key \"TIP_SHAERD\""}},
+         {"levels/scene.lua:5: the string table ", "has no key \"TIP_SHAERD\""}},
         {"a repeated object name and task object",
          "function Scene(n)\n"
          "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
