@@ -730,6 +730,11 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
         {"LAYOUT.tool.before[1].name = nil", "tool.before[1] has no name (name = nil)."},
         {"LAYOUT.physics.gravity = math.huge",
          "physics.gravity must be a number of pixels a second squared; it is inf."},
+        // A misspelt variable for the level's name, in the documented tail call: nothing else is
+        // said of it, at the demo's lines or the panel's.
+        {"", "the level's name, the first argument (the levelName that the scene's function is given), must be a "
+             "string; it is nil.",
+         "  return Level.New(levelName and levleName, LAYOUT)"},
         // Not a tail call: the line of the call itself.
         {"LAYOUT.intro = 3", "intro must be a string-table key (or left out); it is 3.",
          "  local level = Level.New(levelName, LAYOUT)\n  return level"},
@@ -750,6 +755,8 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
         EXPECT_THAT(ErrorsSince(log, errorsBefore), testing::HasSubstr(said)) << c.change;
         EXPECT_THAT(standardError, testing::HasSubstr("Lua error: levels/scene.lua:" + std::to_string(line) + ": "))
             << c.change << ": the first line is not the scene's";
+        EXPECT_THAT(standardError, testing::Not(testing::HasSubstr("Lua error: data/Scripts/")))
+            << c.change << ": said again at the demo's lines";
         Run("built = play_field:HasObject('background')");
         EXPECT_FALSE(Bool("built")) << c.change << ": built before it was checked";
         level->DestroySelf();
@@ -803,6 +810,30 @@ TEST_F(LevelScreenTest, TheDemosMissingTextKeysAreSaidOnceWithFieldEntryAndTheSc
         level->DestroySelf();
         Frame();
     }
+}
+
+// A tool whose cursor the resource script lacks is said once, as the scene opens, at the scene's
+// own line with the tool; held, it keeps the game's own cursor and nothing more is said.
+TEST_F(LevelScreenTest, AToolsMissingCursorIsSaidOnceAtTheScenesLine)
+{
+    UseTheDemosLevel();
+    // A tool of its own: the warning is said once a run, and other tests open the scene too.
+    const long line = WriteDemoLayoutScene("LAYOUT.tool.name = 'trowel'");
+    const size_t warningsBefore = log.Messages("Warning").size();
+    Run("load_level('Scene', 'levels/scene.lua')");
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    ASSERT_NE(level.Get(), nullptr);
+    Frame();
+    Run("App = { SetCustomCursor = function(app, name) cursor = name end }"
+        " play_field:SetTool('trowel') Game.Hover(true) App = nil");
+    Frame();
+    EXPECT_EQ(String("cursor"), "CursorActive");
+    const std::string warnings = EntriesSince(log, "Warning", warningsBefore);
+    const std::string said = "levels/scene.lua:" + std::to_string(line) + ": tool \"trowel\": the cursor \"Cursortrowel\" has "
+                             "no animation in the resource script";
+    EXPECT_THAT(warnings, testing::HasSubstr(said));
+    EXPECT_EQ(warnings.find("\"Cursortrowel\""), warnings.rfind("\"Cursortrowel\"")) << "said more than once";
+    Run("play_field:SetTool('')");
 }
 
 // An entry of the demo's list of scenes whose script or function name is wrong is said at the
