@@ -793,12 +793,13 @@ bool LuaClosed()
 
 int OnLuaCallError(lua_State* L)
 {
-    // An argument error of a bound function is reworded while its arguments are on the stack; the
+    // An argument error of a bound function is reworded while its arguments are on the stack, and
+    // an error in a shared script that an author's script called is said at the author's line; the
     // traceback is then made from the new message.
     if (lua_type(L, 1) == LUA_TSTRING)
     {
         const std::string message = lua_tostring(L, 1);
-        const std::string described = DescribeArgumentError(L, 1, message);
+        const std::string described = SaidAtAuthorsLine(L, 1, DescribeArgumentError(L, 1, message));
         if (described != message)
         {
             lua_pushlstring(L, described.data(), described.size());

@@ -93,10 +93,11 @@ function Game.Mouse()
   return MouseHolder:GetX(), MouseHolder:GetY()
 end
 
--- The hand shows over whatever can be clicked; a tool taken from the bag is the cursor itself.
+-- The hand shows over whatever can be clicked; a tool taken from the bag is the cursor itself,
+-- where the resource script has its animation (a scene says one missing as it opens).
 function Game.Hover(over)
   local held = CurrentLevel and play_field:GetTool() or ""
-  if held ~= "" then
+  if held ~= "" and GetAnimation("Cursor" .. held) then
     App:SetCustomCursor("Cursor" .. held)
   else
     App:SetCustomCursor(over and "CursorActive" or "CursorDefault")

@@ -7,6 +7,33 @@ Progress.LEVELS = {
   { name = "Workshop", script = "data/Scripts/Levels/Workshop.lua", title = "LEVEL_WORKSHOP" },
 }
 
+-- The file this list is written in, as its chunk names it ("@" and the path).
+local SOURCE = debug.getinfo(1, "S").source
+
+-- "file:line" of the entry of Progress.LEVELS at the index, where an author mends its name,
+-- script or title: the line of this file that gives the entry's name (the line of the list's
+-- start when none does).
+function Progress.EntryPlace(index)
+  local file = SOURCE:sub(2)
+  local name = tostring(Progress.LEVELS[index] and Progress.LEVELS[index].name)
+  local entry = "name%s*=%s*[\"']" .. name:gsub("%p", "%%%0") .. "[\"']"
+  local start, number = nil, 0
+  local text = io.open(file, "r")
+  for line in text and text:lines() or function() end do
+    number = number + 1
+    if not start and line:find("Progress.LEVELS", 1, true) then
+      start = number
+    elseif start and line:find(entry) then
+      text:close()
+      return file .. ":" .. number
+    end
+  end
+  if text then
+    text:close()
+  end
+  return file .. ":" .. (start or 1)
+end
+
 function Progress.State()
   local player = GM:GetCurrPlayer()
   return player and player.gameState
@@ -96,7 +123,7 @@ function Progress.StartLevel(index)
   Game.LeaveCurrent(old)
   -- The scene fades in as every screen does: the rest of the clicks that chose it (six fast
   -- clicks on Play, a double click on Continue) lands while it fades and finds nothing.
-  local screen = load_level(level.name, level.script)
+  local screen = load_level(level.name, level.script, Progress.EntryPlace(index))
   screen:SetOpacity(0)
   screen:ScreenShow()
   return true

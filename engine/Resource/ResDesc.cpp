@@ -8,8 +8,43 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether the file is there to be read (a picture that cannot be decoded is said where it is
+// decoded, not as a file that is missing).
+bool IsFileThere(ORB& orb, const std::string& filename)
+{
+    void* data = orb.Resource_Load(filename.c_str());
+    if (!data)
+        return false;
+    orb.Resource_Free(data);
+    return true;
+}
+
+} // namespace
+
+void SNamedAt::Read(const ResScriptReader& reader)
+{
+    at = reader.Position();
+    block = reader.Block();
+    said = false;
+}
+
 ResDesc::ResDesc(const std::string& descName) : name(descName)
 {
+}
+
+HTEXTURE ResDesc::FieldTexture(orbResourceManager& manager, const std::string& texture, SNamedAt& namedAt)
+{
+    const HTEXTURE made = manager.GetTexture(texture, resgroup);
+    // A Texture block of the name says its own missing picture.
+    if (made || namedAt.said || namedAt.at.empty() || manager.FindRes(RES_TEXTURE, texture) ||
+        IsFileThere(*m_orb.operator->(), texture))
+        return made;
+    namedAt.said = true;
+    ComplainAboutData(*m_orb.operator->(), namedAt.at + ": there is no Texture block \"" + texture +
+                                               "\", nor a picture of that name (in the block " + namedAt.block + ")");
+    return made;
 }
 
 bool ResDesc::ReadParameter(EResToken keyword, ResScriptReader& reader)
@@ -100,21 +135,15 @@ std::uintptr_t RTexture::Get(orbResourceManager& manager)
 
 void RTexture::SayIfMissing()
 {
-    if (m_missingSaid || m_namedAt.empty())
+    // Only a missing file is this block's mistake.
+    if (m_filenameAt.said || m_filenameAt.at.empty() || IsFileThere(*m_orb.operator->(), filename))
         return;
-    // Only a missing file is this block's mistake; a picture that cannot be decoded is said where
-    // it is decoded.
-    if (void* data = m_orb->Resource_Load(filename.c_str()))
-    {
-        m_orb->Resource_Free(data);
-        return;
-    }
-    m_missingSaid = true;
+    m_filenameAt.said = true;
     std::string shown = filename;
     std::replace(shown.begin(), shown.end(), '\\', '/');
     const std::string message = "there is no picture \"" + shown + "\"";
-    ComplainAboutData(*m_orb.operator->(), m_namedAt + ": " + message + " (in the block " + m_block + ")",
-                      m_namedAt + ": " + message);
+    ComplainAboutData(*m_orb.operator->(), m_filenameAt.at + ": " + message + " (in the block " + m_filenameAt.block + ")",
+                      m_filenameAt.at + ": " + message);
 }
 
 void RTexture::Free()
@@ -128,8 +157,7 @@ std::unique_ptr<ResDesc> RTexture::CopyAs(const std::string& newName) const
     copy->resgroup = resgroup;
     copy->filename = filename;
     copy->mipmap = mipmap;
-    copy->m_namedAt = m_namedAt;
-    copy->m_block = m_block;
+    copy->m_filenameAt = m_filenameAt;
     return copy;
 }
 
@@ -138,9 +166,7 @@ bool RTexture::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
     switch (keyword)
     {
     case RTT_PAR_FILENAME:
-        m_namedAt = reader.Position();
-        m_block = reader.Block();
-        m_missingSaid = false;
+        m_filenameAt.Read(reader);
         reader.ReadString(filename);
         return true;
     case RTT_PAR_MIPMAP: reader.ReadBool(mipmap); return true;
@@ -313,7 +339,10 @@ bool SSpriteParams::Read(EResToken keyword, ResScriptReader& reader)
 {
     switch (keyword)
     {
-    case RTT_PAR_TEXTURE: reader.ReadString(texture); return true;
+    case RTT_PAR_TEXTURE:
+        textureAt.Read(reader);
+        reader.ReadString(texture);
+        return true;
     case RTT_PAR_RECT: reader.ReadFloats(x, y, w, h); return true;
     case RTT_PAR_HOTSPOT: reader.ReadFloats(hotX, hotY); return true;
     case RTT_PAR_BLENDMODE: reader.ReadBlendList(blend); return true;

@@ -39,6 +39,18 @@ enum EResKind
     RES_KIND_COUNT
 };
 
+// Where the resource script names a file or a resource in a field, for the author's report of
+// its mistake: said once, at that line, with the block.
+struct SNamedAt
+{
+    std::string at;     // "file:line" of the field in the resource script; "" outside one
+    std::string block;  // the block as the script's reports name it
+    bool said = false;
+
+    // Takes the reader's place, before the field's value is read.
+    void Read(const ResScriptReader& reader);
+};
+
 // A descriptor owns what it creates: callers of Get must not free it. Each
 // descriptor holds one engine reference for its life.
 class ResDesc
@@ -67,6 +79,9 @@ public:
 
 protected:
     virtual bool ReadKindParameter(EResToken keyword, ResScriptReader& reader) = 0;
+    // The texture of a `texture` field: a Texture block's name or a picture file, made in this
+    // resource's group. A name that is neither is said at the field (once).
+    HTEXTURE FieldTexture(orbResourceManager& manager, const std::string& texture, SNamedAt& namedAt);
 
     orbEngineReference m_orb;
 };
@@ -78,6 +93,7 @@ std::unique_ptr<ResDesc> CreateResDesc(EResKind kind, const std::string& name);
 struct SSpriteParams
 {
     std::string texture;
+    SNamedAt textureAt;
     float x = 0, y = 0, w = 0, h = 0;
     float hotX = 0, hotY = 0;
     int blend = BLEND_DEFAULT;
@@ -144,9 +160,7 @@ private:
     void SayIfMissing();
 
     std::shared_ptr<const SFileTexture> m_texture;
-    std::string m_namedAt;  // "file:line" of the filename in the resource script; "" outside one
-    std::string m_block;    // the block as the script's reports name it
-    bool m_missingSaid = false;
+    SNamedAt m_filenameAt;
 };
 
 // Sound effects, music and streams of the engine's own sound interface.
@@ -324,6 +338,7 @@ public:
     std::unique_ptr<ResDesc> CopyAs(const std::string& name) const override;
 
     std::string texture;
+    SNamedAt textureAt;
     float x = 0, y = 0, w = 0, h = 0;
     int columns = 2;
     int rows = 2;

@@ -20,7 +20,7 @@ std::uintptr_t RDistort::Get(orbResourceManager& manager)
     {
         m_mesh = std::make_unique<orbDistortionMesh>(columns, rows);
         // The texture goes first: the rectangle is measured in its texels.
-        m_mesh->SetTexture(manager.GetTexture(texture, resgroup));
+        m_mesh->SetTexture(FieldTexture(manager, texture, textureAt));
         m_mesh->SetTextureRect(x, y, w, h);
         m_mesh->SetBlendMode(blend);
         m_mesh->Clear(color, z);
@@ -38,6 +38,7 @@ std::unique_ptr<ResDesc> RDistort::CopyAs(const std::string& newName) const
     auto copy = std::make_unique<RDistort>(newName);
     copy->resgroup = resgroup;
     copy->texture = texture;
+    copy->textureAt = textureAt;
     copy->x = x;
     copy->y = y;
     copy->w = w;
@@ -54,7 +55,10 @@ bool RDistort::ReadKindParameter(EResToken keyword, ResScriptReader& reader)
 {
     switch (keyword)
     {
-    case RTT_PAR_TEXTURE: reader.ReadString(texture); return true;
+    case RTT_PAR_TEXTURE:
+        textureAt.Read(reader);
+        reader.ReadString(texture);
+        return true;
     case RTT_PAR_RECT: reader.ReadFloats(x, y, w, h); return true;
     case RTT_PAR_MESH: reader.ReadInts(columns, rows); return true;
     case RTT_PAR_BLENDMODE: reader.ReadBlendList(blend); return true;

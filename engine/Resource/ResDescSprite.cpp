@@ -34,7 +34,7 @@ std::uintptr_t RSprite::Get(orbResourceManager& manager)
 {
     if (!m_sprite)
     {
-        m_sprite = std::make_unique<orbSprite>(manager.GetTexture(params.texture, resgroup), params.x, params.y,
+        m_sprite = std::make_unique<orbSprite>(FieldTexture(manager, params.texture, params.textureAt), params.x, params.y,
                                                params.w, params.h);
         ApplySpriteParams(*m_sprite, params);
     }
@@ -74,7 +74,7 @@ std::uintptr_t RAnimation::Get(orbResourceManager& manager)
 {
     if (!m_animation)
     {
-        m_animation = std::make_unique<orbAnimation>(manager.GetTexture(params.texture, resgroup), frames, fps,
+        m_animation = std::make_unique<orbAnimation>(FieldTexture(manager, params.texture, params.textureAt), frames, fps,
                                                      params.x, params.y, params.w, params.h);
         ApplySpriteParams(*m_animation, params);
         m_animation->SetMode(mode);

@@ -15,6 +15,12 @@ namespace {
 // A Huffman-coded block of 8 x 8 pixels takes at least one bit.
 constexpr unsigned long long kJpegPixelsPerByte = 64 * 8;
 
+// The scans a progressive picture may have. Encoders write about ten (a few dozen at most), yet
+// each scan is a pass over the whole picture however few bytes it holds: a 1.7 MB file of 4096 x
+// 4096 pixels in 40,000 scans took over a minute to decode. At this bound such a picture takes a
+// fraction of a second before it is refused.
+constexpr int kMaxJpegScans = 100;
+
 struct ErrorManager
 {
     jpeg_error_mgr base;
@@ -26,6 +32,20 @@ struct ErrorManager
 {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     info->err->format_message(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+// Called before each step of the input (an MCU row or a scan's header) while a many-scan picture
+// is read in: the scan about to be decoded is known here, before its pass over the picture. (The
+// jump leaves this frame, so it holds nothing with a destructor.)
+void OnProgress(j_common_ptr info)
+{
+    const auto* jpeg = reinterpret_cast<j_decompress_ptr>(info);
+    if (jpeg->input_scan_number <= kMaxJpegScans)
+        return;
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(manager->message, sizeof manager->message, "scan %d begins, past the %d scans a picture may have",
+                  jpeg->input_scan_number, kMaxJpegScans);
     std::longjmp(manager->jump, 1);
 }
 
@@ -46,6 +66,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image& image, std::string& err
     jpeg.err = jpeg_std_error(&manager.base);
     manager.base.error_exit = OnError;
     manager.base.emit_message = OnMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnProgress;
     // Declared before setjmp, so that a jump back here skips no destructor.
     std::vector<uint8_t> row;
     if (setjmp(manager.jump))
@@ -55,6 +77,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image& image, std::string& err
         return false;
     }
     jpeg_create_decompress(&jpeg);
+    jpeg.progress = &progress;
     jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
     jpeg_read_header(&jpeg, TRUE);
     if (!CheckImageSize("JPEG", jpeg.image_width, jpeg.image_height, error) ||

@@ -13,6 +13,9 @@
 #include <luabind/luabind.hpp>
 #include <luabind/out_value_policy.hpp>
 
+#include <cstdio>
+#include <new>
+
 namespace Brackwen {
 
 namespace {
@@ -57,6 +60,34 @@ void SetFramesForScript(orbAnimation& self, double count)
 {
     if (auto number = ScriptFrameNumber(count, 0, "Animation:SetFrames"))
         self.SetFrames(*number);
+}
+
+// GetPictureSize(file): the picture's width and height; or nil and why it cannot be had. Lua's
+// calls come once no C++ value is alive here: an error in one leaves the function by a long jump.
+int GetPictureSizeForScript(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    int width = 0, height = 0;
+    bool read = false;
+    char reason[512] = "there is not enough memory to read the picture";
+    try
+    {
+        std::string why;
+        read = ReadPictureSize(path, width, height, why);
+        std::snprintf(reason, sizeof reason, "%s", why.c_str());
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    if (!read)
+    {
+        lua_pushnil(L);
+        lua_pushstring(L, reason);
+        return 2;
+    }
+    lua_pushinteger(L, width);
+    lua_pushinteger(L, height);
+    return 2;
 }
 
 // No class has a Lua constructor. The factories' animations are the script's; any other
@@ -124,6 +155,7 @@ bool BindAnimation()
         def("GetSpriteColorStr", &GetSpriteColorStr),
         def("CloneAnimation", &CloneForScript)
     ];
+    lua_register(GetScriptHost()->GetState(), "GetPictureSize", &GetPictureSizeForScript);
     return true;
 }
 
@@ -136,6 +168,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::Animation
 static bool Described = AddScriptDocs("Pictures and animations", {
     {"CloneAnimation", "A copy of the animation that plays on its own; the script deletes it with `DeleteAnimation`."},
     {"CreateAnimationByTextureName", "An animation of the whole picture in the file, named from the game's folder (any letter case, \"\\\" or \"/\"). A file that is missing or cannot be read gives an animation of 0 x 0 pixels, which shows nothing and is never hit; the log names the file."},
+    {"GetPictureSize", "GetPictureSize(file): the width and height of the picture `CreateAnimationByTextureName` makes of the file, read and decoded as it would be; or nil and why it cannot be had: it is not there, or what in the file cannot be read (a picture cut short or damaged, or past the size a picture may have)."},
     {"HasPicture", "Whether `CreateAnimationByTextureName` finds a picture for the file name (the file, or one of its name with another picture extension)."},
     {"CreateEmptyAnimation", "An animation of the given width and height in pixels, with no picture; nil, with a warning in the log, for a side below 0 or above 16384."},
     {"GetSpriteColorStr", "The sprite's colour as \"AARRGGBB\"."},

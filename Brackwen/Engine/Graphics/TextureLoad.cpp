@@ -9,6 +9,7 @@
 #include "Brackwen/Engine/Graphics/TBitmap.h"
 #include "engine/Sprite/orbEngineReference.h"
 #include "platform/files/Files.h"
+#include "platform/image/DecodeAhead.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -109,6 +110,31 @@ bool PictureExists(const std::string& path)
 {
     std::string file, extension;
     return FindPicture(path, ExtractFileName(path), ExtractFilePath(path), file, extension);
+}
+
+bool ReadPictureSize(const std::string& path, int& width, int& height, std::string& reason)
+{
+    std::string file = path, extension;
+    if (!FindPicture(path, ExtractFileName(path), ExtractFilePath(path), file, extension))
+    {
+        reason = "there is no picture " + Quoted(path);
+        return false;
+    }
+    orbEngineReference orb;
+    std::uint32_t bytes = 0;
+    void* data = orb->Resource_Load(file.c_str(), &bytes);
+    if (!data)
+    {
+        reason = "the file " + Quoted(file) + " cannot be read";
+        return false;
+    }
+    // Not one decoded ahead: that one is kept for the texture made of it.
+    platform::image::Image image;
+    const bool decoded = platform::image::DecodeBytes(data, bytes, image, reason);
+    orb->Resource_Free(data);
+    width = image.width;
+    height = image.height;
+    return decoded;
 }
 
 HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, const std::string& askedAs)

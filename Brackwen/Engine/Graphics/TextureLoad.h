@@ -21,6 +21,10 @@ HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, cons
 // picture extension).
 bool PictureExists(const std::string& path);
 
+// Reads and decodes the picture TextureLoad finds for the path, as it would, and gives its size;
+// false, with why it cannot be had, for a picture that is not there or cannot be read.
+bool ReadPictureSize(const std::string& path, int& width, int& height, std::string& reason);
+
 // Tries "<folder>/<name>.<ext>" for every texture extension in list order;
 // each one that exists overwrites the results, so the one latest in the
 // list wins. False when none exists.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace Brackwen {
 
@@ -41,22 +42,17 @@ constexpr float PromptScale = 0.9f;
 
 // About as many characters as the console's width holds in its font.
 constexpr std::size_t RowCharacters = 160;
+// The width of a row: the console's, less the margin on either side.
+constexpr float RowMargin = 10.0f;
+constexpr float RowWidth = ConsoleWidth - 2 * RowMargin;
 // What one printed text may take of the console: its beginning (where a script error says what
-// and where), 20 full rows, so that the rows before it stay in sight too; the rest is counted,
-// as the game log counts what it cuts. A row is drawn whole every frame: one of a megabyte
-// stopped the frames.
-constexpr std::size_t EntryLimit = 20 * RowCharacters;
+// and where), 20 rows, so that the rows before it stay in sight too; the rest is counted, as the
+// game log counts what it cuts. No more than EntryLimit bytes of it are looked at: a row is drawn
+// whole every frame, and one of a megabyte stopped the frames.
+constexpr std::size_t EntryRows = 20;
+constexpr std::size_t EntryLimit = EntryRows * RowCharacters;
 
 CConsole* Instance = nullptr;
-
-// The text cut at a character's start after at most EntryLimit bytes, saying how much is missing.
-std::string CutEntry(const std::string& text)
-{
-    if (text.size() <= EntryLimit)
-        return text;
-    const std::size_t end = platform::Utf8CharacterStart(text, EntryLimit);
-    return text.substr(0, end) + " [" + std::to_string(text.size() - end) + " more bytes not shown]";
-}
 
 std::string Trim(const std::string& text)
 {
@@ -76,6 +72,41 @@ std::string HistoryPath()
 {
     ZemtaFramework::CEngine* engine = GetEngine();
     return (engine ? engine->GetSavePath() : std::string()) + "ConsoleHistory.txt";
+}
+
+// Where the row of `entry` that starts at `row` ends, `end` at most: after as many whole
+// characters as the rows' width holds, drawn in the console's font at their scale (one at
+// least), or RowCharacters of them without a font. Measured, a row of wide letters or signs
+// keeps within the screen, where a count of characters let its end (the key or the name an error
+// says) run off it.
+std::size_t RowEnd(const std::string& entry, std::size_t row, std::size_t end)
+{
+    std::vector<std::size_t> ends;  // of the row's first 1, 2, ... characters
+    for (std::size_t at = row; at < end && ends.size() < 4 * RowCharacters;)
+    {
+        ++at;
+        while (at < end && platform::IsUtf8Continuation(entry[at]))
+            ++at;
+        ends.push_back(at);
+    }
+    if (ends.empty())
+        return end;
+    orbFont* font = SystemFont();
+    if (!font)
+        return ends[std::min(ends.size(), RowCharacters) - 1];
+    const float savedScale = font->GetScale();
+    font->SetScale(LineScale);
+    std::size_t fitting = 1, most = ends.size();
+    while (fitting < most)
+    {
+        const std::size_t count = (fitting + most + 1) / 2;
+        if (font->GetStringWidth(entry.substr(row, ends[count - 1] - row)) <= RowWidth)
+            fitting = count;
+        else
+            most = count - 1;
+    }
+    font->SetScale(savedScale);
+    return ends[fitting - 1];
 }
 
 } // namespace
@@ -143,28 +174,29 @@ void CConsole::AddLine(const std::string& text)
     // Each line of a text that holds several (a script error with its candidates, a message that
     // ends in a newline) gets a row of its own: drawn as one, its rows would cover the prompt
     // and each other. A line wider than the console is wrapped here, once, not at every frame.
-    const std::string entry = CutEntry(text);
-    std::size_t start = 0;
-    while (start < entry.size() || start == 0)
+    const std::size_t bound = text.size() <= EntryLimit ? text.size() : platform::Utf8CharacterStart(text, EntryLimit);
+    const auto add = [this](std::string row) {
+        m_lines.push_front(std::move(row));
+        if (m_lines.size() > MaxLines)
+            m_lines.pop_back();
+    };
+    std::size_t start = 0, rows = 0;
+    do
     {
-        const std::size_t end = std::min(entry.find('\n', start), entry.size());
+        const std::size_t end = std::min(text.find('\n', start), bound);
         std::size_t row = start;
         do
         {
-            std::size_t rowEnd = row;
-            for (std::size_t characters = 0; rowEnd < end && characters < RowCharacters; ++characters)
-            {
-                ++rowEnd;
-                while (rowEnd < end && platform::IsUtf8Continuation(entry[rowEnd]))
-                    ++rowEnd;
-            }
-            m_lines.push_front(entry.substr(row, rowEnd - row));
-            if (m_lines.size() > MaxLines)
-                m_lines.pop_back();
+            const std::size_t rowEnd = RowEnd(text, row, end);
+            add(text.substr(row, rowEnd - row));
+            ++rows;
             row = rowEnd;
-        } while (row < end);
-        start = end + 1;
-    }
+        } while (row < end && rows < EntryRows);
+        // On past the line's newline, once the line is shown whole.
+        start = row < end || end == text.size() || text[end] != '\n' ? row : end + 1;
+    } while (start < bound && rows < EntryRows);
+    if (start < text.size())
+        add(" [" + std::to_string(text.size() - start) + " more bytes not shown]");
 }
 
 void CConsole::Show()
@@ -376,7 +408,7 @@ void CConsole::Render()
     const std::uint32_t savedColor = font->GetColor();
     font->SetScale(LineScale);
     font->SetColor(LineColor);
-    const float x = GetX() + 10.0f;
+    const float x = GetX() + RowMargin;
     const float y = GetY();
     int i = 1;
     for (const std::string& line : m_lines)

@@ -45,8 +45,8 @@ public:
     void Update(float dt) override;
     void Render() override;
 
-    // The newest first; at most MaxLines rows. A text is cut after 3200 bytes (saying how many
-    // are not shown), its lines wrapped into rows of at most 160 characters.
+    // The newest first; at most MaxLines rows. A text keeps to 20 rows of at most 3200 bytes
+    // (saying how many are not shown), its lines wrapped into rows of the console's width.
     void AddLine(const std::string& text) override;
     // Visible and running; the hidden flag of the entity stays as it is.
     void Show() override;

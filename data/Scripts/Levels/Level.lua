@@ -35,7 +35,7 @@ end
 
 function Level.New(levelName, layout)
   local where = LevelLayout.AuthorsLine(levelName)
-  local mistakes = LevelLayout.Mistakes(layout)
+  local mistakes = LevelLayout.Mistakes(layout, levelName)
   if #mistakes > 0 then
     for i, mistake in ipairs(mistakes) do
       mistakes[i] = where .. ": " .. mistake .. "."
@@ -46,6 +46,14 @@ function Level.New(levelName, layout)
   -- line, rather than at the lines of this file, the panel or the tip that ask for it later.
   for _, text in ipairs(LevelLayout.TextKeys(layout)) do
     GetString(text.key, where .. ": " .. text.field)
+  end
+  -- So is a tool's cursor that the resource script lacks: the held tool then keeps the game's own
+  -- cursor (see Game.Hover).
+  local cursor = "Cursor" .. layout.tool.name
+  if not GetAnimation(cursor) then
+    Warn(string.format("%s: tool %q: the cursor %q has no animation in the resource script (the names must "
+      .. "match exactly, letter case included); while the tool is held the cursor stays the game's own.",
+      where, layout.tool.name, cursor))
   end
   local self = setmetatable({
     name = levelName,

@@ -5,7 +5,7 @@ LevelLayout = {}
 -- this itself (so its caller is two frames up). The documented `return Level.New(levelName,
 -- LAYOUT)` is a tail call, which leaves no frame of its caller: then the scene's function (the
 -- global named as the level) is looked at, and of its lines the last one that runs before its end
--- is the return with the call.
+-- is the return with the call. A name that is no string (a misspelt variable) is the level's own.
 function LevelLayout.AuthorsLine(levelName)
   local function FileOf(info)
     return info.source:sub(1, 1) == "@" and info.source:sub(2) or info.short_src
@@ -14,6 +14,9 @@ function LevelLayout.AuthorsLine(levelName)
   local caller = debug.getinfo(3, "Sl")
   if own and not own.istailcall and caller and caller.what ~= "C" then
     return FileOf(caller) .. ":" .. caller.currentline
+  end
+  if type(levelName) ~= "string" then
+    levelName = play_field:GetLevelScreen():GetName()
   end
   local scene = rawget(_G, levelName)
   local info = type(scene) == "function" and debug.getinfo(scene, "SL")
@@ -29,15 +32,20 @@ function LevelLayout.AuthorsLine(levelName)
   return FileOf(info) .. ":" .. line
 end
 
--- The mistakes of a layout, each a sentence naming the field and the entry; none when it can be
--- built. Every field that Build and the callbacks read is checked here, before anything is made.
-function LevelLayout.Mistakes(layout)
+-- The mistakes of a layout and the level's name it is built for, each a sentence naming the field
+-- and the entry; none when it can be built. Every field that Build and the callbacks read is
+-- checked here, before anything is made.
+function LevelLayout.Mistakes(layout, levelName)
   local mistakes = {}
   local function Say(text, ...)
     mistakes[#mistakes + 1] = string.format(text, ...)
   end
   local function Shown(value)
     return type(value) == "string" and string.format("%q", value) or tostring(value)
+  end
+  if type(levelName) ~= "string" then
+    Say("the level's name, the first argument (the levelName that the scene's function is given), must be a string; it is %s",
+      Shown(levelName))
   end
   local function IsNumber(value)
     return type(value) == "number" and value == value and math.abs(value) ~= math.huge
@@ -55,15 +63,31 @@ function LevelLayout.Mistakes(layout)
     Say("folder %s must end in \"/\"", Shown(folder))
     folder = nil
   end
+  -- Each picture is read whole, as the build will read it: one cut short or damaged is said here
+  -- with its entry, not made an object that nobody can see or find. Gives the picture's size.
   local function CheckPicture(what, file)
-    if folder and not HasPicture(folder .. file) then
-      Say("%s: there is no picture %s", what, Shown(folder .. file))
+    if not folder then
+      return nil
     end
+    local path = folder .. file
+    if not HasPicture(path) then
+      Say("%s: there is no picture %s", what, Shown(path))
+      return nil
+    end
+    local width, height = GetPictureSize(path)
+    if not width then
+      Say("%s: the picture %s cannot be read (%s)", what, Shown(path), height)
+    end
+    return width, height
   end
   if type(layout.background) ~= "string" then
     Say("background must be the file name of the room's picture; it is %s", Shown(layout.background))
   else
-    CheckPicture("background", layout.background)
+    local width, height = CheckPicture("background", layout.background)
+    if width and (width ~= SCR_W or height ~= SCENE_H) then
+      Say("background: the picture %s is %d x %d; the room's picture is %d x %d, the scene above the panel",
+        Shown(folder .. layout.background), width, height, SCR_W, SCENE_H)
+    end
   end
   if layout.intro ~= nil and type(layout.intro) ~= "string" then
     Say("intro must be a string-table key (or left out); it is %s", Shown(layout.intro))

@@ -33,6 +33,8 @@ function CMainMenu(name, screen)
     local inRow = math.min(LEVEL_COLUMNS, #Progress.LEVELS - row * LEVEL_COLUMNS)
     local column = (index - 1) % LEVEL_COLUMNS
     local x = SCR_W / 2 + (column - (inRow - 1) / 2) * LEVEL_SPACING
+    -- A title the string table lacks is said at the entry's own line, before the button asks.
+    GetString(level.title, Progress.EntryPlace(index) .. ": title")
     local button = Game.Button(screen, "Level" .. index, level.title, x, MENU_LEVELS_Y + row * pitch)
     button:SetScale(scale)
     if index > Progress.Unlocked() then

@@ -223,6 +223,44 @@ TEST_F(ResManagerTest, ATextureBlocksMissingPictureIsSaidWithItsLineAndBlock)
     SetDataComplaintReport(nullptr);
 }
 
+// The `texture` of a Sprite, Animation or Distortion that names neither a Texture block nor a
+// picture is said to the author once, at its line, with its block. A Texture block whose picture
+// is missing says that itself, and a picture that is there but cannot be read is no such mistake.
+TEST_F(ResManagerTest, ATextureFieldNamingNoBlockNorPictureIsSaidWithItsLineAndBlock)
+{
+    static std::vector<std::string> said;
+    said.clear();
+    SetDataComplaintReport([](const std::string& text) { said.push_back(text); });
+    Write("broken.png", "not a picture");
+    auto rm = Load("Texture Cursor { filename = \"" + Path("cursor_key.png") + "\" }\n"
+                   "Animation CursorShears\n"
+                   "{\n"
+                   "  texture = ShearCursorTexture\n"
+                   "  frames = 1\n"
+                   "}\n"
+                   "Sprite OfTheBlock { texture = Cursor }\n"
+                   "Sprite OfTheFile { texture = \"" + Path("broken.png") + "\" }\n"
+                   "Distortion Ripple { texture = RippleTexture }\n");
+    for (int round = 0; round < 2; ++round)
+    {
+        rm->Purge();
+        ASSERT_TRUE(rm->GetAnimation("CursorShears"));
+        ASSERT_TRUE(rm->GetSprite("OfTheBlock"));
+        ASSERT_TRUE(rm->GetSprite("OfTheFile"));
+        ASSERT_TRUE(rm->FindRes(RES_DISTORT, "Ripple")->Get(*rm));
+    }
+    const std::string script = Path("main.res");
+    const std::string shears = script + ":4: there is no Texture block \"ShearCursorTexture\", nor a picture of "
+                                        "that name (in the block Animation \"CursorShears\")";
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        shears,
+                        script + ":1: there is no picture \"" + Path("cursor_key.png") + "\" (in the block Texture \"Cursor\")",
+                        script + ":9: there is no Texture block \"RippleTexture\", nor a picture of that name "
+                                 "(in the block Distortion \"Ripple\")"}));
+    EXPECT_TRUE(Logged(shears));
+    SetDataComplaintReport(nullptr);
+}
+
 // A script that names one picture in many blocks, in any spelling of its path, holds one copy
 // of it, made once, precached or asked for; it is freed when the last block lets it go.
 TEST_F(ResManagerTest, BlocksNamingOnePictureShareOneTexture)

@@ -149,6 +149,22 @@ TEST(platform_image_Decode, TruncatedFilesOfEveryFormatFailWithTheFormatNamed)
     }
 }
 
+// Each scan of a progressive picture is a pass over the whole of it, however few bytes the scan
+// holds: a legal picture of more scans than encoders write is refused as the first scan past the
+// bound begins, with the count, while one of as many scans as the bound decodes whole.
+TEST(platform_image_Decode, AJpegOfMoreScansThanTheBoundIsRefusedWithTheCount)
+{
+    const Image image = MustDecode(fixtures::MakeProgressiveJpeg(100, 24, 16));
+    EXPECT_EQ(image.width, 24);
+    EXPECT_EQ(image.height, 16);
+    for (int scans : {101, 704})
+    {
+        SCOPED_TRACE(scans);
+        EXPECT_EQ(DecodeError(fixtures::MakeProgressiveJpeg(scans, 24, 16)),
+                  "JPEG: scan 101 begins, past the 100 scans a picture may have");
+    }
+}
+
 TEST(platform_image_Decode, GarbageAndEmptyDataFailWithAReason)
 {
     std::mt19937 random(7);

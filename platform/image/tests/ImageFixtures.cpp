@@ -123,6 +123,54 @@ Bytes MakeJpeg(uint32_t color, int width, int height)
     return out;
 }
 
+Bytes MakeProgressiveJpeg(int scans, int width, int height)
+{
+    // Successive approximation starts at most 10 bits down for 8-bit samples.
+    constexpr int kTopBit = 10;
+    std::vector<jpeg_scan_info> script;
+    for (int coefficient = 0; coefficient < 64 && static_cast<int>(script.size()) < scans; ++coefficient)
+    {
+        // The first scan of a coefficient sends its bits from kTopBit up, each later one the next bit.
+        for (int step = 0; step <= kTopBit && static_cast<int>(script.size()) < scans; ++step)
+        {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = 1;
+            scan.Ss = scan.Se = coefficient;
+            scan.Ah = step == 0 ? 0 : kTopBit + 1 - step;
+            scan.Al = kTopBit - step;
+            script.push_back(scan);
+        }
+    }
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = width;
+    jpeg.image_height = height;
+    jpeg.input_components = 1;
+    jpeg.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&jpeg);
+    jpeg.scan_info = script.data();
+    jpeg.num_scans = static_cast<int>(script.size());
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width));
+    while (jpeg.next_scanline < jpeg.image_height)
+    {
+        for (int x = 0; x < width; ++x)
+            row[x] = static_cast<unsigned char>((x * 7 + jpeg.next_scanline * 13) & 0xFF);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
 // 32-bit, top-left origin; run-length packets repeat each pixel once.
 Bytes MakeTga(const std::vector<uint32_t>& pixels, int width, int height, bool runLength)
 {

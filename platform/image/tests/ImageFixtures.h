@@ -47,6 +47,9 @@ struct BmpLayout
 Bytes MakeBmp(const BmpLayout& layout, const Bytes& pixels);
 Bytes MakePng(const std::vector<uint32_t>& pixels, int width, int height);
 Bytes MakeJpeg(uint32_t color, int width, int height);
+// A legal progressive grey JPEG of `scans` scans (1 to 704): each coefficient in turn, from the
+// DC on, is sent in eleven scans, its top bits and then one bit more in each.
+Bytes MakeProgressiveJpeg(int scans, int width, int height);
 Bytes MakeTga(const std::vector<uint32_t>& pixels, int width, int height, bool runLength);
 Bytes MakeDdsDxt(const char* fourCc, int width, int height, const Bytes& blocks);
 Bytes MakeDds32(const std::vector<uint32_t>& pixels, int width, int height);

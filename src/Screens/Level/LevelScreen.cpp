@@ -66,7 +66,7 @@ std::string WhereFunctionBegins(const std::string& name)
 
 } // namespace
 
-CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scriptFile)
+CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scriptFile, const std::string& where)
     : CGameScreen(levelName), m_world(Physics::CreateLevelWorld())
 {
     auto* playField = new CPlayField(this);
@@ -83,11 +83,14 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
     m_panel.Reset(panel);
 
     m_luaObject = std::make_unique<luabind::object>(Nil());
+    const std::string askedAt = where.empty() ? ScriptPosition() : where;
+    NoteAuthorsScript(scriptFile);
     // A script that does not compile or breaks off leaves an earlier load's function (or none):
     // the level does not start on it. Its error was reported as it happened, with its traceback,
-    // and is not said again here.
+    // and is not said again here; the line that asked for the script is (a file that cannot be
+    // read has no line of its own).
     if (!GetScriptHost()->DoFile(scriptFile))
-        ReportNoLuaObject("", "its script \"" + scriptFile + "\" failed with the Lua error said before");
+        ReportNoLuaObject(askedAt, "its script \"" + scriptFile + "\" failed with the Lua error said before");
     else
     {
         CScriptErrorWatch functionErrors;
@@ -98,8 +101,7 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
                 ReportNoLuaObject("", "its function \"" + levelName + "\" failed with the Lua error said before");
             else if (!GetScriptHost()->FunctionExists(levelName))
                 // The line that loads the level names it.
-                ReportNoLuaObject(ScriptPosition(), "its script \"" + scriptFile + "\" defines no function \"" +
-                                                        levelName + "\"");
+                ReportNoLuaObject(askedAt, "its script \"" + scriptFile + "\" defines no function \"" + levelName + "\"");
             else
                 ReportNoLuaObject(WhereFunctionBegins(levelName),
                                   "its function \"" + levelName + "\" returned nothing");
@@ -389,7 +391,7 @@ void ReleaseChainedLevels()
 
 } // namespace
 
-CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile)
+CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile, const std::string& where)
 {
     const CNestingLimit::CScope scope(LevelLoads());
     if (scope.Refused())
@@ -397,7 +399,7 @@ CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptF
                                  std::to_string(kMaxNestedLevelLoads) + " deep; \"" + levelName + "\" is not loaded");
     if (scope.Outermost())
         ChainedLevels().clear();
-    auto* level = new CLevelScreen(levelName, scriptFile);
+    auto* level = new CLevelScreen(levelName, scriptFile, where);
     ChainedLevels().emplace_back(level);
     try
     {

@@ -29,7 +29,9 @@ public:
     // Makes the world, the play field (named by the script path), the inventory and the panel,
     // runs the level script, asks the function named like the level for the level's Lua object,
     // starts the panel's scene, saves the players and points the preloader at the level's folder.
-    CLevelScreen(const std::string& levelName, const std::string& scriptFile);
+    // `where` ("file:line") is the line an author mends where the script cannot be run or has no
+    // function of the name: the line of the script that asked for the level when it is "".
+    CLevelScreen(const std::string& levelName, const std::string& scriptFile, const std::string& where = {});
     // "OnDefaultDestroy" first; the level's Lua object is released while the screen stands.
     ~CLevelScreen() override;
 
@@ -107,5 +109,5 @@ constexpr int kMaxNestedLevelLoads = 8;
 // Makes a level screen, makes it the current screen and calls its "OnDefaultLoaded". Nested
 // deeper than kMaxNestedLevelLoads (see CNestingLimit) the load is refused with
 // std::runtime_error, which a script sees as the call's error; the levels that chain loaded are
-// then destroyed, all but the current one.
-CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile);
+// then destroyed, all but the current one. `where`: as the level screen's.
+CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile, const std::string& where = {});

@@ -143,6 +143,42 @@ TEST_F(Console, AnOverLongTextIsCutAndWrappedIntoRowsOfItsWidth)
     }
 }
 
+// A long line is wrapped where the console's width ends in its font, whatever its letters: a row
+// of wide ones keeps within the screen (where a count of characters let the end of an error, the
+// name it says, run off it), and one of narrow ones fills the width.
+TEST_F(Console, ALongLineIsWrappedWhereTheConsolesWidthEnds)
+{
+    CConsole& console = Open();
+    orbFont* font = Brackwen::GetResourceManager()->GetFont("SystemFont", false).Get();
+    ASSERT_NE(font, nullptr);
+    constexpr float kRowWidth = 1024 - 2 * 10;  // the console's width less its margins
+    for (const std::string character : {"W", "i", "\xC3\xA9"})
+    {
+        std::string line;
+        for (int i = 0; i < 400; ++i)
+            line += character;
+        console.AddLine("before");
+        console.AddLine(line);
+        const std::deque<std::string>& rows = console.GetLines();
+        const auto before = std::find(rows.begin(), rows.end(), "before");
+        ASSERT_NE(before, rows.end()) << character;
+        const std::vector<std::string> oldestFirst(std::make_reverse_iterator(before), rows.rend());
+        const float savedScale = font->GetScale();
+        font->SetScale(0.7f);  // the rows' own
+        std::string joined;
+        for (std::size_t i = 0; i < oldestFirst.size(); ++i)
+        {
+            joined += oldestFirst[i];
+            EXPECT_LE(font->GetStringWidth(oldestFirst[i]), kRowWidth) << character << " row " << i;
+            if (i + 1 < oldestFirst.size())  // a row but the last is full
+                EXPECT_GT(font->GetStringWidth(oldestFirst[i] + character), kRowWidth) << character << " row " << i;
+        }
+        font->SetScale(savedScale);
+        EXPECT_EQ(joined, line) << character;
+        EXPECT_GT(oldestFirst.size(), 1u) << character;
+    }
+}
+
 TEST_F(Console, LinesPrintedBeforeItExistsArriveAndAShowRequestIsKept)
 {
     ConsolePrint("early line");

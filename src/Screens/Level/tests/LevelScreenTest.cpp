@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 using ::testing::ElementsAre;
@@ -268,6 +270,19 @@ struct SConsoleLines : IConsoleSink
     std::string lines;
 };
 
+// A script that scenes share with the rest of the game, as the demo's panel and menus are.
+const char* const SharedScript = "Shared = {}\n"
+                                 "function Shared.Text(key) return GetString(key) end\n"
+                                 "function Shared.Field(t)\n"
+                                 "  local x = 1\n"
+                                 "  return t.field\n"
+                                 "end\n"
+                                 "function Shared.Count()\n"
+                                 "  local n = 0\n"
+                                 "  for i = 1, 1000 do n = n + i end\n"
+                                 "  return n\n"
+                                 "end\n";
+
 // A scene with one deliberate mistake per case, as a game's author makes them: each is said on
 // standard error, on the console and in the log, with the file and line, the call or the
 // callback, and what is wrong.
@@ -346,6 +361,25 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
          true,
          {"levels/scene.lua:3: attempt to call global 'Fly' (a nil value) [callback OnObjectMouseDown, object "
           "\"cup\"]"}},
+        // A script shared with the rest of the game, which the scene calls: the scene's own line
+        // is the place, the shared one is in the traceback.
+        {"an error in a shared script that the scene's function calls",
+         "dofile('levels/shared.lua')\n"
+         "function Scene(n)\n"
+         "  Shared.Field(nil)\n"
+         "end\n",
+         false,
+         {"levels/scene.lua:3: attempt to index local 't' (a nil value) [callback Scene]"}},
+        {"a key that a shared script asks for on behalf of the scene's callback",
+         "dofile('levels/shared.lua')\n"
+         "function Scene(n)\n"
+         "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
+         "  return { OnObjectMouseDown = function(self, object, button)\n"
+         "    Shared.Text('TIP_SHAERD')\n"
+         "  end }\n"
+         "end\n",
+         true,
+         {"levels/scene.lua:5: the string table ", "has no key \"TIP_SHAERD\""}},
         {"a repeated object name and task object",
          "function Scene(n)\n"
          "  play_field:CreateObject('cup', CreateAnimationByTextureName(texture), 100, 100, 1, 0, 1, 1)\n"
@@ -360,6 +394,7 @@ TEST_F(LevelScreenTest, AnAuthorsMistakesAreSaidWithTheirFileLineAndCall)
           "levels/scene.lua:5: AddTask: the object \"cup\" was sought by the task \"A\" already; now only the "
           "task \"B\" seeks it [callback Scene]"}},
     };
+    WriteFile("levels/shared.lua", SharedScript);
     for (const Case& c : cases)
     {
         WriteFile("levels/scene.lua", c.script);
@@ -428,7 +463,24 @@ TEST_F(LevelScreenTest, AnEndlessSceneFunctionIsStoppedAndTheLoadingScriptGoesOn
     Frame();
 }
 
-// The demo's scenes add a task for every listed object: an object listed twice is sought by the
+// A scene's endless loop that spends its time in a script shared with the rest of the game is
+// stopped at the scene's own line, wherever the stop finds it.
+TEST_F(LevelScreenTest, AnEndlessLoopThroughASharedScriptIsStoppedAtTheScenesLine)
+{
+    WriteFile("levels/shared.lua", SharedScript);
+    WriteFile("levels/spin.lua", "dofile('levels/shared.lua')\nfunction Spin(n)\n  while true do Shared.Count() end\nend\n");
+    const std::chrono::milliseconds limit = SetScriptCallLimit(std::chrono::milliseconds(300));
+    const size_t before = log.Messages("Error").size();
+    Run("load_level('Spin', 'levels/spin.lua')");
+    SetScriptCallLimit(limit);
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    EXPECT_THAT(ErrorsSince(log, before), testing::HasSubstr("levels/spin.lua:3: the script was stopped: "));
+    if (level.Get())
+        level->DestroySelf();
+    Frame();
+}
+
+// The demo scenes add a task for every listed object: an object listed twice is sought by the
 // second task only, and the level still ends.
 TEST_F(LevelScreenTest, AnObjectOfTwoTasksLeavesTheLevelAbleToEnd)
 {
@@ -455,18 +507,27 @@ TEST_F(LevelScreenTest, CreateObjectWithANameInUseReturnsTheObjectOfThatName)
 
 } // namespace
 
-// The pictures the README's and the guide's examples name. The test reads its scripts from a
-// working folder of its own but leaves the game's folder at the program's, so they are in both.
+// The pictures the README's and the guide's examples name, the demo layout's room, and "cut.png":
+// the rose's file cut short after its header. The test reads its scripts from a working folder of
+// its own but leaves the game's folder at the program's, so they are in both.
 void LevelScreenTest::WriteGardenPictures()
 {
     const std::filesystem::path roots[] = {std::filesystem::current_path(), platform::ExecutableFolder()};
+    const struct
+    {
+        const char* name;
+        int width, height;
+    } pictures[] = {{"rose.png", 40, 40}, {"stone.png", 40, 40}, {"back.png", 1024, 640}};
     for (const std::filesystem::path& root : roots)
     {
-        const std::filesystem::path pictures = root / "data/Texture/Garden";
-        std::filesystem::create_directories(pictures);
-        for (const char* picture : {"rose.png", "stone.png"})
-            std::filesystem::copy_file(WritePng(picture, 40, 40), pictures / picture,
+        const std::filesystem::path folder = root / "data/Texture/Garden";
+        std::filesystem::create_directories(folder);
+        for (const auto& picture : pictures)
+            std::filesystem::copy_file(WritePng(picture.name, picture.width, picture.height), folder / picture.name,
                                        std::filesystem::copy_options::overwrite_existing);
+        std::ifstream rose(folder / "rose.png", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(rose)), std::istreambuf_iterator<char>());
+        std::ofstream(folder / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
 }
 
@@ -594,7 +655,7 @@ TEST_F(LevelScreenTest, TheGuidesExamplesRun)
 const char* const DemoLayoutScene = R"(dofile("data/Scripts/Levels/Level.lua")
 local LAYOUT = {
   folder = "data/Texture/Garden/",
-  background = "stone.png",
+  background = "back.png",
   decor = { { name = "stone", x = 600, y = 400, z = 1 } },
   items = { { name = "rose", key = "ITEM_ROSE", x = 300, y = 200, z = 1 } },
   tool = {
@@ -653,6 +714,12 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
          "physics.edges[2] must be four numbers { x1, y1, x2, y2 }; it has 3 values."},
         {"LAYOUT.items[1].file = 'rsoe.png'",
          "items entry \"rose\": there is no picture \"data/Texture/Garden/rsoe.png\"."},
+        // Found, but no picture can be made of it: the header alone reads well.
+        {"LAYOUT.tool.before[1].file = 'cut.png'",
+         "tool.before entry \"lid\": the picture \"data/Texture/Garden/cut.png\" cannot be read (PNG: "},
+        {"LAYOUT.background = 'stone.png'",
+         "background: the picture \"data/Texture/Garden/stone.png\" is 40 x 40; the room's picture is 1024 x 640, "
+         "the scene above the panel."},
         {"LAYOUT.folder = 'data/Texture/Garden'", "folder \"data/Texture/Garden\" must end in \"/\"."},
         {"table.insert(LAYOUT.decor, { name = 'rose', x = 1, y = 2, z = 3 })",
          "items entry \"rose\": the name \"rose\" is already the name of decor[2]; each name once in the layout."},
@@ -663,6 +730,11 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
         {"LAYOUT.tool.before[1].name = nil", "tool.before[1] has no name (name = nil)."},
         {"LAYOUT.physics.gravity = math.huge",
          "physics.gravity must be a number of pixels a second squared; it is inf."},
+        // A misspelt variable for the level's name, in the documented tail call: nothing else is
+        // said of it, at the demo's lines or the panel's.
+        {"", "the level's name, the first argument (the levelName that the scene's function is given), must be a "
+             "string; it is nil.",
+         "  return Level.New(levelName and levleName, LAYOUT)"},
         // Not a tail call: the line of the call itself.
         {"LAYOUT.intro = 3", "intro must be a string-table key (or left out); it is 3.",
          "  local level = Level.New(levelName, LAYOUT)\n  return level"},
@@ -683,6 +755,8 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
         EXPECT_THAT(ErrorsSince(log, errorsBefore), testing::HasSubstr(said)) << c.change;
         EXPECT_THAT(standardError, testing::HasSubstr("Lua error: levels/scene.lua:" + std::to_string(line) + ": "))
             << c.change << ": the first line is not the scene's";
+        EXPECT_THAT(standardError, testing::Not(testing::HasSubstr("Lua error: data/Scripts/")))
+            << c.change << ": said again at the demo's lines";
         Run("built = play_field:HasObject('background')");
         EXPECT_FALSE(Bool("built")) << c.change << ": built before it was checked";
         level->DestroySelf();
@@ -734,6 +808,72 @@ TEST_F(LevelScreenTest, TheDemosMissingTextKeysAreSaidOnceWithFieldEntryAndTheSc
         EXPECT_THAT(console.lines, testing::HasSubstr(said)) << c.change;
         EXPECT_EQ(warnings.find(noKey), warnings.rfind(noKey)) << c.change << ": said more than once";
         level->DestroySelf();
+        Frame();
+    }
+}
+
+// A tool whose cursor the resource script lacks is said once, as the scene opens, at the scene's
+// own line with the tool; held, it keeps the game's own cursor and nothing more is said.
+TEST_F(LevelScreenTest, AToolsMissingCursorIsSaidOnceAtTheScenesLine)
+{
+    UseTheDemosLevel();
+    // A tool of its own: the warning is said once a run, and other tests open the scene too.
+    const long line = WriteDemoLayoutScene("LAYOUT.tool.name = 'trowel'");
+    const size_t warningsBefore = log.Messages("Warning").size();
+    Run("load_level('Scene', 'levels/scene.lua')");
+    level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+    ASSERT_NE(level.Get(), nullptr);
+    Frame();
+    Run("App = { SetCustomCursor = function(app, name) cursor = name end }"
+        " play_field:SetTool('trowel') Game.Hover(true) App = nil");
+    Frame();
+    EXPECT_EQ(String("cursor"), "CursorActive");
+    const std::string warnings = EntriesSince(log, "Warning", warningsBefore);
+    const std::string said = "levels/scene.lua:" + std::to_string(line) + ": tool \"trowel\": the cursor \"Cursortrowel\" has "
+                             "no animation in the resource script";
+    EXPECT_THAT(warnings, testing::HasSubstr(said));
+    EXPECT_EQ(warnings.find("\"Cursortrowel\""), warnings.rfind("\"Cursortrowel\"")) << "said more than once";
+    Run("play_field:SetTool('')");
+}
+
+// An entry of the demo's list of scenes whose script or function name is wrong is said at the
+// entry's own line of the list, where the author mends it, not at the line that loads it.
+TEST_F(LevelScreenTest, ASceneEntryWithAWrongNameOrScriptIsSaidAtItsLineOfTheList)
+{
+    UseTheDemosLevel();
+    WriteDemoLayoutScene("");
+    const std::string progress = std::string(std::getenv("ORB_TEST_TMP")) + "/data/Scripts/Progress.lua";
+    std::ifstream original(progress);
+    const std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    original.close();
+    const size_t list = text.find("Progress.LEVELS = {\n");
+    ASSERT_NE(list, std::string::npos);
+    const long line = std::count(text.begin(), text.begin() + list, '\n') + 2;
+    const struct
+    {
+        const char* entry;
+        const char* said;  // after "data/Scripts/Progress.lua:LINE: "
+    } cases[] = {
+        {"{ name = \"Scnee\", script = \"levels/scene.lua\", title = \"LEVEL_SCENE\" },",
+         "The level \"Scnee\" has no Lua object: its script \"levels/scene.lua\" defines no function \"Scnee\""},
+        {"{ name = \"Scene\", script = \"levels/secne.lua\", title = \"LEVEL_SCENE\" },",
+         "The level \"Scene\" has no Lua object: its script \"levels/secne.lua\" failed with the Lua error said "
+         "before"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string changed = text;
+        changed.insert(list + std::strlen("Progress.LEVELS = {\n"), std::string("  ") + c.entry + "\n");
+        WriteFile("data/Scripts/Progress.lua", changed);
+        Run("dofile('data/Scripts/Progress.lua') Scene = nil Scnee = nil");
+        const size_t errorsBefore = log.Messages("Error").size();
+        Run("local entry = Progress.LEVELS[1] load_level(entry.name, entry.script, Progress.EntryPlace(1))");
+        level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+        EXPECT_THAT(ErrorsSince(log, errorsBefore),
+                    testing::HasSubstr("data/Scripts/Progress.lua:" + std::to_string(line) + ": " + c.said))
+            << c.entry;
+        if (level.Get())
+            level->DestroySelf();
         Frame();
     }
 }
