@@ -3,6 +3,7 @@
 
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/ScriptArgumentErrors.h"
+#include "Brackwen/Core/ScriptConstructors.h"
 #include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
@@ -596,7 +597,10 @@ lua_State* CScriptHost::GetState()
 {
     // The queue holds the binding functions, which add classes.
     if (GetDeferredCallQueue()->Flush())
+    {
         CheckOperatorsOfGoneObjects(m_state);
+        CheckConstructorsOfClasses(m_state);
+    }
     return m_state;
 }
 
@@ -852,7 +856,10 @@ std::function<void()> MakeDelayedFunctionCall(const std::string& name)
 }
 
 static bool Described = AddScriptDocs("Lua", {
-    {"class", "class \"Name\" (Base) defines a Lua class, which may derive from a class of the program."},
+    {"class", "class \"Name\" (Base) defines a Lua class, which may derive from a class of the program. Its "
+              "constructor is its method __init (self, ...); a derived class's __init first calls the base's as "
+              "Base.__init(self, ...)."},
     {"property", "property(get, set) makes a property of a Lua class from a getter and an optional setter."},
-    {"super", "Inside a Lua class's constructor, calls the base class's constructor."},
+    {"super", "Always raises the binding library's error that super is deprecated: a derived class's constructor "
+              "calls Base.__init(self, ...) instead."},
 });
