@@ -814,19 +814,6 @@ int OnLuaCallError(lua_State* L)
     return 1;
 }
 
-int LuaTraceback(lua_State* L)
-{
-    // The library's own traceback, not the scripts' debug.traceback, which a script may replace.
-    // Level 1 is the function that called the error function: where the error was raised.
-    // A number message is read from a copy, so that the error value keeps its type.
-    if (!lua_isstring(L, 1))
-        return 1;
-    lua_pushvalue(L, 1);
-    luaL_traceback(L, L, lua_tostring(L, -1), 1);
-    lua_remove(L, -2);
-    return 1;
-}
-
 void ReportAuthorMistake(const std::string& text, bool warning)
 {
     static std::mutex mutex;
