@@ -10,6 +10,7 @@
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHostWatchdog.h"
+#include "Brackwen/Core/ScriptMemory.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 
@@ -568,7 +569,7 @@ bool CallOnStack(lua_State* L, int arguments)
 } // namespace ScriptCallDetail
 
 CScriptHost::CScriptHost()
-    : m_state(luaL_newstate())
+    : m_state(NewBoundedLuaState())
 {
     g_scriptThread = std::this_thread::get_id();
     lua_atpanic(m_state, &Panic);
@@ -590,7 +591,7 @@ CScriptHost::~CScriptHost()
 {
     // The finalizers that run now are watched as a call of their own.
     const CScriptCallClock clock;
-    lua_close(m_state);
+    CloseBoundedLuaState(m_state);
 }
 
 lua_State* CScriptHost::GetState()

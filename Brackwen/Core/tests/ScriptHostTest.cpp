@@ -6,6 +6,7 @@
 #include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptHostWatchdog.h"
+#include "Brackwen/Core/ScriptMemory.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/files/Files.h"
@@ -712,6 +713,61 @@ TEST_F(ScriptHostTest, AKeptValueOutlivesTheCoroutineThatHandedItOver)
     EXPECT_FALSE(kept.IsSet());
     EXPECT_FALSE(CKeptLuaValue(luabind::object(L, false)).IsSet());
     EXPECT_EQ(luabind::type(kept.Get()), LUA_TNIL);
+    EXPECT_TRUE(NewErrors().empty());
+}
+
+// Past the bound on the scripts' memory, the script meets Lua's memory error where it allocates;
+// the call is reported and the game goes on. A callback that fills a table with 1 MB strings (at a
+// lower bound, as the host allows), and a global of 128 MB strings at the bound the game runs with.
+TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundMeetsLuasMemoryError)
+{
+    struct Case
+    {
+        std::size_t bound;
+        const char* script;
+    };
+    const Case cases[] = {
+        {std::size_t{64} << 20,
+         "function Fill() filled = {} while true do filled[#filled + 1] = string.rep('x', 2^20) .. #filled end end"},
+        {kScriptMemoryLimit,
+         "function Fill() filled = {} for i = 1, 4 do filled[i] = string.rep('x', 128 * 2^20) .. i end end"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        const std::size_t bound = SetScriptMemoryLimit(c.bound);
+        GetScriptHost()->DoString(c.script);
+        // The log counts an entry repeated word for word: the second case's would be the first's.
+        GetGameLog()->Error("the case before");
+        logMark = ReadLog().size() - 70;
+        GetScriptHost()->CallFunction("Fill");
+        EXPECT_LE(ScriptMemoryInUse(L), c.bound);
+        // Caught where it happens, it is Lua's own error.
+        GetScriptHost()->DoString("caught = select(2, pcall(string.rep, 'x', 2^20 * 300))");
+        EXPECT_EQ(Global("caught"), "not enough memory");
+        GetScriptHost()->DoString("filled = nil caught = nil collectgarbage() goesOn = 6 * 7");
+        SetScriptMemoryLimit(bound);
+        EXPECT_EQ(Global("goesOn"), "42");
+        const std::vector<std::string> errors = NewErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "<strong>Lua error:</strong> not enough memory [callback Fill]");
+    }
+}
+
+// With the scripts at their bound, the program's own work outside every call still finds room:
+// the push that would have failed there was an unprotected error, which ends the process.
+TEST_F(ScriptHostTest, TheProgramKeepsRoomWhenTheScriptsAreAtTheirBound)
+{
+    const std::size_t bound = SetScriptMemoryLimit(std::size_t{32} << 20);
+    GetScriptHost()->DoString("filled = {} pcall(function() while true do filled[#filled + 1] = tostring(#filled) end end)");
+    // Past the bound by 1 MB, within the program's room.
+    const std::string large((std::size_t{33} << 20) - ScriptMemoryInUse(L), 'p');
+    ASSERT_LT(large.size(), kProgramMemoryRoom);
+    lua_pushlstring(L, large.data(), large.size());
+    EXPECT_EQ(lua_rawlen(L, -1), large.size());
+    lua_pop(L, 1);
+    GetScriptHost()->DoString("filled = nil collectgarbage()");
+    SetScriptMemoryLimit(bound);
     EXPECT_TRUE(NewErrors().empty());
 }
 

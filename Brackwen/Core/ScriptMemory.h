@@ -1,0 +1,32 @@
+// The bound on the memory that the scripts' Lua state holds.
+#pragma once
+
+#include <cstddef>
+
+struct lua_State;
+
+// What the scripts may hold at most. The demo's scripts hold 1.7 MB at most through a whole
+// playthrough (see the README): a game of this kind stays far below this, and a script that fills
+// a table without end meets Lua's "not enough memory" at its line long before the machine runs
+// short.
+constexpr std::size_t kScriptMemoryLimit = std::size_t{256} << 20;
+
+// Room above the bound for the program's own work on the state outside every call into Lua (a
+// value pushed or kept between calls), so that a script at its bound cannot turn the program's
+// next push into an unprotected error, which would end the process.
+constexpr std::size_t kProgramMemoryRoom = std::size_t{16} << 20;
+
+// A Lua state whose allocations are counted and bounded: past the bound an allocation made while
+// Lua code or a function it called runs is refused (Lua then collects its garbage, tries once more
+// and raises its memory error in that code); the program's own work outside every call gets
+// kProgramMemoryRoom more. Shrinking and freeing never fail. Null when not even that fits.
+lua_State* NewBoundedLuaState();
+// Closes a state made by NewBoundedLuaState, and its count with it.
+void CloseBoundedLuaState(lua_State* L);
+
+// Sets the bound (a test lowers it) and returns the one before; it holds for every state made by
+// NewBoundedLuaState.
+std::size_t SetScriptMemoryLimit(std::size_t limit);
+
+// What the state made by NewBoundedLuaState holds now, in bytes.
+std::size_t ScriptMemoryInUse(lua_State* L);
