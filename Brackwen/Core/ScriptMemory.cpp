@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -16,13 +17,17 @@ struct SScriptMemory
     std::size_t used = 0;
 };
 
-// Whether Lua code, or a function that Lua code called, runs on the state: a frame is on its
-// stack. Reading the stack allocates nothing. While a coroutine runs, the main thread's frame is
-// the call that resumed it.
-bool ScriptsRun(lua_State* L)
+// Whether Lua code runs on the state: the frame of a Lua function is on its stack (while a
+// coroutine runs, that of the code that resumed it). What a function called from Lua code
+// allocates (a library function, a bound one) is the script's; what the program pushes in its own
+// protected call before and after the script's code is not. Reading the stack allocates nothing.
+bool ScriptCodeRuns(lua_State* L)
 {
     lua_Debug frame;
-    return L && lua_getstack(L, 0, &frame);
+    for (int level = 0; L && lua_getstack(L, level, &frame); ++level)
+        if (lua_getinfo(L, "S", &frame) && std::strcmp(frame.what, "C") != 0)
+            return true;
+    return false;
 }
 
 void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize)
@@ -36,12 +41,11 @@ void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t new
         memory.used -= held;
         return nullptr;
     }
-    if (newSize > held)
-    {
-        const std::size_t bound = g_limit.load() + (ScriptsRun(memory.state) ? 0 : kProgramMemoryRoom);
-        if (memory.used - held > bound || newSize > bound - (memory.used - held))
-            return nullptr;
-    }
+    const std::size_t others = memory.used - held;
+    const auto fits = [&](std::size_t bound) { return others <= bound && newSize <= bound - others; };
+    if (newSize > held && !fits(g_limit.load()) &&
+        (!fits(g_limit.load() + kProgramMemoryRoom) || ScriptCodeRuns(memory.state)))
+        return nullptr;
     void* grown = std::realloc(block, newSize);
     if (grown)
         memory.used = memory.used - held + newSize;

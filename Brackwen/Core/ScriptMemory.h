@@ -11,15 +11,17 @@ struct lua_State;
 // short.
 constexpr std::size_t kScriptMemoryLimit = std::size_t{256} << 20;
 
-// Room above the bound for the program's own work on the state outside every call into Lua (a
-// value pushed or kept between calls), so that a script at its bound cannot turn the program's
-// next push into an unprotected error, which would end the process.
+// Room above the bound for the program's own work on the state where no script code runs (a
+// value pushed or kept between calls, the name of a callback pushed before it is called), so that
+// a script at its bound does not turn the program's pushes into errors: one made outside every
+// protected call would end the process.
 constexpr std::size_t kProgramMemoryRoom = std::size_t{16} << 20;
 
 // A Lua state whose allocations are counted and bounded: past the bound an allocation made while
-// Lua code or a function it called runs is refused (Lua then collects its garbage, tries once more
-// and raises its memory error in that code); the program's own work outside every call gets
-// kProgramMemoryRoom more. Shrinking and freeing never fail. Null when not even that fits.
+// Lua code runs, or a function that it called, is refused (Lua then collects its garbage, tries
+// once more and raises its memory error in that code); the program's own work where no script
+// code runs gets kProgramMemoryRoom more. Shrinking and freeing never fail. Null when not even
+// that fits.
 lua_State* NewBoundedLuaState();
 // Closes a state made by NewBoundedLuaState, and its count with it.
 void CloseBoundedLuaState(lua_State* L);

@@ -754,8 +754,9 @@ TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundMeetsLuasMemoryError)
     }
 }
 
-// With the scripts at their bound, the program's own work outside every call still finds room:
-// the push that would have failed there was an unprotected error, which ends the process.
+// With the scripts at their bound, the program's own work where no script code runs still finds
+// room: outside every call, where a refused push would be an unprotected error that ends the
+// process, and in its own protected call before it calls a script. Script code there is refused.
 TEST_F(ScriptHostTest, TheProgramKeepsRoomWhenTheScriptsAreAtTheirBound)
 {
     const std::size_t bound = SetScriptMemoryLimit(std::size_t{32} << 20);
@@ -766,7 +767,16 @@ TEST_F(ScriptHostTest, TheProgramKeepsRoomWhenTheScriptsAreAtTheirBound)
     lua_pushlstring(L, large.data(), large.size());
     EXPECT_EQ(lua_rawlen(L, -1), large.size());
     lua_pop(L, 1);
-    GetScriptHost()->DoString("filled = nil collectgarbage()");
+    bool pushed = false;
+    EXPECT_TRUE(ScriptCallDetail::RunProtected(L, [&] {
+        lua_pushlstring(L, large.data(), large.size());
+        pushed = lua_rawlen(L, -1) == large.size();
+        lua_pop(L, 1);
+    }));
+    EXPECT_TRUE(pushed);
+    GetScriptHost()->DoString("refused = select(2, pcall(string.rep, 'p', " + std::to_string(large.size()) + "))");
+    EXPECT_EQ(Global("refused"), "not enough memory");
+    GetScriptHost()->DoString("filled = nil refused = nil collectgarbage()");
     SetScriptMemoryLimit(bound);
     EXPECT_TRUE(NewErrors().empty());
 }
