@@ -503,6 +503,8 @@ void ReportUnhandledError(lua_State* L, int status)
 {
     // The error function sees runtime errors only: a finalizer's error, a memory error and an
     // error inside the error function itself come back without having been reported.
+    if (status == LUA_ERRMEM)
+        SayWhereMemoryRanOut(L);
     if (status != LUA_OK && status != LUA_ERRRUN)
         GetScriptHost()->Report(L, false);
 }
@@ -616,6 +618,8 @@ bool CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
         lua_insert(L, -2);
         status = lua_pcall(L, 0, LUA_MULTRET, -2);
     }
+    if (status == LUA_ERRMEM)
+        SayWhereMemoryRanOut(L);
     if (status != LUA_OK)
         Report(L, false);
     return status == LUA_OK;

@@ -30,5 +30,10 @@ void CloseBoundedLuaState(lua_State* L);
 // NewBoundedLuaState.
 std::size_t SetScriptMemoryLimit(std::size_t limit);
 
+// Lua's memory error carries no place: makes the message on top of the stack (that of a call that
+// failed for memory) say the script line whose allocation was refused, as "file:line: message".
+// Nothing changes where no script line was refused, or where the new text does not fit either.
+void SayWhereMemoryRanOut(lua_State* L);
+
 // What the state made by NewBoundedLuaState holds now, in bytes.
 std::size_t ScriptMemoryInUse(lua_State* L);

@@ -717,7 +717,7 @@ TEST_F(ScriptHostTest, AKeptValueOutlivesTheCoroutineThatHandedItOver)
 }
 
 // Past the bound on the scripts' memory, the script meets Lua's memory error where it allocates;
-// the call is reported and the game goes on. A callback that fills a table with 1 MB strings (at a
+// the call is reported at that line and the game goes on. A callback that fills a table with 1 MB strings (at a
 // lower bound, as the host allows), and a global of 128 MB strings at the bound the game runs with.
 TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundMeetsLuasMemoryError)
 {
@@ -750,7 +750,9 @@ TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundMeetsLuasMemoryError)
         EXPECT_EQ(Global("goesOn"), "42");
         const std::vector<std::string> errors = NewErrors();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "<strong>Lua error:</strong> not enough memory [callback Fill]");
+        // Said at the script's line, which Lua's memory error does not name.
+        EXPECT_THAT(errors[0], testing::AllOf(testing::StartsWith("<strong>Lua error:</strong> [string \"function Fill() filled"),
+                                              testing::EndsWith("...\"]:1: not enough memory [callback Fill]")));
     }
 }
 
