@@ -53,6 +53,7 @@ std::string Unfit(lua_State* L, const luabind::detail::class_rep& cls)
 int CheckedConstructor(lua_State* L)
 {
     const auto& cls = *static_cast<const luabind::detail::class_rep*>(lua_touserdata(L, lua_upvalueindex(2)));
+    bool refused = false;
     {
         // Gone before the error leaves this frame.
         const std::string unfit = Unfit(L, cls);
@@ -62,9 +63,11 @@ int CheckedConstructor(lua_State* L)
             lua_pushfstring(L, "bad argument #1 to '%s.__init' (new %s expected, %s: a derived class's constructor calls %s.__init(self, ...))",
                             cls.name(), cls.name(), unfit.c_str(), cls.name());
             lua_concat(L, 2);
-            return lua_error(L);
+            refused = true;
         }
     }
+    if (refused)
+        return lua_error(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
