@@ -3,12 +3,14 @@
 
 #include "Brackwen/Core/ConsoleSink.h"
 #include "Brackwen/Core/ScriptArgumentErrors.h"
+#include "Brackwen/Core/ScriptConstructors.h"
 #include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/DeferredCallQueue.h"
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptHostWatchdog.h"
+#include "Brackwen/Core/ScriptMemory.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/Core/StringHelpers.h"
 
@@ -501,6 +503,8 @@ void ReportUnhandledError(lua_State* L, int status)
 {
     // The error function sees runtime errors only: a finalizer's error, a memory error and an
     // error inside the error function itself come back without having been reported.
+    if (status == LUA_ERRMEM)
+        SayWhereMemoryRanOut(L);
     if (status != LUA_OK && status != LUA_ERRRUN)
         GetScriptHost()->Report(L, false);
 }
@@ -567,7 +571,7 @@ bool CallOnStack(lua_State* L, int arguments)
 } // namespace ScriptCallDetail
 
 CScriptHost::CScriptHost()
-    : m_state(luaL_newstate())
+    : m_state(NewBoundedLuaState())
 {
     g_scriptThread = std::this_thread::get_id();
     lua_atpanic(m_state, &Panic);
@@ -589,14 +593,17 @@ CScriptHost::~CScriptHost()
 {
     // The finalizers that run now are watched as a call of their own.
     const CScriptCallClock clock;
-    lua_close(m_state);
+    CloseBoundedLuaState(m_state);
 }
 
 lua_State* CScriptHost::GetState()
 {
     // The queue holds the binding functions, which add classes.
     if (GetDeferredCallQueue()->Flush())
+    {
         CheckOperatorsOfGoneObjects(m_state);
+        CheckConstructorsOfClasses(m_state);
+    }
     return m_state;
 }
 
@@ -611,6 +618,8 @@ bool CScriptHost::RunLoadedChunk(lua_State* L, int loadStatus)
         lua_insert(L, -2);
         status = lua_pcall(L, 0, LUA_MULTRET, -2);
     }
+    if (status == LUA_ERRMEM)
+        SayWhereMemoryRanOut(L);
     if (status != LUA_OK)
         Report(L, false);
     return status == LUA_OK;
@@ -811,19 +820,6 @@ int OnLuaCallError(lua_State* L)
     return 1;
 }
 
-int LuaTraceback(lua_State* L)
-{
-    // The library's own traceback, not the scripts' debug.traceback, which a script may replace.
-    // Level 1 is the function that called the error function: where the error was raised.
-    // A number message is read from a copy, so that the error value keeps its type.
-    if (!lua_isstring(L, 1))
-        return 1;
-    lua_pushvalue(L, 1);
-    luaL_traceback(L, L, lua_tostring(L, -1), 1);
-    lua_remove(L, -2);
-    return 1;
-}
-
 namespace {
 
 void SayAuthorMistake(const std::string& text, bool warning, bool onConsole)
@@ -870,7 +866,10 @@ std::function<void()> MakeDelayedFunctionCall(const std::string& name)
 }
 
 static bool Described = AddScriptDocs("Lua", {
-    {"class", "class \"Name\" (Base) defines a Lua class, which may derive from a class of the program."},
+    {"class", "class \"Name\" (Base) defines a Lua class, which may derive from a class of the program. Its "
+              "constructor is its method __init (self, ...); a derived class's __init first calls the base's as "
+              "Base.__init(self, ...)."},
     {"property", "property(get, set) makes a property of a Lua class from a getter and an optional setter."},
-    {"super", "Inside a Lua class's constructor, calls the base class's constructor."},
+    {"super", "Always raises the binding library's error that super is deprecated: a derived class's constructor "
+              "calls Base.__init(self, ...) instead."},
 });

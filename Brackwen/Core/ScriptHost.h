@@ -95,9 +95,11 @@ int OnLuaCallError(lua_State* L);
 // binding library's error function has not seen it (see ScriptCall.h); nothing otherwise.
 void ReportUnhandledError(lua_State* L, int status);
 
-// Leaves the traceback of the error at stack index 1 on top of the stack, made by the Lua
-// library itself whatever the scripts did to their debug.traceback (nothing when there is no
-// message there). Returns 1.
+// Leaves on top of the stack the traceback of the error at stack index 1, as the scripts'
+// debug.traceback makes it from the message and level 2 (the program's own traceback unless a
+// script replaced it); nothing when there is no message there, or no debug table or traceback
+// function in it. The call runs under the watchdog like any call into Lua; its error is the text
+// it leaves. Returns 1.
 int LuaTraceback(lua_State* L);
 
 // Reports a mistake in the game's data, or one the program finds in what a script asked, that the

@@ -141,7 +141,7 @@ void CheckOperators(lua_State* L, const luabind::detail::class_rep& cls)
 
 } // namespace
 
-void CheckOperatorsOfGoneObjects(lua_State* L)
+void ForEachScriptClass(lua_State* L, void (*visit)(lua_State* L, luabind::detail::class_rep& cls))
 {
     // Every class the binding library made, the scripts' own classes among them, is a userdata
     // the registry holds, known by the function that names a class.
@@ -153,10 +153,15 @@ void CheckOperatorsOfGoneObjects(lua_State* L)
             const bool isClass = lua_tocfunction(L, -1) == &luabind::detail::class_rep::tostring;
             lua_pop(L, 1);
             if (isClass)
-                CheckOperators(L, *static_cast<const luabind::detail::class_rep*>(lua_touserdata(L, -1)));
+                visit(L, *static_cast<luabind::detail::class_rep*>(lua_touserdata(L, -1)));
         }
         lua_pop(L, 1);
     }
+}
+
+void CheckOperatorsOfGoneObjects(lua_State* L)
+{
+    ForEachScriptClass(L, [](lua_State* L, luabind::detail::class_rep& cls) { CheckOperators(L, cls); });
 }
 
 namespace {

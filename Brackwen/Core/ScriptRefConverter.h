@@ -81,6 +81,10 @@ T* ScriptObjectOrNull(const luabind::object& value)
 // the script host registers it once.
 void RegisterScriptObjectGoneHandler();
 
+// Calls `visit` with every class the binding library has made so far, the scripts' own classes
+// among them; `visit` leaves the stack as it found it.
+void ForEachScriptClass(lua_State* L, void (*visit)(lua_State* L, luabind::detail::class_rep& cls));
+
 // Puts the gone check in front of the operators (`tostring`, `==`, `<`, `..`, ...) of every class
 // the binding library has made so far, once each; the script host calls it whenever classes may
 // have been added.

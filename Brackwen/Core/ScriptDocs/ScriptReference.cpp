@@ -2,6 +2,7 @@
 // as the binding library reports them and the registered descriptions, as Markdown.
 #include "Brackwen/Core/ScriptDocs/ScriptReference.h"
 
+#include "Brackwen/Core/ScriptConstructors.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 
 #include <luabind/detail/class_registry.hpp>
@@ -192,7 +193,13 @@ SClass ReadClass(lua_State* L, const luabind::detail::class_rep& rep)
         const std::string name = luabind::object_cast<std::string>(i.key());
         const luabind::object value = *i;
         if (name == "__init")
-            result.constructors = Overloads(L, value);
+        {
+            // The overloads are the binding library's, behind the check a script calls through.
+            value.push(L);
+            PushUncheckedConstructor(L, -1);
+            result.constructors = Overloads(L, luabind::object(luabind::from_stack(L, -1)));
+            lua_pop(L, 2);
+        }
         else if (Inherited(L, rep, i.key(), value))
             continue;
         else if (name.compare(0, 2, "__") == 0)

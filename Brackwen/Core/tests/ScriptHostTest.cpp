@@ -5,6 +5,8 @@
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/ScriptHostWatchdog.h"
+#include "Brackwen/Core/ScriptMemory.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/files/Files.h"
@@ -189,21 +191,84 @@ TEST_F(ScriptHostTest, ErrorValuesOfEveryKindAreReported)
     }
 }
 
-// The report's traceback is the Lua library's own: a script that replaces or removes its
-// debug.traceback changes nothing in it.
-TEST_F(ScriptHostTest, AScriptsDebugTracebackDoesNotChangeTheReport)
+// The report's traceback is what the scripts' debug.traceback makes of the message and level 2:
+// the program's own, or a script's replacement, whose text follows "stack:" when it does not begin
+// with the message. Without a debug table or a traceback function in it, the report is the
+// message alone.
+TEST_F(ScriptHostTest, TheReportsTracebackIsTheScriptsDebugTraceback)
 {
-    GetScriptHost()->DoString("function F() error('oops', 0) end");
-    for (const char* replaced : {"", "debug.traceback = function() return 'custom' end",
-                                 "debug.traceback = function() error('fails too') end", "debug = nil"})
+    struct Case
     {
-        GetScriptHost()->DoString(replaced);
+        const char* traceback;  // run before the error; "" keeps the program's own
+        const char* message;    // the error's, distinct in each case (the log counts a repeated entry)
+        const char* report;     // the start of the log entry after the message and "[callback F]"
+    };
+    const Case cases[] = {
+        {"", "own", "<br />\r\n<strong>stack traceback:</strong><br />\r\n\t[C]: in function 'error'<br />\r\n"
+                    "\t[string \"function F() error(message, 0) end\"]:1: in function"},
+        {"debug.traceback = function(m, level) return 'custom ' .. m .. ' at ' .. level end", "replaced",
+         "<br />\r\n<strong>stack:</strong><br />\r\ncustom replaced at 2"},
+        {"debug.traceback = function(m) return m .. ' and where' end", "extended", " and where"},
+        {"debug.traceback = function() end", "nothing", "<br />\r\n<strong>stack:</strong><br />\r\n"},
+        {"debug.traceback = function() return {} end", "table",
+         "<br />\r\n<strong>stack:</strong><br />\r\n(error object is a table value)"},
+        {"debug.traceback = function() error('fails too') end", "fails",
+         "<br />\r\n<strong>stack:</strong><br />\r\n[string \"debug.traceback = function() error('fails too...\"]:1: fails too"},
+        {"debug.traceback = 'not a function'", "no function", ""},
+        {"debug = {}", "no traceback", ""},
+        {"debug = nil", "no debug", ""},
+    };
+    GetScriptHost()->DoString("function F() error(message, 0) end");
+    GetScriptHost()->DoString("savedDebug = debug savedTraceback = debug.traceback");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.traceback);
+        GetScriptHost()->DoString(std::string("message = '") + c.message + "'");
+        GetScriptHost()->DoString(c.traceback);
+        logMark = ReadLog().size() - 70;
         GetScriptHost()->CallFunction("F");
+        GetScriptHost()->DoString("debug = savedDebug debug.traceback = savedTraceback");
+        const std::vector<std::string> errors = NewErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string expected = std::string("<strong>Lua error:</strong> ") + c.message + " [callback F]" + c.report;
+        if (*c.report)
+            EXPECT_THAT(errors[0], testing::StartsWith(expected));
+        else
+            EXPECT_EQ(errors[0], expected);
     }
-    const std::vector<std::string> errors = NewErrors();
-    ASSERT_EQ(errors.size(), 1u) << "the same report each time, counted";
-    EXPECT_THAT(errors[0], testing::StartsWith("<strong>Lua error:</strong> oops [callback F]<br />\r\n"
-                                               "<strong>stack traceback:</strong><br />\r\n\t[C]: in function 'error'"));
+}
+
+// A script's traceback runs under the watchdog like any call: one that does not return is
+// stopped and its stop is the report's text, also where the error it reports is the watchdog's
+// own stop of a call, whose error function runs where the hook cannot.
+TEST_F(ScriptHostTest, AScriptsTracebackThatDoesNotReturnIsStopped)
+{
+    const auto limit = SetScriptCallLimit(std::chrono::milliseconds(100));
+    GetScriptHost()->DoString("savedTraceback = debug.traceback\n"
+                              "debug.traceback = function(m, level) if spin then while true do end end\n"
+                              "  return 'custom ' .. level end\n"
+                              "function Fails() error('oops', 0) end\n"
+                              "function Spins() while true do end end");
+    for (const char* call : {"Fails", "Spins"})
+    {
+        SCOPED_TRACE(call);
+        const std::pair<const char*, const char*> runs[] = {
+            {"spin = false", "custom 2"},
+            {"spin = true", "the script was stopped: it ran for longer than 0.1 seconds without returning to the game"},
+        };
+        for (const auto& run : runs)
+        {
+            GetScriptHost()->DoString(run.first);
+            logMark = ReadLog().size() - 70;
+            GetScriptHost()->CallFunction(call);
+            const std::vector<std::string> errors = NewErrors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0], testing::HasSubstr("<strong>stack:</strong><br />\r\n"));
+            EXPECT_THAT(errors[0], testing::EndsWith(run.second));
+        }
+    }
+    GetScriptHost()->DoString("debug.traceback = savedTraceback spin = nil");
+    SetScriptCallLimit(limit);
 }
 
 TEST_F(ScriptHostTest, ScriptTextCannotAddMarkupToTheLog)
@@ -648,6 +713,73 @@ TEST_F(ScriptHostTest, AKeptValueOutlivesTheCoroutineThatHandedItOver)
     EXPECT_FALSE(kept.IsSet());
     EXPECT_FALSE(CKeptLuaValue(luabind::object(L, false)).IsSet());
     EXPECT_EQ(luabind::type(kept.Get()), LUA_TNIL);
+    EXPECT_TRUE(NewErrors().empty());
+}
+
+// Past the bound on the scripts' memory, the script meets Lua's memory error where it allocates;
+// the call is reported at that line and the game goes on. A callback that fills a table with 1 MB strings (at a
+// lower bound, as the host allows), and a global of 128 MB strings at the bound the game runs with.
+TEST_F(ScriptHostTest, AScriptPastTheMemoryBoundMeetsLuasMemoryError)
+{
+    struct Case
+    {
+        std::size_t bound;
+        const char* script;
+    };
+    const Case cases[] = {
+        {std::size_t{64} << 20,
+         "function Fill() filled = {} while true do filled[#filled + 1] = string.rep('x', 2^20) .. #filled end end"},
+        {kScriptMemoryLimit,
+         "function Fill() filled = {} for i = 1, 4 do filled[i] = string.rep('x', 128 * 2^20) .. i end end"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        const std::size_t bound = SetScriptMemoryLimit(c.bound);
+        GetScriptHost()->DoString(c.script);
+        // The log counts an entry repeated word for word: the second case's would be the first's.
+        GetGameLog()->Error("the case before");
+        logMark = ReadLog().size() - 70;
+        GetScriptHost()->CallFunction("Fill");
+        EXPECT_LE(ScriptMemoryInUse(L), c.bound);
+        // Caught where it happens, it is Lua's own error.
+        GetScriptHost()->DoString("caught = select(2, pcall(string.rep, 'x', 2^20 * 300))");
+        EXPECT_EQ(Global("caught"), "not enough memory");
+        GetScriptHost()->DoString("filled = nil caught = nil collectgarbage() goesOn = 6 * 7");
+        SetScriptMemoryLimit(bound);
+        EXPECT_EQ(Global("goesOn"), "42");
+        const std::vector<std::string> errors = NewErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        // Said at the script's line, which Lua's memory error does not name.
+        EXPECT_THAT(errors[0], testing::AllOf(testing::StartsWith("<strong>Lua error:</strong> [string \"function Fill() filled"),
+                                              testing::EndsWith("...\"]:1: not enough memory [callback Fill]")));
+    }
+}
+
+// With the scripts at their bound, the program's own work where no script code runs still finds
+// room: outside every call, where a refused push would be an unprotected error that ends the
+// process, and in its own protected call before it calls a script. Script code there is refused.
+TEST_F(ScriptHostTest, TheProgramKeepsRoomWhenTheScriptsAreAtTheirBound)
+{
+    const std::size_t bound = SetScriptMemoryLimit(std::size_t{32} << 20);
+    GetScriptHost()->DoString("filled = {} pcall(function() while true do filled[#filled + 1] = tostring(#filled) end end)");
+    // Past the bound by 1 MB, within the program's room.
+    const std::string large((std::size_t{33} << 20) - ScriptMemoryInUse(L), 'p');
+    ASSERT_LT(large.size(), kProgramMemoryRoom);
+    lua_pushlstring(L, large.data(), large.size());
+    EXPECT_EQ(lua_rawlen(L, -1), large.size());
+    lua_pop(L, 1);
+    bool pushed = false;
+    EXPECT_TRUE(ScriptCallDetail::RunProtected(L, [&] {
+        lua_pushlstring(L, large.data(), large.size());
+        pushed = lua_rawlen(L, -1) == large.size();
+        lua_pop(L, 1);
+    }));
+    EXPECT_TRUE(pushed);
+    GetScriptHost()->DoString("refused = select(2, pcall(string.rep, 'p', " + std::to_string(large.size()) + "))");
+    EXPECT_EQ(Global("refused"), "not enough memory");
+    GetScriptHost()->DoString("filled = nil refused = nil collectgarbage()");
+    SetScriptMemoryLimit(bound);
     EXPECT_TRUE(NewErrors().empty());
 }
 

@@ -1,8 +1,11 @@
 // Scripts written to break the game: each trap ends in the sound behaviour or a reported script
 // error, the process goes on, and so do the frames after it. Meant for the sanitizer build, where
 // a use of a dead Lua thread or an unprotected error shows as a failure instead of luck.
+#include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/Button/ButtonEntity.h"
 #include "src/Screens/Level/tests/LevelScreenTestSupport.h"
+
+#include <luabind/detail/class_rep.hpp>
 
 #include <gmock/gmock.h>
 
@@ -261,5 +264,104 @@ TEST_P(HostileScript, EndsInItsOutcomeAndTheFramesGoOn)
 
 INSTANTIATE_TEST_SUITE_P(Traps, HostileScript, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<SHostileCase>& info) { return info.param.id; });
+
+// What a class's __init is called with in place of a new object of its class: each must be a Lua
+// error that names the class, for every class of the program that has a constructor.
+const char* const WrongObjectsToConstructInto = R"(
+local wrong = {
+  {'a number', function(init) return init(1) end},
+  {'nil', function(init) return init(nil) end},
+  {'a string', function(init) return init('ITEM', 'ITEM') end},
+  {'no argument', function(init) return init() end},
+  {'a table', function(init) return init({}) end},
+  {'a file', function(init) return init(io.stdout) end},
+  {'a class', function(init) return init(Rect) end},
+  {'an object of another class', function(init, name) return init(name == 'Rect' and CTask('ITEM') or Rect()) end},
+}
+failures, constructors = {}, {}
+for name, class in pairs(boundClasses) do
+  local found, init = pcall(function() return class.__init end)
+  if found and init then
+    constructors[#constructors + 1] = name
+    for _, case in ipairs(wrong) do
+      local ran, message = pcall(case[2], init, name)
+      if ran or not tostring(message):find("'" .. name .. ".__init' (new " .. name .. ' expected', 1, true) then
+        failures[#failures + 1] = name .. '.__init with ' .. case[1] .. ': ' .. tostring(message)
+      end
+    end
+  end
+end
+table.sort(constructors)
+failures = table.concat(failures, '\n')
+constructors = table.concat(constructors, ' ')
+)";
+
+class HostileConstructorCall : public LevelScreenTest
+{
+protected:
+    // The global "boundClasses": every class of the program by its name (a script's own classes
+    // are no part of the reference).
+    void ListTheProgramsClasses()
+    {
+        Run("boundClasses = {}");
+        ForEachScriptClass(GetScriptHost()->GetState(), [](lua_State* L, luabind::detail::class_rep& cls) {
+            if (cls.get_class_type() != luabind::detail::class_rep::cpp_class)
+                return;
+            lua_getglobal(L, "boundClasses");
+            lua_pushvalue(L, -2);
+            lua_setfield(L, -2, cls.name());
+            lua_pop(L, 1);
+        });
+    }
+};
+
+TEST_F(HostileConstructorCall, EveryClassRefusesAnythingButANewObjectToConstructInto)
+{
+    Load();
+    ListTheProgramsClasses();
+    Run(WrongObjectsToConstructInto);
+    EXPECT_EQ(String("failures"), "");
+    // Those the binding gives a constructor, among them the ones the crashes were met with.
+    EXPECT_THAT(String("constructors"), ::testing::AllOf(HasSubstr("CTask "), HasSubstr("Rect "), HasSubstr("Vector")));
+    Frames(2);
+    Run("goesOn = 6 * 7");
+    EXPECT_EQ(Number("goesOn"), 42);
+}
+
+// A script's class calls its base's constructor as Base.__init(self, ...): with a forgotten self,
+// or twice, it is an error at the script's line; the object made right is whole.
+TEST_F(HostileConstructorCall, ADerivedClassesConstructorMustPassItsSelf)
+{
+    const size_t errorsBefore = log.Messages("Error").size();
+    GetScriptHost()->DoString("class 'Forgetful' (CTask)\n"
+                              "function Forgetful:__init(key) CTask.__init(key, key) end\n"
+                              "class 'Twice' (CTask)\n"
+                              "function Twice:__init(key) CTask.__init(self, key) CTask.__init(self, key) end\n"
+                              "class 'Careful' (CTask)\n"
+                              "function Careful:__init(key) CTask.__init(self, key) end\n"
+                              "made = Careful('ITEM'):GetTextSingular()\n"
+                              "local rect = Rect(1, 2, 3, 4)\n"
+                              "remade = select(2, pcall(Rect.__init, rect, 5, 6, 7, 8))\n"
+                              "kept = rect.x1 + rect.y2\n"
+                              "throughTheObject = select(2, pcall(rect.__init, 7))\n"
+                              "twice = select(2, pcall(Twice, 'ITEM'))\n"
+                              "superSays = select(2, pcall(function()\n"
+                              "  class 'Old' (CTask)\n"
+                              "  function Old:__init(key) super(key) end\n"
+                              "  return Old('ITEM')\n"
+                              "end))\n"
+                              "forgetful = Forgetful('ITEM')");
+    EXPECT_EQ(String("made"), "ITEM");
+    EXPECT_EQ(Number("kept"), 5);
+    EXPECT_THAT(String("remade"), HasSubstr("bad argument #1 to 'Rect.__init' (new Rect expected, got a Rect already made"));
+    EXPECT_THAT(String("throughTheObject"), HasSubstr("bad argument #1 to 'Rect.__init' (new Rect expected, got number"));
+    EXPECT_THAT(String("twice"), HasSubstr(":4: bad argument #1 to 'CTask.__init' (new CTask expected, got a Twice already made"));
+    // What the reference says of super.
+    EXPECT_THAT(String("superSays"), HasSubstr("'super' has been deprecated"));
+    const std::vector<std::string> errors = log.Messages("Error");
+    ASSERT_EQ(errors.size(), errorsBefore + 1);
+    EXPECT_THAT(errors.back(), HasSubstr(":2: bad argument #1 to 'CTask.__init' (new CTask expected, got string: a derived "
+                                         "class's constructor calls CTask.__init(self, ...))"));
+}
 
 } // namespace
