@@ -208,6 +208,9 @@ private:
     // position waits for it, as after any gap, or it would play as early as the pages lost are long.
     bool StartLost(std::size_t link) const { return link < m_links.size() && m_links[link].lost > 0; }
 
+    // The granule position of the link's first frame.
+    std::int64_t FirstGranule(std::size_t link) const { return m_file->pcmlengths[2 * link] - m_links[link].lost; }
+
     // Starts decoding at the last good page of the link whose samples end a margin before input
     // frame `input`, or at the link's start; false when libvorbisfile does not land before it.
     bool SeekFromPage(std::size_t index, std::int64_t outInLink, std::int64_t input)
@@ -217,7 +220,7 @@ private:
             return false;
         const ogg_int64_t begin = file.offsets[index];
         const ogg_int64_t end = file.offsets[index + 1];
-        const ogg_int64_t firstGranule = file.pcmlengths[2 * index] - m_links[index].lost;
+        const ogg_int64_t firstGranule = FirstGranule(index);
         ogg_int64_t from = begin;
         ogg_int64_t fromGranule = firstGranule;  // a page of headers, or none: the link's start
         // In file order: the last page that qualifies is the nearest. A page whose granule position
@@ -245,6 +248,44 @@ private:
         if (at < 0 || at > input)
             return false;
         StartAt(index, outInLink, input, fromGranule <= firstGranule);
+        return true;
+    }
+
+    // Seeks to the current link's first page after what libvorbisfile has read; the frames waiting
+    // for their place end where the link's last page read before it ends. False when the link has no
+    // such page.
+    bool GoOnAtLinksNextPage()
+    {
+        OggVorbis_File& file = *m_file;
+        const ogg_int64_t read = ov_raw_tell(&file);
+        if (read < 0 || long(m_link) >= file.links)
+            return false;
+        const ogg_int64_t end = file.offsets[m_link + 1];
+        const int serial = int(file.serialnos[m_link]);
+        const OggPageMark* last = nullptr;
+        const OggPageMark* next = nullptr;
+        for (const OggPageMark& page : m_pages)
+        {
+            if (page.offset >= end)
+                break;
+            if (page.serial != serial || page.offset < file.offsets[m_link])
+                continue;
+            if (page.offset < read)
+            {
+                last = &page;
+                continue;
+            }
+            next = &page;
+            break;
+        }
+        if (!next)
+            return false;
+        const Link& link = m_links[m_link];
+        if (!m_pending.empty() && last)
+            PlacePending(link, last->granule - FirstGranule(m_link) - std::int64_t(m_pending.size()) / m_channels);
+        if (ov_raw_seek(&file, next->offset) != 0)
+            return false;
+        m_decodedAny = false;  // the gap before the page is the seek's own
         return true;
     }
 
@@ -324,6 +365,20 @@ private:
             {
                 m_linkDataEnded = true;
                 break;
+            }
+            // libvorbisfile decodes a page of an earlier link that a damaged file puts among a later
+            // one's as that link's, and then passes over the later link's pages as another stream's.
+            // Taken as the next link, it would play the links over and over: decoding goes on at the
+            // current link's next page instead, as a seek there would, and an earlier link never
+            // plays again.
+            if (std::size_t(section) < m_link)
+            {
+                if (!GoOnAtLinksNextPage())
+                {
+                    m_linkDataEnded = true;
+                    break;
+                }
+                continue;
             }
             if (std::size_t(section) != m_link)
             {

@@ -946,3 +946,72 @@ TEST(SampleSource, VorbisWithOnePageOfSoundLeftPlaysItInPlace)
     }
 }
 
+
+// A page given another stream's serial number.
+std::string WithSerial(std::string page, int serial)
+{
+    for (int i = 0; i < 4; ++i)
+        page[std::size_t(14 + i)] = char(std::uint32_t(serial) >> (8 * i));
+    SetOggChecksum(page);
+    return page;
+}
+
+// Two streams' headers, a page of the second with the pages before it lost, the lone first page of
+// a third stream, and later pages of the first two (libvorbisfile hands back the first stream's
+// blocks while the second plays): the second stream's page plays at its own time, the earlier
+// stream never plays after it, and no read goes past the length.
+TEST(SampleSource, DamagedVorbisNeverPlaysAnEarlierLinkAgain)
+{
+    SineParams first{44100, 2, 20 * 44100, 300.0f, 0.5f, SoundFormat::Ogg};
+    first.endFrequency = 3000.0f;
+    SineParams second = first;
+    second.frequency = 2000.0f;
+    second.endFrequency = 400.0f;
+    ASSERT_TRUE(WriteSine(ScratchPath("earlier-link-1.ogg"), first));
+    ASSERT_TRUE(WriteSine(ScratchPath("earlier-link-2.ogg"), second));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(ScratchPath("earlier-link-2.ogg"));
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> secondSamples = ReadStereo(*undamaged);
+    std::vector<std::string> a = OggPages(ReadFileBytes(ScratchPath("earlier-link-1.ogg")));
+    std::vector<std::string> b = OggPages(ReadFileBytes(ScratchPath("earlier-link-2.ogg")));
+    ASSERT_GE(a.size(), 6u);
+    ASSERT_GE(b.size(), 6u);
+    for (std::string& page : a)
+        page = WithSerial(page, 1);
+    for (std::string& page : b)
+        page = WithSerial(page, 2);
+    const std::string path = ScratchPath("earlier-link.ogg");
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << a[0] + a[1] + b[0] + b[1] + b[3] + WithSerial(a[0], 3) + a[2] + a[3] + b[4] + b[5];
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    const std::int64_t length = source->GetLength();
+    std::vector<float> samples, block(2 * 1000);
+    while (const int read = source->Read(block.data(), 1000))
+    {
+        samples.insert(samples.end(), block.begin(), block.begin() + 2 * read);
+        ASSERT_LE(std::int64_t(samples.size()) / 2, length);
+    }
+    ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+    const std::int64_t from = OggGranule(b[2]), to = OggGranule(b[3]);
+    for (std::int64_t i = 0; i < length; ++i)
+    {
+        if (i < from - 2048)
+        {
+            ASSERT_EQ(samples[std::size_t(2 * i)], 0.0f) << i;
+        }
+        else if (i >= from + 2048 && (i < to - 2048 || i >= to + 2048))
+        {
+            ASSERT_NEAR(samples[std::size_t(2 * i)], secondSamples[std::size_t(2 * i)], 1e-6) << i;
+        }
+    }
+    for (std::int64_t at = 0; at + 64 <= length; at += length / 23)
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        ASSERT_EQ(source->Read(block.data(), 64), 64);
+        for (std::size_t i = 0; i < 128; ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+        EXPECT_EQ(ReadAll(*source), length - at - 64);
+    }
+}
