@@ -100,8 +100,9 @@ struct Link
     // from the first page of sound it finds.
     std::int64_t lost = 0;
     // vorbisfile's position of its first frame: the frames of the links before (less those lost for
-    // a later link, whose positions vorbisfile counts from where it found the link to start; the
-    // first link's positions are its granule positions)
+    // a later link, whose positions vorbisfile counts from where it found the link to start). The
+    // first link's positions, as a damaged file's pages give them, are its granule positions, which
+    // start past 0 in a recording that starts in the middle of a stream.
     std::int64_t fileStart = 0;
     std::int64_t outStart = 0;    // in the source's rate
     std::int64_t outFrames = 0;   // in the source's rate
@@ -204,9 +205,14 @@ private:
         m_decodedTo = -1;
     }
 
-    // Whether the link's first pages of sound are lost: what is decoded before the first granule
-    // position waits for it, as after any gap, or it would play as early as the pages lost are long.
-    bool StartLost(std::size_t link) const { return link < m_links.size() && m_links[link].lost > 0; }
+    // Whether what is decoded from the link's start waits for the first granule position, as after
+    // any gap: its first pages of sound are lost, or it would play as early as they are long; or the
+    // first link starts past granule position 0, where libvorbisfile counts positions from 0 until a
+    // page ends.
+    bool StartLost(std::size_t link) const
+    {
+        return link < m_links.size() && (m_links[link].lost > 0 || (link == 0 && m_links[0].fileStart > 0));
+    }
 
     // The granule position of the link's first frame.
     std::int64_t FirstGranule(std::size_t link) const { return m_file->pcmlengths[2 * link] - m_links[link].lost; }
@@ -476,8 +482,9 @@ private:
     {
         const std::int64_t expected = m_inputFirst + Buffered();
         const std::int64_t hole = start - expected;
-        if (hole > kMaxHoleFrames || start > link.frames)
-            start = expected;  // a longer jump: decoding plays on
+        // A longer jump (but for the link's lost start, of any length): decoding plays on.
+        if ((hole > kMaxHoleFrames && start - link.lost > kMaxHoleFrames) || start > link.frames)
+            start = expected;
         else if (hole > 0)
             m_input.resize(m_input.size() + std::size_t(hole) * m_channels, 0.0f);
         const std::int64_t skip = std::clamp<std::int64_t>(expected - start, 0, count);
@@ -582,7 +589,12 @@ std::vector<std::int64_t> DecodedFrames(OggVorbis_File& file)
 // The frames lost at the start of each link of a damaged file: where pages are missing between a
 // link's headers and its first page of sound, the link starts at granule position 0 as the headers'
 // pages state, not where libvorbisfile puts it (the first page it found, less that page's samples).
-std::vector<std::int64_t> LostAtStart(const OggVorbis_File& file, const std::vector<OggPageMark>& pages)
+// That holds only where the numbers of the pages missing bear the frames out: no more frames than
+// that many pages hold at most, as the link's own pages show, and the block of the first page found
+// that gives no frames (it only overlaps the next). A recording that starts in the middle
+// of a stream (its pages' numbers jump far less than their granule positions) holds what its pages
+// hold, from the first of them.
+std::vector<std::int64_t> LostAtStart(OggVorbis_File& file, const std::vector<OggPageMark>& pages)
 {
     std::vector<std::int64_t> lost(std::size_t(std::max(0, file.links)));
     std::size_t next = 0;
@@ -591,23 +603,32 @@ std::vector<std::int64_t> LostAtStart(const OggVorbis_File& file, const std::vec
         // vorbisfile's end of the last link is where its last page starts.
         const std::int64_t until =
             i + 1 < lost.size() ? std::int64_t(file.offsets[i + 1]) : std::numeric_limits<std::int64_t>::max();
-        long headers = -1;  // the number of the link's last page of headers
+        long headers = -1;             // the number of the link's last page of headers
+        const OggPageMark* first = nullptr;  // its first page of sound
+        const OggPageMark* before = nullptr;
+        std::int64_t pageFrames = 0;   // the most frames one of its pages holds
         for (; next < pages.size() && pages[next].offset < until; ++next)
         {
             const OggPageMark& page = pages[next];
             if (page.offset < file.offsets[i] || page.serial != int(file.serialnos[i]))
                 continue;
-            if (page.granule == 0)
-            {
+            if (page.granule == 0 && !first)
                 headers = page.number;
-                continue;
-            }
-            if (headers >= 0 && page.number > headers + 1)
-                lost[i] = std::clamp<std::int64_t>(file.pcmlengths[2 * i], 0, kMaxLinkFrames);
-            break;
+            else if (!first)
+                first = &page;
+            else if (page.number > before->number && page.granule > before->granule)
+                pageFrames = std::max(pageFrames, (page.granule - before->granule + page.number - before->number - 1) /
+                                                      (page.number - before->number));
+            before = &page;
         }
-        while (next < pages.size() && pages[next].offset < until)
-            ++next;
+        if (!first || headers < 0 || first->number <= headers + 1)
+            continue;
+        // A link of one page of sound: that page holds its frames.
+        if (pageFrames == 0)
+            pageFrames = first->granule;
+        const std::int64_t frames = std::clamp<std::int64_t>(file.pcmlengths[2 * i], 0, kMaxLinkFrames);
+        if (frames <= (first->number - headers - 1) * pageFrames + vorbis_info_blocksize(&file.vi[i], 1))
+            lost[i] = frames;
     }
     return lost;
 }
@@ -637,7 +658,7 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
         links[i].frames = frames;
         links[i].longStep = vorbis_info_blocksize(info, 1) / 2;
         links[i].lost = lostFrames;
-        links[i].fileStart = fileStart - (i > 0 ? lostFrames : 0);
+        links[i].fileStart = i > 0 ? fileStart - lostFrames : (lost.empty() ? 0 : file.pcmlengths[0] - lostFrames);
         fileStart += linkFrames[i];
         channels = std::max(channels, std::min(info->channels, 2));
         rate = std::max(rate, int(info->rate));

@@ -617,6 +617,8 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     } cases[] = {
         {"first page of sound lost", {{first, ""}}, firstLost},
         {"first page of sound damaged", {{first, corrupt(pages[first])}}, firstLost},
+        {"first two pages of sound lost", {{first, ""}, {first + 1, ""}},
+         {0, granule(first + 1), granule(first + 1) - 2048}},
         {"second-to-last page lost", {{last - 1, ""}}, lastButOneLost},
         {"second-to-last page damaged", {{last - 1, corrupt(pages[last - 1])}}, lastButOneLost},
         {"two pages swapped", {{middle, pages[middle + 1]}, {middle + 1, pages[middle]}},
@@ -947,11 +949,11 @@ TEST(SampleSource, VorbisWithOnePageOfSoundLeftPlaysItInPlace)
 }
 
 
-// A page given another stream's serial number.
-std::string WithSerial(std::string page, int serial)
+// A page with its 32-bit field at `at` (14: the serial number, 18: the page number) set to `value`.
+std::string WithWord(std::string page, std::size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        page[std::size_t(14 + i)] = char(std::uint32_t(serial) >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+        page[at + i] = char(value >> (8 * i));
     SetOggChecksum(page);
     return page;
 }
@@ -977,12 +979,12 @@ TEST(SampleSource, DamagedVorbisNeverPlaysAnEarlierLinkAgain)
     ASSERT_GE(a.size(), 6u);
     ASSERT_GE(b.size(), 6u);
     for (std::string& page : a)
-        page = WithSerial(page, 1);
+        page = WithWord(page, 14, 1);
     for (std::string& page : b)
-        page = WithSerial(page, 2);
+        page = WithWord(page, 14, 2);
     const std::string path = ScratchPath("earlier-link.ogg");
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        << a[0] + a[1] + b[0] + b[1] + b[3] + WithSerial(a[0], 3) + a[2] + a[3] + b[4] + b[5];
+        << a[0] + a[1] + b[0] + b[1] + b[3] + WithWord(a[0], 14, 3) + a[2] + a[3] + b[4] + b[5];
     std::unique_ptr<SampleSource> source = OpenSampleSource(path);
     ASSERT_TRUE(source);
     const std::int64_t length = source->GetLength();
@@ -1013,5 +1015,49 @@ TEST(SampleSource, DamagedVorbisNeverPlaysAnEarlierLinkAgain)
         for (std::size_t i = 0; i < 128; ++i)
             ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
         EXPECT_EQ(ReadAll(*source), length - at - 64);
+    }
+}
+
+// A recording that starts in the middle of a stream: the headers, then pages whose granule positions
+// start high while their numbers follow the headers' with a jump of one page, which cannot hold the
+// frames before them. It holds what its pages hold: the stream's last frames, from its start.
+TEST(SampleSource, VorbisRecordedFromTheMiddleOfAStreamHoldsWhatItsPagesHold)
+{
+    const std::string whole = ScratchPath("sweep-for-recording.ogg");
+    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    ASSERT_EQ(OggGranule(pages[1]), 0);
+    ASSERT_GT(OggGranule(pages[2]), 0);
+    const std::size_t from = 8;  // the first page recorded
+    ASSERT_LT(from + 3, pages.size());
+    std::string bytes = pages[0] + pages[1];
+    for (std::size_t i = from; i < pages.size(); ++i)
+        bytes += WithWord(pages[i], 18, std::uint32_t(i - from + 3));
+    const std::string path = ScratchPath("recording.ogg");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    const std::int64_t length = source->GetLength();
+    const std::int64_t held = std::int64_t(wholeSamples.size()) / 2 - OggGranule(pages[from - 1]);
+    EXPECT_LE(length, held);
+    EXPECT_GT(length, held - 4096);
+    const std::vector<float> samples = ReadStereo(*source);
+    ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+    const std::size_t skipped = wholeSamples.size() - samples.size();
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_NEAR(samples[i], wholeSamples[skipped + i], 1e-6) << i;
+    std::vector<float> block(2 * 64);
+    for (std::int64_t at = 0; at + 64 <= length; at += length / 29)
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        ASSERT_EQ(source->Read(block.data(), 64), 64);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
     }
 }
