@@ -68,7 +68,10 @@ std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath)
         return nullptr;
     auto file = std::make_unique<OggVorbis_File>();
     const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
-    if (ov_open_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0)
+    // In ov_open_callbacks' two steps: the first link's headers, then the other links. The second
+    // loses what it read of a damaged chained file that it refuses (the leak suppressions of the
+    // sanitizer build name it), while what the first allocates shows if it is never cleared.
+    if (ov_test_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0 || ov_test_open(file.get()) != 0)
     {
         // vorbisfile leaves the file to its caller when it refuses it.
         std::fclose(handle);
