@@ -680,13 +680,34 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
     return links;
 }
 
+// Why the first identification header in `head` cannot be played, when it states a rate no sound
+// has (libvorbis refuses a rate of 0 before its caller could read it); empty otherwise.
+std::string UnplayableFirstRate(const std::string& head)
+{
+    // The packet's type and name, then its version (4 bytes) and channels (1) before the rate (4).
+    const std::size_t at = head.find("\x01vorbis");
+    if (at == std::string::npos || at + 16 > head.size())
+        return {};
+    std::uint32_t rate = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        rate |= std::uint32_t(std::uint8_t(head[at + 12 + i])) << (8 * i);
+    if (rate >= std::uint32_t(kMinSampleRate) && rate <= std::uint32_t(kMaxSampleRate))
+        return {};
+    return UnplayableRate(std::to_string(rate));
+}
+
 } // namespace
 
-std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, std::string* problem)
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, const std::string& head,
+                                               std::string* problem)
 {
     std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
     if (!file)
+    {
+        if (problem)
+            *problem = UnplayableFirstRate(head);
         return nullptr;
+    }
     OggPageSurvey survey = SurveyOggPages(resolvedPath);
     // libvorbisfile's open leaves a chained file whose first link is a single page of sound at
     // its second link; a seek to the start goes back to the first.

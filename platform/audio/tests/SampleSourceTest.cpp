@@ -281,17 +281,21 @@ std::string Be(std::uint64_t value, int bytes)
     return out;
 }
 
-// A mono 16-bit AIFF file of 100 silent frames whose header claims `rate` (an 80-bit extended
-// number in the file).
-std::string AiffClaiming(double rate)
+// An 80-bit extended number, as AIFF files write their rates.
+std::string Extended(double value)
 {
     int exponent = 0;
-    const double fraction = std::frexp(rate, &exponent);
-    const std::string extended =
-        Be(std::uint64_t(16383 + exponent - 1), 2) + Be(std::uint64_t(std::ldexp(fraction, 64)), 8);
+    const double fraction = std::frexp(value, &exponent);
+    return Be(std::uint64_t(16383 + exponent - 1), 2) + Be(std::uint64_t(std::ldexp(fraction, 64)), 8);
+}
+
+// A mono 16-bit AIFF file of 100 silent frames whose header claims the rate `extended`, with the
+// chunks `before` ahead of its COMM chunk.
+std::string AiffClaiming(const std::string& extended, const std::string& before = {})
+{
     const std::string comm = "COMM" + Be(18, 4) + Be(1, 2) + Be(100, 4) + Be(16, 2) + extended;
     const std::string sound = "SSND" + Be(8 + 200, 4) + std::string(8 + 200, '\0');
-    return "FORM" + Be(4 + comm.size() + sound.size(), 4) + "AIFF" + comm + sound;
+    return "FORM" + Be(4 + before.size() + comm.size() + sound.size(), 4) + "AIFF" + before + comm + sound;
 }
 
 // The pages of a sound Ogg file, as written.
@@ -341,8 +345,14 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         {"rate.flac", {}, "damaged FLAC file: it claims a sample rate of 1048575 Hz"},
         {"rate.ogg", {}, "damaged Ogg Vorbis file: it claims a sample rate of 268435456 Hz"},
         // libsndfile reports the first capped at 800 MHz, the second as 0 Hz.
-        {"rate.aiff", AiffClaiming(2.1e9), "damaged AIFF file: it claims a sample rate of 2100000000 Hz"},
-        {"half.aiff", AiffClaiming(0.5), "damaged AIFF file: it claims a sample rate of 0.5 Hz"},
+        {"rate.aiff", AiffClaiming(Extended(2.1e9)), "damaged AIFF file: it claims a sample rate of 2100000000 Hz"},
+        {"half.aiff", AiffClaiming(Extended(0.5)), "damaged AIFF file: it claims a sample rate of 0.5 Hz"},
+        {"nan.aiff", AiffClaiming(Be(0x7FFF, 2) + Be(0xC000000000000000u, 8)),
+         "damaged AIFF file: it claims a sample rate of NaN Hz"},
+        // An application's chunk of 70 000 bytes ahead of the COMM chunk, past the first 64 KB.
+        {"late.aiff", AiffClaiming(Extended(2.1e9), "APPL" + Be(70000, 4) + std::string(70000, 'a')),
+         "damaged AIFF file: it claims a sample rate of 2100000000 Hz"},
+        {"zero.ogg", {}, "damaged Ogg Vorbis file: it claims a sample rate of 0 Hz"},
     };
     const std::string wav = ScratchPath("whole.wav");
     const std::string ogg = ScratchPath("whole.ogg");
@@ -350,15 +360,17 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
     ASSERT_TRUE(WriteSine(ogg, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Ogg}));
     ASSERT_TRUE(WriteTruncatedCopy(wav, ScratchPath("cut.wav"), 30));
     ASSERT_TRUE(WriteTruncatedCopy(ogg, ScratchPath("cut.ogg"), 200));
-    // The identification header's rate (after its type, name, version and channels) of 268 MHz.
+    // The identification header's rate (after its type, name, version and channels) of 268 MHz, and
+    // of 0 Hz.
+    for (const auto& [name, rate] : {std::pair<const char*, std::uint32_t>{"rate.ogg", 268435456}, {"zero.ogg", 0}})
     {
         std::vector<std::string> pages = OggPages(ReadFileBytes(ogg));
-        pages[0].replace(27 + 1 + 12, 4, Le(268435456, 4));
+        pages[0].replace(27 + 1 + 12, 4, Le(rate, 4));
         SetOggChecksum(pages[0]);
         std::string bytes;
         for (const std::string& page : pages)
             bytes += page;
-        std::ofstream(ScratchPath("rate.ogg"), std::ios::binary) << bytes;
+        std::ofstream(ScratchPath(name), std::ios::binary) << bytes;
     }
     ASSERT_TRUE(WriteGarbage(ScratchPath("noise.wav"), 3000));
     // A FLAC stream without its marker and metadata blocks: its frames' sync bits are MPEG audio's.
