@@ -203,9 +203,13 @@ private:
         m_linkDataEnded = false;
         m_next.clear();
         m_decodedAny = false;
-        m_unplaced = fromLinkStart && StartLost(link);
+        // After a seek into the first link, libvorbisfile counts its positions from where it found
+        // the link to start until a page ends, and from granule position 0 after: the frames wait
+        // for that page's end as after a gap.
+        m_unplaced = (fromLinkStart || link == 0) && StartLost(link);
         m_pending.clear();
         m_decodedTo = -1;
+        m_placedTo = fromLinkStart ? 0 : -1;
     }
 
     // Whether what is decoded from the link's start waits for the first granule position, as after
@@ -425,7 +429,9 @@ private:
     {
         const std::int64_t pendingFrames = std::int64_t(m_pending.size()) / m_channels;
         // Where decoding puts the block when libvorbisfile knows no place for it: after the last.
-        const std::int64_t next = pendingFrames > 0 ? m_pendingStart + pendingFrames : m_inputFirst + Buffered();
+        const std::int64_t next = pendingFrames > 0 ? m_pendingStart + pendingFrames
+                                  : m_placedTo >= 0   ? m_placedTo
+                                                      : m_inputFirst + Buffered();
         const ogg_int64_t tell = ov_pcm_tell(m_file.get());
         const std::int64_t start = tell >= read ? tell - read - link.fileStart : next;
         // A granule position below the last one, on a page that follows in order (its checksum
@@ -483,12 +489,16 @@ private:
     // left out. False when none of them was added.
     bool Place(const float* frames, std::int64_t count, std::int64_t start, const Link& link)
     {
+        // A jump is measured from where the frames decoded so far end, not from the place sought:
+        // a seek places what follows it where playing from the start does.
+        const std::int64_t reached = m_placedTo >= 0 ? m_placedTo : start;
+        // A longer jump (but for the link's lost start, of any length): decoding plays on.
+        if ((start - reached > kMaxHoleFrames && start - link.lost > kMaxHoleFrames) || start > link.frames)
+            start = reached;
+        m_placedTo = std::max(reached, start + count);
         const std::int64_t expected = m_inputFirst + Buffered();
         const std::int64_t hole = start - expected;
-        // A longer jump (but for the link's lost start, of any length): decoding plays on.
-        if ((hole > kMaxHoleFrames && start - link.lost > kMaxHoleFrames) || start > link.frames)
-            start = expected;
-        else if (hole > 0)
+        if (hole > 0)
             m_input.resize(m_input.size() + std::size_t(hole) * m_channels, 0.0f);
         const std::int64_t skip = std::clamp<std::int64_t>(expected - start, 0, count);
         m_input.insert(m_input.end(), frames + skip * m_channels, frames + count * m_channels);
@@ -508,6 +518,7 @@ private:
         m_unplaced = StartLost(m_link);
         m_pending.clear();
         m_decodedTo = -1;
+        m_placedTo = m_unplaced ? 0 : Buffered();
         if (m_unplaced && haveNext)
         {
             m_pending.swap(m_input);
@@ -555,6 +566,9 @@ private:
     std::int64_t m_pendingStart = 0;
     // Where decoding put the end of the last block (in link frames), -1 before the first.
     std::int64_t m_decodedTo = -1;
+    // Where the frames placed so far end (in link frames), before the place sought too; -1 after a
+    // seek to a page, before its first block.
+    std::int64_t m_placedTo = 0;
     // The first block of the link that follows, decoded while the current one ended.
     std::vector<float> m_next;
     std::size_t m_nextLink = 0;

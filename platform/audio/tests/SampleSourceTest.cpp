@@ -635,6 +635,9 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
         {"second-to-last page damaged", {{last - 1, corrupt(pages[last - 1])}}, lastButOneLost},
         {"two pages swapped", {{middle, pages[middle + 1]}, {middle + 1, pages[middle]}},
          {granule(middle - 1), granule(middle + 1), 0}},
+        // Farther apart than the longest hole that plays as silence: decoding plays on.
+        {"two pages swapped six pages apart", {{middle - 3, pages[middle + 3]}, {middle + 3, pages[middle - 3]}},
+         {granule(middle - 4), granule(middle + 3), 0}},
         {"a granule set back", {{middle, setBack}}, {granule(middle - 1), granule(middle), 0}},
     };
     for (const Case& c : cases)
