@@ -507,23 +507,24 @@ private:
 
     void NextLink()
     {
+        m_link = m_next.empty() ? m_link + 1 : m_nextLink;
+        // A damaged file's next link is decoded again from its first page: libvorbisfile carries its
+        // positions over from the link before, which a gap in that link leaves behind its frames, until
+        // a page of the next one ends.
+        if (m_seeking == Seeking::FromPages)
+            m_next.clear();
         const bool haveNext = !m_next.empty();
-        m_link = haveNext ? m_nextLink : m_link + 1;
         m_outInLink = 0;
         m_input.swap(m_next);
         m_next.clear();
         m_inputFirst = 0;
         m_inputDone = false;
         m_linkDataEnded = false;
+        m_decodedAny = false;  // a gap before the link's first page is the seek's own
         m_unplaced = StartLost(m_link);
         m_pending.clear();
         m_decodedTo = -1;
-        m_placedTo = m_unplaced ? 0 : Buffered();
-        if (m_unplaced && haveNext)
-        {
-            m_pending.swap(m_input);
-            m_pendingStart = 0;
-        }
+        m_placedTo = 0;
         // A link that ended early leaves the file inside it: the next link is sought (a file
         // measured by decoding has no such link).
         if (!haveNext && m_seeking != Seeking::FromStart && m_link < m_links.size() &&

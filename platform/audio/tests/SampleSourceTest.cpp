@@ -649,9 +649,9 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     }
 }
 
-// A chained file whose second link lost its first page of sound: silence there, and the link's
-// later frames at their times.
-TEST(SampleSource, ChainedVorbisWithALinksFirstPageLostKeepsItsTimes)
+// A chained file with a page of one link lost: silence there, and the link's later frames and the
+// next link's at their times, from the start and after seeks.
+TEST(SampleSource, ChainedVorbisWithAPageLostKeepsItsTimes)
 {
     SineParams sweep{44100, 2, 8 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
     sweep.endFrequency = 2000.0f;
@@ -664,17 +664,36 @@ TEST(SampleSource, ChainedVorbisWithALinksFirstPageLostKeepsItsTimes)
     ASSERT_TRUE(undamaged);
     const std::vector<float> wholeSamples = ReadStereo(*undamaged);
     const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
-    std::size_t lost = 1;  // the second link's first page of sound, after its first page and headers
-    while (lost < pages.size() && (pages[lost][5] & 0x02) == 0)
-        ++lost;
+    std::size_t next = 1;  // the second link's first page
+    while (next < pages.size() && (pages[next][5] & 0x02) == 0)
+        ++next;
+    std::size_t lost = next;  // the second link's first page of sound, after its headers
     while (lost < pages.size() && OggGranule(pages[lost]) == 0)
         ++lost;
     ASSERT_LT(lost + 2, pages.size());
+    ASSERT_GE(next, 5u);
     const std::int64_t linkStart = 8 * 44100;
-    const std::string path = ScratchPath("chained-lost.ogg");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, {{lost, ""}});
-    ExpectLeftInPlace(path, wholeSamples,
-                      {linkStart, linkStart + OggGranule(pages[lost]), linkStart + OggGranule(pages[lost]) - 2048});
+    // The first link's page before its last: the frames its last page holds end the link, and the
+    // second link starts whole, where its first blocks were silent.
+    const std::int64_t lastButOne = OggGranule(pages[next - 3]);
+    struct Case
+    {
+        const char* name;
+        std::size_t page;
+        Damage damage;
+    } cases[] = {
+        {"the second link's first page of sound", lost,
+         {linkStart, linkStart + OggGranule(pages[lost]), linkStart + OggGranule(pages[lost]) - 2048}},
+        {"the first link's page before its last", next - 2,
+         {lastButOne, linkStart, OggGranule(pages[next - 2]) - 2048}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("chained-lost.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, {{c.page, ""}});
+        ExpectLeftInPlace(path, wholeSamples, c.damage);
+    }
 }
 
 TEST(SampleSource, FileCutShortReadsWhatIsThere)
