@@ -57,10 +57,11 @@ export XDG_STATE_HOME="$WORK/home/.local/state" XDG_CACHE_HOME="$WORK/home/.cach
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NO_MESSAGE_BOXES=1
 mkdir -p "$HOME" "$ORB_TEST_TMP"
 
-# "ours" when the failure in the log lies in the program's code, else the library frame it lies in.
-# The place of a report is its stack's first frame that is neither the sanitizers' nor libFuzzer's
-# (frames of the target itself without a source line); a leak lies in our code when one of its
-# allocations does. Timeouts and memory limits are ours: our code decides what a library is given.
+# "ours" when the failure in the log of target $2 (its file's name) lies in the program's code, else
+# the library it lies in. The place of a report is its stack's first frame that is neither the
+# sanitizers' nor libFuzzer's (frames of the target without a source line); a leak lies in our code
+# when one of its allocations does. Timeouts and memory limits are ours: our code decides what a
+# library is given.
 failure_place() {
   if ! grep -q -E "ERROR: (AddressSanitizer|LeakSanitizer)" "$1" || grep -q -E "ERROR: libFuzzer|runtime error:" "$1"; then
     echo ours
@@ -70,7 +71,7 @@ failure_place() {
     /ERROR: LeakSanitizer/ { leak = 1 }
     /^ *#0 / { stacks++; placed = 0 }
     /^ *#[0-9]+ 0x/ && !placed && (leak || stacks == 1) {
-      if (index($0, target "+0x") && !/ [^ ]+:[0-9]+(:[0-9]+)?$/) next   # the runtime, an interceptor
+      if (index($0, "/" target "+0x") && !/ [^ ]+:[0-9]+(:[0-9]+)?$/) next   # the runtime, an interceptor
       placed = 1
       if (match($0, /\(\/[^ ]*\/lib[^ \/]*\.so[^ ]*\+0x/) && !/\/lib(c|m|stdc\+\+|gcc_s)\.so/) {
         library = substr($0, RSTART + 1, RLENGTH - 4)
@@ -100,7 +101,7 @@ for target in "${targets[@]}"; do
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$WORK/$name.log" | tail -n 1)"
   echo "$name: ${runs:-no} runs"
   place=ours
-  [ "$status" -ne 0 ] && [ "$status" -ne "$HARNESS_FAILURE_STATUS" ] && place="$(failure_place "$WORK/$name.log" "$target")"
+  [ "$status" -ne 0 ] && [ "$status" -ne "$HARNESS_FAILURE_STATUS" ] && place="$(failure_place "$WORK/$name.log" "fuzz_$name")"
   if [ "$status" -eq "$HARNESS_FAILURE_STATUS" ]; then
     # Said whole: the reason is one line of the target's, wherever it stands in the log.
     echo "$name: the fuzz target's own harness failed; this is no find, and no input was kept:"
