@@ -490,13 +490,14 @@ private:
     bool Place(const float* frames, std::int64_t count, std::int64_t start, const Link& link)
     {
         // A jump is measured from where the frames decoded so far end, not from the place sought:
-        // a seek places what follows it where playing from the start does.
-        const std::int64_t reached = m_placedTo >= 0 ? m_placedTo : start;
+        // a seek places what follows it where playing from the start does. The first block after a
+        // seek to a page jumps only when it lies past the place sought.
+        const std::int64_t expected = m_inputFirst + Buffered();
+        const std::int64_t reached = m_placedTo >= 0 ? m_placedTo : std::min(start, expected);
         // A longer jump (but for the link's lost start, of any length): decoding plays on.
         if ((start - reached > kMaxHoleFrames && start - link.lost > kMaxHoleFrames) || start > link.frames)
             start = reached;
         m_placedTo = std::max(reached, start + count);
-        const std::int64_t expected = m_inputFirst + Buffered();
         const std::int64_t hole = start - expected;
         if (hole > 0)
             m_input.resize(m_input.size() + std::size_t(hole) * m_channels, 0.0f);
@@ -604,6 +605,12 @@ std::vector<std::int64_t> DecodedFrames(OggVorbis_File& file)
     return frames;
 }
 
+// `count` / `parts` rounded up, for a positive `parts`.
+std::int64_t CeilDiv(std::int64_t count, std::int64_t parts)
+{
+    return count / parts + (count % parts > 0 ? 1 : 0);
+}
+
 // The frames lost at the start of each link of a damaged file: where pages are missing between a
 // link's headers and its first page of sound, the link starts at granule position 0 as the headers'
 // pages state, not where libvorbisfile puts it (the first page it found, less that page's samples).
@@ -635,8 +642,7 @@ std::vector<std::int64_t> LostAtStart(OggVorbis_File& file, const std::vector<Og
             else if (!first)
                 first = &page;
             else if (page.number > before->number && page.granule > before->granule)
-                pageFrames = std::max(pageFrames, (page.granule - before->granule + page.number - before->number - 1) /
-                                                      (page.number - before->number));
+                pageFrames = std::max(pageFrames, CeilDiv(page.granule - before->granule, page.number - before->number));
             before = &page;
         }
         if (!first || headers < 0 || first->number <= headers + 1)
@@ -645,7 +651,7 @@ std::vector<std::int64_t> LostAtStart(OggVorbis_File& file, const std::vector<Og
         if (pageFrames == 0)
             pageFrames = first->granule;
         const std::int64_t frames = std::clamp<std::int64_t>(file.pcmlengths[2 * i], 0, kMaxLinkFrames);
-        if (frames <= (first->number - headers - 1) * pageFrames + vorbis_info_blocksize(&file.vi[i], 1))
+        if (CeilDiv(frames - vorbis_info_blocksize(&file.vi[i], 1), first->number - headers - 1) <= pageFrames)
             lost[i] = frames;
     }
     return lost;
