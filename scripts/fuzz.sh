@@ -5,9 +5,13 @@
 # targets built. Each target starts from its seeds (fuzz/corpus/NAME) and the
 # inputs found before (fuzz/found/NAME); a new input that crashes, leaks,
 # hangs or reserves too much is kept in fuzz/found/NAME, where the sanitizer
-# build's tests run it from then on. Exits with status 1 when a target found a
-# failing input, 2 when BUILD_DIR holds no fuzz targets, and 3 when a target's
-# own harness failed (which keeps no input: it is no find).
+# build's tests run it from then on. Each target's line says how many runs it
+# made. A failure whose place is inside a library (a leak allocated by the
+# library's own code, a crash in it) is reported apart: it is no find in our
+# code, and wants a suppression in scripts/sanitizers/ by the library's own
+# function names. Exits with status 1 when a target found a failing input in
+# our code, 2 when BUILD_DIR holds no fuzz targets, and 3 when a target's own
+# harness failed (which keeps no input: it is no find).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -53,8 +57,35 @@ export XDG_STATE_HOME="$WORK/home/.local/state" XDG_CACHE_HOME="$WORK/home/.cach
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NO_MESSAGE_BOXES=1
 mkdir -p "$HOME" "$ORB_TEST_TMP"
 
+# "ours" when the failure in the log of target $2 (its file's name) lies in the program's code, else
+# the library it lies in. The place of a report is its stack's first frame that is neither the
+# sanitizers' nor libFuzzer's (frames of the target without a source line); a leak lies in our code
+# when one of its allocations does. Timeouts and memory limits are ours: our code decides what a
+# library is given.
+failure_place() {
+  if ! grep -q -E "ERROR: (AddressSanitizer|LeakSanitizer)" "$1" || grep -q -E "ERROR: libFuzzer|runtime error:" "$1"; then
+    echo ours
+    return
+  fi
+  awk -v target="$2" '
+    /ERROR: LeakSanitizer/ { leak = 1 }
+    /^ *#0 / { stacks++; placed = 0 }
+    /^ *#[0-9]+ 0x/ && !placed && (leak || stacks == 1) {
+      if (index($0, "/" target "+0x") && !/ [^ ]+:[0-9]+(:[0-9]+)?$/) next   # the runtime, an interceptor
+      placed = 1
+      if (match($0, /\(\/[^ ]*\/lib[^ \/]*\.so[^ ]*\+0x/) && !/\/lib(c|m|stdc\+\+|gcc_s)\.so/) {
+        library = substr($0, RSTART + 1, RLENGTH - 4)
+      } else {
+        ours = 1
+      }
+    }
+    END { print (ours || !library) ? "ours" : library }
+  ' "$1"
+}
+
 failed=()
 broken=()
+inlibraries=()
 HARNESS_FAILURE_STATUS=3   # fuzz::HarnessFailureStatus in fuzz/FuzzSupport.h
 for target in "${targets[@]}"; do
   name="$(basename "$target")"
@@ -65,8 +96,12 @@ for target in "${targets[@]}"; do
   echo "== $name (${SECONDS_EACH}s)"
   status=0
   (cd "$ORB_TEST_TMP" && "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -malloc_limit_mb=512 \
-      -rss_limit_mb=2048 -artifact_prefix="$found/" -print_final_stats=0 \
+      -rss_limit_mb=2048 -artifact_prefix="$found/" -print_final_stats=1 \
       "$corpus" "$ROOT/fuzz/corpus/$name" "$found" >"$WORK/$name.log" 2>&1) || status=$?
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$WORK/$name.log" | tail -n 1)"
+  echo "$name: ${runs:-no} runs"
+  place=ours
+  [ "$status" -ne 0 ] && [ "$status" -ne "$HARNESS_FAILURE_STATUS" ] && place="$(failure_place "$WORK/$name.log" "fuzz_$name")"
   if [ "$status" -eq "$HARNESS_FAILURE_STATUS" ]; then
     # Said whole: the reason is one line of the target's, wherever it stands in the log.
     echo "$name: the fuzz target's own harness failed; this is no find, and no input was kept:"
@@ -75,12 +110,22 @@ for target in "${targets[@]}"; do
   elif [ "$status" -ne 0 ]; then
     # The lines that name the failure first: a long stack trace pushes them out of the tail.
     grep -m 5 -E "terminate called|what\(\)|ERROR: |runtime error:|SUMMARY:" "$WORK/$name.log"
-    tail -n 30 "$WORK/$name.log"
-    failed+=("$name")
+    if [ "$place" = ours ]; then
+      tail -n 30 "$WORK/$name.log"
+      failed+=("$name")
+    else
+      grep -m 1 -B 2 -A 30 -E "ERROR: (AddressSanitizer|LeakSanitizer)" "$WORK/$name.log" | grep -E "^ *#|leak of|ERROR" | head -n 30
+      echo "$name: the failure lies inside $place, not in our code (input kept in fuzz/found/$name):" \
+        "suppress it in scripts/sanitizers/ by the library's own function names"
+      inlibraries+=("$name")
+    fi
   fi
   rmdir "$found" 2>/dev/null || true
 done
 
+if [ ${#inlibraries[@]} -gt 0 ]; then
+  echo "fuzzing stopped on failures inside libraries in: ${inlibraries[*]} (inputs kept in fuzz/found/)"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing found failures in: ${failed[*]} (inputs kept in fuzz/found/)"
 fi

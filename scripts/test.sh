@@ -33,14 +33,8 @@ CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWi
 cmake --build "$ASAN_DIR" -j "$JOBS"
 ctest --test-dir "$ASAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS"
 
-# Every fuzz target for a short bounded time. What it finds is kept under fuzz/found for a
-# developer to mend and commit, where it runs with the tests from then on; a find of this
-# random search is reported here but does not fail the run, which the tests above decide.
-# A harness that fails by itself (status 3) is a fault of ours and fails the run.
-fuzz_status=0
-scripts/fuzz.sh "$ASAN_DIR" "${FUZZ_SECONDS:-20}" || fuzz_status=$?
-if [ "$fuzz_status" -eq 1 ]; then
-  echo "fuzzing found new failing inputs: they are kept in fuzz/found/"
-elif [ "$fuzz_status" -ne 0 ]; then
-  exit "$fuzz_status"
-fi
+# Every fuzz target for a short bounded time; each says how many runs it made. What it finds is
+# kept under fuzz/found for a developer to mend and commit, where it runs with the tests from then
+# on. A find in our code fails the run, as does a harness that fails by itself (status 3); a failure
+# inside a library is reported but does not: it wants a suppression by that library's functions.
+scripts/fuzz.sh "$ASAN_DIR" "${FUZZ_SECONDS:-20}"

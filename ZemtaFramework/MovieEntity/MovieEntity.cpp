@@ -89,9 +89,14 @@ void CMovieEntity::OpenSoundtrack()
     platform::audio::AudioDevicePtr device = audio ? audio->GetDevice() : nullptr;
     if (!device)
         return;
-    std::unique_ptr<platform::audio::SampleSource> source = soundtrackInside
-                                                                ? platform::video::OpenMovieSound(movieFile)
-                                                                : platform::audio::OpenSampleSource(soundFile);
+    std::string error;
+    std::unique_ptr<platform::audio::SampleSource> source =
+        soundtrackInside ? platform::video::OpenMovieSound(movieFile, &error)
+                         : platform::audio::OpenSampleSource(soundFile, &error);
+    // A movie without a sound of its own says nothing; a sound that is refused says why.
+    if (!error.empty())
+        GetGameLog()->Warning("Movie file " + movieFile + ": its sound " +
+                              (soundtrackInside ? std::string() : soundFile + " ") + "is not played: " + error);
     if (!source || source->GetSampleRate() <= 0)
         return;
     soundtrackRate = source->GetSampleRate();

@@ -198,6 +198,38 @@ TEST_F(MovieEntityTest, UnplayableFilesReturnZeroWithAWarning)
     EXPECT_TRUE(Frame(0.1f).empty());
 }
 
+// A sound that is refused, the movie's own or a separate file, is said once with the reason, and
+// the movie plays without it.
+TEST_F(MovieEntityTest, ARefusedSoundIsSaidOnceAndTheMoviePlays)
+{
+    movies::MovieParams params = movies::EightColours();
+    params.soundSeconds = 1.0;
+    params.claimedSoundRate = 268435456;
+    const std::string claiming = sounds::ScratchPath("claiming-rate.ogv");
+    ASSERT_TRUE(movies::WriteMovie(claiming, params));
+    const std::string garbage = sounds::ScratchPath("garbage.wav");
+    ASSERT_TRUE(sounds::WriteGarbage(garbage, 1000));
+    struct Case
+    {
+        std::string movie, sound, said;
+    } cases[] = {
+        {claiming, "",
+         "Movie file " + claiming + ": its sound is not played: damaged Vorbis sound: it claims a sample rate of "
+         "268435456 Hz"},
+        {eight, garbage,
+         "Movie file " + eight + ": its sound " + garbage + " is not played: not a sound file this program reads"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        ASSERT_EQ(movie->PlayMovie(c.movie, c.sound), 1);
+        Frame(0.1f);
+        EXPECT_TRUE(movie->IsPlaying());
+        movie->StopMovie();
+        EXPECT_EQ(CountInLog(c.said), 1);
+    }
+}
+
 // A 0.25 s soundtrack under the 0.32 s movie: its position is the clock, and its end the movie's.
 TEST_F(MovieEntityTest, SoundtrackIsTheClockAndStopGoPausesBoth)
 {

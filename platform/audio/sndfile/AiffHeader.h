@@ -5,9 +5,10 @@
 
 namespace platform::audio {
 
-// The rate the COMM chunk in `head` (the file's first bytes) states, written out in hertz, when it
-// lies outside the rates of sounds; empty when it lies within, or `head` is no AIFF file with a
-// COMM chunk. libsndfile reports such a rate capped, so a message about it reads it here.
-std::string UnplayableAiffRate(const std::string& head);
+// The rate the COMM chunk of the file states, written out in hertz, when it lies outside the rates
+// of sounds; empty when it lies within, or the file is no AIFF file with a COMM chunk. `head` is the
+// start of the file (up to 64 KB); the chunk may lie past it. libsndfile reports such a rate capped,
+// so a message about it reads it here.
+std::string UnplayableAiffRate(const std::string& resolvedPath, const std::string& head);
 
 } // namespace platform::audio

@@ -215,7 +215,7 @@ std::unique_ptr<SampleSource> OpenDecoder(const std::string& resolved, const std
     {
         std::string problem;
         std::unique_ptr<SampleSource> source =
-            vorbis ? OpenVorbisSource(resolved, &problem) : OpenFlacSource(resolved, head);
+            vorbis ? OpenVorbisSource(resolved, head, &problem) : OpenFlacSource(resolved, head);
         if (!source)
             error = Refusal(head, SF_ERR_MALFORMED_FILE) + (problem.empty() ? "" : ": " + problem);
         return source;
@@ -273,7 +273,7 @@ std::unique_ptr<SampleSource> OpenResolved(const std::string& resolved, std::str
         return nullptr;
     }
     // libsndfile reports an AIFF file's rate capped (or refuses it): its own claim is said here.
-    const std::string aiffRate = UnplayableAiffRate(head);
+    const std::string aiffRate = UnplayableAiffRate(resolved, head);
     if (!aiffRate.empty())
     {
         error = Refusal(head, SF_ERR_MALFORMED_FILE) + ": " + UnplayableRate(aiffRate);

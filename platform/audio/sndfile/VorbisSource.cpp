@@ -68,7 +68,10 @@ std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath)
         return nullptr;
     auto file = std::make_unique<OggVorbis_File>();
     const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
-    if (ov_open_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0)
+    // In ov_open_callbacks' two steps: the first link's headers, then the other links. The second
+    // loses what it read of a damaged chained file that it refuses (the leak suppressions of the
+    // sanitizer build name it), while what the first allocates shows if it is never cleared.
+    if (ov_test_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0 || ov_test_open(file.get()) != 0)
     {
         // vorbisfile leaves the file to its caller when it refuses it.
         std::fclose(handle);
@@ -100,8 +103,9 @@ struct Link
     // from the first page of sound it finds.
     std::int64_t lost = 0;
     // vorbisfile's position of its first frame: the frames of the links before (less those lost for
-    // a later link, whose positions vorbisfile counts from where it found the link to start; the
-    // first link's positions are its granule positions)
+    // a later link, whose positions vorbisfile counts from where it found the link to start). The
+    // first link's positions, as a damaged file's pages give them, are its granule positions, which
+    // start past 0 in a recording that starts in the middle of a stream.
     std::int64_t fileStart = 0;
     std::int64_t outStart = 0;    // in the source's rate
     std::int64_t outFrames = 0;   // in the source's rate
@@ -199,14 +203,26 @@ private:
         m_linkDataEnded = false;
         m_next.clear();
         m_decodedAny = false;
-        m_unplaced = fromLinkStart && StartLost(link);
+        // After a seek into the first link, libvorbisfile counts its positions from where it found
+        // the link to start until a page ends, and from granule position 0 after: the frames wait
+        // for that page's end as after a gap.
+        m_unplaced = (fromLinkStart || link == 0) && StartLost(link);
         m_pending.clear();
         m_decodedTo = -1;
+        m_placedTo = fromLinkStart ? 0 : -1;
     }
 
-    // Whether the link's first pages of sound are lost: what is decoded before the first granule
-    // position waits for it, as after any gap, or it would play as early as the pages lost are long.
-    bool StartLost(std::size_t link) const { return link < m_links.size() && m_links[link].lost > 0; }
+    // Whether what is decoded from the link's start waits for the first granule position, as after
+    // any gap: its first pages of sound are lost, or it would play as early as they are long; or the
+    // first link starts past granule position 0, where libvorbisfile counts positions from 0 until a
+    // page ends.
+    bool StartLost(std::size_t link) const
+    {
+        return link < m_links.size() && (m_links[link].lost > 0 || (link == 0 && m_links[0].fileStart > 0));
+    }
+
+    // The granule position of the link's first frame.
+    std::int64_t FirstGranule(std::size_t link) const { return m_file->pcmlengths[2 * link] - m_links[link].lost; }
 
     // Starts decoding at the last good page of the link whose samples end a margin before input
     // frame `input`, or at the link's start; false when libvorbisfile does not land before it.
@@ -217,7 +233,7 @@ private:
             return false;
         const ogg_int64_t begin = file.offsets[index];
         const ogg_int64_t end = file.offsets[index + 1];
-        const ogg_int64_t firstGranule = file.pcmlengths[2 * index] - m_links[index].lost;
+        const ogg_int64_t firstGranule = FirstGranule(index);
         ogg_int64_t from = begin;
         ogg_int64_t fromGranule = firstGranule;  // a page of headers, or none: the link's start
         // In file order: the last page that qualifies is the nearest. A page whose granule position
@@ -245,6 +261,44 @@ private:
         if (at < 0 || at > input)
             return false;
         StartAt(index, outInLink, input, fromGranule <= firstGranule);
+        return true;
+    }
+
+    // Seeks to the current link's first page after what libvorbisfile has read; the frames waiting
+    // for their place end where the link's last page read before it ends. False when the link has no
+    // such page.
+    bool GoOnAtLinksNextPage()
+    {
+        OggVorbis_File& file = *m_file;
+        const ogg_int64_t read = ov_raw_tell(&file);
+        if (read < 0 || long(m_link) >= file.links)
+            return false;
+        const ogg_int64_t end = file.offsets[m_link + 1];
+        const int serial = int(file.serialnos[m_link]);
+        const OggPageMark* last = nullptr;
+        const OggPageMark* next = nullptr;
+        for (const OggPageMark& page : m_pages)
+        {
+            if (page.offset >= end)
+                break;
+            if (page.serial != serial || page.offset < file.offsets[m_link])
+                continue;
+            if (page.offset < read)
+            {
+                last = &page;
+                continue;
+            }
+            next = &page;
+            break;
+        }
+        if (!next)
+            return false;
+        const Link& link = m_links[m_link];
+        if (!m_pending.empty() && last)
+            PlacePending(link, last->granule - FirstGranule(m_link) - std::int64_t(m_pending.size()) / m_channels);
+        if (ov_raw_seek(&file, next->offset) != 0)
+            return false;
+        m_decodedAny = false;  // the gap before the page is the seek's own
         return true;
     }
 
@@ -325,6 +379,20 @@ private:
                 m_linkDataEnded = true;
                 break;
             }
+            // libvorbisfile decodes a page of an earlier link that a damaged file puts among a later
+            // one's as that link's, and then passes over the later link's pages as another stream's.
+            // Taken as the next link, it would play the links over and over: decoding goes on at the
+            // current link's next page instead, as a seek there would, and an earlier link never
+            // plays again.
+            if (std::size_t(section) < m_link)
+            {
+                if (!GoOnAtLinksNextPage())
+                {
+                    m_linkDataEnded = true;
+                    break;
+                }
+                continue;
+            }
             if (std::size_t(section) != m_link)
             {
                 // The next link's first block: the current link has ended.
@@ -361,7 +429,9 @@ private:
     {
         const std::int64_t pendingFrames = std::int64_t(m_pending.size()) / m_channels;
         // Where decoding puts the block when libvorbisfile knows no place for it: after the last.
-        const std::int64_t next = pendingFrames > 0 ? m_pendingStart + pendingFrames : m_inputFirst + Buffered();
+        const std::int64_t next = pendingFrames > 0 ? m_pendingStart + pendingFrames
+                                  : m_placedTo >= 0   ? m_placedTo
+                                                      : m_inputFirst + Buffered();
         const ogg_int64_t tell = ov_pcm_tell(m_file.get());
         const std::int64_t start = tell >= read ? tell - read - link.fileStart : next;
         // A granule position below the last one, on a page that follows in order (its checksum
@@ -419,11 +489,17 @@ private:
     // left out. False when none of them was added.
     bool Place(const float* frames, std::int64_t count, std::int64_t start, const Link& link)
     {
+        // A jump is measured from where the frames decoded so far end, not from the place sought:
+        // a seek places what follows it where playing from the start does. The first block after a
+        // seek to a page jumps only when it lies past the place sought.
         const std::int64_t expected = m_inputFirst + Buffered();
+        const std::int64_t reached = m_placedTo >= 0 ? m_placedTo : std::min(start, expected);
+        // A longer jump (but for the link's lost start, of any length): decoding plays on.
+        if ((start - reached > kMaxHoleFrames && start - link.lost > kMaxHoleFrames) || start > link.frames)
+            start = reached;
+        m_placedTo = std::max(reached, start + count);
         const std::int64_t hole = start - expected;
-        if (hole > kMaxHoleFrames || start > link.frames)
-            start = expected;  // a longer jump: decoding plays on
-        else if (hole > 0)
+        if (hole > 0)
             m_input.resize(m_input.size() + std::size_t(hole) * m_channels, 0.0f);
         const std::int64_t skip = std::clamp<std::int64_t>(expected - start, 0, count);
         m_input.insert(m_input.end(), frames + skip * m_channels, frames + count * m_channels);
@@ -432,22 +508,24 @@ private:
 
     void NextLink()
     {
+        m_link = m_next.empty() ? m_link + 1 : m_nextLink;
+        // A damaged file's next link is decoded again from its first page: libvorbisfile carries its
+        // positions over from the link before, which a gap in that link leaves behind its frames, until
+        // a page of the next one ends.
+        if (m_seeking == Seeking::FromPages)
+            m_next.clear();
         const bool haveNext = !m_next.empty();
-        m_link = haveNext ? m_nextLink : m_link + 1;
         m_outInLink = 0;
         m_input.swap(m_next);
         m_next.clear();
         m_inputFirst = 0;
         m_inputDone = false;
         m_linkDataEnded = false;
+        m_decodedAny = false;  // a gap before the link's first page is the seek's own
         m_unplaced = StartLost(m_link);
         m_pending.clear();
         m_decodedTo = -1;
-        if (m_unplaced && haveNext)
-        {
-            m_pending.swap(m_input);
-            m_pendingStart = 0;
-        }
+        m_placedTo = 0;
         // A link that ended early leaves the file inside it: the next link is sought (a file
         // measured by decoding has no such link).
         if (!haveNext && m_seeking != Seeking::FromStart && m_link < m_links.size() &&
@@ -490,6 +568,9 @@ private:
     std::int64_t m_pendingStart = 0;
     // Where decoding put the end of the last block (in link frames), -1 before the first.
     std::int64_t m_decodedTo = -1;
+    // Where the frames placed so far end (in link frames), before the place sought too; -1 after a
+    // seek to a page, before its first block.
+    std::int64_t m_placedTo = 0;
     // The first block of the link that follows, decoded while the current one ended.
     std::vector<float> m_next;
     std::size_t m_nextLink = 0;
@@ -524,10 +605,21 @@ std::vector<std::int64_t> DecodedFrames(OggVorbis_File& file)
     return frames;
 }
 
+// `count` / `parts` rounded up, for a positive `parts`.
+std::int64_t CeilDiv(std::int64_t count, std::int64_t parts)
+{
+    return count / parts + (count % parts > 0 ? 1 : 0);
+}
+
 // The frames lost at the start of each link of a damaged file: where pages are missing between a
 // link's headers and its first page of sound, the link starts at granule position 0 as the headers'
 // pages state, not where libvorbisfile puts it (the first page it found, less that page's samples).
-std::vector<std::int64_t> LostAtStart(const OggVorbis_File& file, const std::vector<OggPageMark>& pages)
+// That holds only where the numbers of the pages missing bear the frames out: no more frames than
+// that many pages hold at most, as the link's own pages show, and the block of the first page found
+// that gives no frames (it only overlaps the next). A recording that starts in the middle
+// of a stream (its pages' numbers jump far less than their granule positions) holds what its pages
+// hold, from the first of them.
+std::vector<std::int64_t> LostAtStart(OggVorbis_File& file, const std::vector<OggPageMark>& pages)
 {
     std::vector<std::int64_t> lost(std::size_t(std::max(0, file.links)));
     std::size_t next = 0;
@@ -536,23 +628,31 @@ std::vector<std::int64_t> LostAtStart(const OggVorbis_File& file, const std::vec
         // vorbisfile's end of the last link is where its last page starts.
         const std::int64_t until =
             i + 1 < lost.size() ? std::int64_t(file.offsets[i + 1]) : std::numeric_limits<std::int64_t>::max();
-        long headers = -1;  // the number of the link's last page of headers
+        long headers = -1;             // the number of the link's last page of headers
+        const OggPageMark* first = nullptr;  // its first page of sound
+        const OggPageMark* before = nullptr;
+        std::int64_t pageFrames = 0;   // the most frames one of its pages holds
         for (; next < pages.size() && pages[next].offset < until; ++next)
         {
             const OggPageMark& page = pages[next];
             if (page.offset < file.offsets[i] || page.serial != int(file.serialnos[i]))
                 continue;
-            if (page.granule == 0)
-            {
+            if (page.granule == 0 && !first)
                 headers = page.number;
-                continue;
-            }
-            if (headers >= 0 && page.number > headers + 1)
-                lost[i] = std::clamp<std::int64_t>(file.pcmlengths[2 * i], 0, kMaxLinkFrames);
-            break;
+            else if (!first)
+                first = &page;
+            else if (page.number > before->number && page.granule > before->granule)
+                pageFrames = std::max(pageFrames, CeilDiv(page.granule - before->granule, page.number - before->number));
+            before = &page;
         }
-        while (next < pages.size() && pages[next].offset < until)
-            ++next;
+        if (!first || headers < 0 || first->number <= headers + 1)
+            continue;
+        // A link of one page of sound: that page holds its frames.
+        if (pageFrames == 0)
+            pageFrames = first->granule;
+        const std::int64_t frames = std::clamp<std::int64_t>(file.pcmlengths[2 * i], 0, kMaxLinkFrames);
+        if (CeilDiv(frames - vorbis_info_blocksize(&file.vi[i], 1), first->number - headers - 1) <= pageFrames)
+            lost[i] = frames;
     }
     return lost;
 }
@@ -582,7 +682,7 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
         links[i].frames = frames;
         links[i].longStep = vorbis_info_blocksize(info, 1) / 2;
         links[i].lost = lostFrames;
-        links[i].fileStart = fileStart - (i > 0 ? lostFrames : 0);
+        links[i].fileStart = i > 0 ? fileStart - lostFrames : (lost.empty() ? 0 : file.pcmlengths[0] - lostFrames);
         fileStart += linkFrames[i];
         channels = std::max(channels, std::min(info->channels, 2));
         rate = std::max(rate, int(info->rate));
@@ -601,13 +701,34 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
     return links;
 }
 
+// Why the first identification header in `head` cannot be played, when it states a rate no sound
+// has (libvorbis refuses a rate of 0 before its caller could read it); empty otherwise.
+std::string UnplayableFirstRate(const std::string& head)
+{
+    // The packet's type and name, then its version (4 bytes) and channels (1) before the rate (4).
+    const std::size_t at = head.find("\x01vorbis");
+    if (at == std::string::npos || at + 16 > head.size())
+        return {};
+    std::uint32_t rate = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        rate |= std::uint32_t(std::uint8_t(head[at + 12 + i])) << (8 * i);
+    if (rate >= std::uint32_t(kMinSampleRate) && rate <= std::uint32_t(kMaxSampleRate))
+        return {};
+    return UnplayableRate(std::to_string(rate));
+}
+
 } // namespace
 
-std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, std::string* problem)
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, const std::string& head,
+                                               std::string* problem)
 {
     std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
     if (!file)
+    {
+        if (problem)
+            *problem = UnplayableFirstRate(head);
         return nullptr;
+    }
     OggPageSurvey survey = SurveyOggPages(resolvedPath);
     // libvorbisfile's open leaves a chained file whose first link is a single page of sound at
     // its second link; a seek to the start goes back to the first.

@@ -7,7 +7,9 @@ namespace platform::audio {
 
 // Null when the file is not an Ogg Vorbis stream that can be read whole and
 // sought in (a damaged one included); `problem` then says what a stream's
-// header claims that no sound has, when that is why.
-std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, std::string* problem = nullptr);
+// header claims that no sound has, when that is why. `head` is the start of the
+// file (up to 64 KB).
+std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, const std::string& head,
+                                               std::string* problem = nullptr);
 
 } // namespace platform::audio

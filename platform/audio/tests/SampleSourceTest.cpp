@@ -281,17 +281,21 @@ std::string Be(std::uint64_t value, int bytes)
     return out;
 }
 
-// A mono 16-bit AIFF file of 100 silent frames whose header claims `rate` (an 80-bit extended
-// number in the file).
-std::string AiffClaiming(double rate)
+// An 80-bit extended number, as AIFF files write their rates.
+std::string Extended(double value)
 {
     int exponent = 0;
-    const double fraction = std::frexp(rate, &exponent);
-    const std::string extended =
-        Be(std::uint64_t(16383 + exponent - 1), 2) + Be(std::uint64_t(std::ldexp(fraction, 64)), 8);
+    const double fraction = std::frexp(value, &exponent);
+    return Be(std::uint64_t(16383 + exponent - 1), 2) + Be(std::uint64_t(std::ldexp(fraction, 64)), 8);
+}
+
+// A mono 16-bit AIFF file of 100 silent frames whose header claims the rate `extended`, with the
+// chunks `before` ahead of its COMM chunk.
+std::string AiffClaiming(const std::string& extended, const std::string& before = {})
+{
     const std::string comm = "COMM" + Be(18, 4) + Be(1, 2) + Be(100, 4) + Be(16, 2) + extended;
     const std::string sound = "SSND" + Be(8 + 200, 4) + std::string(8 + 200, '\0');
-    return "FORM" + Be(4 + comm.size() + sound.size(), 4) + "AIFF" + comm + sound;
+    return "FORM" + Be(4 + before.size() + comm.size() + sound.size(), 4) + "AIFF" + before + comm + sound;
 }
 
 // The pages of a sound Ogg file, as written.
@@ -341,8 +345,14 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
         {"rate.flac", {}, "damaged FLAC file: it claims a sample rate of 1048575 Hz"},
         {"rate.ogg", {}, "damaged Ogg Vorbis file: it claims a sample rate of 268435456 Hz"},
         // libsndfile reports the first capped at 800 MHz, the second as 0 Hz.
-        {"rate.aiff", AiffClaiming(2.1e9), "damaged AIFF file: it claims a sample rate of 2100000000 Hz"},
-        {"half.aiff", AiffClaiming(0.5), "damaged AIFF file: it claims a sample rate of 0.5 Hz"},
+        {"rate.aiff", AiffClaiming(Extended(2.1e9)), "damaged AIFF file: it claims a sample rate of 2100000000 Hz"},
+        {"half.aiff", AiffClaiming(Extended(0.5)), "damaged AIFF file: it claims a sample rate of 0.5 Hz"},
+        {"nan.aiff", AiffClaiming(Be(0x7FFF, 2) + Be(0xC000000000000000u, 8)),
+         "damaged AIFF file: it claims a sample rate of NaN Hz"},
+        // An application's chunk of 70 000 bytes ahead of the COMM chunk, past the first 64 KB.
+        {"late.aiff", AiffClaiming(Extended(2.1e9), "APPL" + Be(70000, 4) + std::string(70000, 'a')),
+         "damaged AIFF file: it claims a sample rate of 2100000000 Hz"},
+        {"zero.ogg", {}, "damaged Ogg Vorbis file: it claims a sample rate of 0 Hz"},
     };
     const std::string wav = ScratchPath("whole.wav");
     const std::string ogg = ScratchPath("whole.ogg");
@@ -350,15 +360,17 @@ TEST(SampleSource, RefusalSaysWhichFormatAndWhy)
     ASSERT_TRUE(WriteSine(ogg, {8000, 1, 8000, 440.0f, 0.5f, SoundFormat::Ogg}));
     ASSERT_TRUE(WriteTruncatedCopy(wav, ScratchPath("cut.wav"), 30));
     ASSERT_TRUE(WriteTruncatedCopy(ogg, ScratchPath("cut.ogg"), 200));
-    // The identification header's rate (after its type, name, version and channels) of 268 MHz.
+    // The identification header's rate (after its type, name, version and channels) of 268 MHz, and
+    // of 0 Hz.
+    for (const auto& [name, rate] : {std::pair<const char*, std::uint32_t>{"rate.ogg", 268435456}, {"zero.ogg", 0}})
     {
         std::vector<std::string> pages = OggPages(ReadFileBytes(ogg));
-        pages[0].replace(27 + 1 + 12, 4, Le(268435456, 4));
+        pages[0].replace(27 + 1 + 12, 4, Le(rate, 4));
         SetOggChecksum(pages[0]);
         std::string bytes;
         for (const std::string& page : pages)
             bytes += page;
-        std::ofstream(ScratchPath("rate.ogg"), std::ios::binary) << bytes;
+        std::ofstream(ScratchPath(name), std::ios::binary) << bytes;
     }
     ASSERT_TRUE(WriteGarbage(ScratchPath("noise.wav"), 3000));
     // A FLAC stream without its marker and metadata blocks: its frames' sync bits are MPEG audio's.
@@ -617,10 +629,15 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     } cases[] = {
         {"first page of sound lost", {{first, ""}}, firstLost},
         {"first page of sound damaged", {{first, corrupt(pages[first])}}, firstLost},
+        {"first two pages of sound lost", {{first, ""}, {first + 1, ""}},
+         {0, granule(first + 1), granule(first + 1) - 2048}},
         {"second-to-last page lost", {{last - 1, ""}}, lastButOneLost},
         {"second-to-last page damaged", {{last - 1, corrupt(pages[last - 1])}}, lastButOneLost},
         {"two pages swapped", {{middle, pages[middle + 1]}, {middle + 1, pages[middle]}},
          {granule(middle - 1), granule(middle + 1), 0}},
+        // Farther apart than the longest hole that plays as silence: decoding plays on.
+        {"two pages swapped six pages apart", {{middle - 3, pages[middle + 3]}, {middle + 3, pages[middle - 3]}},
+         {granule(middle - 4), granule(middle + 3), 0}},
         {"a granule set back", {{middle, setBack}}, {granule(middle - 1), granule(middle), 0}},
     };
     for (const Case& c : cases)
@@ -632,9 +649,9 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     }
 }
 
-// A chained file whose second link lost its first page of sound: silence there, and the link's
-// later frames at their times.
-TEST(SampleSource, ChainedVorbisWithALinksFirstPageLostKeepsItsTimes)
+// A chained file with a page of one link lost: silence there, and the link's later frames and the
+// next link's at their times, from the start and after seeks.
+TEST(SampleSource, ChainedVorbisWithAPageLostKeepsItsTimes)
 {
     SineParams sweep{44100, 2, 8 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
     sweep.endFrequency = 2000.0f;
@@ -647,17 +664,36 @@ TEST(SampleSource, ChainedVorbisWithALinksFirstPageLostKeepsItsTimes)
     ASSERT_TRUE(undamaged);
     const std::vector<float> wholeSamples = ReadStereo(*undamaged);
     const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
-    std::size_t lost = 1;  // the second link's first page of sound, after its first page and headers
-    while (lost < pages.size() && (pages[lost][5] & 0x02) == 0)
-        ++lost;
+    std::size_t next = 1;  // the second link's first page
+    while (next < pages.size() && (pages[next][5] & 0x02) == 0)
+        ++next;
+    std::size_t lost = next;  // the second link's first page of sound, after its headers
     while (lost < pages.size() && OggGranule(pages[lost]) == 0)
         ++lost;
     ASSERT_LT(lost + 2, pages.size());
+    ASSERT_GE(next, 5u);
     const std::int64_t linkStart = 8 * 44100;
-    const std::string path = ScratchPath("chained-lost.ogg");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, {{lost, ""}});
-    ExpectLeftInPlace(path, wholeSamples,
-                      {linkStart, linkStart + OggGranule(pages[lost]), linkStart + OggGranule(pages[lost]) - 2048});
+    // The first link's page before its last: the frames its last page holds end the link, and the
+    // second link starts whole, where its first blocks were silent.
+    const std::int64_t lastButOne = OggGranule(pages[next - 3]);
+    struct Case
+    {
+        const char* name;
+        std::size_t page;
+        Damage damage;
+    } cases[] = {
+        {"the second link's first page of sound", lost,
+         {linkStart, linkStart + OggGranule(pages[lost]), linkStart + OggGranule(pages[lost]) - 2048}},
+        {"the first link's page before its last", next - 2,
+         {lastButOne, linkStart, OggGranule(pages[next - 2]) - 2048}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("chained-lost.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, {{c.page, ""}});
+        ExpectLeftInPlace(path, wholeSamples, c.damage);
+    }
 }
 
 TEST(SampleSource, FileCutShortReadsWhatIsThere)
@@ -946,3 +982,116 @@ TEST(SampleSource, VorbisWithOnePageOfSoundLeftPlaysItInPlace)
     }
 }
 
+
+// A page with its 32-bit field at `at` (14: the serial number, 18: the page number) set to `value`.
+std::string WithWord(std::string page, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        page[at + i] = char(value >> (8 * i));
+    SetOggChecksum(page);
+    return page;
+}
+
+// Two streams' headers, a page of the second with the pages before it lost, the lone first page of
+// a third stream, and later pages of the first two (libvorbisfile hands back the first stream's
+// blocks while the second plays): the second stream's page plays at its own time, the earlier
+// stream never plays after it, and no read goes past the length.
+TEST(SampleSource, DamagedVorbisNeverPlaysAnEarlierLinkAgain)
+{
+    SineParams first{44100, 2, 20 * 44100, 300.0f, 0.5f, SoundFormat::Ogg};
+    first.endFrequency = 3000.0f;
+    SineParams second = first;
+    second.frequency = 2000.0f;
+    second.endFrequency = 400.0f;
+    ASSERT_TRUE(WriteSine(ScratchPath("earlier-link-1.ogg"), first));
+    ASSERT_TRUE(WriteSine(ScratchPath("earlier-link-2.ogg"), second));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(ScratchPath("earlier-link-2.ogg"));
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> secondSamples = ReadStereo(*undamaged);
+    std::vector<std::string> a = OggPages(ReadFileBytes(ScratchPath("earlier-link-1.ogg")));
+    std::vector<std::string> b = OggPages(ReadFileBytes(ScratchPath("earlier-link-2.ogg")));
+    ASSERT_GE(a.size(), 6u);
+    ASSERT_GE(b.size(), 6u);
+    for (std::string& page : a)
+        page = WithWord(page, 14, 1);
+    for (std::string& page : b)
+        page = WithWord(page, 14, 2);
+    const std::string path = ScratchPath("earlier-link.ogg");
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << a[0] + a[1] + b[0] + b[1] + b[3] + WithWord(a[0], 14, 3) + a[2] + a[3] + b[4] + b[5];
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    const std::int64_t length = source->GetLength();
+    std::vector<float> samples, block(2 * 1000);
+    while (const int read = source->Read(block.data(), 1000))
+    {
+        samples.insert(samples.end(), block.begin(), block.begin() + 2 * read);
+        ASSERT_LE(std::int64_t(samples.size()) / 2, length);
+    }
+    ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+    const std::int64_t from = OggGranule(b[2]), to = OggGranule(b[3]);
+    for (std::int64_t i = 0; i < length; ++i)
+    {
+        if (i < from - 2048)
+        {
+            ASSERT_EQ(samples[std::size_t(2 * i)], 0.0f) << i;
+        }
+        else if (i >= from + 2048 && (i < to - 2048 || i >= to + 2048))
+        {
+            ASSERT_NEAR(samples[std::size_t(2 * i)], secondSamples[std::size_t(2 * i)], 1e-6) << i;
+        }
+    }
+    for (std::int64_t at = 0; at + 64 <= length; at += length / 23)
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        ASSERT_EQ(source->Read(block.data(), 64), 64);
+        for (std::size_t i = 0; i < 128; ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+        EXPECT_EQ(ReadAll(*source), length - at - 64);
+    }
+}
+
+// A recording that starts in the middle of a stream: the headers, then pages whose granule positions
+// start high while their numbers follow the headers' with a jump of one page, which cannot hold the
+// frames before them. It holds what its pages hold: the stream's last frames, from its start.
+TEST(SampleSource, VorbisRecordedFromTheMiddleOfAStreamHoldsWhatItsPagesHold)
+{
+    const std::string whole = ScratchPath("sweep-for-recording.ogg");
+    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    ASSERT_EQ(OggGranule(pages[1]), 0);
+    ASSERT_GT(OggGranule(pages[2]), 0);
+    const std::size_t from = 8;  // the first page recorded
+    ASSERT_LT(from + 3, pages.size());
+    std::string bytes = pages[0] + pages[1];
+    for (std::size_t i = from; i < pages.size(); ++i)
+        bytes += WithWord(pages[i], 18, std::uint32_t(i - from + 3));
+    const std::string path = ScratchPath("recording.ogg");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    ASSERT_TRUE(source);
+    const std::int64_t length = source->GetLength();
+    const std::int64_t held = std::int64_t(wholeSamples.size()) / 2 - OggGranule(pages[from - 1]);
+    EXPECT_LE(length, held);
+    EXPECT_GT(length, held - 4096);
+    const std::vector<float> samples = ReadStereo(*source);
+    ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+    const std::size_t skipped = wholeSamples.size() - samples.size();
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        ASSERT_NEAR(samples[i], wholeSamples[skipped + i], 1e-6) << i;
+    std::vector<float> block(2 * 64);
+    for (std::int64_t at = 0; at + 64 <= length; at += length / 29)
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source->SetPosition(at));
+        ASSERT_EQ(source->Read(block.data(), 64), 64);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+    }
+}
