@@ -33,13 +33,23 @@ const char* const kOverLimit = "the script was stopped: it ran for longer than 0
 // The program's own work inside a call: it takes the time it is given, running no script code.
 int Work(lua_State* L)
 {
+    const CProgramWork work;
     std::this_thread::sleep_for(std::chrono::milliseconds(luaL_checkinteger(L, 1)));
     return 0;
 }
 
-// The program calling a script's function from inside a script's call, as load_level calls the
-// scene's function.
+// The program calling a script's function from inside its own work in a script's call, as
+// load_level calls the scene's function.
 int CallBack(lua_State* L)
+{
+    const std::string name = luaL_checkstring(L, 1);
+    const CProgramWork work;
+    CallLuaGlobal(name);
+    return 0;
+}
+
+// The program calling a script's function as its only work, as a button's action is called.
+int Press(lua_State* L)
 {
     const std::string name = luaL_checkstring(L, 1);
     CallLuaGlobal(name);
@@ -61,6 +71,7 @@ protected:
         lua_State* L = GetScriptHost()->GetState();
         lua_register(L, "Work", &Work);
         lua_register(L, "CallBack", &CallBack);
+        lua_register(L, "Press", &Press);
         lua_register(L, "Signal", &RaiseTermination);
     }
 
