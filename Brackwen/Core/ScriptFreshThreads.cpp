@@ -18,13 +18,19 @@ bool IsScriptFunction(lua_State* L, int index)
 }
 
 // Runs the function at upvalue 1 with the argument at stack index 1 in `thread`; the status of the
-// run, whose results (or error) are on the coroutine's stack.
+// run, whose results (or error) are on the coroutine's stack. A hook the run changed (the host's,
+// set to end the call at every instruction once it is stopped) holds for `L` from then on.
 int RunFunctionIn(lua_State* L, lua_State* thread)
 {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_pushvalue(L, 1);
     lua_xmove(L, thread, 2);
-    return lua_resume(thread, L, 1);
+    const int status = lua_resume(thread, L, 1);
+    // Only a changed one: setting the hook starts its count again, which a loop of short handlers
+    // would otherwise do for ever.
+    if (lua_gethookcount(thread) != lua_gethookcount(L) || lua_gethookmask(thread) != lua_gethookmask(L))
+        lua_sethook(L, lua_gethook(thread), lua_gethookmask(thread), lua_gethookcount(thread));
+    return status;
 }
 
 // The stand-in of a script's finalizer. A finalizer that yields has finished.

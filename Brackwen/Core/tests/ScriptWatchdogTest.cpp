@@ -114,14 +114,30 @@ protected:
 // with the call the program was making, and the next call runs as usual.
 TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedAtItsLine)
 {
-    struct Case { const char* name; const char* script; const char* line; } cases[] = {
-        {"a plain loop", "function F()\n  local i = 1\n  while i <= 3 do end\nend", ":3: "},
+    const std::string overLimit = std::string(kOverLimit) + " [callback F]";
+    struct Case { const char* name; const char* script; const char* line; std::string ending; } cases[] = {
+        {"a plain loop", "function F()\n  local i = 1\n  while i <= 3 do end\nend", ":3: ", overLimit},
         // The script's own pcall catches the error each time: the loop around it is ended all the same.
-        {"a loop that catches errors", "function F()\n  while true do\n    pcall(function() while true do end end)\n  end\nend", ":"},
+        {"a loop that catches errors", "function F()\n  while true do\n    pcall(function() while true do end end)\n  end\nend", ":", overLimit},
         // A coroutine is a thread of its own, which needs the hook too.
-        {"a coroutine", "function F()\n  coroutine.wrap(function()\n    while true do end\n  end)()\nend", ":3: "},
-        {"nested coroutines", "function F()\n  coroutine.wrap(function()\n    coroutine.wrap(function() while true do end end)()\n  end)()\nend", ":3: "},
-        {"a loop of the program's work", "function F()\n  while true do Work(0) end\nend", ":2: "},
+        {"a coroutine", "function F()\n  coroutine.wrap(function()\n    while true do end\n  end)()\nend", ":3: ", overLimit},
+        {"nested coroutines", "function F()\n  coroutine.wrap(function()\n    coroutine.wrap(function() while true do end end)()\n  end)()\nend", ":3: ", overLimit},
+        {"a loop of the program's work", "function F()\n  while true do Work(0) end\nend", ":2: ", overLimit},
+        // Each call takes a millisecond or more of the library's time, between few instructions.
+        {"a loop of the Lua library's calls", "function F()\n  while true do local s = string.rep('x', 2e6) end\nend", ":2: ", overLimit},
+        // The button's action is a call of its own, whose time is the loop's time too.
+        {"a loop around calls back into Lua", "function B() local x = 0 for i = 1, 200 do x = x + i end end\n"
+                                              "function F()\n  while true do Press('B') end\nend", ":3: ", overLimit},
+        // Lua runs a message handler for an error that a hook raised with hooks off, and calls it
+        // again for the error raised in it.
+        {"a message handler that loops after the stop", "function F()\n  xpcall(function() while true do end end,\n"
+                                                         "    function(e) while true do end end)\nend", ":", overLimit},
+        {"a message handler that loops after an error", "function F()\n  xpcall(function() error('x') end,\n"
+                                                         "    function(e) while true do end end)\nend", ":", overLimit},
+        // Lua runs finalizers with hooks off; its message names the finalizer's line inside its own.
+        {"a finalizer that loops", "function F()\n  setmetatable({}, {__gc = function()\n    while true do end end})\n"
+                                   "  collectgarbage()\nend", "error in __gc metamethod ([string \"function F()...\"]:3: ",
+         std::string(kOverLimit) + ") [callback F]"},
     };
     for (const Case& c : cases)
     {
@@ -130,7 +146,7 @@ TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedAtItsLine)
         EXPECT_LT(took, 3s) << c.name;
         ASSERT_FALSE(console.lines.empty()) << c.name;
         EXPECT_THAT(console.lines[0], testing::HasSubstr(c.line)) << c.name;
-        EXPECT_THAT(console.lines[0], testing::EndsWith(std::string(kOverLimit) + " [callback F]")) << c.name;
+        EXPECT_THAT(console.lines[0], testing::EndsWith(c.ending)) << c.name;
         GetScriptHost()->DoString("after = 'ran'");
         EXPECT_EQ(Global("after"), "ran") << c.name;
         GetScriptHost()->DoString("after = nil");
