@@ -4,6 +4,7 @@
 #include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
 
+#include "platform/system/CloseWaiting.h"
 #include "platform/system/TerminationSignals.h"
 
 #include <lua.hpp>
@@ -79,6 +80,9 @@ SSeen& LastSeen()
 Clock::rep g_lastSeenCall = 0;
 Clock::time_point g_lastSeenAt;
 constexpr std::chrono::milliseconds kLastSeenPace{100};
+// How often a running call looks through the window's events for the player's close.
+constexpr std::chrono::milliseconds kCloseLookPace{100};
+Clock::time_point g_closeLookedAt;
 
 std::chrono::milliseconds Limit()
 {
@@ -274,6 +278,14 @@ void CScriptCallClock::Tick(lua_State* L)
     if (!call)
         return;
     const Clock::time_point now = Clock::now();
+    // The frame loop reads no events while a script runs: a close the player asked for meanwhile
+    // ends it as a signal does.
+    if (!call->m_startedWhileEnding && !g_closeAsked.load() && now - g_closeLookedAt > kCloseLookPace)
+    {
+        g_closeLookedAt = now;
+        if (platform::CloseWaiting())
+            g_closeAsked = true;
+    }
     const bool ending = call->Ending();
     if (!ending && call->Ran(now) <= Limit())
     {
