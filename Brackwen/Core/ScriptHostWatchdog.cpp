@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,7 +79,8 @@ SSeen& LastSeen()
 }
 // The start of the call LastSeen is of: written under WatcherLock by the main thread.
 Clock::rep g_lastSeenCall = 0;
-Clock::time_point g_lastSeenAt;
+// The call and the time the hook last told where it runs: main thread only.
+std::pair<Clock::rep, Clock::time_point> g_lastSeenAt;
 constexpr std::chrono::milliseconds kLastSeenPace{100};
 // How often a running call looks through the window's events for the player's close.
 constexpr std::chrono::milliseconds kCloseLookPace{100};
@@ -232,14 +234,25 @@ void CScriptCallClock::Publish()
         g_due = 0;
         return;
     }
+    const Clock::rep start = call->m_start.time_since_epoch().count();
+    {
+        // Until the hook sees where it runs, the call is known by the program's call alone.
+        const std::lock_guard<std::mutex> lock(WatcherLock());
+        if (g_lastSeenCall != start)
+        {
+            LastSeen() = SSeen{std::string(), call->m_call};
+            g_lastSeenCall = start;
+        }
+    }
     g_ignoresEnding = call->m_startedWhileEnding;
-    g_callStart = call->m_start.time_since_epoch().count();
+    g_callStart = start;
     const Clock::time_point now = Clock::now();
     g_due = (now + Limit() - call->Ran(now)).time_since_epoch().count();
 }
 
 CScriptCallClock::CScriptCallClock()
     : m_start(Clock::now()),
+      m_call(ScriptCallContextText()),
       m_startedWhileEnding(g_running ? g_running->m_startedWhileEnding || g_closingStopRaised : StopAsked()),
       m_workDepth(g_workDepth),
       m_workBefore(WorkSoFar(g_workDepth, m_start)),
@@ -294,10 +307,10 @@ void CScriptCallClock::Tick(lua_State* L)
         // Where the call was, should it get stuck in a library function that no hook reaches: at its
         // first tick, then now and then.
         const Clock::rep start = call->m_start.time_since_epoch().count();
-        if (start != g_lastSeenCall || now - g_lastSeenAt > kLastSeenPace)
+        if (start != g_lastSeenAt.first || now - g_lastSeenAt.second > kLastSeenPace)
         {
             SSeen seen{ScriptPosition(L, 0), ScriptCallContextText()};
-            g_lastSeenAt = now;
+            g_lastSeenAt = {start, now};
             const std::lock_guard<std::mutex> lock(WatcherLock());
             LastSeen() = std::move(seen);
             g_lastSeenCall = start;

@@ -64,6 +64,7 @@ private:
     bool Ending() const;
 
     Clock::time_point m_start;
+    std::string m_call;            // the program's call, as error reports name it
     bool m_startedWhileEnding;
     std::size_t m_workDepth;         // the scopes of the program's work the call began inside
     Clock::duration m_workBefore;  // the work inside those done before the call began
