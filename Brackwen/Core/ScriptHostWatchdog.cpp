@@ -1,8 +1,10 @@
 // Ending a call into Lua that runs too long, or that runs while the program is asked to end.
 #include "Brackwen/Core/ScriptHostWatchdog.h"
 
+#include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptErrorContext.h"
 #include "Brackwen/Core/ScriptHost.h"
+#include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/system/CloseWaiting.h"
 #include "platform/system/TerminationSignals.h"
@@ -125,7 +127,8 @@ void StopAtNextInstruction(lua_State* L)
     lua_sethook(L, &OnCount, LUA_MASKCOUNT, 1);
 }
 
-// Says that the running call has not returned for `ran` and cannot be stopped until it does.
+// Says on standard error and in the log that the running call has not returned for `ran` and
+// cannot be stopped until it does. Not on the console, which is the main thread's.
 void ReportStuck(Clock::duration ran)
 {
     SSeen seen;
@@ -134,11 +137,14 @@ void ReportStuck(Clock::duration ran)
         if (g_lastSeenCall == g_callStart.load())
             seen = LastSeen();
     }
-    ReportAuthorMistake(SaidAt(seen.position, "the script has not returned to the game for " + SecondsText(ran) +
-                                                  " and cannot be stopped before it does: it is inside one call of a "
-                                                  "function of the Lua library (a string.find or string.rep that "
-                                                  "runs that long)") +
-                        seen.call);
+    const std::string text =
+        SaidAt(seen.position, "the script has not returned to the game for " + SecondsText(ran) +
+                                  " and cannot be stopped before it does: it is inside one call of a function of the "
+                                  "Lua library (a string.find or string.rep that runs that long)") +
+        seen.call;
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    std::fflush(stderr);
+    GetGameLog()->Error(EscapeHtml(text));
 }
 
 // The watcher: sets the hook to run at once when the running call is due to end, and reports a
