@@ -19,7 +19,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 TSAN_DIR="${BUILD_DIR}-tsan"
-TSAN_TESTS=(cache_test preload_test platform_video_test video_entity_test movie_entity_test platform_window_tests platform_system_test platform_image_tests)
+TSAN_TESTS=(cache_test preload_test core_script_watchdog_test platform_video_test video_entity_test movie_entity_test platform_window_tests platform_system_test platform_image_tests)
 echo "Configuring the ThreadSanitizer build in $TSAN_DIR (the first time takes up to a minute)..."
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TSAN=ON >/dev/null
 cmake --build "$TSAN_DIR" -j "$JOBS" --target "${TSAN_TESTS[@]}"

@@ -9,6 +9,7 @@
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptFreshThreads.h"
 #include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "Brackwen/Core/ScriptMemory.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -579,6 +580,7 @@ CScriptHost::CScriptHost()
     WatchScriptCalls(m_state);
     ReplaceChunkLoaders(m_state);
     GiveScriptsTheirDebugAndMetatables(m_state);
+    RunFinalizersAndHandlersWhereHooksWork(m_state);
     luabind::open(m_state);
     CheckOperatorsOfScriptClasses(m_state);
     luabind::set_pcall_callback(&OnLuaCallError);
@@ -593,6 +595,7 @@ CScriptHost::~CScriptHost()
 {
     // The finalizers that run now are watched as a call of their own.
     const CScriptCallClock clock;
+    StopWatchingScriptCalls();
     CloseBoundedLuaState(m_state);
 }
 
@@ -701,6 +704,8 @@ void CScriptHost::CompileFile(const std::string& path)
 void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript)
 {
     const std::string raw = ErrorText(L, -1);
+    if (stoppedTheScript && RepeatsTheClosingStop(raw))
+        return;
     const std::string message = WithCallContext(raw);
     ConsolePrint(message);
     ShowConsole();

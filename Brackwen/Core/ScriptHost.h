@@ -12,7 +12,8 @@ struct lua_State;
 // mistakes from crashing the game or losing a player's files: chunks load as text only (a binary
 // chunk is code the virtual machine does not check), a script file is read as a regular file of
 // bounded size, and a script gets a short list in place of what would let it reach past the
-// binding library's checks: load, loadstring, loadfile, dofile and getmetatable written here, a
+// binding library's checks: load, loadstring, loadfile, dofile and getmetatable written here
+// (setmetatable, xpcall and debug.traceback too, for the watch: ScriptFreshThreads.h), a
 // debug table with traceback and a getinfo that never hands out a function, require of Lua modules without package.loadlib. They are no
 // sandbox for hostile code, which has io and os.
 //

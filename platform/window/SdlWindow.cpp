@@ -7,7 +7,9 @@
 #include "platform/window/GlxContext.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
+#include "platform/system/CloseWaiting.h"
 #include "platform/window/PointScale.h"
+#include "platform/window/X11CloseWaiting.h"
 #include "platform/window/X11Placement.h"
 
 #include <algorithm>
@@ -261,9 +263,23 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     return window;
 }
 
+namespace {
+
+// The window whose events are looked through for a close while the main thread is busy.
+SDL_Window* g_closeLookedFor = nullptr;
+
+bool CloseWaitingOnTheWindow()
+{
+    return g_closeLookedFor != nullptr && x11::CloseWaiting(g_closeLookedFor);
+}
+
+} // namespace
+
 SdlWindow::SdlWindow(SDL_Window* window, bool depthStencil, OpenGlWay way, std::unique_ptr<GlContext> context)
     : window_(window), watch_(window), depthStencil_(depthStencil), way_(way), context_(std::move(context))
 {
+    g_closeLookedFor = window_;
+    SetCloseWaitingCheck(&CloseWaitingOnTheWindow);
 }
 
 std::unique_ptr<GlContext> SdlWindow::CreateGlContext(std::string& error)
@@ -281,6 +297,11 @@ void SdlWindow::Show()
 
 SdlWindow::~SdlWindow()
 {
+    if (g_closeLookedFor == window_)
+    {
+        g_closeLookedFor = nullptr;
+        SetCloseWaitingCheck(nullptr);
+    }
     // Before its window: SDL lets its OpenGL library go with the last OpenGL window.
     context_.reset();
     watch_.DestroyWindow(window_);

@@ -33,13 +33,23 @@ const char* const kOverLimit = "the script was stopped: it ran for longer than 0
 // The program's own work inside a call: it takes the time it is given, running no script code.
 int Work(lua_State* L)
 {
+    const CProgramWork work;
     std::this_thread::sleep_for(std::chrono::milliseconds(luaL_checkinteger(L, 1)));
     return 0;
 }
 
-// The program calling a script's function from inside a script's call, as load_level calls the
-// scene's function.
+// The program calling a script's function from inside its own work in a script's call, as
+// load_level calls the scene's function.
 int CallBack(lua_State* L)
+{
+    const std::string name = luaL_checkstring(L, 1);
+    const CProgramWork work;
+    CallLuaGlobal(name);
+    return 0;
+}
+
+// The program calling a script's function as its only work, as a button's action is called.
+int Press(lua_State* L)
 {
     const std::string name = luaL_checkstring(L, 1);
     CallLuaGlobal(name);
@@ -52,6 +62,31 @@ int RaiseTermination(lua_State*)
     return 0;
 }
 
+int CloseWindow(lua_State*)
+{
+    StopScriptCallsForClosing();
+    return 0;
+}
+
+// The program calling two of a script's functions one after the other, as load_level calls the
+// scene's function and then the level's OnDefaultLoaded.
+int CallBoth(lua_State* L)
+{
+    const std::string first = luaL_checkstring(L, 1);
+    const std::string second = luaL_checkstring(L, 2);
+    CallLuaGlobal(first);
+    CallLuaGlobal(second);
+    return 0;
+}
+
+// A call of a library function that runs long without running script code: it takes the time it
+// is given.
+int Hold(lua_State* L)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(luaL_checkinteger(L, 1)));
+    return 0;
+}
+
 class ScriptWatchdogTest : public ::testing::Test
 {
 protected:
@@ -61,7 +96,11 @@ protected:
         lua_State* L = GetScriptHost()->GetState();
         lua_register(L, "Work", &Work);
         lua_register(L, "CallBack", &CallBack);
+        lua_register(L, "Press", &Press);
         lua_register(L, "Signal", &RaiseTermination);
+        lua_register(L, "Close", &CloseWindow);
+        lua_register(L, "CallBoth", &CallBoth);
+        lua_register(L, "Hold", &Hold);
     }
 
     void SetUp() override
@@ -103,14 +142,30 @@ protected:
 // with the call the program was making, and the next call runs as usual.
 TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedAtItsLine)
 {
-    struct Case { const char* name; const char* script; const char* line; } cases[] = {
-        {"a plain loop", "function F()\n  local i = 1\n  while i <= 3 do end\nend", ":3: "},
+    const std::string overLimit = std::string(kOverLimit) + " [callback F]";
+    struct Case { const char* name; const char* script; const char* line; std::string ending; } cases[] = {
+        {"a plain loop", "function F()\n  local i = 1\n  while i <= 3 do end\nend", ":3: ", overLimit},
         // The script's own pcall catches the error each time: the loop around it is ended all the same.
-        {"a loop that catches errors", "function F()\n  while true do\n    pcall(function() while true do end end)\n  end\nend", ":"},
+        {"a loop that catches errors", "function F()\n  while true do\n    pcall(function() while true do end end)\n  end\nend", ":", overLimit},
         // A coroutine is a thread of its own, which needs the hook too.
-        {"a coroutine", "function F()\n  coroutine.wrap(function()\n    while true do end\n  end)()\nend", ":3: "},
-        {"nested coroutines", "function F()\n  coroutine.wrap(function()\n    coroutine.wrap(function() while true do end end)()\n  end)()\nend", ":3: "},
-        {"a loop of the program's work", "function F()\n  while true do Work(0) end\nend", ":2: "},
+        {"a coroutine", "function F()\n  coroutine.wrap(function()\n    while true do end\n  end)()\nend", ":3: ", overLimit},
+        {"nested coroutines", "function F()\n  coroutine.wrap(function()\n    coroutine.wrap(function() while true do end end)()\n  end)()\nend", ":3: ", overLimit},
+        {"a loop of the program's work", "function F()\n  while true do Work(0) end\nend", ":2: ", overLimit},
+        // Each call takes a millisecond or more of the library's time, between few instructions.
+        {"a loop of the Lua library's calls", "function F()\n  while true do local s = string.rep('x', 2e6) end\nend", ":2: ", overLimit},
+        // The button's action is a call of its own, whose time is the loop's time too.
+        {"a loop around calls back into Lua", "function B() local x = 0 for i = 1, 200 do x = x + i end end\n"
+                                              "function F()\n  while true do Press('B') end\nend", ":3: ", overLimit},
+        // Lua runs a message handler for an error that a hook raised with hooks off, and calls it
+        // again for the error raised in it.
+        {"a message handler that loops after the stop", "function F()\n  xpcall(function() while true do end end,\n"
+                                                         "    function(e) while true do end end)\nend", ":", overLimit},
+        {"a message handler that loops after an error", "function F()\n  xpcall(function() error('x') end,\n"
+                                                         "    function(e) while true do end end)\nend", ":", overLimit},
+        // Lua runs finalizers with hooks off; its message names the finalizer's line inside its own.
+        {"a finalizer that loops", "function F()\n  setmetatable({}, {__gc = function()\n    while true do end end})\n"
+                                   "  collectgarbage()\nend", "error in __gc metamethod ([string \"function F()...\"]:3: ",
+         std::string(kOverLimit) + ") [callback F]"},
     };
     for (const Case& c : cases)
     {
@@ -119,7 +174,7 @@ TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedAtItsLine)
         EXPECT_LT(took, 3s) << c.name;
         ASSERT_FALSE(console.lines.empty()) << c.name;
         EXPECT_THAT(console.lines[0], testing::HasSubstr(c.line)) << c.name;
-        EXPECT_THAT(console.lines[0], testing::EndsWith(std::string(kOverLimit) + " [callback F]")) << c.name;
+        EXPECT_THAT(console.lines[0], testing::EndsWith(c.ending)) << c.name;
         GetScriptHost()->DoString("after = 'ran'");
         EXPECT_EQ(Global("after"), "ran") << c.name;
         GetScriptHost()->DoString("after = nil");
@@ -183,24 +238,103 @@ TEST_F(ScriptWatchdogTest, AnEndlessFunctionCalledFromAScriptsCallIsEndedAndTheC
     EXPECT_EQ(Global("loaded"), "after the scene");
 }
 
-// The process's signal handlers are its own: each case runs in a child of its own.
-TEST_F(ScriptWatchdogTest, ASignalEndsTheRunningCallAndLeavesLaterCallsAlone)
+// The process's signal handlers, and the request to end, are its own: each case runs in a child
+// of its own. The call that runs when the game is asked to end is ended at once and said once,
+// however many calls of the same script the program was making; a callback the program makes
+// afterwards, and the exit save's calls, run.
+TEST_F(ScriptWatchdogTest, AStopForClosingEndsTheRunningCallOnceAndLeavesLaterCallsAlone)
 {
     SetScriptCallLimit(kScriptCallLimit);
+    const char* const script = "function A()\n  %s()\n  while true do end\nend\n"
+                               "function B() later = 'ran' end\n"
+                               "function F()\n  CallBoth('A', 'B')\n  while true do end\nend";
+    const auto closingAt = [&](const char* way) {
+        platform::EndOnTerminationSignals();
+        char text[512];
+        std::snprintf(text, sizeof text, script, way);
+        const Clock::time_point start = Clock::now();
+        Run(text);
+        const bool quick = Clock::now() - start < 1s;
+        // The exit save's calls, made after the stop, run.
+        GetScriptHost()->DoString("local t = os.clock() while os.clock() - t < 0.3 do end saved = 'yes'");
+        int said = 0;
+        for (const std::string& line : console.lines)
+            said += line.find("the game is closing") != std::string::npos;
+        std::fprintf(stderr, "quick=%d later=%s saved=%s said=%d first=%s\n", quick, Global("later").c_str(),
+                     Global("saved").c_str(), said, console.lines.empty() ? "" : console.lines[0].c_str());
+        std::exit(0);
+    };
+    const char* const outcome =
+        "quick=1 later=ran saved=yes said=1 first=.*:3: the script was stopped: the game is closing \\[callback A\\]";
+    EXPECT_EXIT(closingAt("Signal"), testing::KilledBySignal(SIGTERM), outcome);
+    // The player closing the window.
+    EXPECT_EXIT(closingAt("Close"), testing::ExitedWithCode(0), outcome);
+}
+
+// One call of a library function that runs long is out of the hook's reach: it is said, with the
+// call and the line it was last seen at, and the call ends at its first instruction once it returns.
+TEST_F(ScriptWatchdogTest, ACallStuckInALibraryFunctionIsSaidAndEndedWhenItReturns)
+{
+    // A thread of the watch is needed in the child.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            platform::EndOnTerminationSignals();
             const Clock::time_point start = Clock::now();
-            Run("function F()\n  Signal()\n  while true do end\nend");
-            const bool quick = Clock::now() - start < 1s;
-            // The exit save's calls, made after the signal, run.
-            GetScriptHost()->DoString("local t = os.clock() while os.clock() - t < 0.3 do end later = 'ran'");
-            std::fprintf(stderr, "quick=%d later=%s said=%s\n", quick, Global("later").c_str(),
-                         console.lines.empty() ? "" : console.lines[0].c_str());
+            Run("function F()\n  for i = 1, 5000 do end Hold(1600)\n  returned = 'yes'\nend");
+            const Clock::duration took = Clock::now() - start;
+            std::fprintf(stderr, "returned=%s took=%d\n", Global("returned").c_str(),
+                         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
             std::exit(0);
         },
-        testing::KilledBySignal(SIGTERM),
-        "quick=1 later=ran said=.*:3: the script was stopped: the game is closing \\[callback F\\]");
+        testing::ExitedWithCode(0),
+        "Error: \\[string \"function F\\(\\)...\"\\]:2: the script has not returned to the game for 1\\.[0-9]+ seconds "
+        "and cannot be stopped before it does: .*string\\.find.* \\[callback F\\]\n"
+        "(.*\n)*Lua error: .*:3: the script was stopped: it ran for longer than 0\\.2 seconds.*\n"
+        "(.*\n)*returned=nil took=1[6-9][0-9][0-9]\n");
+}
+
+// The scripts' setmetatable and xpcall, written for the finalizers and handlers above, do what
+// the library's do.
+TEST_F(ScriptWatchdogTest, SetmetatableAndXpcallKeepTheLibrarysBehaviour)
+{
+    console.lines.clear();
+    GetScriptHost()->DoString(
+        "local function fails()\n"
+        "  error('boom')\n"
+        "end\n"
+        "local ok, e = xpcall(fails, function(m) return 'handled ' .. m end)\n"
+        "assert(not ok and e:find('handled .*:2: boom'), e)\n"
+        "assert(select('#', xpcall(function() return 1, 2 end, print)) == 3)\n"
+        // A handler's traceback names the frames of the call that failed, whatever thread runs it.
+        "local _, trace = xpcall(fails, function(m) return debug.traceback(m, 2) end)\n"
+        "assert(trace:find(\"in function 'error'\\n[^\\n]*:2: in \"), trace)\n"
+        "local _, whole = xpcall(fails, function(m) return debug.traceback(m) end)\n"
+        "assert(whole:find(\":9: in function <\") and whole:find(\"in function 'error'\"), whole)\n"
+        "_, trace = xpcall(fails, debug.traceback)\n"
+        "assert(trace:find(\"in function 'error'\\n[^\\n]*:2: in \"), trace)\n"
+        // A handler that fails gives its error.
+        "assert(select(2, xpcall(fails, function() error('again', 0) end)) == 'again')\n"
+        // The function may yield.
+        "local co = coroutine.wrap(function() return xpcall(function() coroutine.yield(1) return 2 end, print) end)\n"
+        "assert(co() == 1)\n"
+        "local done, value = co()\n"
+        "assert(done and value == 2)\n"
+        // A finalizer runs with its object, once, and setmetatable answers as the library's.
+        "local seen = {}\n"
+        "local meta = {__gc = function(o) seen[#seen + 1] = o.name end}\n"
+        "setmetatable({name = 'a'}, meta) setmetatable({name = 'b'}, meta)\n"
+        "collectgarbage() collectgarbage()\n"
+        "table.sort(seen)\n"
+        "assert(table.concat(seen) == 'ab', table.concat(seen))\n"
+        "local t = {}\n"
+        "assert(setmetatable(t, nil) == t)\n"
+        "local message = select(2, pcall(setmetatable, setmetatable({}, {__metatable = 1}), {}))\n"
+        "assert(message == 'cannot change a protected metatable', message)\n"
+        "message = select(2, pcall(setmetatable, {}, 1))\n"
+        "assert(message:find(\"bad argument #2 to '[%w_.]*setmetatable' %(nil or table expected%)\"), message)\n"
+        "checked = 'yes'");
+    EXPECT_EQ(Global("checked"), "yes");
+    EXPECT_TRUE(console.lines.empty()) << console.lines[0];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // through SDL's OpenGL; a window that another client destroys is told as a close.
 #include "platform/window/SdlWindow.h"
 #include "platform/startup/FastStart.h"
+#include "platform/system/CloseWaiting.h"
 #include "platform/window/tests/GlxFaults.h"
 #include "platform/window/tests/PrivateDisplay.h"
 #include "platform/window/tests/WindowDrawing.h"
@@ -15,6 +16,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -365,6 +367,86 @@ TEST_F(X11Window, AWindowDestroyedByAnotherClientAsTheProgramEndsIsDestroyedToo)
     DestroyFromAnotherClient(XWindowOf(sdl->Handle()));
     context.reset();
     window.reset();
+}
+
+// What a window manager sends when the player closes the window: WM_DELETE_WINDOW.
+void SendDeleteWindow(::Window window)
+{
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.format = 32;
+    event.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    XSendEvent(other, window, False, NoEventMask, &event);
+    XCloseDisplay(other);
+}
+
+// F4 pressed with Alt held.
+void SendAltF4(::Window window)
+{
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(other);
+    event.xkey.keycode = XKeysymToKeycode(other, XK_F4);
+    event.xkey.state = Mod1Mask;
+    event.xkey.same_screen = True;
+    XSendEvent(other, window, False, KeyPressMask, &event);
+    XCloseDisplay(other);
+}
+
+// While a script runs, the frame loop reads no events; a close sent meanwhile is seen among them,
+// and stays there for the loop to read.
+TEST_F(X11Window, ACloseAmongTheEventsNotYetReadIsSeenAndLeftForTheLoop)
+{
+    const struct
+    {
+        const char* why;
+        void (*send)(::Window);
+        bool readAsClose;  // Alt+F4 is the game's close command, read as a key
+    } cases[] = {
+        {"the window manager's close", &SendDeleteWindow, true},
+        {"Alt+F4", &SendAltF4, false},
+        {"destroyed by another client", &DestroyFromAnotherClient, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::string error;
+        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+        ASSERT_NE(window, nullptr) << error;
+        window->Show();
+        auto* sdl = static_cast<SdlWindow*>(window.get());
+        std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
+        ASSERT_NE(context, nullptr) << error;
+        EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u);
+        WindowEvent event;
+        while (window->PollEvent(event))
+        {
+        }
+        EXPECT_FALSE(CloseWaiting());
+
+        c.send(XWindowOf(sdl->Handle()));
+        bool seen = false;
+        for (int look = 0; look < 200 && !seen; ++look)
+        {
+            seen = CloseWaiting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(seen);
+        if (c.readAsClose)
+        {
+            EXPECT_TRUE(ReportsClose(*window, *context));
+        }
+        context.reset();
+        window.reset();
+        EXPECT_FALSE(CloseWaiting()) << "without a window";
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Brackwen/Core/NestingLimit.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
+#include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -393,6 +394,9 @@ void ReleaseChainedLevels()
 
 CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile, const std::string& where)
 {
+    // Reading the scene's pictures and building it is the program's work, not the calling
+    // script's; the scene's own functions are calls of their own.
+    const CProgramWork work;
     const CNestingLimit::CScope scope(LevelLoads());
     if (scope.Refused())
         throw std::runtime_error("load_level: levels were loaded from one another's OnDefaultLoaded more than " +

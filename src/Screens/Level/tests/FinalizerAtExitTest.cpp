@@ -1,6 +1,7 @@
 // Finalizers that scripts leave for the end run as the game exits, while the engine they reach is
 // still whole: whatever binding they call ends in its result or a Lua error, never in freed
 // memory. Each case exits a child process; the sanitizer build sees any use of a freed object.
+#include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "src/Screens/Level/tests/LevelScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <ostream>
 #include <regex>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +99,21 @@ TEST_P(FinalizerAtExit, RunsWhileTheEngineIsWholeAndEndsInItsResultOrALuaError)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), c.outcome);
+}
+
+// Lua runs finalizers with hooks off: one that never ends is stopped as any call is, and the
+// program ends (or the alarm ends it with its signal).
+TEST_F(FinalizerAtExit, ThatNeverEndsIsStoppedAndTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetScriptCallLimit(std::chrono::milliseconds(300));
+            Run("kept = setmetatable({}, {__gc = function() while true do end end})");
+            alarm(10);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FinalizerAtExit, ::testing::ValuesIn(Cases),

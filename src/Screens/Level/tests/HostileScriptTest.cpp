@@ -1,6 +1,7 @@
 // Scripts written to break the game: each trap ends in the sound behaviour or a reported script
 // error, the process goes on, and so do the frames after it. Meant for the sanitizer build, where
 // a use of a dead Lua thread or an unprotected error shows as a failure instead of luck.
+#include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
 #include "Brackwen/GUI/Button/ButtonEntity.h"
 #include "src/Screens/Level/tests/LevelScreenTestSupport.h"
@@ -96,6 +97,14 @@ public:
         Frame();
         button->OnMouseOver(false);
         Frame();
+    }
+
+    // Press, with a call into Lua stopped after 0.3 seconds.
+    void PressWithinAShortLimit(const std::string& global)
+    {
+        const std::chrono::milliseconds limit = SetScriptCallLimit(std::chrono::milliseconds(300));
+        Press(global);
+        SetScriptCallLimit(limit);
     }
 
     using LevelScreenTest::Frames;
@@ -230,6 +239,33 @@ const SHostileCase Cases[] = {
      [](HostileScript& t) { t.Frames(1); },
      "attempt to call field 'loadlib' (a nil value)",
      "package.loadlib == nil and require('debug') == debug"},
+    // Lua runs finalizers with hooks off.
+    {"AFinalizerThatLoopsIsStopped",
+     false,
+     "b = CreateButton('', '', '', 'collect', nil)\n"
+     "function Collect() setmetatable({}, {__gc = function() while true do end end}) collectgarbage() end\n"
+     "b:SetAction('Collect')",
+     [](HostileScript& t) { t.PressWithinAShortLimit("b"); },
+     "error in __gc metamethod ([string \"b = CreateButton('', '', '', 'collect', nil)...\"]:2: the script was stopped",
+     "true"},
+    // Lua runs the handler for an error raised by a hook with hooks off, and again for its own.
+    {"AMessageHandlerThatLoopsIsStopped",
+     false,
+     "b = CreateButton('', '', '', 'handle', nil)\n"
+     "function Handle() xpcall(function() while true do end end, function() while true do end end) end\n"
+     "b:SetAction('Handle')",
+     [](HostileScript& t) { t.PressWithinAShortLimit("b"); },
+     "the script was stopped: it ran for longer than 0.3 seconds",
+     "true"},
+    // Each search takes milliseconds of the library's time between a few instructions of script.
+    {"SearchesWithAPatternThatCannotMatchAreStopped",
+     false,
+     "b = CreateButton('', '', '', 'search', nil)\n"
+     "function Search() local s = string.rep('a', 3000) while true do s:find('.-.-b') end end\n"
+     "b:SetAction('Search')",
+     [](HostileScript& t) { t.PressWithinAShortLimit("b"); },
+     "the script was stopped: it ran for longer than 0.3 seconds",
+     "true"},
     {"ATimerActionThatClearsItsTimerStopsTheActionDueAfterIt",
      true,
      "cleared = play_field:GetTimer()\n"
