@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
@@ -507,20 +508,37 @@ TEST_F(GameFolder, AnEndlessLoopInACallbackIsEndedAndTheGameGoesOn)
     EXPECT_TRUE(fs::exists(game / "went-on.txt")) << said;
 }
 
+// A finalizer that never ends would keep the closed game running for ever: after its save, the
+// scripts' closing has a deadline, which says what it cut, and the game ends with its status.
+TEST_F(GameFolder, AFinalizerThatNeverEndsDoesNotKeepTheGameRunning)
+{
+    Write("data/Scripts/GameInit.lua",
+          "Kept = setmetatable({}, {__gc = function() while true do end end})\n"
+          "function StartApplication()\n"
+          "  GM:AddPlayer('Ada') GM:SetCurrPlayer('Ada')\n"
+          "  GTimerDoString('GetGameApp():PerformExit()', 0.1)\n"
+          "end\n");
+    SRun run = Start(program, {}, game, "finalizer");
+    EXPECT_EQ(0, Finish(run, 30s));
+    const std::string said = ReadText(run.err);
+    EXPECT_THAT(said, testing::HasSubstr("The game ends without waiting for the scripts to close")) << said;
+    EXPECT_THAT(ReadText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"Ada\""));
+}
+
 // What a game that a signal ends writes: the players' progress, as when the window is closed.
 class SignalledGame : public GameFolder
 {
 protected:
     // Starts the game with the script as GameInit.lua, and waits until StartApplication has run
     // (it writes "ready"); false when it never did.
-    bool StartUntilReady(const std::string& script, SRun& run)
+    bool StartUntilReady(const std::string& script, SRun& run, const std::vector<std::string>& environment = {})
     {
         Write("data/Scripts/GameInit.lua",
               "function StartApplication()\n"
               "  GM:AddPlayer('Ada') GM:SetCurrPlayer('Ada')\n"
               "  io.open('ready', 'w'):close()\n" + script + "end\n");
         fs::remove(game / "ready");
-        run = Start(program, {}, game, "signalled");
+        run = Start(program, {}, game, "signalled", environment);
         return WaitUntil([&] { return fs::exists(game / "ready"); }, 30s);
     }
 
@@ -571,6 +589,28 @@ TEST_F(SignalledGame, AnExitSaveThatFailsIsSaidWithoutABox)
     EXPECT_EQ(SIGTERM, EndingSignal(run, 5s));
     EXPECT_THAT(ReadText(run.err), testing::HasSubstr("The players' progress could not be saved."));
     EXPECT_THAT(ReadText(SaveFolder() / "Log.html"), testing::HasSubstr("The players' progress could not be saved."));
+}
+
+// On a slow disk (each file's fsync takes 1.5 s, the save's three files longer than the backstop in
+// all) the exit save is waited for whole: the players' list and the player's file are written, no
+// temporary file is left, and nothing is said of a cut.
+TEST_F(SignalledGame, ASlowExitSaveIsWaitedForWhole)
+{
+    SRun run;
+    ASSERT_TRUE(StartUntilReady("", run, {"LD_PRELOAD=" SLOW_FSYNC, "SLOW_FSYNC_MS=1500"})) << ReadText(run.err);
+    // The start's own writes are through first.
+    std::this_thread::sleep_for(4s);
+    ASSERT_THAT(Players(), testing::Not(testing::HasSubstr("Name=\"Ada\"")));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(SIGTERM, EndingSignal(run, 60s)) << ReadText(run.err);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    std::printf("the slow exit save ended the game %lld ms after the signal\n", static_cast<long long>(took.count()));
+    EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
+    EXPECT_TRUE(fs::exists(SaveFolder() / "data" / "Ada_state.xml"));
+    for (const auto& entry : fs::recursive_directory_iterator(SaveFolder()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+    EXPECT_THAT(ReadText(run.err), testing::Not(testing::HasSubstr("cut"))) << ReadText(run.err);
 }
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
