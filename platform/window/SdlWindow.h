@@ -60,6 +60,8 @@ public:
     // window's own thread); null with the reason in error.
     std::unique_ptr<GlContext> CreateGlContext(std::string& error);
     OpenGlWay Way() const { return way_; }
+    // Whether another client has destroyed the window: nothing may be presented to it then.
+    bool Gone() { return watch_.Gone(); }
 
     bool PollEvent(WindowEvent& event) override;
     void Show() override;

@@ -64,6 +64,35 @@ bool FromWindowsEnd(Display* display, const XErrorEvent& error)
     return false;
 }
 
+// The window whose DestroyNotify is looked for in the queue, and whether it was seen.
+struct SEndProbe
+{
+    ::Window window;
+    bool seen;
+};
+
+// Only looks: every event stays in the queue.
+Bool SeesEnd(Display*, XEvent* event, XPointer probe)
+{
+    auto* end = reinterpret_cast<SEndProbe*>(probe);
+    if (event->type == DestroyNotify && event->xdestroywindow.window == end->window)
+        end->seen = true;
+    return False;
+}
+
+// The watched window's entry; the lock is held.
+std::vector<SWatched>::iterator EntryOf(::Window window)
+{
+    return std::find_if(watched.begin(), watched.end(), [window](const SWatched& w) { return w.window == window; });
+}
+
+// Once gone, the window stays gone for its watch.
+void NoteGone(::Window window)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    EntryOf(window)->gone = true;
+}
+
 int Handle(Display* display, XErrorEvent* error)
 {
     if (FromWindowsEnd(display, *error))
@@ -138,8 +167,7 @@ WindowWatch::~WindowWatch()
     XErrorHandler previous = nullptr;
     {
         const std::lock_guard<std::mutex> held(lock);
-        watched.erase(std::find_if(watched.begin(), watched.end(),
-                                   [this](const SWatched& w) { return w.window == window_; }));
+        watched.erase(EntryOf(window_));
         if (!watched.empty())
             return;
         previous = outside;
@@ -149,12 +177,34 @@ WindowWatch::~WindowWatch()
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
-bool WindowWatch::TellsEnd(const SDL_Event& event) const
+bool WindowWatch::TellsEnd(const SDL_Event& event)
 {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    return window_ != 0 && x.type == DestroyNotify && x.xdestroywindow.window == window_;
+    if (window_ == 0 || x.type != DestroyNotify || x.xdestroywindow.window != window_)
+        return false;
+    NoteGone(window_);
+    return true;
+}
+
+bool WindowWatch::Gone()
+{
+    auto* display = static_cast<Display*>(display_);
+    if (display == nullptr)
+        return false;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (EntryOf(window_)->gone)
+            return true;
+    }
+    // Reads what the server has sent meanwhile: a frame held long by a script has read nothing.
+    SEndProbe probe{window_, false};
+    XEvent unused;
+    XCheckIfEvent(display, &unused, &SeesEnd, reinterpret_cast<XPointer>(&probe));
+    if (probe.seen)
+        NoteGone(window_);
+    return probe.seen;
 }
 
 } // namespace platform::x11

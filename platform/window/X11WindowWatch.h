@@ -28,7 +28,14 @@ public:
     WindowWatch& operator=(const WindowWatch&) = delete;
 
     // Whether the event is the system event that says that the window was destroyed.
-    bool TellsEnd(const SDL_Event& event) const;
+    bool TellsEnd(const SDL_Event& event);
+
+    // Whether the window is gone: an error has named it, or the server's DestroyNotify for it has
+    // come (read from the connection now, and left in SDL's way for TellsEnd). A frame presented
+    // to a window that is gone fails in the driver, which then goes on with what its failed
+    // requests left (the software renderer corrupts the heap): nothing is presented once it is.
+    // The window's thread.
+    bool Gone();
 
     // SDL_DestroyWindow for the watched window, which ends also where the window is gone already.
     void DestroyWindow(SDL_Window* window);

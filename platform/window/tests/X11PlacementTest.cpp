@@ -305,6 +305,43 @@ TEST_F(X11Window, AWindowThatAnotherClientDestroysReportsAClose)
     }
 }
 
+// A frame held long (a script's) reads no events: the window is known to be gone before they are,
+// from its DestroyNotify waiting on the connection or from the first error that names it, so that
+// nothing more is drawn into it; the close is still reported after that.
+TEST_F(X11Window, AWindowDestroyedByAnotherClientIsGoneBeforeItsEventsAreRead)
+{
+    for (const bool plain : {false, true})
+    {
+        SCOPED_TRACE(plain ? "SDL's OpenGL" : "GLX");
+        if (plain)
+            setenv(startup::kPlainStartVariable, "1", 1);
+        std::string error;
+        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+        ASSERT_NE(window, nullptr) << error;
+        window->Show();
+        auto* sdl = static_cast<SdlWindow*>(window.get());
+        std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
+        ASSERT_NE(context, nullptr) << error;
+        EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u);
+        EXPECT_FALSE(sdl->Gone());
+
+        DestroyFromAnotherClient(XWindowOf(sdl->Handle()));
+        bool gone = false;
+        for (int wait = 0; wait < 500 && !gone; ++wait)
+        {
+            gone = sdl->Gone();
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(ReportsClose(*window, *context));
+        EXPECT_TRUE(sdl->Gone());
+        context.reset();
+        window.reset();
+        unsetenv(startup::kPlainStartVariable);
+    }
+}
+
 int otherErrors = 0;
 int CountError(Display*, XErrorEvent*)
 {

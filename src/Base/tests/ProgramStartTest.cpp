@@ -22,6 +22,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+// After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -611,6 +613,65 @@ TEST_F(SignalledGame, ASlowExitSaveIsWaitedForWhole)
     for (const auto& entry : fs::recursive_directory_iterator(SaveFolder()))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
     EXPECT_THAT(ReadText(run.err), testing::Not(testing::HasSubstr("cut"))) << ReadText(run.err);
+}
+
+// Destroys every window that is shown on the display, from a client of its own (as xdotool
+// windowclose does); how many it destroyed.
+int DestroyShownWindows(const std::string& display)
+{
+    Display* other = XOpenDisplay(display.c_str());
+    if (other == nullptr)
+        return 0;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int destroyed = 0;
+    if (XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(other, children[i], &attributes) && attributes.map_state == IsViewable)
+            {
+                XDestroyWindow(other, children[i]);
+                ++destroyed;
+            }
+        }
+    if (children != nullptr)
+        XFree(children);
+    XCloseDisplay(other);
+    return destroyed;
+}
+
+// Another client destroys the window while a script of the demo holds a frame: the frames that
+// follow are never drawn into the window that is gone (the software driver would draw with what
+// its failed requests left, corrupting the heap), and the close saves and ends with status 0,
+// every time, through GLX and through SDL's OpenGL.
+TEST_F(GameFolder, AWindowDestroyedDuringALongFrameEndsTheGameWithItsSave)
+{
+    const PrivateDisplay x;
+    if (x.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    std::ofstream(game / "data/Scripts/GameInit.lua", std::ios::app)
+        << "local startApplication = StartApplication\n"
+           "function StartApplication()\n"
+           "  startApplication()\n"
+           "  GTimerDoString('io.open(\"holding\", \"w\"):close() "
+           "local t = os.clock() while os.clock() < t + 2.5 do end', 1)\n"
+           "end\n";
+    for (const bool plain : {false, true})
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(std::string(plain ? "SDL's OpenGL" : "GLX") + ", round " + std::to_string(round));
+            fs::remove_all(SaveFolder());
+            fs::remove(game / "holding");
+            std::vector<std::string> environment{"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"};
+            if (plain)
+                environment.push_back("QUENDRAL_PLAIN_START=1");
+            SRun run = Start(program, {}, game, "held-frame", environment);
+            ASSERT_TRUE(WaitUntil([&] { return fs::exists(game / "holding"); }, 60s)) << ReadText(run.err);
+            EXPECT_EQ(1, DestroyShownWindows(x.Name()));
+            EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
+            EXPECT_TRUE(fs::exists(SaveFolder() / "data" / "users.xml"));
+        }
 }
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
