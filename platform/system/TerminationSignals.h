@@ -24,6 +24,9 @@ constexpr unsigned kSaveFileBoundSeconds = 10;
 // signal's number). Main thread, once, before other threads.
 void EndOnTerminationSignals();
 
+// How long the program's last steps may take once the game is gone.
+constexpr unsigned kLastStepsSeconds = 3;
+
 // The program's last steps (closing the scripts, the exit handlers) under a deadline: should the
 // program still run `seconds` after this call, it says so on standard error, naming `what` (text
 // that lives to the end), and ends there, by the signal that asked it to end or with `status`.

@@ -1,10 +1,13 @@
 // Dropping the X errors that name a window destroyed under the program, and telling its end.
 #include "platform/window/X11WindowWatch.h"
+#include "platform/window/Window.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -103,6 +106,29 @@ int Handle(Display* display, XErrorEvent* error)
         next = outside;
     }
     return next != nullptr ? next(display, error) : 0;
+}
+
+// What the program does when the display is lost; the main thread sets it, and the thread that
+// meets the loss calls it.
+std::function<void()> onDisplayLost;
+std::atomic<bool> displayLost{false};
+// The handler that was there before (SDL's, which puts the display's mode back), called after.
+XIOErrorHandler outsideLost = nullptr;
+
+// Xlib ends the program with status 1 once this returns.
+int HandleLostConnection(Display* display)
+{
+    displayLost = true;
+    std::function<void()> call;
+    XIOErrorHandler next = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        call = onDisplayLost;
+        next = outsideLost;
+    }
+    if (call)
+        call();
+    return next != nullptr ? next(display) : 0;
 }
 
 } // namespace
@@ -208,3 +234,36 @@ bool WindowWatch::Gone()
 }
 
 } // namespace platform::x11
+
+namespace platform {
+
+void OnDisplayLost(std::function<void()> call)
+{
+    const bool set = static_cast<bool>(call);
+    XIOErrorHandler before = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(x11::lock);
+        x11::onDisplayLost = std::move(call);
+        before = x11::outsideLost;
+    }
+    if (!set)
+    {
+        XSetIOErrorHandler(before);
+        const std::lock_guard<std::mutex> held(x11::lock);
+        x11::outsideLost = nullptr;
+        return;
+    }
+    const XIOErrorHandler previous = XSetIOErrorHandler(&x11::HandleLostConnection);
+    if (previous != &x11::HandleLostConnection)
+    {
+        const std::lock_guard<std::mutex> held(x11::lock);
+        x11::outsideLost = previous;
+    }
+}
+
+bool DisplayLost()
+{
+    return x11::displayLost;
+}
+
+} // namespace platform

@@ -59,9 +59,6 @@ private:
     bool m_rendered = false;
 };
 
-// How long the program's last steps may take once the game is gone.
-constexpr unsigned kLastStepsSeconds = 3;
-
 // Init has said why when it fails.
 int Play(GameApp& application)
 {
@@ -77,9 +74,9 @@ int Play(GameApp& application)
 // exit handlers run. Each step after the game runs under a deadline that says what it cut.
 int EndProgram(int status)
 {
-    platform::EndWithin(kLastStepsSeconds, "the scripts to close", status);
+    platform::EndWithin(platform::kLastStepsSeconds, "the scripts to close", status);
     CloseLua();
-    platform::EndWithin(kLastStepsSeconds, "the program's exit handlers", status);
+    platform::EndWithin(platform::kLastStepsSeconds, "the program's exit handlers", status);
     GetGameLog()->FlushPending();
     platform::EndByTheSignal();
     return status;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <csignal>
 #include <pwd.h>
 #include <spawn.h>
@@ -672,6 +673,56 @@ TEST_F(GameFolder, AWindowDestroyedDuringALongFrameEndsTheGameWithItsSave)
             EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
             EXPECT_TRUE(fs::exists(SaveFolder() / "data" / "users.xml"));
         }
+}
+
+// Kills the connection of the client that shows a window on the display, as xdotool windowkill
+// does; whether there was one.
+bool KillTheShowingClient(const std::string& display)
+{
+    Display* other = XOpenDisplay(display.c_str());
+    if (other == nullptr)
+        return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool killed = false;
+    if (XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !killed; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(other, children[i], &attributes) && attributes.map_state == IsViewable)
+            {
+                XKillClient(other, children[i]);
+                killed = true;
+            }
+        }
+    if (children != nullptr)
+        XFree(children);
+    XCloseDisplay(other);
+    return killed;
+}
+
+// The display lost (the game's connection killed, the X server ended): the save needs no display,
+// so the game writes it, says why it ends, and ends with status 1.
+TEST_F(SignalledGame, ALostDisplayEndsTheGameAfterItsSave)
+{
+    for (const bool serverEnds : {false, true})
+    {
+        SCOPED_TRACE(serverEnds ? "the X server ended" : "the connection killed");
+        auto x = std::make_unique<PrivateDisplay>();
+        if (x->Name().empty())
+            GTEST_SKIP() << "Xvfb could not be started";
+        fs::remove_all(SaveFolder());
+        SRun run;
+        ASSERT_TRUE(StartUntilReady("", run, {"DISPLAY=" + x->Name(), "SDL_VIDEODRIVER=x11"})) << ReadText(run.err);
+        std::this_thread::sleep_for(300ms);
+        if (serverEnds)
+            x.reset();
+        else
+            EXPECT_TRUE(KillTheShowingClient(x->Name()));
+        EXPECT_EQ(1, Finish(run, 30s)) << ReadText(run.err);
+        EXPECT_THAT(ReadText(run.err), testing::HasSubstr("The connection to the display was lost"));
+        EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
+    }
 }
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
