@@ -1,4 +1,5 @@
-// Dropping the X errors that name a window destroyed under the program, and telling its end.
+// The program's one handler of X errors, under one lock: the errors that name a window destroyed
+// under the program are dropped and its end is told; a trapped connection's errors are counted.
 #include "platform/window/X11WindowWatch.h"
 #include "platform/window/Window.h"
 
@@ -26,8 +27,13 @@ struct SWatched
     // An error has named the window: it no longer exists.
     bool gone;
 };
-// The windows of the watches that live; the handler is ours while there is one.
+// The windows of the watches that live.
 std::vector<SWatched> watched;
+// The connection of the trap that lives, and the errors counted on it.
+Display* trapped = nullptr;
+int trappedErrors = 0;
+// The handler is ours while a watch or a trap lives; the one that was there before gets the rest.
+int users = 0;
 XErrorHandler outside = nullptr;
 
 // GLX's errors for a drawable that does not exist, counted from its first error code as its
@@ -98,6 +104,14 @@ void NoteGone(::Window window)
 
 int Handle(Display* display, XErrorEvent* error)
 {
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (display == trapped)
+        {
+            ++trappedErrors;
+            return 0;
+        }
+    }
     if (FromWindowsEnd(display, *error))
         return 0;
     XErrorHandler next = nullptr;
@@ -131,7 +145,63 @@ int HandleLostConnection(Display* display)
     return next != nullptr ? next(display) : 0;
 }
 
+// A watch or a trap begins: the first makes the handler ours.
+void Use()
+{
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (users++ > 0)
+            return;
+    }
+    XErrorHandler previous = XSetErrorHandler(&Handle);
+    const std::lock_guard<std::mutex> held(lock);
+    outside = previous;
+}
+
+// A watch or a trap ends: the last puts back the handler that was there before.
+void Release()
+{
+    XErrorHandler previous = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (--users > 0)
+            return;
+        previous = outside;
+        outside = nullptr;
+    }
+    XSetErrorHandler(previous);
+}
+
 } // namespace
+
+ErrorTrap::ErrorTrap(void* display) : display_(display)
+{
+    // The errors of earlier requests still go where they went.
+    XSync(static_cast<Display*>(display_), False);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        trapped = static_cast<Display*>(display_);
+        trappedErrors = 0;
+    }
+    Use();
+}
+
+ErrorTrap::~ErrorTrap()
+{
+    XSync(static_cast<Display*>(display_), False);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        trapped = nullptr;
+    }
+    Release();
+}
+
+bool ErrorTrap::Failed()
+{
+    XSync(static_cast<Display*>(display_), False);
+    const std::lock_guard<std::mutex> held(lock);
+    return trappedErrors > 0;
+}
 
 WindowWatch::WindowWatch(SDL_Window* window)
 {
@@ -152,15 +222,9 @@ WindowWatch::WindowWatch(SDL_Window* window)
         first = watched.empty();
         watched.push_back({display, window_, glxErrors, false});
     }
+    Use();
     if (first)
-    {
-        XErrorHandler previous = XSetErrorHandler(&Handle);
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            outside = previous;
-        }
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    }
 }
 
 void WindowWatch::DestroyWindow(SDL_Window* window)
@@ -190,17 +254,15 @@ WindowWatch::~WindowWatch()
 {
     if (display_ == nullptr)
         return;
-    XErrorHandler previous = nullptr;
+    bool last = false;
     {
         const std::lock_guard<std::mutex> held(lock);
         watched.erase(EntryOf(window_));
-        if (!watched.empty())
-            return;
-        previous = outside;
-        outside = nullptr;
+        last = watched.empty();
     }
-    XSetErrorHandler(previous);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    Release();
+    if (last)
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
 bool WindowWatch::TellsEnd(const SDL_Event& event)

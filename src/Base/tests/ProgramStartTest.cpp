@@ -645,7 +645,7 @@ int DestroyShownWindows(const std::string& display)
 // Another client destroys the window while a script of the demo holds a frame: the frames that
 // follow are never drawn into the window that is gone (the software driver would draw with what
 // its failed requests left, corrupting the heap), and the close saves and ends with status 0,
-// every time, through GLX and through SDL's OpenGL.
+// every time, with the start-up and with the plain start.
 TEST_F(GameFolder, AWindowDestroyedDuringALongFrameEndsTheGameWithItsSave)
 {
     const PrivateDisplay x;
@@ -661,7 +661,7 @@ TEST_F(GameFolder, AWindowDestroyedDuringALongFrameEndsTheGameWithItsSave)
     for (const bool plain : {false, true})
         for (int round = 0; round < 3; ++round)
         {
-            SCOPED_TRACE(std::string(plain ? "SDL's OpenGL" : "GLX") + ", round " + std::to_string(round));
+            SCOPED_TRACE(std::string(plain ? "the plain start" : "the start") + ", round " + std::to_string(round));
             fs::remove_all(SaveFolder());
             fs::remove(game / "holding");
             std::vector<std::string> environment{"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"};
