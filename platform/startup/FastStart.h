@@ -37,16 +37,18 @@
 // slower. Three runs on a machine shared with other builds (runs of 40, 80 and 120 pairs; whole
 // start-up 85-120 ms):
 //   driver preload (1)           +18.5 ms (31/40), +17.5 ms (58/80)
-//   heap reserve (2)             +7.0 ms (25/40), +2.5 ms (45/80), +4.0 ms (71/120), +7.3 ms (76/120)
+//   heap reserve (2)             +7.0 ms (25/40), +2.5 ms (45/80), +4.0 ms (71/120);
+//                                later +7.3 ms (76/120) loaded, +11.1 ms (98/120) quieter
 //   all of them (the plain start) +19.5 ms (33/40)
-// The last heap reserve figure is of a later run, beside the start-up of the time with its own
-// GLX context as well (120 rounds, the variants in a random order each round, whole start-up
-// about 128 ms, the machine loaded by other builds throughout). Taken out for figures that did
-// not pay clearly: the window's own GLX context on a display connection of its own, on a window
-// SDL made without OpenGL on the visual GLX chose (SDL's start of OpenGL makes a context and
-// drops it again only to read the driver's extensions): +4.0 ms (22/40), +0.5 ms (40/80),
-// +2.0 ms (63/120), and in that later run +3.2 ms (71/120), against the code it took (a second
-// connection, its own X error trap, a fall-back to SDL's OpenGL where the driver refused it).
+// The later figures are of two runs of 120 rounds, the variants in a random order each round,
+// beside the start-up with the piece below: one while other builds loaded the machine (load 8 to
+// 13 on 8 processors, whole start-up about 128 ms), one quieter (load 3 to 4, about 110 ms).
+// Taken out for figures that did not pay clearly: the window's own GLX context on a display
+// connection of its own, on a window SDL made without OpenGL on the visual GLX chose (SDL's start
+// of OpenGL makes a context and drops it again only to read the driver's extensions): +4.0 ms
+// (22/40), +0.5 ms (40/80), +2.0 ms (63/120), later +3.2 ms (71/120) loaded and +0.6 ms
+// (61/120) quieter, against the code it took (a second connection, an X error trap of its own,
+// a fall-back to SDL's OpenGL where the driver refused it).
 // The shader compiler's warm-up (1) gave +3.5, -1.0 and +1.0 ms there, where the compiler's
 // threads competed with the other builds; on the same machine quiet, the start without it took
 // 4.1 ms longer (medians of 30 starts in turn: 83.8 against 79.7 ms) and 5.9 ms (15 starts).
