@@ -288,6 +288,8 @@ private:
     void _CloseRequested();
     // A signal asked the program to end.
     void _TerminationRequested();
+    // The connection to the display was lost: the program ends once this returns.
+    void _DisplayLost();
 
     // ORB_Gfx.cpp
     bool _GfxInit();

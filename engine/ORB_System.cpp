@@ -14,6 +14,7 @@
 #include "platform/window/KeyCodes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -70,6 +71,7 @@ bool ORB_Impl::System_Initiate()
         return false;
     }
     m_hwnd = m_window.get();
+    platform::OnDisplayLost([this] { _DisplayLost(); });
     // The window's own size, once it shows one; the mode's until then.
     m_backWidth = mode.present.width;
     m_backHeight = mode.present.height;
@@ -100,6 +102,7 @@ void ORB_Impl::System_Shutdown()
     m_typed.clear();
     _SoundDone();
     _GfxDone();
+    platform::OnDisplayLost({});
     m_window.reset();
     m_hwnd = nullptr;
     m_cursorHidden = false;
@@ -309,6 +312,16 @@ void ORB_Impl::_TerminationRequested()
         m_exitFunc();
     m_active = false;
     m_quit = true;
+}
+
+void ORB_Impl::_DisplayLost()
+{
+    // No box can say it, and no frame is drawn any more; the save needs no display.
+    std::fputs("The connection to the display was lost: the game saves and ends.\n", stderr);
+    if (!m_quit)
+        _TerminationRequested();
+    // The exit handlers that run then (the scripts' finalizers among them) do not hold the end.
+    platform::EndWithin(platform::kLastStepsSeconds, "the program's exit handlers", 1);
 }
 
 bool ORB_Impl::System_Launch(const char* url)

@@ -12,9 +12,25 @@ export JOBS="${JOBS:-$(nproc)}"
 # needs longer sets its own TIMEOUT), and run once more: the timeout stays in the output with the
 # test's name, and a second one fails the run.
 TEST_RUNS=(--timeout 300 --repeat after-timeout:2)
+# Runs the tests of a build folder (more ctest options after it). A test that timed out and then
+# passed when run once more is named after ctest's summary as a hang, where ctest counts it passed.
+run_tests() {
+  local folder="$1" log status=0
+  shift
+  log="$(mktemp)"
+  ctest --test-dir "$folder" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS" "$@" 2>&1 | tee "$log" || status=$?
+  local hung
+  hung="$(sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*Timeout.*$/\1/p' "$log" | sort -u)"
+  rm -f "$log"
+  if [ -n "$hung" ]; then
+    echo "Hung (ended after the timeout, then run once more) in $folder:"
+    printf '  %s\n' $hung
+  fi
+  return "$status"
+}
 scripts/build.sh
 BUILD_DIR="${BUILD_DIR:-build}"
-ctest --test-dir "$BUILD_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS"
+run_tests "$BUILD_DIR"
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
@@ -23,7 +39,7 @@ TSAN_TESTS=(cache_test preload_test core_script_watchdog_test platform_video_tes
 echo "Configuring the ThreadSanitizer build in $TSAN_DIR (the first time takes up to a minute)..."
 cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_TSAN=ON >/dev/null
 cmake --build "$TSAN_DIR" -j "$JOBS" --target "${TSAN_TESTS[@]}"
-ctest --test-dir "$TSAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS" -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
+run_tests "$TSAN_DIR" -R "^($(IFS='|'; echo "${TSAN_TESTS[*]}"))\$"
 
 # One clang build serves the sanitized suite and the fuzz targets.
 # Its tests run with the sanitizers' options and suppressions, which the build sets for them.
@@ -31,7 +47,7 @@ ASAN_DIR="${BUILD_DIR}-asan"
 echo "Configuring the sanitizer build in $ASAN_DIR (the first time takes up to a minute)..."
 CC=clang CXX=clang++ cmake -S . -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_SANITIZE=ON >/dev/null
 cmake --build "$ASAN_DIR" -j "$JOBS"
-ctest --test-dir "$ASAN_DIR" --output-on-failure "${TEST_RUNS[@]}" -j "$JOBS"
+run_tests "$ASAN_DIR"
 
 # Every fuzz target for a short bounded time; each says how many runs it made. What it finds is
 # kept under fuzz/found for a developer to mend and commit, where it runs with the tests from then

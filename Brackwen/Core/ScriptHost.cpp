@@ -756,9 +756,15 @@ std::vector<void (*)()>& CallsBeforeLuaCloses()
 CScriptHost* g_host = nullptr;
 bool g_luaClosed = false;
 
-// Closes the Lua state once: first what holds Lua values to the end (the game manager) goes,
-// then the state, whose closing runs every finalizer the scripts left.
-void CloseLuaAtExit()
+// The thread that made the host holds one: its end closes the Lua state.
+struct SLuaClosesWithItsThread
+{
+    ~SLuaClosesWithItsThread() { CloseLua(); }
+};
+
+} // namespace
+
+void CloseLua()
 {
     if (g_luaClosed || !g_host)
         return;
@@ -769,28 +775,20 @@ void CloseLuaAtExit()
     g_host = nullptr;
 }
 
-// The thread that made the host holds one: its end closes the Lua state.
-struct SLuaClosesWithItsThread
-{
-    ~SLuaClosesWithItsThread() { CloseLuaAtExit(); }
-};
-
-} // namespace
-
 CScriptHost* GetScriptHost()
 {
     if (!g_host && !g_luaClosed)
     {
         g_host = new CScriptHost;
-        // The order at exit. The objects of the exiting thread's own storage are destroyed before
-        // any object of static storage and any exit handler, so the state closes first, while
-        // every engine object a finalizer can reach (the string table, the resources, the
-        // levels) is still there. The application, a local of main, is gone by then; so is the
-        // game manager (CallBeforeLuaCloses). The exit handler closes it if the thread that made
-        // it does not end at exit.
+        // The order at exit, where the program's end did not close it (a script's os.exit). The
+        // objects of the exiting thread's own storage are destroyed before any object of static
+        // storage and any exit handler, so the state closes first, while every engine object a
+        // finalizer can reach (the string table, the resources, the levels) is still there. The
+        // game manager goes just before it (CallBeforeLuaCloses). The exit handler closes it if
+        // the thread that made it does not end at exit.
         static thread_local SLuaClosesWithItsThread closer;
         (void)closer;
-        std::atexit(&CloseLuaAtExit);
+        std::atexit(&CloseLua);
     }
     return g_host;
 }

@@ -74,10 +74,15 @@ private:
     lua_State* m_state;
 };
 
-// The host, created on first use. Its Lua state closes at process exit before any object of
-// static storage is destroyed (as the thread that made it ends), so that the finalizers the
-// scripts left find the engine whole; no script runs after that.
+// The host, created on first use. Its Lua state closes at the program's end (CloseLua), and at
+// the latest at process exit before any object of static storage is destroyed (as the thread that
+// made it ends), so that the finalizers the scripts left find the engine whole; no script runs
+// after that.
 CScriptHost* GetScriptHost();
+
+// Closes the Lua state now, once: first what holds Lua values to the end (CallBeforeLuaCloses),
+// then the state, whose closing runs every finalizer the scripts left. The program's end calls it.
+void CloseLua();
 
 // Runs `call` at exit just before the Lua state closes, in the order registered: for what keeps
 // Lua values to the end, which it must release into an open state.

@@ -1,6 +1,7 @@
 // Path resolution, the executable's folder and whole-file reads and writes on POSIX.
 #include "platform/files/Files.h"
 #include "platform/files/PrivateFiles.h"
+#include "platform/files/SaveUnderWay.h"
 #include "platform/text/AsciiCase.h"
 
 #include <algorithm>
@@ -394,6 +395,8 @@ bool MayReplace(const CPlace& target)
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, PathMatch match)
 {
+    // A program asked to end by a signal waits for the file (up to a bound) rather than cut it.
+    const SaveUnderWay saving;
     std::string target = NativePath(path, match);
     if (target.empty())
         return false;

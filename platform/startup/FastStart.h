@@ -24,13 +24,9 @@
 //    handed back at once (kept by glibc's M_TRIM_THRESHOLD, KeepFreedHeap), then filled in on a
 //    thread of its own once the driver is loaded (MADV_POPULATE_WRITE, Linux 5.14 on; nothing is
 //    done before).
-// 3. The window (platform/window, CreateWindow): waits for the driver's loading; under X its
-//    context comes through GLX 1.3 on a display connection of its own (GlxContext.h:
-//    glXChooseFBConfig, glXCreateNewContext, glXMakeCurrent), on a window SDL makes without OpenGL
-//    on the visual GLX chose (SDL_HINT_VIDEO_X11_WINDOW_VISUALID). SDL's own start of OpenGL
-//    would make a context and drop it again only to read the driver's extensions. Where GLX fails
-//    the window is made again through SDL's OpenGL, and on a server without GLX through EGL 1.5
-//    (EGL_PLATFORM_X11_KHR, EglContext.h).
+// 3. The window (platform/window, CreateWindow): waits for the driver's loading, then draws
+//    through SDL's OpenGL, and on an X server without GLX through EGL 1.5 (EGL_PLATFORM_X11_KHR,
+//    EglContext.h).
 // 4. The window's device tells FirstFramePresented once it has presented its first frame: the
 //    warm-up lets its context go, and the fonts' pages, held back until then, start decoding
 //    ahead (platform/image DecodeAhead).
@@ -41,18 +37,27 @@
 // slower. Three runs on a machine shared with other builds (runs of 40, 80 and 120 pairs; whole
 // start-up 85-120 ms):
 //   driver preload (1)           +18.5 ms (31/40), +17.5 ms (58/80)
-//   heap reserve (2)             +7.0 ms (25/40), +2.5 ms (45/80), +4.0 ms (71/120)
-//   GLX context of our own (3)   +4.0 ms (22/40), +0.5 ms (40/80), +2.0 ms (63/120)
+//   heap reserve (2)             +7.0 ms (25/40), +2.5 ms (45/80), +4.0 ms (71/120);
+//                                later +7.3 ms (76/120) loaded, +11.1 ms (98/120) quieter
 //   all of them (the plain start) +19.5 ms (33/40)
+// The later figures are of two runs of 120 rounds, the variants in a random order each round,
+// beside the start-up with the piece below: one while other builds loaded the machine (load 8 to
+// 13 on 8 processors, whole start-up about 128 ms), one quieter (load 3 to 4, about 110 ms).
+// Taken out for figures that did not pay clearly: the window's own GLX context on a display
+// connection of its own, on a window SDL made without OpenGL on the visual GLX chose (SDL's start
+// of OpenGL makes a context and drops it again only to read the driver's extensions): +4.0 ms
+// (22/40), +0.5 ms (40/80), +2.0 ms (63/120), later +3.2 ms (71/120) loaded and +0.6 ms
+// (61/120) quieter, against the code it took (a second connection, an X error trap of its own,
+// a fall-back to SDL's OpenGL where the driver refused it).
 // The shader compiler's warm-up (1) gave +3.5, -1.0 and +1.0 ms there, where the compiler's
 // threads competed with the other builds; on the same machine quiet, the start without it took
 // 4.1 ms longer (medians of 30 starts in turn: 83.8 against 79.7 ms) and 5.9 ms (15 starts).
-// Taken out for a figure that did not pay: a watcher that filled in the pages the loader
+// Taken out before for a figure that did not pay: a watcher that filled in the pages the loader
 // relocates (-2.5 ms: faster without it in 23 of 40).
 //
 // The switch: with the environment variable QUENDRAL_PLAIN_START=1 none of this runs: no preload,
-// no warm-up, no heap reserve, and the window draws through SDL's OpenGL. It is the way out on a driver that
-// any of these steps upsets, and the way to measure them.
+// no warm-up, no heap reserve. It is the way out on a driver that any of these steps upsets, and
+// the way to measure them.
 #pragma once
 
 namespace platform::startup {

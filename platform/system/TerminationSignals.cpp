@@ -1,10 +1,15 @@
-// Ending the program on SIGTERM, SIGINT and SIGHUP: the noted request, the backstop and the status.
+// Ending the program on SIGTERM, SIGINT and SIGHUP: the noted request, the backstop, the deadline of
+// the last steps and the status.
 #include "platform/system/TerminationSignals.h"
+
+#include "platform/files/SaveUnderWay.h"
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -12,8 +17,17 @@ namespace platform {
 
 namespace {
 
+constexpr std::int64_t kNanoseconds = 1000000000;
+
 std::atomic<int> g_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "read from signal handlers");
+// The deadline of the last steps (CLOCK_MONOTONIC nanoseconds, 0 for none), what they are, and the
+// status the program ends with when no signal asked it to end.
+std::atomic<std::int64_t> g_lastStepsUntil{0};
+std::atomic<const char*> g_lastSteps{nullptr};
+std::atomic<int> g_lastStepsStatus{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free,
+              "read from signal handlers");
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -33,25 +47,76 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
     _exit(128 + signal);
 }
 
+// Standard error from a handler: no stdio, no allocation.
+void Say(const char* text)
+{
+    for (std::size_t left = std::strlen(text); left > 0;)
+    {
+        const ssize_t written = write(STDERR_FILENO, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+void SaySeconds(unsigned seconds)
+{
+    char digits[16];
+    char* at = digits + sizeof digits;
+    *--at = '\0';
+    do
+        *--at = static_cast<char>('0' + seconds % 10);
+    while ((seconds /= 10) != 0 && at > digits);
+    Say(at);
+}
+
+// The alarm rings again when `until` has come (a whole second at least: alarm's unit).
+void RingAt(std::int64_t until, std::int64_t now)
+{
+    const std::int64_t seconds = (until - now + kNanoseconds - 1) / kNanoseconds;
+    alarm(static_cast<unsigned>(seconds < 1 ? 1 : seconds));
+}
+
 extern "C" void NoteTermination(int signal)
 {
     int none = 0;
-    if (g_signal.compare_exchange_strong(none, signal))
+    // Once the last steps have their deadline, it is the one that ends them.
+    if (g_signal.compare_exchange_strong(none, signal) && g_lastStepsUntil.load() == 0)
         alarm(kTerminationBackstopSeconds);
 }
 
-extern "C" void Backstop(int)
+// The backstop, and the deadline of the last steps: both ring here.
+extern "C" void OnAlarm(int)
 {
-    EndBy(g_signal.load());
+    const std::int64_t now = MonotonicNanoseconds();
+    // A save that is still writing a file is waited for, up to the bound of that file.
+    if (const std::int64_t fileBegan = SaveUnderWaySince())
+    {
+        const std::int64_t bound = fileBegan + kSaveFileBoundSeconds * kNanoseconds;
+        if (now < bound)
+            return RingAt(bound, now);
+        Say("The save was cut: a file of it had not been written ");
+        SaySeconds(kSaveFileBoundSeconds);
+        Say(" seconds after it began, and the game ends without it.\n");
+    }
+    else if (const std::int64_t until = g_lastStepsUntil.load())
+    {
+        if (now < until)
+            return RingAt(until, now);
+        Say("The game ends without waiting for ");
+        Say(g_lastSteps.load());
+        Say(", which had not ended in time.\n");
+    }
+    const int signal = g_signal.load();
+    if (signal != 0)
+        EndBy(signal);
+    _exit(g_lastStepsStatus.load());
 }
 
 void EndByTheSignalAtExit()
 {
-    const int signal = g_signal.load();
-    if (signal == 0)
-        return;
-    std::fflush(nullptr);
-    EndBy(signal);
+    EndByTheSignal();
 }
 
 void Install(int signal, void (*handler)(int))
@@ -68,7 +133,7 @@ void Install(int signal, void (*handler)(int))
 
 void EndOnTerminationSignals()
 {
-    Install(SIGALRM, &Backstop);
+    Install(SIGALRM, &OnAlarm);
     // A blocked mask is inherited through exec: a program started by one that blocks these
     // signals would otherwise never hear them, nor its backstop.
     sigset_t heard;
@@ -84,8 +149,27 @@ void EndOnTerminationSignals()
         sigaddset(&heard, signal);
     }
     pthread_sigmask(SIG_UNBLOCK, &heard, nullptr);
-    // Registered before the game registers its own, so that it runs after them.
+    // Registered before the game registers its own, so that it runs after them: for an end
+    // outside main's own (a script's os.exit).
     std::atexit(&EndByTheSignalAtExit);
+}
+
+void EndWithin(unsigned seconds, const char* what, int status)
+{
+    g_lastSteps.store(what);
+    g_lastStepsStatus.store(status);
+    const std::int64_t now = MonotonicNanoseconds();
+    g_lastStepsUntil.store(now + static_cast<std::int64_t>(seconds) * kNanoseconds);
+    alarm(seconds == 0 ? 1 : seconds);
+}
+
+void EndByTheSignal()
+{
+    const int signal = g_signal.load();
+    if (signal == 0)
+        return;
+    std::fflush(nullptr);
+    EndBy(signal);
 }
 
 int TerminationSignal()

@@ -6,6 +6,7 @@
 #include "platform/system/TerminationSignals.h"
 #include "platform/window/MessageBoxSignals.h"
 #include "platform/window/SdlWindow.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +17,9 @@ namespace {
 
 bool MessageBoxesSuppressed()
 {
-    // A program ending on a signal has nobody in front of it to close a box.
-    if (std::getenv("NO_MESSAGE_BOXES") != nullptr || TerminationRequested())
+    // A program ending on a signal has nobody in front of it to close a box, and one that lost
+    // its display nowhere to show it.
+    if (std::getenv("NO_MESSAGE_BOXES") != nullptr || TerminationRequested() || DisplayLost())
         return true;
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
     return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);

@@ -1,7 +1,7 @@
 // EGL contexts on X windows, EGL loaded where it is first needed.
 #include "platform/window/EglContext.h"
 #include "platform/system/SharedLibrary.h"
-#include "platform/window/X11ErrorTrap.h"
+#include "platform/window/X11WindowWatch.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -72,7 +72,12 @@ TerminationEndsBox::TerminationEndsBox()
     for (int signal : kSignals)
         sigaddset(&ends.sa_mask, signal);
     for (size_t i = 0; i < kSignals.size(); ++i)
-        sigaction(kSignals[i], &ends, &m_saved[i]);
+    {
+        sigaction(kSignals[i], nullptr, &m_saved[i]);
+        // An ignored signal (SIGHUP under nohup) stays ignored, box or not.
+        if (m_saved[i].sa_handler != SIG_IGN)
+            sigaction(kSignals[i], &ends, nullptr);
+    }
 }
 
 TerminationEndsBox::~TerminationEndsBox()

@@ -10,8 +10,8 @@ namespace platform {
 // loop waits for the box, which reads no quit event (and runs in a child process SDL forks), so a
 // terminated program stayed until someone clicked. While one of these lives, each of them ends
 // the processes the showing thread started since (the box's) and then the program, as its
-// default action does. The handlers that were there come back when it goes. One at a time, on one
-// thread.
+// default action does; one that the program ignores (SIGHUP under nohup) stays ignored. The
+// handlers that were there come back when it goes. One at a time, on one thread.
 class TerminationEndsBox
 {
 public:

@@ -2,9 +2,7 @@
 #include "platform/window/SdlWindow.h"
 
 #include "platform/startup/DriverPreload.h"
-#include "platform/startup/FastStart.h"
 #include "platform/window/EglContext.h"
-#include "platform/window/GlxContext.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/KeyMap.h"
 #include "platform/system/CloseWaiting.h"
@@ -136,9 +134,7 @@ std::vector<OpenGlWay> OpenGlWays()
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0)
         return {OpenGlWay::Sdl};
-    if (startup::PlainStart())
-        return {OpenGlWay::Sdl, OpenGlWay::Egl};
-    return {OpenGlWay::Glx, OpenGlWay::Sdl, OpenGlWay::Egl};
+    return {OpenGlWay::Sdl, OpenGlWay::Egl};
 }
 
 // The window made for the way, hidden, and its context current on the calling thread; the window
@@ -147,17 +143,7 @@ SDL_Window* MakeWindow(OpenGlWay way, const std::string& utf8Title, int width, i
                        std::unique_ptr<GlContext>& context, std::string& error)
 {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    const unsigned long glxVisual = way == OpenGlWay::Glx ? glx::ChooseVisual(depthStencil) : 0;
-    if (way == OpenGlWay::Glx)
-    {
-        if (glxVisual == 0)
-        {
-            error = "GLX cannot draw on the display";
-            return nullptr;
-        }
-        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(glxVisual).c_str());
-    }
-    else if (way == OpenGlWay::Sdl)
+    if (way == OpenGlWay::Sdl)
     {
         // A 2.1 context, and its depth and stencil, must be asked for before the window exists.
         // Without them a software renderer also drops the drawing that a later opaque picture
@@ -174,8 +160,6 @@ SDL_Window* MakeWindow(OpenGlWay way, const std::string& utf8Title, int width, i
     // its full number of pixels: the engine fits its picture to whatever drawable area it has.
     SDL_Window* window =
         SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (way == OpenGlWay::Glx)
-        SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
     if (window == nullptr)
     {
         error = std::string("can't create window: ") + SDL_GetError();
@@ -194,7 +178,7 @@ SDL_Window* MakeWindow(OpenGlWay way, const std::string& utf8Title, int width, i
 
 std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, OpenGlWay way, bool depthStencil, std::string& error)
 {
-    if (way != OpenGlWay::Sdl)
+    if (way == OpenGlWay::Egl)
     {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -203,9 +187,7 @@ std::unique_ptr<GlContext> CreateGlContext(SDL_Window* window, OpenGlWay way, bo
             error = "the window has no X window";
             return nullptr;
         }
-        return way == OpenGlWay::Glx ? glx::CreateContext(info.info.x11.window, depthStencil, error)
-                                     : egl::CreateContext(info.info.x11.display, info.info.x11.window, depthStencil,
-                                                          error);
+        return egl::CreateContext(info.info.x11.display, info.info.x11.window, depthStencil, error);
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr)

@@ -29,14 +29,10 @@ private:
     bool ok_;
 };
 
-// How a window's OpenGL is made. On X they are tried in this order (the plain start skips the
-// first); each that fails has its window destroyed, and the next makes it again. Elsewhere SDL's
-// OpenGL serves.
+// How a window's OpenGL is made. On X they are tried in this order; where the first fails its
+// window is destroyed, and the next makes it again. Elsewhere SDL's OpenGL serves.
 enum class OpenGlWay
 {
-    // Our own GLX context on a connection of its own (GlxContext.h), on a window SDL makes without
-    // OpenGL on the visual GLX chose.
-    Glx,
     // SDL's OpenGL: through GLX on X, through EGL elsewhere.
     Sdl,
     // Our own EGL context (EglContext.h), for an X server without GLX, where SDL's cannot start.
@@ -60,6 +56,8 @@ public:
     // window's own thread); null with the reason in error.
     std::unique_ptr<GlContext> CreateGlContext(std::string& error);
     OpenGlWay Way() const { return way_; }
+    // Whether another client has destroyed the window: nothing may be presented to it then.
+    bool Gone() { return watch_.Gone(); }
 
     bool PollEvent(WindowEvent& event) override;
     void Show() override;

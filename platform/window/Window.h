@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -124,6 +125,15 @@ public:
     virtual std::unique_ptr<Cursor> CreateCursor(const uint32_t* pixels, int width, int height, int hotX,
                                                  int hotY) = 0;
 };
+
+// Calls `call` on the thread that meets it when the connection to the display server is lost (the
+// server ended, or another client killed the program's connection, as xdotool windowkill does);
+// the program ends with status 1 once it returns. The display is gone by then: `call` must not use
+// it (a last save). One call for the whole program; an empty one takes it back.
+void OnDisplayLost(std::function<void()> call);
+
+// Whether the connection to the display server was lost; no message box can be shown then.
+bool DisplayLost();
 
 // Creates the window in the mode, hidden until Show, its picture with a depth
 // and stencil buffer when asked for; null with a reason in error when it

@@ -1,10 +1,14 @@
-// Dropping the X errors that name a window destroyed under the program, and telling its end.
+// The program's one handler of X errors, under one lock: the errors that name a window destroyed
+// under the program are dropped and its end is told; a trapped connection's errors are counted.
 #include "platform/window/X11WindowWatch.h"
+#include "platform/window/Window.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -23,8 +27,13 @@ struct SWatched
     // An error has named the window: it no longer exists.
     bool gone;
 };
-// The windows of the watches that live; the handler is ours while there is one.
+// The windows of the watches that live.
 std::vector<SWatched> watched;
+// The connection of the trap that lives, and the errors counted on it.
+Display* trapped = nullptr;
+int trappedErrors = 0;
+// The handler is ours while a watch or a trap lives; the one that was there before gets the rest.
+int users = 0;
 XErrorHandler outside = nullptr;
 
 // GLX's errors for a drawable that does not exist, counted from its first error code as its
@@ -64,8 +73,45 @@ bool FromWindowsEnd(Display* display, const XErrorEvent& error)
     return false;
 }
 
+// The window whose DestroyNotify is looked for in the queue, and whether it was seen.
+struct SEndProbe
+{
+    ::Window window;
+    bool seen;
+};
+
+// Only looks: every event stays in the queue.
+Bool SeesEnd(Display*, XEvent* event, XPointer probe)
+{
+    auto* end = reinterpret_cast<SEndProbe*>(probe);
+    if (event->type == DestroyNotify && event->xdestroywindow.window == end->window)
+        end->seen = true;
+    return False;
+}
+
+// The watched window's entry; the lock is held.
+std::vector<SWatched>::iterator EntryOf(::Window window)
+{
+    return std::find_if(watched.begin(), watched.end(), [window](const SWatched& w) { return w.window == window; });
+}
+
+// Once gone, the window stays gone for its watch.
+void NoteGone(::Window window)
+{
+    const std::lock_guard<std::mutex> held(lock);
+    EntryOf(window)->gone = true;
+}
+
 int Handle(Display* display, XErrorEvent* error)
 {
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (display == trapped)
+        {
+            ++trappedErrors;
+            return 0;
+        }
+    }
     if (FromWindowsEnd(display, *error))
         return 0;
     XErrorHandler next = nullptr;
@@ -76,7 +122,86 @@ int Handle(Display* display, XErrorEvent* error)
     return next != nullptr ? next(display, error) : 0;
 }
 
+// What the program does when the display is lost; the main thread sets it, and the thread that
+// meets the loss calls it.
+std::function<void()> onDisplayLost;
+std::atomic<bool> displayLost{false};
+// The handler that was there before (SDL's, which puts the display's mode back), called after.
+XIOErrorHandler outsideLost = nullptr;
+
+// Xlib ends the program with status 1 once this returns.
+int HandleLostConnection(Display* display)
+{
+    displayLost = true;
+    std::function<void()> call;
+    XIOErrorHandler next = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        call = onDisplayLost;
+        next = outsideLost;
+    }
+    if (call)
+        call();
+    return next != nullptr ? next(display) : 0;
+}
+
+// A watch or a trap begins: the first makes the handler ours.
+void Use()
+{
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (users++ > 0)
+            return;
+    }
+    XErrorHandler previous = XSetErrorHandler(&Handle);
+    const std::lock_guard<std::mutex> held(lock);
+    outside = previous;
+}
+
+// A watch or a trap ends: the last puts back the handler that was there before.
+void Release()
+{
+    XErrorHandler previous = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (--users > 0)
+            return;
+        previous = outside;
+        outside = nullptr;
+    }
+    XSetErrorHandler(previous);
+}
+
 } // namespace
+
+ErrorTrap::ErrorTrap(void* display) : display_(display)
+{
+    // The errors of earlier requests still go where they went.
+    XSync(static_cast<Display*>(display_), False);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        trapped = static_cast<Display*>(display_);
+        trappedErrors = 0;
+    }
+    Use();
+}
+
+ErrorTrap::~ErrorTrap()
+{
+    XSync(static_cast<Display*>(display_), False);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        trapped = nullptr;
+    }
+    Release();
+}
+
+bool ErrorTrap::Failed()
+{
+    XSync(static_cast<Display*>(display_), False);
+    const std::lock_guard<std::mutex> held(lock);
+    return trappedErrors > 0;
+}
 
 WindowWatch::WindowWatch(SDL_Window* window)
 {
@@ -97,15 +222,9 @@ WindowWatch::WindowWatch(SDL_Window* window)
         first = watched.empty();
         watched.push_back({display, window_, glxErrors, false});
     }
+    Use();
     if (first)
-    {
-        XErrorHandler previous = XSetErrorHandler(&Handle);
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            outside = previous;
-        }
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    }
 }
 
 void WindowWatch::DestroyWindow(SDL_Window* window)
@@ -135,26 +254,78 @@ WindowWatch::~WindowWatch()
 {
     if (display_ == nullptr)
         return;
-    XErrorHandler previous = nullptr;
+    bool last = false;
     {
         const std::lock_guard<std::mutex> held(lock);
-        watched.erase(std::find_if(watched.begin(), watched.end(),
-                                   [this](const SWatched& w) { return w.window == window_; }));
-        if (!watched.empty())
-            return;
-        previous = outside;
-        outside = nullptr;
+        watched.erase(EntryOf(window_));
+        last = watched.empty();
     }
-    XSetErrorHandler(previous);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    Release();
+    if (last)
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
-bool WindowWatch::TellsEnd(const SDL_Event& event) const
+bool WindowWatch::TellsEnd(const SDL_Event& event)
 {
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    return window_ != 0 && x.type == DestroyNotify && x.xdestroywindow.window == window_;
+    if (window_ == 0 || x.type != DestroyNotify || x.xdestroywindow.window != window_)
+        return false;
+    NoteGone(window_);
+    return true;
+}
+
+bool WindowWatch::Gone()
+{
+    auto* display = static_cast<Display*>(display_);
+    if (display == nullptr)
+        return false;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (EntryOf(window_)->gone)
+            return true;
+    }
+    // Reads what the server has sent meanwhile: a frame held long by a script has read nothing.
+    SEndProbe probe{window_, false};
+    XEvent unused;
+    XCheckIfEvent(display, &unused, &SeesEnd, reinterpret_cast<XPointer>(&probe));
+    if (probe.seen)
+        NoteGone(window_);
+    return probe.seen;
 }
 
 } // namespace platform::x11
+
+namespace platform {
+
+void OnDisplayLost(std::function<void()> call)
+{
+    const bool set = static_cast<bool>(call);
+    XIOErrorHandler before = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(x11::lock);
+        x11::onDisplayLost = std::move(call);
+        before = x11::outsideLost;
+    }
+    if (!set)
+    {
+        XSetIOErrorHandler(before);
+        const std::lock_guard<std::mutex> held(x11::lock);
+        x11::outsideLost = nullptr;
+        return;
+    }
+    const XIOErrorHandler previous = XSetIOErrorHandler(&x11::HandleLostConnection);
+    if (previous != &x11::HandleLostConnection)
+    {
+        const std::lock_guard<std::mutex> held(x11::lock);
+        x11::outsideLost = previous;
+    }
+}
+
+bool DisplayLost()
+{
+    return x11::displayLost;
+}
+
+} // namespace platform

@@ -6,6 +6,8 @@
 // how long that took from the start of main (the start-up benchmark, bench/startup, runs it so).
 #include "src/Base/GameApp/GameApp.h"
 #include "src/Base/StartUp/StartUp.h"
+#include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptHost.h"
 #include "platform/files/Files.h"
 #include "platform/startup/DriverPreload.h"
 #include "platform/startup/HeapFill.h"
@@ -66,6 +68,20 @@ int Play(GameApp& application)
     return 0;
 }
 
+// The program's end, in this order, once the game is gone (its exit save was written as its window
+// closed, or as a signal asked it to end): the scripts close, running the finalizers they left;
+// the log is written out; a program asked to end by a signal ends by it, else main returns and the
+// exit handlers run. Each step after the game runs under a deadline that says what it cut.
+int EndProgram(int status)
+{
+    platform::EndWithin(platform::kLastStepsSeconds, "the scripts to close", status);
+    CloseLua();
+    platform::EndWithin(platform::kLastStepsSeconds, "the program's exit handlers", status);
+    GetGameLog()->FlushPending();
+    platform::EndByTheSignal();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,11 +114,16 @@ int main(int argc, char** argv)
         ReportFailedStart("Quendral cannot start", problem);
         return 1;
     }
+    int status = 0;
     if (line.command == EStartCommand::TimeStartUp)
     {
         CStartupTimedGame application(start);
-        return Play(application);
+        status = Play(application);
     }
-    GameApp application;
-    return Play(application);
+    else
+    {
+        GameApp application;
+        status = Play(application);
+    }
+    return EndProgram(status);
 }

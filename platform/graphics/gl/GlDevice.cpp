@@ -158,7 +158,7 @@ std::unique_ptr<Device> CreateGlDevice(Window& window, const PresentParameters& 
     // free them when the frame is drawn; handed back to the system, the next frame would fault
     // each page in again (at 10000 sprites most of the main thread's time).
     KeepFreedHeap();
-    auto device = std::make_unique<GlDevice>(sdl->Handle(), std::move(context), parameters);
+    auto device = std::make_unique<GlDevice>(*sdl, std::move(context), parameters);
     if (!device->Init(error))
         return nullptr;
     return device;
@@ -168,8 +168,8 @@ const bool registered = RegisterDeviceMaker(&CreateGlDevice);
 
 } // namespace
 
-GlDevice::GlDevice(SDL_Window* window, std::unique_ptr<GlContext> context, const PresentParameters& parameters)
-    : Device(parameters), window_(window), context_(std::move(context)), thread_(std::this_thread::get_id())
+GlDevice::GlDevice(SdlWindow& window, std::unique_ptr<GlContext> context, const PresentParameters& parameters)
+    : Device(parameters), owner_(window), window_(window.Handle()), context_(std::move(context)), thread_(std::this_thread::get_id())
 {
 }
 
@@ -346,6 +346,11 @@ bool GlDevice::Reset(const PresentParameters& parameters)
 
 bool GlDevice::BeginScene(RenderTarget* target)
 {
+    // Drawn into, a window that another client destroyed (in a frame that a script held, say)
+    // makes the driver ask the server for its size in vain and draw with what the failed answer
+    // left: nothing reaches it any more, and the game ends once its loop reads the close.
+    if (target == nullptr && owner_.Gone())
+        return false;
     UploadPending();
     target_ = static_cast<GlRenderTarget*>(target);
     glBindFramebuffer(GL_FRAMEBUFFER, target_ ? target_->Framebuffer() : 0);
@@ -377,7 +382,9 @@ void GlDevice::Present()
     // now, it is drawn while the game waits for its next frame.
     glFlush();
     parts_.FrameEnded();
-    context_->SwapBuffers();
+    // Nor is a frame drawn before the window went presented to it (see BeginScene).
+    if (!owner_.Gone())
+        context_->SwapBuffers();
     presented_ = true;
     if (!firstFramePresented_)
     {
@@ -801,6 +808,8 @@ std::unique_ptr<RenderTarget> GlDevice::CreateRenderTarget(int width, int height
 
 bool GlDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height)
 {
+    if (owner_.Gone())
+        return false;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     if (target_)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

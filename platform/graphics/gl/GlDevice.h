@@ -5,6 +5,7 @@
 #include "platform/graphics/gl/FrameParts.h"
 #include "platform/graphics/gl/GlHeaders.h"
 #include "platform/window/GlContext.h"
+#include "platform/window/SdlWindow.h"
 
 #include <memory>
 #include <mutex>
@@ -26,7 +27,7 @@ class GlDevice : public Device
 {
 public:
     // Takes over the context, which must be current on this thread.
-    GlDevice(SDL_Window* window, std::unique_ptr<GlContext> context, const PresentParameters& parameters);
+    GlDevice(SdlWindow& window, std::unique_ptr<GlContext> context, const PresentParameters& parameters);
     ~GlDevice() override;
     // Shaders and buffers; false with a reason when GL cannot give them.
     bool Init(std::string& error);
@@ -123,6 +124,8 @@ private:
     bool TargetHasDepth() const;
     bool TargetHasStencil() const;
 
+    // The window the device draws into, which outlives it.
+    SdlWindow& owner_;
     SDL_Window* window_;
     std::unique_ptr<GlContext> context_;
     std::thread::id thread_;

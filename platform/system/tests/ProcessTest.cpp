@@ -2,9 +2,15 @@
 #include "platform/system/Process.h"
 
 #include "platform/files/Files.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 using platform::testenv::Journal;
@@ -65,4 +71,19 @@ TEST(platform_system_Process, StartProgramDoesNotWait)
     EXPECT_TRUE(WriteFileAtomically(bin + "/go", ""));
     EXPECT_FALSE(StartProgram({"no-such-program"}));
     EXPECT_FALSE(StartProgram({}));
+}
+
+// The tests' wait for their own children: a child that cannot be waited for (collected already, a
+// failed fork's number) is no child that exited with status 0.
+TEST(platform_system_Process, TheTestsWaitGivesNoStatusForAChildItCannotWaitFor)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(platform::testenv::WaitForChild(child, std::chrono::seconds(5)), -1);
+    EXPECT_EQ(platform::testenv::WaitForChild(-1, std::chrono::seconds(5)), -1);
 }

@@ -27,9 +27,12 @@ namespace {
 constexpr int kNoVideo = 3, kNoQuitHandler = 4, kBoxReturned = 5;
 
 // In a child: a program of its own started (its number written to `report`), SDL's video on
-// the display (with its handlers for SIGTERM and SIGINT), then a box.
-[[noreturn]] void ShowBoxInChild(const std::string& display, int report)
+// the display (with its handlers for SIGTERM and SIGINT), then a box; started as nohup starts a
+// program when `hangUpIgnored`.
+[[noreturn]] void ShowBoxInChild(const std::string& display, int report, bool hangUpIgnored = false)
 {
+    if (hangUpIgnored)
+        std::signal(SIGHUP, SIG_IGN);
     const char* argv[] = {"sleep", "60", nullptr};
     pid_t started = 0;
     if (posix_spawnp(&started, "sleep", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
@@ -124,5 +127,37 @@ TEST(MessageBox, ATerminatedProgramEndsWhileItsBoxIsShown)
         EXPECT_TRUE(Running(started)) << "a program started before the box was ended with it";
         kill(started, SIGKILL);
     }
+    XCloseDisplay(x);
+}
+
+// Started under nohup, the program keeps ignoring a closed terminal while its box is up; it still
+// ends on SIGTERM.
+TEST(MessageBox, AnIgnoredHangUpStaysIgnoredWhileTheBoxIsShown)
+{
+    const PrivateDisplay display;
+    if (display.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    Display* x = XOpenDisplay(display.Name().c_str());
+    ASSERT_NE(x, nullptr);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ShowBoxInChild(display.Name(), report[1], true);
+    close(report[1]);
+    pid_t started = 0;
+    ASSERT_EQ(read(report[0], &started, sizeof started), ssize_t(sizeof started));
+    close(report[0]);
+    if (started > 0)
+        kill(started, SIGKILL);
+    ASSERT_TRUE(WaitForMappedWindow(x)) << "the box did not show";
+    kill(child, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Running(child)) << "SIGHUP ended a program that ignores it";
+    kill(child, SIGTERM);
+    const int status = platform::testenv::WaitForChild(child, std::chrono::seconds(10));
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
     XCloseDisplay(x);
 }

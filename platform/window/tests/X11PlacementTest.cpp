@@ -1,12 +1,11 @@
 // The window on a display server of its own where no window manager runs: a
 // full-screen window really covers the display, the windowed size comes back,
 // a new window shows black, not what lay beneath it, and its OpenGL context
-// draws into it and shows what it drew, through GLX or, where GLX fails,
-// through SDL's OpenGL; a window that another client destroys is told as a close.
+// draws into it and shows what it drew through SDL's OpenGL; a window that
+// another client destroys is told as a close.
 #include "platform/window/SdlWindow.h"
 #include "platform/startup/FastStart.h"
 #include "platform/system/CloseWaiting.h"
-#include "platform/window/tests/GlxFaults.h"
 #include "platform/window/tests/PrivateDisplay.h"
 #include "platform/window/tests/WindowDrawing.h"
 
@@ -20,7 +19,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -168,92 +166,33 @@ TEST_F(X11Window, ANewWindowIsBlackBeforeItsFirstFrame)
     EXPECT_EQ(lit, 0) << "the window shows the white root beneath it";
 }
 
-// The context comes through GLX on a connection of its own; SDL made the window without OpenGL.
+// The context comes through SDL's OpenGL, with the depth and stencil asked for, also with the
+// plain start.
 TEST_F(X11Window, TheWindowsContextDrawsAndSwapsIntoIt)
 {
-    for (const bool depthStencil : {false, true})
-    {
-        std::string error;
-        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, depthStencil, error);
-        ASSERT_NE(window, nullptr) << error;
-        window->Show();
-        auto* sdl = static_cast<SdlWindow*>(window.get());
-        EXPECT_FALSE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
-        std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
-        ASSERT_NE(context, nullptr) << error;
-        EXPECT_EQ(sdl->Way(), OpenGlWay::Glx);
-        GLint depthBits = -1, stencilBits = -1;
-        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-        EXPECT_EQ(depthBits, depthStencil ? 24 : 0);
-        EXPECT_EQ(stencilBits, depthStencil ? 8 : 0);
-        EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u) << "depth and stencil " << depthStencil;
-    }
-}
-
-// The program's open sockets: its connections to the X server among them.
-int OpenSockets()
-{
-    int sockets = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-    {
-        std::error_code error;
-        sockets += std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0;
-    }
-    return sockets;
-}
-
-// A driver that refuses our GLX context, with a null answer or with an X error, gets the window made
-// again through SDL's OpenGL, which draws into it; the plain start goes there at once. The GLX path's
-// own connection to the server is closed again.
-TEST_F(X11Window, WhereGlxFailsOrThePlainStartIsAskedTheWindowDrawsThroughSdlsOpenGl)
-{
-    const struct
-    {
-        const char* why;
-        EGlxFault fault;
-        bool plain;
-        int contextsAsked;
-    } cases[] = {
-        {"no context", EGlxFault::NoContext, false, 1},
-        {"an X error when made current", EGlxFault::XErrorOnMakeCurrent, false, 1},
-        {"the plain start", EGlxFault::NoFault, true, 0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.why);
-        glxFault = c.fault;
-        glxContextsAsked = 0;
-        if (c.plain)
-            setenv(startup::kPlainStartVariable, "1", 1);
-        const int socketsBefore = OpenSockets();
+    for (const bool plain : {false, true})
+        for (const bool depthStencil : {false, true})
         {
+            SCOPED_TRACE(plain ? "the plain start" : "the start");
+            if (plain)
+                setenv(startup::kPlainStartVariable, "1", 1);
             std::string error;
-            auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+            auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, depthStencil, error);
             ASSERT_NE(window, nullptr) << error;
-            auto* sdl = static_cast<SdlWindow*>(window.get());
-            EXPECT_EQ(sdl->Way(), OpenGlWay::Sdl);
-            EXPECT_TRUE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
-            EXPECT_EQ(glxContextsAsked, c.contextsAsked);
-            EXPECT_EQ(OpenSockets(), socketsBefore) << "the GLX connection is left open";
             window->Show();
+            auto* sdl = static_cast<SdlWindow*>(window.get());
+            EXPECT_TRUE(SDL_GetWindowFlags(sdl->Handle()) & SDL_WINDOW_OPENGL);
             std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
             ASSERT_NE(context, nullptr) << error;
-            EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u);
+            EXPECT_EQ(sdl->Way(), OpenGlWay::Sdl);
+            GLint depthBits = -1, stencilBits = -1;
+            glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+            glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+            EXPECT_EQ(depthBits, depthStencil ? 24 : 0);
+            EXPECT_EQ(stencilBits, depthStencil ? 8 : 0);
+            EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u) << "depth and stencil " << depthStencil;
+            unsetenv(startup::kPlainStartVariable);
         }
-        unsetenv(startup::kPlainStartVariable);
-        glxFault = EGlxFault::NoFault;
-    }
-    // Drawing through GLX again, its connection is closed with the window's context.
-    const int socketsBefore = OpenSockets();
-    {
-        std::string error;
-        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
-        ASSERT_NE(window, nullptr) << error;
-        EXPECT_EQ(static_cast<SdlWindow*>(window.get())->Way(), OpenGlWay::Glx);
-        EXPECT_EQ(OpenSockets(), socketsBefore + 1);
-    }
-    EXPECT_EQ(OpenSockets(), socketsBefore);
 }
 
 // The requests that still name a window another client destroyed fail with X errors (SDL's handling
@@ -271,10 +210,10 @@ TEST_F(X11Window, AWindowThatAnotherClientDestroysReportsAClose)
         // parent in vain, and then uses the parent the failed answer did not set.
         bool resized;
     } cases[] = {
-        {"shown, drawn through GLX", true, false, false},
+        {"shown", true, false, false},
         {"resized as it goes", true, false, true},
         {"never shown", false, false, false},
-        {"shown, drawn through SDL's OpenGL", true, true, false},
+        {"shown, with the plain start", true, true, false},
     };
     for (const auto& c : cases)
     {
@@ -285,7 +224,7 @@ TEST_F(X11Window, AWindowThatAnotherClientDestroysReportsAClose)
         auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
         ASSERT_NE(window, nullptr) << error;
         auto* sdl = static_cast<SdlWindow*>(window.get());
-        EXPECT_EQ(sdl->Way(), c.plain ? OpenGlWay::Sdl : OpenGlWay::Glx);
+        EXPECT_EQ(sdl->Way(), OpenGlWay::Sdl);
         if (c.shown)
             window->Show();
         std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
@@ -301,6 +240,43 @@ TEST_F(X11Window, AWindowThatAnotherClientDestroysReportsAClose)
 
         DestroyFromAnotherClient(XWindowOf(sdl->Handle()));
         EXPECT_TRUE(ReportsClose(*window, *context));
+        context.reset();
+        window.reset();
+        unsetenv(startup::kPlainStartVariable);
+    }
+}
+
+// A frame held long (a script's) reads no events: the window is known to be gone before they are,
+// from its DestroyNotify waiting on the connection or from the first error that names it, so that
+// nothing more is drawn into it; the close is still reported after that.
+TEST_F(X11Window, AWindowDestroyedByAnotherClientIsGoneBeforeItsEventsAreRead)
+{
+    for (const bool plain : {false, true})
+    {
+        SCOPED_TRACE(plain ? "the plain start" : "the start");
+        if (plain)
+            setenv(startup::kPlainStartVariable, "1", 1);
+        std::string error;
+        auto window = CreateWindow("test", WindowMode::Windowed, 320, 240, false, error);
+        ASSERT_NE(window, nullptr) << error;
+        window->Show();
+        auto* sdl = static_cast<SdlWindow*>(window.get());
+        std::unique_ptr<GlContext> context = sdl->CreateGlContext(error);
+        ASSERT_NE(context, nullptr) << error;
+        EXPECT_EQ(DrawRedAndReadBack(*sdl, *context), 0xFF0000u);
+        EXPECT_FALSE(sdl->Gone());
+
+        DestroyFromAnotherClient(XWindowOf(sdl->Handle()));
+        bool gone = false;
+        for (int wait = 0; wait < 500 && !gone; ++wait)
+        {
+            gone = sdl->Gone();
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(gone);
+        EXPECT_TRUE(ReportsClose(*window, *context));
+        EXPECT_TRUE(sdl->Gone());
         context.reset();
         window.reset();
         unsetenv(startup::kPlainStartVariable);

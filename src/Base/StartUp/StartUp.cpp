@@ -46,8 +46,8 @@ std::string UsageText(const std::string& programName)
            "\n"
            "Environment:\n"
            "  " + std::string(platform::startup::kPlainStartVariable) + "=1\n"
-           "                    start plainly: draw through SDL's OpenGL, and load nothing ahead\n"
-           "                    (no driver preload, no shader compiler warm-up, no heap fills)\n";
+           "                    start plainly: load nothing ahead (no driver preload, no shader\n"
+           "                    compiler warm-up, no heap fills)\n";
 }
 
 bool EnterInstallationFolder(const std::string& executableFolder, std::string& problem)

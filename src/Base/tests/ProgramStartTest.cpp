@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <csignal>
 #include <pwd.h>
 #include <spawn.h>
@@ -21,6 +23,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+// After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -600,20 +604,37 @@ TEST_F(GameFolder, AnEndlessLoopInACallbackIsEndedAndTheGameGoesOn)
     EXPECT_TRUE(fs::exists(game / "went-on.txt")) << said;
 }
 
+// A finalizer that never ends would keep the closed game running for ever: after its save, the
+// scripts' closing has a deadline, which says what it cut, and the game ends with its status.
+TEST_F(GameFolder, AFinalizerThatNeverEndsDoesNotKeepTheGameRunning)
+{
+    Write("data/Scripts/GameInit.lua",
+          "Kept = setmetatable({}, {__gc = function() while true do end end})\n"
+          "function StartApplication()\n"
+          "  GM:AddPlayer('Ada') GM:SetCurrPlayer('Ada')\n"
+          "  GTimerDoString('GetGameApp():PerformExit()', 0.1)\n"
+          "end\n");
+    SRun run = Start(program, {}, game, "finalizer");
+    EXPECT_EQ(0, Finish(run, 30s));
+    const std::string said = ReadText(run.err);
+    EXPECT_THAT(said, testing::HasSubstr("The game ends without waiting for the scripts to close")) << said;
+    EXPECT_THAT(ReadText(SaveFolder() / "data" / "users.xml"), testing::HasSubstr("Name=\"Ada\""));
+}
+
 // What a game that a signal ends writes: the players' progress, as when the window is closed.
 class SignalledGame : public GameFolder
 {
 protected:
     // Starts the game with the script as GameInit.lua, and waits until StartApplication has run
     // (it writes "ready"); false when it never did.
-    bool StartUntilReady(const std::string& script, SRun& run)
+    bool StartUntilReady(const std::string& script, SRun& run, const std::vector<std::string>& environment = {})
     {
         Write("data/Scripts/GameInit.lua",
               "function StartApplication()\n"
               "  GM:AddPlayer('Ada') GM:SetCurrPlayer('Ada')\n"
               "  io.open('ready', 'w'):close()\n" + script + "end\n");
         fs::remove(game / "ready");
-        run = Start(program, {}, game, "signalled");
+        run = Start(program, {}, game, "signalled", environment);
         return WaitUntil([&] { return fs::exists(game / "ready"); }, 30s);
     }
 
@@ -664,6 +685,137 @@ TEST_F(SignalledGame, AnExitSaveThatFailsIsSaidWithoutABox)
     EXPECT_EQ(SIGTERM, EndingSignal(run, 5s));
     EXPECT_THAT(ReadText(run.err), testing::HasSubstr("The players' progress could not be saved."));
     EXPECT_THAT(ReadText(SaveFolder() / "Log.html"), testing::HasSubstr("The players' progress could not be saved."));
+}
+
+// On a slow disk (each file's fsync takes 1.5 s, the save's three files longer than the backstop in
+// all) the exit save is waited for whole: the players' list and the player's file are written, no
+// temporary file is left, and nothing is said of a cut.
+TEST_F(SignalledGame, ASlowExitSaveIsWaitedForWhole)
+{
+    SRun run;
+    ASSERT_TRUE(StartUntilReady("", run, {"LD_PRELOAD=" SLOW_FSYNC, "SLOW_FSYNC_MS=1500"})) << ReadText(run.err);
+    // The start's own writes are through first.
+    std::this_thread::sleep_for(4s);
+    ASSERT_THAT(Players(), testing::Not(testing::HasSubstr("Name=\"Ada\"")));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(SIGTERM, EndingSignal(run, 60s)) << ReadText(run.err);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    std::printf("the slow exit save ended the game %lld ms after the signal\n", static_cast<long long>(took.count()));
+    EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
+    EXPECT_TRUE(fs::exists(SaveFolder() / "data" / "Ada_state.xml"));
+    for (const auto& entry : fs::recursive_directory_iterator(SaveFolder()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+    EXPECT_THAT(ReadText(run.err), testing::Not(testing::HasSubstr("cut"))) << ReadText(run.err);
+}
+
+// Destroys every window that is shown on the display, from a client of its own (as xdotool
+// windowclose does); how many it destroyed.
+int DestroyShownWindows(const std::string& display)
+{
+    Display* other = XOpenDisplay(display.c_str());
+    if (other == nullptr)
+        return 0;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int destroyed = 0;
+    if (XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(other, children[i], &attributes) && attributes.map_state == IsViewable)
+            {
+                XDestroyWindow(other, children[i]);
+                ++destroyed;
+            }
+        }
+    if (children != nullptr)
+        XFree(children);
+    XCloseDisplay(other);
+    return destroyed;
+}
+
+// Another client destroys the window while a script of the demo holds a frame: the frames that
+// follow are never drawn into the window that is gone (the software driver would draw with what
+// its failed requests left, corrupting the heap), and the close saves and ends with status 0,
+// every time, with the start-up and with the plain start.
+TEST_F(GameFolder, AWindowDestroyedDuringALongFrameEndsTheGameWithItsSave)
+{
+    const PrivateDisplay x;
+    if (x.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    std::ofstream(game / "data/Scripts/GameInit.lua", std::ios::app)
+        << "local startApplication = StartApplication\n"
+           "function StartApplication()\n"
+           "  startApplication()\n"
+           "  GTimerDoString('io.open(\"holding\", \"w\"):close() "
+           "local t = os.clock() while os.clock() < t + 2.5 do end', 1)\n"
+           "end\n";
+    for (const bool plain : {false, true})
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(std::string(plain ? "the plain start" : "the start") + ", round " + std::to_string(round));
+            fs::remove_all(SaveFolder());
+            fs::remove(game / "holding");
+            std::vector<std::string> environment{"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"};
+            if (plain)
+                environment.push_back("QUENDRAL_PLAIN_START=1");
+            SRun run = Start(program, {}, game, "held-frame", environment);
+            ASSERT_TRUE(WaitUntil([&] { return fs::exists(game / "holding"); }, 60s)) << ReadText(run.err);
+            EXPECT_EQ(1, DestroyShownWindows(x.Name()));
+            EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
+            EXPECT_TRUE(fs::exists(SaveFolder() / "data" / "users.xml"));
+        }
+}
+
+// Kills the connection of the client that shows a window on the display, as xdotool windowkill
+// does; whether there was one.
+bool KillTheShowingClient(const std::string& display)
+{
+    Display* other = XOpenDisplay(display.c_str());
+    if (other == nullptr)
+        return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool killed = false;
+    if (XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && !killed; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(other, children[i], &attributes) && attributes.map_state == IsViewable)
+            {
+                XKillClient(other, children[i]);
+                killed = true;
+            }
+        }
+    if (children != nullptr)
+        XFree(children);
+    XCloseDisplay(other);
+    return killed;
+}
+
+// The display lost (the game's connection killed, the X server ended): the save needs no display,
+// so the game writes it, says why it ends, and ends with status 1.
+TEST_F(SignalledGame, ALostDisplayEndsTheGameAfterItsSave)
+{
+    for (const bool serverEnds : {false, true})
+    {
+        SCOPED_TRACE(serverEnds ? "the X server ended" : "the connection killed");
+        auto x = std::make_unique<PrivateDisplay>();
+        if (x->Name().empty())
+            GTEST_SKIP() << "Xvfb could not be started";
+        fs::remove_all(SaveFolder());
+        SRun run;
+        ASSERT_TRUE(StartUntilReady("", run, {"DISPLAY=" + x->Name(), "SDL_VIDEODRIVER=x11"})) << ReadText(run.err);
+        std::this_thread::sleep_for(300ms);
+        if (serverEnds)
+            x.reset();
+        else
+            EXPECT_TRUE(KillTheShowingClient(x->Name()));
+        EXPECT_EQ(1, Finish(run, 30s)) << ReadText(run.err);
+        EXPECT_THAT(ReadText(run.err), testing::HasSubstr("The connection to the display was lost"));
+        EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
+    }
 }
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
