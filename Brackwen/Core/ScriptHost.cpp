@@ -442,25 +442,16 @@ int ScriptGetInfo(lua_State* L)
     return 1;
 }
 
-// What the scripts' debug library holds: what the game's scripts and tools use, traceback and a
-// getinfo of the program's own. The rest of the library would let a script find the functions the
-// checks here stand in front of (the library's getinfo and the hooks hand out callers, getupvalue
-// a C function's upvalues), change what the binding library takes for its own objects
-// (setmetatable, getregistry, setupvalue, ...), or remove the host's own hook.
-const char* const ScriptDebugFunctions[] = {"traceback"};
-
-// The scripts' getmetatable and debug table, in place of the library's.
+// The scripts' getmetatable and debug table, in place of the library's. The debug table holds what
+// the game's scripts and tools use: a getinfo of the program's own, and the traceback that
+// RunFinalizersAndHandlersWhereHooksWork puts there. The rest of the library would let a script
+// find the functions the checks here stand in front of (the library's getinfo and the hooks hand
+// out callers, getupvalue a C function's upvalues), change what the binding library takes for its
+// own objects (setmetatable, getregistry, setupvalue, ...), or remove the host's own hook.
 void GiveScriptsTheirDebugAndMetatables(lua_State* L)
 {
     lua_register(L, "getmetatable", &ScriptGetMetatable);
     lua_newtable(L);
-    lua_getglobal(L, "debug");
-    for (const char* name : ScriptDebugFunctions)
-    {
-        lua_getfield(L, -1, name);
-        lua_setfield(L, -3, name);
-    }
-    lua_pop(L, 1);
     lua_pushcfunction(L, &ScriptGetInfo);
     lua_setfield(L, -2, "getinfo");
     // require "debug" answers with the same table.
