@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -57,6 +58,18 @@ std::atomic<bool> firstFrameShown{false};
 
 // How many decoded pictures may wait for their takers.
 constexpr std::size_t kMostWaiting = 2 * kMostWorkers;
+
+// Pictures decoded to look at, kept for the Decode that makes them textures; under the lock.
+struct SKept
+{
+    std::vector<std::uint8_t> bytes;
+    Image image;
+};
+std::vector<SKept> kept;
+std::size_t keptPixels = 0;
+int keepingScopes = 0;
+// A scene's pictures, several times over; past it, the rest are decoded again where they are made.
+constexpr std::size_t kMostKeptPixels = std::size_t(32) << 20;
 
 // The next picture no one has begun, in the batch's order; null when the batch is ending or done.
 SPicture* NextToDecode(PicturesAhead::Batch& batch, std::unique_lock<std::mutex>& lock)
@@ -166,9 +179,66 @@ PicturesAhead::~PicturesAhead()
         batches.erase(found);
 }
 
+KeptPictures::KeptPictures()
+{
+    const std::lock_guard<std::mutex> lock(aheadMutex);
+    ++keepingScopes;
+}
+
+KeptPictures::~KeptPictures()
+{
+    std::vector<SKept> forgotten;
+    const std::lock_guard<std::mutex> lock(aheadMutex);
+    if (--keepingScopes > 0)
+        return;
+    forgotten.swap(kept);
+    keptPixels = 0;
+}
+
+bool DecodeToKeep(const void* data, size_t size, int& width, int& height, std::string& error)
+{
+    bool keeping = false;
+    {
+        const std::lock_guard<std::mutex> lock(aheadMutex);
+        keeping = keepingScopes > 0;
+    }
+    Image image;
+    const bool decoded = keeping ? Decode(data, size, image, error) : DecodeBytes(data, size, image, error);
+    width = image.width;
+    height = image.height;
+    if (!decoded || !keeping)
+        return decoded;
+    try
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        SKept picture{std::vector<std::uint8_t>(bytes, bytes + size), std::move(image)};
+        const std::size_t pixels = picture.image.pixels.size();
+        const std::lock_guard<std::mutex> lock(aheadMutex);
+        if (keepingScopes > 0 && keptPixels + pixels <= kMostKeptPixels)
+        {
+            kept.push_back(std::move(picture));
+            keptPixels += pixels;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Keeping only saves time: without the memory for it, the picture is decoded again.
+    }
+    return true;
+}
+
 bool TakeDecodedAhead(const void* data, size_t size, Image& image, std::string& error, bool& decoded)
 {
     std::unique_lock<std::mutex> lock(aheadMutex);
+    for (auto picture = kept.begin(); picture != kept.end(); ++picture)
+        if (picture->bytes.size() == size && std::memcmp(picture->bytes.data(), data, size) == 0)
+        {
+            keptPixels -= picture->image.pixels.size();
+            image = std::move(picture->image);
+            kept.erase(picture);
+            decoded = true;
+            return true;
+        }
     for (const std::shared_ptr<PicturesAhead::Batch>& batch : batches)
         for (SPicture& picture : batch->pictures)
         {

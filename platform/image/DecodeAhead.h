@@ -44,6 +44,25 @@ private:
     std::shared_ptr<Batch> batch_;
 };
 
+// While one lives, a picture decoded by DecodeToKeep is kept for the Decode of the same bytes that
+// follows, which takes it instead of decoding the bytes again: a scene's layout is checked by
+// reading each of its pictures whole, just before the scene is built of them. Scopes nest; what
+// nobody took is forgotten when the outermost one ends, and no more than a bound of pixels is kept.
+// Main thread.
+class KeptPictures
+{
+public:
+    KeptPictures();
+    ~KeptPictures();
+    KeptPictures(const KeptPictures&) = delete;
+    KeptPictures& operator=(const KeptPictures&) = delete;
+};
+
+// Decodes the bytes for their picture's size. While a KeptPictures lives, the picture is taken
+// where one is waiting (kept, or decoded ahead) and kept for the next Decode of the same bytes;
+// otherwise it is decoded here and forgotten, and one decoded ahead stays for its taker.
+bool DecodeToKeep(const void* data, size_t size, int& width, int& height, std::string& error);
+
 // Decode without looking for a picture decoded ahead.
 bool DecodeBytes(const void* data, size_t size, Image& image, std::string& error);
 

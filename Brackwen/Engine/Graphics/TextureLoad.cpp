@@ -128,12 +128,9 @@ bool ReadPictureSize(const std::string& path, int& width, int& height, std::stri
         reason = "the file " + Quoted(file) + " cannot be read";
         return false;
     }
-    // Not one decoded ahead: that one is kept for the texture made of it.
-    platform::image::Image image;
-    const bool decoded = platform::image::DecodeBytes(data, bytes, image, reason);
+    // Kept for the texture made of it while a scene is loaded.
+    const bool decoded = platform::image::DecodeToKeep(data, bytes, width, height, reason);
     orb->Resource_Free(data);
-    width = image.width;
-    height = image.height;
     return decoded;
 }
 

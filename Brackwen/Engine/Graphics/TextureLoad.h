@@ -22,7 +22,8 @@ HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath, cons
 bool PictureExists(const std::string& path);
 
 // Reads and decodes the picture TextureLoad finds for the path, as it would, and gives its size;
-// false, with why it cannot be had, for a picture that is not there or cannot be read.
+// false, with why it cannot be had, for a picture that is not there or cannot be read. While a
+// platform::image::KeptPictures lives, the decoded picture is kept for the texture made of it.
 bool ReadPictureSize(const std::string& path, int& width, int& height, std::string& reason);
 
 // Tries "<folder>/<name>.<ext>" for every texture extension in list order;

@@ -176,3 +176,51 @@ TEST(platform_PicturesAhead, ABatchForAfterTheFirstFrameWaitsForIt)
     }
     EXPECT_EQ(ThreadCount(), threads + workers) << "the ended batch's workers are gone";
 }
+
+// A picture decoded to look at its size is kept for the Decode of the same bytes only while a scope
+// of keeping lives, and taken once: outside one nothing is kept and a picture decoded ahead stays
+// for its own taker; inside one the picture decoded ahead is taken and kept in turn. A picture that
+// cannot be decoded gives its reason and keeps nothing, and the pictures nobody took are forgotten
+// when the outermost scope ends.
+TEST(platform_KeptPictures, KeepWhatWasDecodedForTheDecodeThatFollows)
+{
+    const fixtures::Bytes picture = NumberedPng(1);
+    const fixtures::Bytes aheadToo = NumberedPng(2);
+    const fixtures::Bytes untaken = NumberedPng(3);
+    const fixtures::Bytes cut(picture.begin(), picture.begin() + picture.size() / 2);
+    auto sizeOf = [](const fixtures::Bytes& bytes, std::string& error) {
+        int width = -1, height = -1;
+        const bool decoded = DecodeToKeep(bytes.data(), bytes.size(), width, height, error);
+        return decoded ? std::make_pair(width, height) : std::make_pair(0, 0);
+    };
+    std::string error;
+    EXPECT_EQ(sizeOf(picture, error), std::make_pair(3, 2)) << error;
+    EXPECT_FALSE(Take(picture).taken) << "kept with no scope";
+    {
+        const PicturesAhead ahead({aheadToo});
+        EXPECT_EQ(sizeOf(aheadToo, error), std::make_pair(3, 2)) << error;
+        EXPECT_TRUE(Take(aheadToo).taken) << "the picture decoded ahead stays for its taker";
+    }
+
+    const PicturesAhead ahead({aheadToo});
+    {
+        const KeptPictures scope;
+        EXPECT_EQ(sizeOf(cut, error), std::make_pair(0, 0));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(Take(cut).taken) << "a failure is not kept";
+        {
+            const KeptPictures nested;
+            for (const fixtures::Bytes* bytes : {&picture, &aheadToo, &untaken})
+                EXPECT_EQ(sizeOf(*bytes, error), std::make_pair(3, 2)) << error;
+        }
+        for (const auto& [bytes, number] : {std::make_pair(&picture, 1u), std::make_pair(&aheadToo, 2u)})
+        {
+            const SOutcome kept = Take(*bytes);
+            ASSERT_TRUE(kept.taken && kept.decoded) << number;
+            EXPECT_EQ(kept.image.pixels[0], 0xFF000000u | number);
+            EXPECT_EQ(kept.image.width, 3);
+            EXPECT_FALSE(Take(*bytes).taken) << number << " is taken once";
+        }
+    }
+    EXPECT_FALSE(Take(untaken).taken) << "forgotten when the outermost scope ended";
+}

@@ -11,6 +11,7 @@
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "engine/ORB.h"
+#include "platform/image/DecodeAhead.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "src/GameObject/GameObject.h"
 #include "src/GameObject/Physics/PhysicsWorld.h"
@@ -397,6 +398,8 @@ CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptF
     // Reading the scene's pictures and building it is the program's work, not the calling
     // script's; the scene's own functions are calls of their own.
     const CProgramWork work;
+    // The layout check reads each picture whole; the build makes its textures of those.
+    const platform::image::KeptPictures checkedPictures;
     const CNestingLimit::CScope scope(LevelLoads());
     if (scope.Refused())
         throw std::runtime_error("load_level: levels were loaded from one another's OnDefaultLoaded more than " +
