@@ -59,13 +59,14 @@ std::atomic<bool> firstFrameShown{false};
 // How many decoded pictures may wait for their takers.
 constexpr std::size_t kMostWaiting = 2 * kMostWorkers;
 
-// Pictures decoded to look at, kept for the Decode that makes them textures; under the lock.
+// Pictures decoded to look at, kept for the Decode that makes them textures; under the lock. Never
+// destroyed, as the lock: an exit during a scene's load leaves them to a taker on another thread.
 struct SKept
 {
     std::vector<std::uint8_t> bytes;
     Image image;
 };
-std::vector<SKept> kept;
+std::vector<SKept>& kept = *new std::vector<SKept>;
 std::size_t keptPixels = 0;
 int keepingScopes = 0;
 // A scene's pictures, several times over; past it, the rest are decoded again where they are made.
