@@ -1119,24 +1119,30 @@ TEST(SampleSource, VorbisInsideAMovieWithPagesLostPlaysTheSameOnEveryPass)
         SetOggGranule(page, std::int64_t(number));
         return WithWord(WithWord(page, 14, 7), 18, std::uint32_t(number));
     };
-    struct Case { const char* name; std::set<std::size_t> lost; } cases[] = {
-        {"first page of sound lost", {2}},
-        {"first two pages of sound lost, the last one left alone", {2, 3}},
-        {"second page of sound lost", {3}},
+    // `measured`: the last page's granule position is damaged too, so that the file is measured by
+    // decoding it.
+    struct Case { const char* name; std::set<std::size_t> lost; bool measured; } cases[] = {
+        {"first page of sound lost", {2}, false},
+        {"first two pages of sound lost, the last one left alone", {2, 3}, false},
+        {"second page of sound lost", {3}, false},
+        {"first two pages of sound lost and the last one's granule position damaged", {2, 3}, true},
     };
     for (bool soundFirst : {false, true})
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.name) + (soundFirst ? ", the sound's first page first" : ""));
-        std::string movie = soundFirst ? sound[0] + picture(0) : picture(0) + sound[0];
-        std::string alone = sound[0];
-        for (std::size_t i = 1; i < sound.size(); ++i)
+        std::vector<std::string> kept = sound;
+        if (c.measured)
+            SetOggGranule(kept.back(), std::int64_t(1) << 40);
+        std::string movie = soundFirst ? kept[0] + picture(0) : picture(0) + kept[0];
+        std::string alone = kept[0];
+        for (std::size_t i = 1; i < kept.size(); ++i)
         {
             movie += picture(i);
             if (c.lost.count(i) == 0)
             {
-                movie += sound[i];
-                alone += sound[i];
+                movie += kept[i];
+                alone += kept[i];
             }
         }
         const std::string moviePath = ScratchPath("movie-sound.ogv");
