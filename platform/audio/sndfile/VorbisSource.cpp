@@ -85,6 +85,32 @@ std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath)
     return file;
 }
 
+// Where decoding a damaged file from the start of the link whose pages begin at `begin` starts: the
+// first good page of the link's Vorbis stream (`serial`), or `begin` when there is none. A seek there
+// starts the link whole and counts its positions from its start. libvorbisfile's open drops the
+// packets of a link's first page of sound when that page is also its last; its seek to an earlier
+// page, the first page of another stream (a movie's picture), drops its scratch state there, and it
+// then counts positions from the end of the file until a page of sound ends.
+std::int64_t StreamStart(const std::vector<OggPageMark>& pages, std::int64_t begin, long serial)
+{
+    for (const OggPageMark& page : pages)
+        if (page.offset >= begin && page.serial == serial)
+            return page.offset;
+    return begin;
+}
+
+// A damaged file opened afresh at its first frame (`start`, from StreamStart), or null.
+std::unique_ptr<OggVorbis_File> OpenVorbisFileAt(const std::string& resolvedPath, std::int64_t start)
+{
+    std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
+    if (file && ov_raw_seek(file.get(), start) != 0)
+    {
+        ov_clear(file.get());
+        return nullptr;
+    }
+    return file;
+}
+
 // How a file is sought in.
 enum class Seeking
 {
@@ -115,11 +141,12 @@ struct Link
 class VorbisSource : public SampleSource
 {
 public:
-    // `pages`: the file's good pages, where seeks start decoding when `seeking` is FromPages.
+    // `pages`: the file's good pages, where seeks start decoding when `seeking` is FromPages;
+    // `start`: where decoding from the first frame starts when it is not Exact.
     VorbisSource(std::string resolvedPath, std::unique_ptr<OggVorbis_File> file, std::vector<Link> links,
-                 int channels, int rate, Seeking seeking, std::vector<OggPageMark> pages)
+                 int channels, int rate, Seeking seeking, std::vector<OggPageMark> pages, std::int64_t start)
         : m_path(std::move(resolvedPath)), m_file(std::move(file)), m_links(std::move(links)),
-          m_channels(channels), m_rate(rate), m_seeking(seeking), m_pages(std::move(pages))
+          m_channels(channels), m_rate(rate), m_seeking(seeking), m_pages(std::move(pages)), m_start(start)
     {
         m_unplaced = StartLost(0);
     }
@@ -234,7 +261,7 @@ private:
         const ogg_int64_t begin = file.offsets[index];
         const ogg_int64_t end = file.offsets[index + 1];
         const ogg_int64_t firstGranule = FirstGranule(index);
-        ogg_int64_t from = begin;
+        ogg_int64_t from = StreamStart(m_pages, begin, file.serialnos[index]);
         ogg_int64_t fromGranule = firstGranule;  // a page of headers, or none: the link's start
         // In file order: the last page that qualifies is the nearest. A page whose granule position
         // lies below one before it (pages swapped, a position set back) is passed over: decoding
@@ -307,13 +334,14 @@ private:
         return m_link < m_links.size() ? m_links[m_link].outStart + m_outInLink : GetLength();
     }
 
-    // Decodes on up to `frame`, from the file opened afresh when it lies behind.
+    // Decodes on up to `frame`, from the file opened afresh when it lies behind: opened as it was
+    // for the first pass, so that a pass from the start plays the same frames again.
     bool SeekByDecoding(std::int64_t frame)
     {
         std::int64_t skip = frame - Position();
         if (skip < 0)
         {
-            std::unique_ptr<OggVorbis_File> fresh = OpenVorbisFile(m_path);
+            std::unique_ptr<OggVorbis_File> fresh = OpenVorbisFileAt(m_path, m_start);
             if (!fresh)
                 return false;
             ov_clear(m_file.get());
@@ -551,6 +579,7 @@ private:
     int m_rate;
     Seeking m_seeking;
     std::vector<OggPageMark> m_pages;
+    std::int64_t m_start;
     std::size_t m_link = 0;
     std::int64_t m_outInLink = 0;
     // Decoded frames of the current link, mixed to the source's channels, from frame m_inputFirst on.
@@ -730,9 +759,10 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, 
         return nullptr;
     }
     OggPageSurvey survey = SurveyOggPages(resolvedPath);
+    const std::int64_t start = StreamStart(survey.pages, 0, file->serialnos[0]);
     // libvorbisfile's open leaves a chained file whose first link is a single page of sound at
     // its second link; a seek to the start goes back to the first.
-    if ((survey.sound ? ov_pcm_seek(file.get(), 0) : ov_raw_seek(file.get(), 0)) != 0)
+    if ((survey.sound ? ov_pcm_seek(file.get(), 0) : ov_raw_seek(file.get(), start)) != 0)
     {
         ov_clear(file.get());
         return nullptr;
@@ -750,7 +780,7 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, 
         // Decoding leaves it at its end.
         const std::vector<std::int64_t> frames = DecodedFrames(*file);
         ov_clear(file.get());
-        file = OpenVorbisFile(resolvedPath);
+        file = OpenVorbisFileAt(resolvedPath, start);
         if (!file)
             return nullptr;
         seeking = Seeking::FromStart;
@@ -766,7 +796,7 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, 
     if (seeking != Seeking::FromPages)
         survey.pages = std::vector<OggPageMark>();  // seeks never use them
     return std::make_unique<VorbisSource>(resolvedPath, std::move(file), std::move(links), channels, rate, seeking,
-                                          std::move(survey.pages));
+                                          std::move(survey.pages), start);
 }
 
 } // namespace platform::audio

@@ -1,6 +1,7 @@
 // Sound files opened by their contents, under the names the game's data uses,
 // and refused cleanly when they are missing, cut short or not sound at all.
 #include "platform/audio/SampleSource.h"
+#include "platform/audio/null/NullAudioDevice.h"
 #include "platform/audio/testing/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace platform::audio;
@@ -1093,5 +1095,104 @@ TEST(SampleSource, VorbisRecordedFromTheMiddleOfAStreamHoldsWhatItsPagesHold)
         ASSERT_EQ(source->Read(block.data(), 64), 64);
         for (std::size_t i = 0; i < block.size(); ++i)
             ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+    }
+}
+
+// A movie's sound read as a sound file: a Vorbis stream among the pages of a picture stream, whose
+// first page comes before the sound's or after it, with pages of sound lost. It plays what its
+// Vorbis pages alone play, and every pass from its start plays that again: after reading to the end
+// (and once more past it), after a seek, and as a repeating stream of the mixer.
+TEST(SampleSource, VorbisInsideAMovieWithPagesLostPlaysTheSameOnEveryPass)
+{
+    const std::string whole = ScratchPath("sweep-for-movie.ogg");
+    SineParams sweep{44100, 2, 150000, 300.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 3000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    const std::vector<std::string> sound = OggPages(ReadFileBytes(whole));
+    ASSERT_EQ(sound.size(), 5u) << "two pages of headers and three of sound";
+    // The picture's first page, or one of its later ones (its header packets are no concern of the
+    // sound's reader).
+    auto picture = [](std::size_t number) {
+        std::string page = OggFirstPage(number == 0 ? std::string("\x80theora", 7) + std::string(35, '\0')
+                                                    : std::string(60, char(number)));
+        page[5] = char(number == 0 ? 0x02 : 0x00);
+        SetOggGranule(page, std::int64_t(number));
+        return WithWord(WithWord(page, 14, 7), 18, std::uint32_t(number));
+    };
+    // `measured`: the last page's granule position is damaged too, so that the file is measured by
+    // decoding it.
+    struct Case { const char* name; std::set<std::size_t> lost; bool measured; } cases[] = {
+        {"first page of sound lost", {2}, false},
+        {"first two pages of sound lost, the last one left alone", {2, 3}, false},
+        {"second page of sound lost", {3}, false},
+        {"first two pages of sound lost and the last one's granule position damaged", {2, 3}, true},
+    };
+    for (bool soundFirst : {false, true})
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (soundFirst ? ", the sound's first page first" : ""));
+        std::vector<std::string> kept = sound;
+        if (c.measured)
+            SetOggGranule(kept.back(), std::int64_t(1) << 40);
+        std::string movie = soundFirst ? kept[0] + picture(0) : picture(0) + kept[0];
+        std::string alone = kept[0];
+        for (std::size_t i = 1; i < kept.size(); ++i)
+        {
+            movie += picture(i);
+            if (c.lost.count(i) == 0)
+            {
+                movie += kept[i];
+                alone += kept[i];
+            }
+        }
+        const std::string moviePath = ScratchPath("movie-sound.ogv");
+        const std::string alonePath = ScratchPath("movie-sound-alone.ogg");
+        std::ofstream(moviePath, std::ios::binary | std::ios::trunc) << movie;
+        std::ofstream(alonePath, std::ios::binary | std::ios::trunc) << alone;
+        std::unique_ptr<SampleSource> reference = OpenSampleSource(alonePath);
+        ASSERT_TRUE(reference);
+        const std::vector<float> expected = ReadStereo(*reference);
+        std::unique_ptr<SampleSource> source = OpenSampleSource(moviePath);
+        ASSERT_TRUE(source);
+        const std::int64_t length = source->GetLength();
+        EXPECT_EQ(length, reference->GetLength());
+        ASSERT_EQ(std::int64_t(expected.size()) / 2, length);
+        std::vector<float> block(2 * 1000);
+        auto expectPass = [&](const char* pass) {
+            SCOPED_TRACE(pass);
+            const std::vector<float> samples = ReadStereo(*source);
+            ASSERT_EQ(samples.size(), expected.size());
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                ASSERT_NEAR(samples[i], expected[i], 1e-6) << i / 2;
+        };
+        expectPass("first pass");
+        for (const char* pass : {"second pass", "third pass"})
+        {
+            ASSERT_TRUE(source->SetPosition(0));
+            expectPass(pass);
+        }
+        EXPECT_EQ(source->Read(block.data(), 1000), 0);
+        ASSERT_TRUE(source->SetPosition(0));
+        expectPass("a pass after a read past the end");
+        ASSERT_TRUE(source->SetPosition(length / 2));
+        ASSERT_EQ(source->Read(block.data(), 1000), 1000);
+        ASSERT_TRUE(source->SetPosition(0));
+        expectPass("a pass after a seek");
+
+        // The frames of the last page of sound, which every case keeps, sound in each pass.
+        NullAudioDevice device(44100);
+        OutputStreamPtr stream = device.OpenStream(OpenSampleSource(moviePath), true);
+        ASSERT_TRUE(stream);
+        stream->SetRepeat(true);
+        stream->Play();
+        const std::vector<float>& out = device.Advance(3.5 * double(length) / 44100.0);
+        EXPECT_TRUE(stream->IsPlaying());
+        for (std::int64_t pass = 0; pass < 3; ++pass)
+        {
+            float loudest = 0.0f;
+            for (std::int64_t i = pass * length + length * 9 / 10; i < (pass + 1) * length; ++i)
+                loudest = std::max(loudest, std::fabs(out[std::size_t(2 * i)]));
+            EXPECT_GT(loudest, 0.3f) << "pass " << pass;
+        }
     }
 }

@@ -702,6 +702,28 @@ TEST_F(TheoraClipTest, SoundClaimingNoSoundsRateIsRefusedWithTheClaim)
     EXPECT_NE(error.find("damaged Vorbis sound: it claims a sample rate of 268435456 Hz"), std::string::npos) << error;
 }
 
+// A movie whose sound fits on one page, which is then both the sound's first page and its last:
+// the first pass from the start plays it, and a pass after a rewind plays the same frames.
+TEST_F(TheoraClipTest, SoundOnASinglePageOfTheMoviePlaysFromTheFirstPass)
+{
+    movies::MovieParams params = EightColours();
+    params.soundSeconds = 0.1;
+    const std::string path = ScratchPath("sound-on-one-page.ogv");
+    ASSERT_TRUE(movies::WriteMovie(path, params));
+    std::unique_ptr<platform::audio::SampleSource> sound = OpenMovieSound(path);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(sound->GetLength(), 4410);
+    std::vector<float> first(2 * 5000), again(2 * 5000);
+    ASSERT_EQ(sound->Read(first.data(), 5000), 4410);
+    float loudest = 0.0f;
+    for (float sample : first)
+        loudest = std::max(loudest, std::abs(sample));
+    EXPECT_NEAR(loudest, 0.25f, 0.05f) << "the tone, not silence";
+    ASSERT_TRUE(sound->SetPosition(0));
+    ASSERT_EQ(sound->Read(again.data(), 5000), 4410);
+    EXPECT_EQ(first, again);
+}
+
 // A movie's six-channel sound comes out on the sides the Vorbis order gives its channels.
 TEST_F(TheoraClipTest, SurroundSoundInsideTheMovieKeepsItsSides)
 {

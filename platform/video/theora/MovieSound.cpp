@@ -47,38 +47,46 @@ void ScanPages(DataSource& source, std::int64_t offset, Visit visit)
     ogg_sync_clear(&sync);
 }
 
-// Where the last page of the file's Vorbis stream ends; 0 when there is none. libvorbisfile takes
-// the file's last page for the end of the sound, so it is shown the file only up to there: a
-// picture that runs longer than the sound must not hide the sound's end.
-std::int64_t VorbisEnd(DataSource& source)
+// Where the file's Vorbis stream starts, and where its last page ends.
+struct VorbisSpan
+{
+    std::int64_t start = 0;
+    std::int64_t end = 0;  // 0 when the file has no Vorbis stream
+};
+
+// libvorbisfile takes the file's last page for the end of the sound, so it is shown the file only
+// up to the end of the stream's last page: a picture that runs longer than the sound must not hide
+// the sound's end.
+VorbisSpan FindVorbis(DataSource& source)
 {
     bool found = false;
     int serial = 0;
-    ScanPages(source, 0, [&](std::int64_t, const ogg_page& page) {
+    VorbisSpan span;
+    ScanPages(source, 0, [&](std::int64_t start, const ogg_page& page) {
         if (!ogg_page_bos(&page))
             return false;
         static const unsigned char kVorbis[7] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
         if (!found && page.body_len >= 7 && std::memcmp(page.body, kVorbis, 7) == 0) {
             found = true;
             serial = ogg_page_serialno(&page);
+            span.start = start;
         }
         return true;
     });
     if (!found)
-        return 0;
+        return span;
     const std::int64_t size = source.GetSize();
-    std::int64_t end = 0;
-    for (std::int64_t window = 16 * kBlock; end == 0; window *= 4) {
+    for (std::int64_t window = 16 * kBlock; span.end == 0; window *= 4) {
         const std::int64_t from = std::max<std::int64_t>(0, size - window);
         ScanPages(source, from, [&](std::int64_t start, const ogg_page& page) {
             if (ogg_page_serialno(&page) == serial)
-                end = start + page.header_len + page.body_len;
+                span.end = start + page.header_len + page.body_len;
             return true;
         });
         if (from == 0)
             break;
     }
-    return end;
+    return span;
 }
 
 // libvorbisfile reads through these, so the file is opened the way the clip opens it.
@@ -117,13 +125,20 @@ class MovieSoundSource : public audio::SampleSource
 public:
     explicit MovieSoundSource(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
 
-    // `problem`: what the stream's header claims that no sound has, when that is why it fails.
-    bool Open(std::string& problem)
+    // `start`: where the Vorbis stream's first page starts. `problem`: what the stream's header
+    // claims that no sound has, when that is why it fails.
+    bool Open(std::int64_t start, std::string& problem)
     {
         const ov_callbacks callbacks = {&Reader::Read, &Reader::Seek, nullptr, &Reader::Tell};
         if (ov_open_callbacks(reader_.get(), &file_, nullptr, 0, callbacks) != 0)
             return false;
         open_ = true;
+        // libvorbisfile's open drops the packets of the stream's first page of sound when that page
+        // is also its last (all the sound of a short movie), which a rewind plays: decoding starts
+        // at the stream's own first page instead, which keeps them (from an earlier page, the
+        // picture's, libvorbisfile would lose its count of positions).
+        if (ov_seekable(&file_) && ov_raw_seek(&file_, start) != 0)
+            return false;
         const vorbis_info* info = ov_info(&file_, -1);
         if (!info || info->channels < 1 || info->channels > 255)
             return false;
@@ -196,12 +211,13 @@ std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path, std
     reader->source = OpenDataSource(ResolvePath(path), DataSourceMode::Streaming);
     if (!reader->source)
         return nullptr;
-    reader->end = VorbisEnd(*reader->source);
+    const VorbisSpan vorbis = FindVorbis(*reader->source);
+    reader->end = vorbis.end;
     if (reader->end == 0 || !reader->source->Seek(0))
         return nullptr;
     auto source = std::make_unique<MovieSoundSource>(std::move(reader));
     std::string problem;
-    if (!source->Open(problem))
+    if (!source->Open(vorbis.start, problem))
     {
         if (error && !problem.empty())
             *error = "damaged Vorbis sound: " + problem;
