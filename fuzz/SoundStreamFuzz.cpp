@@ -1,7 +1,15 @@
 // Sound files played as music: opened as a stream of a device whose clock the target steps, played
 // repeating through some mixes, sought and mixed again, at the device rate the input chooses.
+// ORB_FUZZ_OPEN names the reader (the sound files' by default; the movies' sound for another
+// target).
 #include "fuzz/FuzzSupport.h"
 #include "platform/audio/null/NullAudioDevice.h"
+#ifdef ORB_FUZZ_MOVIE_SOUND
+#include "platform/video/MovieSound.h"
+#define ORB_FUZZ_OPEN platform::video::OpenMovieSound
+#else
+#define ORB_FUZZ_OPEN OpenSampleSource
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +19,7 @@ using namespace platform::audio;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = fuzz::WriteInput(data, size, "stream.bin");
-    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+    std::unique_ptr<SampleSource> source = ORB_FUZZ_OPEN(path);
     if (!source)
         return 0;
     // The last bytes of the input choose the device's rate, music or a sound kept in memory, and

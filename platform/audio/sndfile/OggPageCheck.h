@@ -1,5 +1,5 @@
 // Whether an Ogg file's pages form sound streams, and where its pages' samples are (internal to
-// this folder).
+// this folder and the movie's sound reader).
 #pragma once
 
 #include <cstdint>

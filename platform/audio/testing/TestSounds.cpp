@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -131,6 +132,27 @@ bool WriteGarbage(const std::string& path, std::size_t bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << contents;
     return bool(out);
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> OggPages(const std::string& bytes)
+{
+    std::vector<std::string> pages;
+    for (std::size_t at = 0; at + 27 <= bytes.size();)
+    {
+        const std::size_t segments = std::uint8_t(bytes[at + 26]);
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i)
+            size += std::uint8_t(bytes[at + 27 + i]);
+        pages.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    return pages;
 }
 
 std::string ScratchPath(const std::string& name)

@@ -51,6 +51,12 @@ bool WriteTruncatedCopy(const std::string& from, const std::string& to, std::siz
 // Writes `bytes` bytes that are no sound file of any kind.
 bool WriteGarbage(const std::string& path, std::size_t bytes);
 
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// The pages of an Ogg file, as written (whole pages one after another), each with its header.
+std::vector<std::string> OggPages(const std::string& bytes);
+
 // A path in the test's scratch folder (ORB_TEST_TMP, else the system's).
 std::string ScratchPath(const std::string& name);
 

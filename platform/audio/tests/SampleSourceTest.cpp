@@ -231,12 +231,6 @@ TEST(SampleSource, RefusesWhatIsNoSound)
     }
 }
 
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Writes an Ogg page's checksum into its header.
 void SetOggChecksum(std::string& page)
 {
@@ -298,22 +292,6 @@ std::string AiffClaiming(const std::string& extended, const std::string& before 
     const std::string comm = "COMM" + Be(18, 4) + Be(1, 2) + Be(100, 4) + Be(16, 2) + extended;
     const std::string sound = "SSND" + Be(8 + 200, 4) + std::string(8 + 200, '\0');
     return "FORM" + Be(4 + before.size() + comm.size() + sound.size(), 4) + "AIFF" + before + comm + sound;
-}
-
-// The pages of a sound Ogg file, as written.
-std::vector<std::string> OggPages(const std::string& bytes)
-{
-    std::vector<std::string> pages;
-    for (std::size_t at = 0; at + 27 <= bytes.size();)
-    {
-        const std::size_t segments = std::uint8_t(bytes[at + 26]);
-        std::size_t size = 27 + segments;
-        for (std::size_t i = 0; i < segments; ++i)
-            size += std::uint8_t(bytes[at + 27 + i]);
-        pages.push_back(bytes.substr(at, size));
-        at += size;
-    }
-    return pages;
 }
 
 // A file that cannot be played says which format it holds, and whether that

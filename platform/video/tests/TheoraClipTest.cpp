@@ -724,6 +724,47 @@ TEST_F(TheoraClipTest, SoundOnASinglePageOfTheMoviePlaysFromTheFirstPass)
     EXPECT_EQ(first, again);
 }
 
+// A movie whose sound lost a page plays what is left, and is never sought by its pages' granule
+// positions, which libvorbisfile's seek trusts: a seek into it is refused and the sound plays on
+// from where it is, while a rewind plays the first pass again. An undamaged movie's sound seeks.
+TEST_F(TheoraClipTest, SoundOfADamagedMovieIsSoughtOnlyBackToItsStart)
+{
+    movies::MovieParams params = EightColours();
+    params.soundSeconds = 3.0;
+    const std::string whole = ScratchPath("sound-whole.ogv");
+    ASSERT_TRUE(movies::WriteMovie(whole, params));
+    const std::vector<std::string> pages = platform::audio::testing::OggPages(platform::audio::testing::ReadFileBytes(whole));
+    auto serial = [](const std::string& page) { return page.substr(14, 4); };
+    std::string vorbis;
+    for (const std::string& page : pages)
+        if (page.find("\x01vorbis") != std::string::npos)
+            vorbis = serial(page);
+    std::vector<std::size_t> sound;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (serial(pages[i]) == vorbis)
+            sound.push_back(i);
+    ASSERT_GT(sound.size(), 6u);
+    std::string damaged;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (i != sound[sound.size() / 2])
+            damaged += pages[i];
+    const std::string path = ScratchPath("sound-page-lost.ogv");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+
+    for (const bool isDamaged : {false, true}) {
+        SCOPED_TRACE(isDamaged ? "damaged" : "whole");
+        std::unique_ptr<platform::audio::SampleSource> sound = OpenMovieSound(isDamaged ? path : whole);
+        ASSERT_NE(sound, nullptr);
+        std::vector<float> first(2 * 20000), again(2 * 20000), block(2 * 1000);
+        ASSERT_EQ(sound->Read(first.data(), 20000), 20000);
+        EXPECT_EQ(sound->SetPosition(2 * 44100), !isDamaged);
+        ASSERT_EQ(sound->Read(block.data(), 1000), 1000);
+        ASSERT_TRUE(sound->SetPosition(0));
+        ASSERT_EQ(sound->Read(again.data(), 20000), 20000);
+        EXPECT_EQ(first, again);
+    }
+}
+
 // A movie's six-channel sound comes out on the sides the Vorbis order gives its channels.
 TEST_F(TheoraClipTest, SurroundSoundInsideTheMovieKeepsItsSides)
 {

@@ -2,6 +2,7 @@
 #include "platform/video/MovieSound.h"
 
 #include "platform/audio/sndfile/Downmix.h"
+#include "platform/audio/sndfile/OggPageCheck.h"
 #include "platform/files/Files.h"
 #include "platform/video/theora/DataSource.h"
 
@@ -123,7 +124,10 @@ struct Reader
 class MovieSoundSource : public audio::SampleSource
 {
 public:
-    explicit MovieSoundSource(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+    MovieSoundSource(std::unique_ptr<Reader> reader, std::string resolvedPath)
+        : reader_(std::move(reader)), path_(std::move(resolvedPath))
+    {
+    }
 
     // `start`: where the Vorbis stream's first page starts. `problem`: what the stream's header
     // claims that no sound has, when that is why it fails.
@@ -137,6 +141,7 @@ public:
         // is also its last (all the sound of a short movie), which a rewind plays: decoding starts
         // at the stream's own first page instead, which keeps them (from an earlier page, the
         // picture's, libvorbisfile would lose its count of positions).
+        start_ = start;
         if (ov_seekable(&file_) && ov_raw_seek(&file_, start) != 0)
             return false;
         const vorbis_info* info = ov_info(&file_, -1);
@@ -189,11 +194,29 @@ public:
 
     bool SetPosition(std::int64_t frame) override
     {
-        return ov_seekable(&file_) && ov_pcm_seek(&file_, std::clamp<std::int64_t>(frame, 0, length_)) == 0;
+        if (!ov_seekable(&file_))
+            return false;
+        // A rewind starts where the open does, at the stream's first page.
+        if (frame <= 0)
+            return ov_raw_seek(&file_, start_) == 0;
+        // libvorbisfile's seek trusts the pages' granule positions, and on a damaged file it can
+        // write outside its buffers: a seek is made only in a file whose pages are whole and in
+        // order, looked at once, at the first seek (it reads the whole file, which the open does
+        // not). In a damaged file the sound plays on from where it is.
+        if (!pagesLookedAt_)
+        {
+            pagesLookedAt_ = true;
+            pagesWhole_ = audio::SurveyOggPages(path_).sound;
+        }
+        return pagesWhole_ && ov_pcm_seek(&file_, std::clamp<std::int64_t>(frame, 0, length_)) == 0;
     }
 
 private:
     std::unique_ptr<Reader> reader_;
+    std::string path_;
+    std::int64_t start_ = 0;  // where the Vorbis stream's first page starts
+    bool pagesLookedAt_ = false;
+    bool pagesWhole_ = false;
     OggVorbis_File file_{};
     bool open_ = false;
     int fileChannels_ = 0;
@@ -207,15 +230,16 @@ private:
 
 std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path, std::string* error)
 {
+    const std::string resolved = ResolvePath(path);
     auto reader = std::make_unique<Reader>();
-    reader->source = OpenDataSource(ResolvePath(path), DataSourceMode::Streaming);
+    reader->source = OpenDataSource(resolved, DataSourceMode::Streaming);
     if (!reader->source)
         return nullptr;
     const VorbisSpan vorbis = FindVorbis(*reader->source);
     reader->end = vorbis.end;
     if (reader->end == 0 || !reader->source->Seek(0))
         return nullptr;
-    auto source = std::make_unique<MovieSoundSource>(std::move(reader));
+    auto source = std::make_unique<MovieSoundSource>(std::move(reader), resolved);
     std::string problem;
     if (!source->Open(vorbis.start, problem))
     {
