@@ -134,7 +134,12 @@ public:
     bool Open(std::int64_t start, std::string& problem)
     {
         const ov_callbacks callbacks = {&Reader::Read, &Reader::Seek, nullptr, &Reader::Tell};
-        if (ov_open_callbacks(reader_.get(), &file_, nullptr, 0, callbacks) != 0)
+        // In ov_open_callbacks' two steps, as the sound files' reader opens them: the second loses
+        // what it read of a damaged chained file that it refuses (the leak suppressions of the
+        // sanitizer build name it), and clears the rest itself.
+        if (ov_test_callbacks(reader_.get(), &file_, nullptr, 0, callbacks) != 0)
+            return false;
+        if (ov_test_open(&file_) != 0)
             return false;
         open_ = true;
         // libvorbisfile's open drops the packets of the stream's first page of sound when that page
