@@ -1,6 +1,7 @@
 // The program's one handler of X errors, under one lock: the errors that name a window destroyed
 // under the program are dropped and its end is told; a trapped connection's errors are counted.
 #include "platform/window/X11WindowWatch.h"
+#include "platform/window/X11UnreadEvents.h"
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL_syswm.h>
@@ -71,22 +72,6 @@ bool FromWindowsEnd(Display* display, const XErrorEvent& error)
         if (w.gone && w.display == display && SaysMissing(error, w.glxErrors))
             return true;
     return false;
-}
-
-// The window whose DestroyNotify is looked for in the queue, and whether it was seen.
-struct SEndProbe
-{
-    ::Window window;
-    bool seen;
-};
-
-// Only looks: every event stays in the queue.
-Bool SeesEnd(Display*, XEvent* event, XPointer probe)
-{
-    auto* end = reinterpret_cast<SEndProbe*>(probe);
-    if (event->type == DestroyNotify && event->xdestroywindow.window == end->window)
-        end->seen = true;
-    return False;
 }
 
 // The watched window's entry; the lock is held.
@@ -270,7 +255,7 @@ bool WindowWatch::TellsEnd(const SDL_Event& event)
     if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    if (window_ == 0 || x.type != DestroyNotify || x.xdestroywindow.window != window_)
+    if (window_ == 0 || !EndsWindow(x, window_))
         return false;
     NoteGone(window_);
     return true;
@@ -287,12 +272,11 @@ bool WindowWatch::Gone()
             return true;
     }
     // Reads what the server has sent meanwhile: a frame held long by a script has read nothing.
-    SEndProbe probe{window_, false};
-    XEvent unused;
-    XCheckIfEvent(display, &unused, &SeesEnd, reinterpret_cast<XPointer>(&probe));
-    if (probe.seen)
+    bool seen = false;
+    LookAtUnreadEvents(display, [&](const XEvent& event) { seen = seen || EndsWindow(event, window_); });
+    if (seen)
         NoteGone(window_);
-    return probe.seen;
+    return seen;
 }
 
 } // namespace platform::x11
