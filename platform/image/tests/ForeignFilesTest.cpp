@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -100,35 +99,14 @@ Bytes DdsDx10(int width, int height, uint32_t dxgiFormat, const Bytes& data)
 // with their marker) and as CMYK or YCCK.
 Bytes MakeAdobeJpeg(J_COLOR_SPACE stored, const uint8_t cmyk[4], int width, int height)
 {
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = width;
-    jpeg.image_height = height;
-    jpeg.input_components = 4;
-    jpeg.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_colorspace(&jpeg, stored);
-    jpeg_set_quality(&jpeg, 100, TRUE);
-    jpeg_start_compress(&jpeg, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
-    for (int x = 0; x < width; ++x)
+    std::vector<unsigned char> samples;
+    for (int i = 0; i < width * height; ++i)
         for (int c = 0; c < 4; ++c)
-            row[x * 4 + c] = static_cast<unsigned char>(255 - cmyk[c]);
-    while (jpeg.next_scanline < jpeg.image_height)
-    {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&jpeg, rows, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+            samples.push_back(static_cast<unsigned char>(255 - cmyk[c]));
+    return fixtures::CompressJpeg(samples, width, height, 4, JCS_CMYK, [stored](jpeg_compress_struct& jpeg) {
+        jpeg_set_colorspace(&jpeg, stored);
+        jpeg_set_quality(&jpeg, 100, TRUE);
+    });
 }
 
 } // namespace

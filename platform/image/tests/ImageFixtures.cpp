@@ -2,6 +2,7 @@
 #include "platform/image/tests/ImageFixtures.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -88,7 +89,8 @@ Bytes MakePng(const std::vector<uint32_t>& pixels, int width, int height)
     return out;
 }
 
-Bytes MakeJpeg(uint32_t color, int width, int height)
+Bytes CompressJpeg(const std::vector<unsigned char>& samples, int width, int height, int components,
+                   J_COLOR_SPACE given, const std::function<void(jpeg_compress_struct&)>& configure)
 {
     jpeg_compress_struct jpeg{};
     jpeg_error_mgr errors{};
@@ -99,21 +101,15 @@ Bytes MakeJpeg(uint32_t color, int width, int height)
     jpeg_mem_dest(&jpeg, &buffer, &size);
     jpeg.image_width = width;
     jpeg.image_height = height;
-    jpeg.input_components = 3;
-    jpeg.in_color_space = JCS_RGB;
+    jpeg.input_components = components;
+    jpeg.in_color_space = given;
     jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, 100, TRUE);
+    configure(jpeg);
     jpeg_start_compress(&jpeg, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-    for (int x = 0; x < width; ++x)
-    {
-        row[x * 3] = color >> 16 & 0xFF;
-        row[x * 3 + 1] = color >> 8 & 0xFF;
-        row[x * 3 + 2] = color & 0xFF;
-    }
+    const size_t stride = static_cast<size_t>(width) * components;
     while (jpeg.next_scanline < jpeg.image_height)
     {
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {const_cast<unsigned char*>(samples.data()) + jpeg.next_scanline * stride};
         jpeg_write_scanlines(&jpeg, rows, 1);
     }
     jpeg_finish_compress(&jpeg);
@@ -121,6 +117,17 @@ Bytes MakeJpeg(uint32_t color, int width, int height)
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+Bytes MakeJpeg(uint32_t color, int width, int height)
+{
+    std::vector<unsigned char> samples;
+    for (int i = 0; i < width * height; ++i)
+        samples.insert(samples.end(), {static_cast<unsigned char>(color >> 16 & 0xFF),
+                                       static_cast<unsigned char>(color >> 8 & 0xFF),
+                                       static_cast<unsigned char>(color & 0xFF)});
+    return CompressJpeg(samples, width, height, 3, JCS_RGB,
+                        [](jpeg_compress_struct& jpeg) { jpeg_set_quality(&jpeg, 100, TRUE); });
 }
 
 Bytes MakeProgressiveJpeg(int scans, int width, int height)
@@ -141,34 +148,14 @@ Bytes MakeProgressiveJpeg(int scans, int width, int height)
             script.push_back(scan);
         }
     }
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = width;
-    jpeg.image_height = height;
-    jpeg.input_components = 1;
-    jpeg.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&jpeg);
-    jpeg.scan_info = script.data();
-    jpeg.num_scans = static_cast<int>(script.size());
-    jpeg_start_compress(&jpeg, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width));
-    while (jpeg.next_scanline < jpeg.image_height)
-    {
+    std::vector<unsigned char> samples;
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            row[x] = static_cast<unsigned char>((x * 7 + jpeg.next_scanline * 13) & 0xFF);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&jpeg, rows, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+            samples.push_back(static_cast<unsigned char>((x * 7 + y * 13) & 0xFF));
+    return CompressJpeg(samples, width, height, 1, JCS_GRAYSCALE, [&script](jpeg_compress_struct& jpeg) {
+        jpeg.scan_info = script.data();
+        jpeg.num_scans = static_cast<int>(script.size());
+    });
 }
 
 // 32-bit, top-left origin; run-length packets repeat each pixel once.

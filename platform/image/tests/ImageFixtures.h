@@ -2,9 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace fixtures {
 
@@ -46,6 +50,10 @@ struct BmpLayout
 
 Bytes MakeBmp(const BmpLayout& layout, const Bytes& pixels);
 Bytes MakePng(const std::vector<uint32_t>& pixels, int width, int height);
+// `samples` (rows of width * components bytes, the top row first) in `given`'s colour space,
+// compressed by libjpeg; `configure` changes its defaults for that space before it starts.
+Bytes CompressJpeg(const std::vector<unsigned char>& samples, int width, int height, int components,
+                   J_COLOR_SPACE given, const std::function<void(jpeg_compress_struct&)>& configure);
 Bytes MakeJpeg(uint32_t color, int width, int height);
 // A legal progressive grey JPEG of `scans` scans (1 to 704): each coefficient in turn, from the
 // DC on, is sent in eleven scans, its top bits and then one bit more in each.
