@@ -5,10 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <vector>
 
@@ -34,24 +32,13 @@ struct SRun
 SRun RunBench(const std::string& program, const std::vector<std::string>& arguments)
 {
     const fs::path out = fs::absolute(program + ".out"), err = fs::absolute(program + ".err");
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // From the folder of the programs, as the README starts them: the level benchmark reads the
     // game's data from there.
-    posix_spawn_file_actions_addchdir_np(&files, BENCH_BIN);
-    std::vector<std::string> words{std::string(BENCH_BIN) + "/" + program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const pid_t child = platform::testenv::StartWritingTo(std::string(BENCH_BIN) + "/" + program, arguments, BENCH_BIN,
+                                                          out.string(), err.string(), environ);
     SRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0)
+    if (child > 0)
         run.status = platform::testenv::WaitForChild(child, 120s);
-    posix_spawn_file_actions_destroy(&files);
     run.out = ReadText(out);
     run.err = ReadText(err);
     return run;

@@ -17,7 +17,6 @@
 #include <memory>
 #include <csignal>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,26 +67,14 @@ SRun Start(const fs::path& program, const std::vector<std::string>& arguments, c
     SRun run;
     run.out = fs::absolute(name + ".out");
     run.err = fs::absolute(name + ".err");
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     std::vector<std::string> variables = Environment(environmentChanges);
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    const fs::path previous = fs::current_path();
-    fs::current_path(workingFolder);
-    EXPECT_EQ(0, posix_spawn(&run.pid, program.c_str(), &files, nullptr, argv.data(), envp.data()));
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&files);
+    run.pid = platform::testenv::StartWritingTo(program.string(), arguments, fs::absolute(workingFolder).string(),
+                                                run.out.string(), run.err.string(), envp.data());
+    EXPECT_GT(run.pid, 0) << program;
     return run;
 }
 
