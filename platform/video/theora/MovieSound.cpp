@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::video {
@@ -208,20 +209,16 @@ public:
         // write outside its buffers: a seek is made only in a file whose pages are whole and in
         // order, looked at once, at the first seek (it reads the whole file, which the open does
         // not). In a damaged file the sound plays on from where it is.
-        if (!pagesLookedAt_)
-        {
-            pagesLookedAt_ = true;
+        if (!pagesWhole_)
             pagesWhole_ = audio::SurveyOggPages(path_).sound;
-        }
-        return pagesWhole_ && ov_pcm_seek(&file_, std::clamp<std::int64_t>(frame, 0, length_)) == 0;
+        return *pagesWhole_ && ov_pcm_seek(&file_, std::clamp<std::int64_t>(frame, 0, length_)) == 0;
     }
 
 private:
     std::unique_ptr<Reader> reader_;
     std::string path_;
     std::int64_t start_ = 0;  // where the Vorbis stream's first page starts
-    bool pagesLookedAt_ = false;
-    bool pagesWhole_ = false;
+    std::optional<bool> pagesWhole_;  // looked at once, at the first seek past the start
     OggVorbis_File file_{};
     bool open_ = false;
     int fileChannels_ = 0;
