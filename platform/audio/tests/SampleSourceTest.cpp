@@ -78,6 +78,22 @@ std::vector<float> ReadStereo(SampleSource& source)
     return all;
 }
 
+// Seeks to each place and reads `frames` frames there, which must be those that `samples` (the
+// source's stereo frames, read from its start) holds at that place.
+void ExpectSeeksLandOn(SampleSource& source, const std::vector<float>& samples, const std::vector<std::int64_t>& places,
+                       int frames = 64)
+{
+    std::vector<float> block(2 * std::size_t(frames));
+    for (std::int64_t at : places)
+    {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(source.SetPosition(at));
+        ASSERT_EQ(source.Read(block.data(), frames), frames);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
+    }
+}
+
 // Each channel of a surround file in turn holds a sine: it must come out on
 // the side its place in the format's channel order (or the file's own speaker
 // list) gives it, at the same level whatever the format.
@@ -451,15 +467,8 @@ TEST(SampleSource, DamagedVorbisKeepsItsTimesAndSeeksLandWhereDecodingIs)
             EXPECT_EQ(loudest, 0.0f);
         }
         // Seeks back and forth.
-        std::vector<float> block(2 * 64);
-        for (std::int64_t at : {length / 3, std::int64_t(7), length / 2, length * 3 / 4, length - 64, std::int64_t(0)})
-        {
-            SCOPED_TRACE(at);
-            ASSERT_TRUE(source->SetPosition(at));
-            ASSERT_EQ(source->Read(block.data(), 64), 64);
-            for (std::size_t i = 0; i < block.size(); ++i)
-                ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(
+            *source, samples, {length / 3, std::int64_t(7), length / 2, length * 3 / 4, length - 64, std::int64_t(0)}));
         ASSERT_TRUE(source->SetPosition(length / 5));
         EXPECT_EQ(ReadAll(*source), length - length / 5);
     }
@@ -488,15 +497,7 @@ TEST(SampleSource, DamagedVorbisSeeksFromTheNearestPage)
         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
         file << std::string(bytes.size() / 2, '\0');
     }
-    for (std::int64_t at : {length * 7 / 8, length - 64})
-    {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(source->SetPosition(at));
-        std::vector<float> block(2 * 64);
-        ASSERT_EQ(source->Read(block.data(), 64), 64);
-        for (std::size_t i = 0; i < block.size(); ++i)
-            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, {length * 7 / 8, length - 64}));
 }
 
 std::int64_t OggGranule(const std::string& page)
@@ -554,15 +555,7 @@ void ExpectLeftInPlace(const std::string& path, const std::vector<float>& wholeS
         if (at >= 0 && at < length - 256)
             places.push_back(at);
     places.push_back(length - 256);
-    std::vector<float> block(2 * 256);
-    for (std::int64_t at : places)
-    {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(source->SetPosition(at));
-        ASSERT_EQ(source->Read(block.data(), 256), 256);
-        for (std::size_t i = 0; i < block.size(); ++i)
-            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places, 256));
     ASSERT_TRUE(source->SetPosition(damage.from));
     EXPECT_EQ(ReadAll(*source), source->GetLength() - damage.from);
 }
@@ -951,15 +944,10 @@ TEST(SampleSource, VorbisWithOnePageOfSoundLeftPlaysItInPlace)
             ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
         }
     }
-    std::vector<float> block(2 * 64);
+    std::vector<std::int64_t> places;
     for (std::int64_t at = 0; at + 64 <= to; at += 997)
-    {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(source->SetPosition(at));
-        ASSERT_EQ(source->Read(block.data(), 64), 64);
-        for (std::size_t i = 0; i < block.size(); ++i)
-            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-    }
+        places.push_back(at);
+    ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places));
 }
 
 
@@ -1065,15 +1053,10 @@ TEST(SampleSource, VorbisRecordedFromTheMiddleOfAStreamHoldsWhatItsPagesHold)
     const std::size_t skipped = wholeSamples.size() - samples.size();
     for (std::size_t i = 0; i < samples.size(); ++i)
         ASSERT_NEAR(samples[i], wholeSamples[skipped + i], 1e-6) << i;
-    std::vector<float> block(2 * 64);
+    std::vector<std::int64_t> places;
     for (std::int64_t at = 0; at + 64 <= length; at += length / 29)
-    {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(source->SetPosition(at));
-        ASSERT_EQ(source->Read(block.data(), 64), 64);
-        for (std::size_t i = 0; i < block.size(); ++i)
-            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-    }
+        places.push_back(at);
+    ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places));
 }
 
 // A movie's sound read as a sound file: a Vorbis stream among the pages of a picture stream, whose
