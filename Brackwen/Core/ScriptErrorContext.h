@@ -2,6 +2,8 @@
 // and who is waiting to hear of it.
 #pragma once
 
+#include "Brackwen/Core/ScriptLine.h"
+
 #include <string>
 #include <vector>
 
@@ -47,20 +49,8 @@ private:
     std::string m_first;
 };
 
-// Notes a script the game's author wrote for a purpose of theirs (a level's script, as the level
-// runs it): where a call of theirs goes on into a script they share with the rest of the game (a
-// panel, a menu), its mistakes are theirs to mend at their own line. Main thread only.
-void NoteAuthorsScript(const std::string& file);
-
 // "file:line" of the script line running now (the innermost frame of script code on the host's
 // state; the innermost of an author's script where one is on the stack), or "" when no script
 // code runs or the caller is not the scripts' thread: for warnings of the program about what a
 // script asked.
 std::string ScriptPosition();
-// The same from the given stack level of `L` upwards.
-std::string ScriptPosition(lua_State* L, int fromLevel);
-// An error message of the code running at `fromLevel` of `L`, said at the innermost line of an
-// author's script on the stack instead of its own, when it begins with its own and is not one.
-std::string SaidAtAuthorsLine(lua_State* L, int fromLevel, const std::string& message);
-// The text as said at a position ("file:line: text"), or as it is where the position is "".
-std::string SaidAt(const std::string& position, const std::string& text);

@@ -1,9 +1,12 @@
 // Running a script's finalizers and message handlers in a coroutine of their own.
 #include "Brackwen/Core/ScriptFreshThreads.h"
 
+#include "Brackwen/Core/ScriptHostWatchdog.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -59,7 +62,11 @@ int RunHandler(lua_State* L)
     if (status == LUA_YIELD)
         lua_pushliteral(L, "attempt to yield across a C-call boundary");
     else if (status != LUA_OK || lua_gettop(thread) > 0)
+    {
+        // The first of its results, as Lua takes a handler's (an error leaves one value).
+        lua_settop(thread, 1);
         lua_xmove(thread, L, 1);
+    }
     else
         lua_pushnil(L);
     return 1;
@@ -148,7 +155,9 @@ int ScriptTraceback(lua_State* L)
         lua_pushvalue(L, argument);
         return 1;
     }
-    const int level = luaL_optint(L, argument + 1, thread == L ? 1 : 0);
+    // Bounded, so that the sum below stays an int whatever level a script asks for.
+    const int level = static_cast<int>(std::clamp<lua_Integer>(
+        luaL_optinteger(L, argument + 1, thread == L ? 1 : 0), -1, std::numeric_limits<int>::max() / 2));
     lua_State* failed = nullptr;
     if (thread == L)
     {
@@ -190,6 +199,8 @@ void RunFinalizersAndHandlersWhereHooksWork(lua_State* L)
     lua_rawsetp(L, LUA_REGISTRYINDEX, &g_handlerThreads);
     lua_register(L, "setmetatable", &ScriptSetMetatable);
     lua_register(L, "xpcall", &ScriptXpcall);
+    for (const lua_CFunction own : {&RunFinalizer, &RunHandler, &ScriptSetMetatable, &ScriptXpcall, &ScriptTraceback})
+        CountAsScriptsOwn(own);
     lua_getglobal(L, "debug");
     if (lua_istable(L, -1))
     {

@@ -10,6 +10,7 @@
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Core/ScriptFreshThreads.h"
+#include "Brackwen/Core/ScriptCollector.h"
 #include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "Brackwen/Core/ScriptMemory.h"
 #include "Brackwen/Core/ScriptRefConverter.h"
@@ -349,6 +350,8 @@ void ReplaceChunkLoaders(lua_State* L)
     lua_register(L, "dofile", &ScriptDoFile);
     lua_register(L, "load", &ScriptLoad);
     lua_register(L, "loadstring", &ScriptLoad);
+    for (const lua_CFunction own : {&ScriptLoadFile, &ScriptDoFile, &ScriptLoad, &ScriptSearchLuaModule})
+        CountAsScriptsOwn(own);
     lua_getglobal(L, "package");
     // Native code from any shared library: the game's modules are scripts.
     lua_pushnil(L);
@@ -451,6 +454,8 @@ int ScriptGetInfo(lua_State* L)
 void GiveScriptsTheirDebugAndMetatables(lua_State* L)
 {
     lua_register(L, "getmetatable", &ScriptGetMetatable);
+    CountAsScriptsOwn(&ScriptGetMetatable);
+    CountAsScriptsOwn(&ScriptGetInfo);
     lua_newtable(L);
     lua_pushcfunction(L, &ScriptGetInfo);
     lua_setfield(L, -2, "getinfo");
@@ -544,6 +549,7 @@ bool RunProtected(lua_State* L, void (*thunk)(void*), void* body)
     const int status = lua_pcall(L, 1, 0, top + 1);
     ReportUnhandledError(L, status);
     lua_settop(L, top);
+    PaceScriptCollector(L);
     if (run.thrown)
         std::rethrow_exception(run.thrown);
     return status == LUA_OK;
@@ -568,6 +574,7 @@ CScriptHost::CScriptHost()
     g_scriptThread = std::this_thread::get_id();
     lua_atpanic(m_state, &Panic);
     luaL_openlibs(m_state);
+    TakeOverScriptCollector(m_state);
     WatchScriptCalls(m_state);
     ReplaceChunkLoaders(m_state);
     GiveScriptsTheirDebugAndMetatables(m_state);
@@ -584,8 +591,10 @@ CScriptHost::CScriptHost()
 
 CScriptHost::~CScriptHost()
 {
-    // The finalizers that run now are watched as a call of their own.
-    const CScriptCallClock clock;
+    // The finalizers that run now are watched as a call of their own, which the game waits for
+    // no longer than for any call once it is asked to end.
+    StopScriptCallsForClosing();
+    const CScriptCallClock clock(CScriptCallClock::kClosing);
     StopWatchingScriptCalls();
     CloseBoundedLuaState(m_state);
 }
@@ -674,6 +683,11 @@ void CScriptHost::ReportScriptMistake(const std::string& message)
     CLuaStackGuard guard(L);
     const std::string text = SaidAt(ScriptPosition(L, 0), message);
     lua_pushlstring(L, text.data(), text.size());
+    Report(L, false, false);
+}
+
+void CScriptHost::ReportFinalizerError(lua_State* L)
+{
     Report(L, false, false);
 }
 

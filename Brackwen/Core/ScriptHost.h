@@ -57,6 +57,10 @@ public:
     // that made it (none when no script code runs).
     void ReportScriptMistake(const std::string& message);
 
+    // Reports the error on top of the stack of `L`, a finalizer's that the collector caught, as a
+    // script error that ends nothing: said where the finalizer ran, and dropped.
+    void ReportFinalizerError(lua_State* L);
+
     // Room for one more stack slot; false when the stack holds 8000 slots.
     bool CheckStack();
     // Compiles the file without running it; an error is reported.

@@ -1,12 +1,13 @@
-// Ending a call into Lua that runs too long, or that runs while the program is asked to end.
+// The watch over a call into Lua: the script's own time, the program's work, the stop and the end.
 #include "Brackwen/Core/ScriptHostWatchdog.h"
 
 #include "Brackwen/Core/GameLog.h"
+#include "Brackwen/Core/ScriptCollector.h"
 #include "Brackwen/Core/ScriptErrorContext.h"
-#include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/system/CloseWaiting.h"
+#include "platform/system/CodeFile.h"
 #include "platform/system/TerminationSignals.h"
 
 #include <lua.hpp>
@@ -14,52 +15,44 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
 
 constexpr int kHookInstructions = 1000;
+constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL | LUA_MASKRET;
 // How often the watcher thread looks at the running call.
-constexpr std::chrono::milliseconds kWatcherPace{25};
-// A call that has run no instruction this long after the hook was set to run at the next one is
-// stuck in one call of a library function.
+constexpr Milliseconds kWatcherPace{25};
+// A call that has run no instruction this long after every thread was set to stop at its next
+// one runs where no stop reaches.
 constexpr std::chrono::seconds kStuckAfter{1};
 
 const char* const kClosingStop = "the script was stopped: the game is closing";
 
-std::atomic<long long> g_limitMs{kScriptCallLimit.count()};
+std::atomic<long long> g_scriptMs{SScriptCallBounds().script.count()};
+std::atomic<long long> g_wholeMs{SScriptCallBounds().whole.count()};
+std::atomic<long long> g_letGoMs{SScriptCallBounds().letGo.count()};
+std::atomic<long long> g_afterStopMs{SScriptCallBounds().afterStop.count()};
 std::atomic<bool> g_closeAsked{false};
 
 // Main thread only.
 CScriptCallClock* g_running = nullptr;
-// The program's work: how many scopes of it are open, and for each depth d the time spent with
-// more than d open (done, and since when for the scope open now).
-struct SWorkAbove
-{
-    Clock::duration done{};
-    Clock::time_point since;
-};
-std::vector<SWorkAbove>& WorkAbove()
-{
-    static std::vector<SWorkAbove> work;
-    return work;
-}
-size_t g_workDepth = 0;
 bool g_closingStopRaised = false;
 bool g_closingStopReported = false;
 
-// What the watcher thread reads of the innermost running call; the main thread writes it. 0 for
-// the time it is due: no call runs, or the program's own work does.
-std::atomic<Clock::rep> g_due{0};
-std::atomic<Clock::rep> g_callStart{0};
+// What the watcher thread reads of the innermost running call; the main thread writes it.
+std::atomic<Clock::rep> g_callStart{0};   // 0: no call runs
+std::atomic<Clock::rep> g_scriptDue{0};   // 0: the program's work runs
 std::atomic<bool> g_ignoresEnding{false};
+// Every event of the hook: whether script code goes on.
 std::atomic<unsigned long> g_ticks{0};
-std::atomic<lua_State*> g_state{nullptr};
 
 // Never destroyed: the watcher thread may use them while the process exits.
 std::mutex& WatcherLock()
@@ -67,30 +60,40 @@ std::mutex& WatcherLock()
     static auto* lock = new std::mutex;
     return *lock;
 }
-// The running call as the hook last saw it, for the watcher's report of a call that is stuck;
-// under WatcherLock.
+// Under WatcherLock: the state's main thread and the blocks of its other threads, and whether a
+// thread's block is its state (Lua keeps no extra space before it, as it is built by default).
+lua_State* g_state = nullptr;
+bool g_blocksAreThreads = false;
+std::set<void*>& LiveThreads()
+{
+    static auto* threads = new std::set<void*>;
+    return *threads;
+}
+// The running call as the hook last saw it, for what the watcher says; under WatcherLock.
 struct SSeen
 {
+    Clock::rep call = 0;   // the start of the call it is of
     std::string position;  // the line it ran
-    std::string call;      // the program's call, as error reports name it
+    std::string text;      // the program's call, as error reports name it
 };
 SSeen& LastSeen()
 {
     static auto* seen = new SSeen;
     return *seen;
 }
-// The start of the call LastSeen is of: written under WatcherLock by the main thread.
-Clock::rep g_lastSeenCall = 0;
-// The call and the time the hook last told where it runs: main thread only.
-std::pair<Clock::rep, Clock::time_point> g_lastSeenAt;
-constexpr std::chrono::milliseconds kLastSeenPace{100};
+// When the hook last noted where the call runs: main thread only.
+Clock::time_point g_lastSeenAt;
+constexpr Milliseconds kLastSeenPace{100};
 // How often a running call looks through the window's events for the player's close.
-constexpr std::chrono::milliseconds kCloseLookPace{100};
+constexpr Milliseconds kCloseLookPace{100};
 Clock::time_point g_closeLookedAt;
 
-std::chrono::milliseconds Limit()
+void EndTheProcess(const std::string& text, int status);
+std::atomic<ScriptHoldEnd> g_holdEnd{&EndTheProcess};
+
+Clock::duration Bound(const std::atomic<long long>& ms)
 {
-    return std::chrono::milliseconds(g_limitMs.load());
+    return Milliseconds(ms.load());
 }
 
 bool StopAsked()
@@ -98,112 +101,182 @@ bool StopAsked()
     return platform::TerminationRequested() || g_closeAsked.load();
 }
 
-// The time spent so far in the program's work opened inside `depth` scopes of it.
-Clock::duration WorkSoFar(size_t depth, Clock::time_point now)
+void OnHook(lua_State* L, lua_Debug* activation)
 {
-    if (depth >= WorkAbove().size())
-        return Clock::duration::zero();
-    const SWorkAbove& work = WorkAbove()[depth];
-    return work.done + (g_workDepth > depth ? now - work.since : Clock::duration::zero());
-}
-
-void OnCount(lua_State* L, lua_Debug*)
-{
-    CScriptCallClock::Tick(L);
+    if (activation->event == LUA_HOOKCOUNT)
+        CScriptCallClock::Tick(L);
+    else if (activation->event == LUA_HOOKCALL || activation->event == LUA_HOOKRET)
+        CScriptCallClock::OnCallOrReturn(L, activation->event == LUA_HOOKCALL, activation);
 }
 
 std::string SecondsText(Clock::duration duration)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%g seconds",
-                  static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()) / 1000.0);
+                  static_cast<double>(std::chrono::duration_cast<Milliseconds>(duration).count()) / 1000.0);
     return text;
 }
 
-// Makes the hook run at the next instruction of the state's main thread: the one call that is
-// safe from another thread.
-void StopAtNextInstruction(lua_State* L)
+// Makes every Lua thread there is run the hook at its next instruction: setting a thread's hook is
+// the one call that is safe from another thread, on a thread that exists.
+void StopEveryThreadAtNextInstruction()
 {
-    lua_sethook(L, &OnCount, LUA_MASKCOUNT, 1);
+    const std::lock_guard<std::mutex> lock(WatcherLock());
+    if (!g_state)
+        return;
+    lua_sethook(g_state, &OnHook, kHookMask, 1);
+    if (g_blocksAreThreads)
+        for (void* block : LiveThreads())
+            lua_sethook(static_cast<lua_State*>(block), &OnHook, kHookMask, 1);
 }
 
-// Says on standard error and in the log that the running call has not returned for `ran` and
-// cannot be stopped until it does. Not on the console, which is the main thread's.
-void ReportStuck(Clock::duration ran)
+// The line the call last ran and the call, as the hook last noted them.
+std::string SaidWhereItRuns(Clock::rep call, const std::string& text)
 {
     SSeen seen;
     {
         const std::lock_guard<std::mutex> lock(WatcherLock());
-        if (g_lastSeenCall == g_callStart.load())
+        if (LastSeen().call == call)
             seen = LastSeen();
     }
-    const std::string text =
-        SaidAt(seen.position, "the script has not returned to the game for " + SecondsText(ran) +
-                                  " and cannot be stopped before it does: it is inside one call of a function of the "
-                                  "Lua library (a string.find or string.rep that runs that long)") +
-        seen.call;
+    return SaidAt(seen.position, text) + seen.text;
+}
+
+// Says on standard error and in the log that the stopped call has not returned for `ran`. Not on
+// the console, which is the main thread's.
+void ReportUnreached(Clock::rep call, Clock::duration ran)
+{
+    const std::string text = SaidWhereItRuns(
+        call, "the script has not returned to the game for " + SecondsText(ran) +
+                  " and no stop reaches where it runs now: a finalizer, which Lua runs with hooks off, or one "
+                  "long call of a function of the Lua library; this is the line it ran last");
     std::fprintf(stderr, "Error: %s\n", text.c_str());
     std::fflush(stderr);
     GetGameLog()->Error(EscapeHtml(text));
 }
 
-// The watcher: sets the hook to run at once when the running call is due to end, and reports a
-// call that stays stuck. It holds nothing of the program but the state it is given, which is
-// taken back under its lock before the state closes, and it never ends: the process does not wait
-// for it.
+void EndTheProcess(const std::string& text, int status)
+{
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    std::fflush(stderr);
+    GetGameLog()->Error(EscapeHtml(text));
+    GetGameLog()->FlushPending();
+    // The end of the program's last steps: it waits for a file being saved, then ends by the
+    // signal that asked for the end, or with the status.
+    platform::EndWithin(0, "the script that held the game", status);
+}
+
+// The watcher: makes every thread stop when the running call is due to end, says where a call
+// runs that no stop reaches, and ends the game when a call holds it past its bound. It holds
+// nothing of the program but the threads it is told of, which are taken back under its lock before
+// they are freed, and it never ends: the process does not wait for it.
 void Watch()
 {
-    Clock::rep armedDue = 0;
+    Clock::rep armedFor = 0;
+    Clock::rep endedFor = 0;
     Clock::time_point armedAt;
+    Clock::time_point endingSince;
     unsigned long ticksAtArming = 0;
     Clock::duration nextReport{};
     for (;;)
     {
         std::this_thread::sleep_for(kWatcherPace);
-        const Clock::rep due = g_due.load();
-        if (due == 0)
-        {
-            armedDue = 0;
+        const Clock::rep start = g_callStart.load();
+        if (start == 0 || start == endedFor)
             continue;
-        }
         const Clock::time_point now = Clock::now();
-        if (now.time_since_epoch().count() < due && (g_ignoresEnding.load() || !StopAsked()))
+        const Clock::time_point began{Clock::duration(start)};
+        const Clock::rep scriptDue = g_scriptDue.load();
+        const bool ending = !g_ignoresEnding.load() && StopAsked();
+        const bool due = ending || (scriptDue != 0 && now.time_since_epoch().count() >= scriptDue) ||
+                         now - began >= Bound(g_wholeMs);
+        if (!due)
             continue;
-        if (armedDue != due)
+        if (armedFor != start)
         {
-            {
-                const std::lock_guard<std::mutex> lock(WatcherLock());
-                if (lua_State* L = g_state.load())
-                    StopAtNextInstruction(L);
-            }
-            armedDue = due;
+            StopEveryThreadAtNextInstruction();
+            armedFor = start;
             armedAt = now;
+            endingSince = Clock::time_point::max();
             ticksAtArming = g_ticks.load();
             nextReport = kStuckAfter;
+        }
+        if (ending && endingSince == Clock::time_point::max())
+            endingSince = now;
+        // The program's work the script asked for is not held to the end's bound: it ends by itself.
+        const bool heldPastTheEnd = ending && scriptDue != 0 && now - endingSince >= Bound(g_letGoMs);
+        if (heldPastTheEnd || (!ending && now - armedAt >= Bound(g_afterStopMs)))
+        {
+            endedFor = start;
+            const std::string text =
+                heldPastTheEnd ? "the game ends: the script did not let go of it " + SecondsText(Bound(g_letGoMs)) +
+                                     " after the game was asked to end; this is the line it ran last"
+                               : "the game ends: the script was stopped " + SecondsText(Bound(g_afterStopMs)) +
+                                     " ago and still runs where no stop reaches; this is the line it ran last";
+            g_holdEnd.load()(SaidWhereItRuns(start, text), heldPastTheEnd ? 0 : 1);
             continue;
         }
-        if (g_ticks.load() != ticksAtArming)
-            continue;
-        if (now - armedAt >= nextReport)
+        if (g_ticks.load() == ticksAtArming && now - armedAt >= nextReport)
         {
-            ReportStuck(now - Clock::time_point(Clock::duration(g_callStart.load())));
+            ReportUnreached(start, now - began);
             // Said again each time the wait has doubled: how long it has been, without a line a second.
             nextReport *= 2;
         }
     }
 }
 
+// Main thread only: whether a function of C is the scripts' own, as the hook has looked it up.
+std::unordered_map<lua_CFunction, bool>& ScriptsOwn()
+{
+    static std::unordered_map<lua_CFunction, bool> own;
+    return own;
+}
+
+bool IsProgramCalledByScript(lua_State* L, lua_Debug* activation)
+{
+    const auto own = [](lua_CFunction function) {
+        const auto found = ScriptsOwn().find(function);
+        if (found != ScriptsOwn().end())
+            return found->second;
+        const bool library = platform::SameCodeFile(reinterpret_cast<const void*>(function),
+                                                    reinterpret_cast<const void*>(&lua_pushnil));
+        ScriptsOwn().emplace(function, library);
+        return library;
+    };
+    if (!lua_getinfo(L, "f", activation))
+        return false;
+    const lua_CFunction function = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    if (!function || own(function))
+        return false;
+    lua_Debug caller;
+    if (!lua_getstack(L, 1, &caller) || !lua_getinfo(L, "f", &caller))
+        return false;
+    const lua_CFunction callerFunction = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    return !callerFunction || own(callerFunction);
+}
+
 } // namespace
+
+void CountAsScriptsOwn(int (*function)(lua_State*))
+{
+    ScriptsOwn()[function] = true;
+}
 
 void WatchScriptCalls(lua_State* L)
 {
-    lua_sethook(L, &OnCount, LUA_MASKCOUNT, kHookInstructions);
+    lua_sethook(L, &OnHook, kHookMask, kHookInstructions);
     static const bool started = [] {
         std::thread(&Watch).detach();
         return true;
     }();
     (void)started;
+    // A thread made now tells whether the allocator's blocks of threads are the threads.
+    const lua_State* probe = lua_newthread(L);
     const std::lock_guard<std::mutex> lock(WatcherLock());
+    g_blocksAreThreads = LiveThreads().count(const_cast<lua_State*>(probe)) != 0;
+    lua_pop(L, 1);
     g_state = L;
 }
 
@@ -213,9 +286,36 @@ void StopWatchingScriptCalls()
     g_state = nullptr;
 }
 
+void NoteLuaThread(void* block)
+{
+    const std::lock_guard<std::mutex> lock(WatcherLock());
+    LiveThreads().insert(block);
+}
+
+void ForgetLuaThread(void* block)
+{
+    const std::lock_guard<std::mutex> lock(WatcherLock());
+    LiveThreads().erase(block);
+}
+
+SScriptCallBounds SetScriptCallBounds(const SScriptCallBounds& bounds)
+{
+    SScriptCallBounds before;
+    before.script = Milliseconds(g_scriptMs.exchange(bounds.script.count()));
+    before.whole = Milliseconds(g_wholeMs.exchange(bounds.whole.count()));
+    before.letGo = Milliseconds(g_letGoMs.exchange(bounds.letGo.count()));
+    before.afterStop = Milliseconds(g_afterStopMs.exchange(bounds.afterStop.count()));
+    return before;
+}
+
 std::chrono::milliseconds SetScriptCallLimit(std::chrono::milliseconds limit)
 {
-    return std::chrono::milliseconds(g_limitMs.exchange(limit.count()));
+    return Milliseconds(g_scriptMs.exchange(limit.count()));
+}
+
+ScriptHoldEnd SetScriptHoldEnd(ScriptHoldEnd end)
+{
+    return g_holdEnd.exchange(end);
 }
 
 void StopScriptCallsForClosing()
@@ -235,34 +335,36 @@ bool RepeatsTheClosingStop(const std::string& message)
 void CScriptCallClock::Publish()
 {
     const CScriptCallClock* call = g_running;
-    if (!call || g_workDepth > call->m_workDepth)
+    if (!call)
     {
-        g_due = 0;
+        g_callStart = 0;
         return;
     }
     const Clock::rep start = call->m_start.time_since_epoch().count();
     {
         // Until the hook sees where it runs, the call is known by the program's call alone.
         const std::lock_guard<std::mutex> lock(WatcherLock());
-        if (g_lastSeenCall != start)
-        {
-            LastSeen() = SSeen{std::string(), call->m_call};
-            g_lastSeenCall = start;
-        }
+        if (LastSeen().call != start)
+            LastSeen() = SSeen{start, std::string(), call->m_call};
     }
-    g_ignoresEnding = call->m_startedWhileEnding;
-    g_callStart = start;
     const Clock::time_point now = Clock::now();
-    g_due = (now + Limit() - call->Ran(now)).time_since_epoch().count();
+    g_ignoresEnding = call->m_startedWhileEnding;
+    g_scriptDue = call->m_workDepth > 0 ? 0 : (now + Bound(g_scriptMs) - call->Ran(now)).time_since_epoch().count();
+    g_callStart = start;
 }
 
 CScriptCallClock::CScriptCallClock()
     : m_start(Clock::now()),
       m_call(ScriptCallContextText()),
       m_startedWhileEnding(g_running ? g_running->m_startedWhileEnding || g_closingStopRaised : StopAsked()),
-      m_workDepth(g_workDepth),
-      m_workBefore(WorkSoFar(g_workDepth, m_start)),
       m_outer(g_running)
+{
+    g_running = this;
+    Publish();
+}
+
+CScriptCallClock::CScriptCallClock(EClosing)
+    : m_start(Clock::now()), m_call(ScriptCallContextText()), m_startedWhileEnding(false), m_outer(g_running)
 {
     g_running = this;
     Publish();
@@ -270,18 +372,13 @@ CScriptCallClock::CScriptCallClock()
 
 CScriptCallClock::~CScriptCallClock()
 {
-    const Clock::time_point now = Clock::now();
     g_running = m_outer;
     Publish();
-    // The outer call's time went on counting: if it is over now, it ends at its next instruction.
-    if (m_outer && g_workDepth == m_outer->m_workDepth && (m_outer->Ending() || m_outer->Ran(now) > Limit()))
-        if (lua_State* L = g_state.load())
-            StopAtNextInstruction(L);
 }
 
-Clock::duration CScriptCallClock::Ran(Clock::time_point now) const
+CScriptCallClock::Clock::duration CScriptCallClock::Ran(Clock::time_point now) const
 {
-    return now - m_start - (WorkSoFar(m_workDepth, now) - m_workBefore);
+    return now - m_start - m_workDone - (m_workDepth > 0 ? now - m_workSince : Clock::duration::zero());
 }
 
 bool CScriptCallClock::Ending() const
@@ -289,14 +386,48 @@ bool CScriptCallClock::Ending() const
     return !m_startedWhileEnding && StopAsked();
 }
 
+void CScriptCallClock::OnCallOrReturn(lua_State* L, bool call, lua_Debug* activation)
+{
+    ++g_ticks;
+    CScriptCallClock* running = g_running;
+    if (!running || !IsProgramCalledByScript(L, activation))
+        return;
+    if (call)
+    {
+        if (running->m_workDepth++ == 0)
+        {
+            running->m_workSince = Clock::now();
+            Publish();
+        }
+    }
+    else if (running->m_workDepth > 0 && --running->m_workDepth == 0)
+    {
+        running->m_workDone += Clock::now() - running->m_workSince;
+        Publish();
+    }
+}
+
 void CScriptCallClock::Tick(lua_State* L)
 {
     ++g_ticks;
-    // Script code outside every call of the program runs unwatched; the host makes none.
     CScriptCallClock* call = g_running;
     if (!call)
+    {
+        // Script code outside every call of the program runs unwatched (the host makes none); a
+        // thread stopped for a call that is over counts again.
+        if (lua_gethookcount(L) != kHookInstructions)
+            lua_sethook(L, &OnHook, kHookMask, kHookInstructions);
         return;
+    }
     const Clock::time_point now = Clock::now();
+    // Script code runs in the call itself: the program's work it asked for was left by an error
+    // (which skips the return), or runs script code of its own.
+    if (call->m_workDepth > 0)
+    {
+        call->m_workDone += now - call->m_workSince;
+        call->m_workDepth = 0;
+        Publish();
+    }
     // The frame loop reads no events while a script runs: a close the player asked for meanwhile
     // ends it as a signal does.
     if (!call->m_startedWhileEnding && !g_closeAsked.load() && now - g_closeLookedAt > kCloseLookPace)
@@ -306,55 +437,38 @@ void CScriptCallClock::Tick(lua_State* L)
             g_closeAsked = true;
     }
     const bool ending = call->Ending();
-    if (!ending && call->Ran(now) <= Limit())
+    const bool overScript = call->Ran(now) > Bound(g_scriptMs);
+    const bool overWhole = now - call->m_start > Bound(g_wholeMs);
+    if (!ending && !overScript && !overWhole)
     {
         if (lua_gethookcount(L) != kHookInstructions)
-            lua_sethook(L, &OnCount, LUA_MASKCOUNT, kHookInstructions);
-        // Where the call was, should it get stuck in a library function that no hook reaches: at its
-        // first tick, then now and then.
-        const Clock::rep start = call->m_start.time_since_epoch().count();
-        if (start != g_lastSeenAt.first || now - g_lastSeenAt.second > kLastSeenPace)
+            lua_sethook(L, &OnHook, kHookMask, kHookInstructions);
+        // Where the call runs, should it go where no stop reaches: now and then, from a few frames.
+        if (now - g_lastSeenAt > kLastSeenPace || LastSeen().call != call->m_start.time_since_epoch().count())
         {
-            SSeen seen{ScriptPosition(L, 0), ScriptCallContextText()};
-            g_lastSeenAt = {start, now};
+            SSeen seen{call->m_start.time_since_epoch().count(), InnermostScriptLine(L), ScriptCallContextText()};
+            g_lastSeenAt = now;
             const std::lock_guard<std::mutex> lock(WatcherLock());
             LastSeen() = std::move(seen);
-            g_lastSeenCall = start;
         }
+        PaceScriptCollector(L);
         return;
     }
     // From now on every instruction of this thread ends the call: a script that catches the error
     // with pcall and goes round again would otherwise only ever meet it where it catches it.
-    lua_sethook(L, &OnCount, LUA_MASKCOUNT, 1);
+    lua_sethook(L, &OnHook, kHookMask, 1);
     if (ending)
         g_closingStopRaised = true;
     {
         // Gone before the error unwinds past this frame.
-        const std::string message =
-            SaidAt(ScriptPosition(L, 0), ending ? kClosingStop
-                                                : "the script was stopped: it ran for longer than " +
-                                                      SecondsText(Limit()) + " without returning to the game");
+        const std::string message = SaidAt(
+            ScriptPosition(L, 0),
+            ending       ? kClosingStop
+            : overScript ? "the script was stopped: it ran for longer than " + SecondsText(Bound(g_scriptMs)) +
+                               " without returning to the game"
+                         : "the script was stopped: it and the game's work it asked for ran for longer than " +
+                               SecondsText(Bound(g_wholeMs)) + " without returning to the game");
         lua_pushlstring(L, message.data(), message.size());
     }
     lua_error(L);
-}
-
-CProgramWork::CProgramWork()
-    : m_counts(OnScriptThread())
-{
-    if (!m_counts)
-        return;
-    if (WorkAbove().size() <= g_workDepth)
-        WorkAbove().resize(g_workDepth + 1);
-    WorkAbove()[g_workDepth++].since = Clock::now();
-    CScriptCallClock::Publish();
-}
-
-CProgramWork::~CProgramWork()
-{
-    if (!m_counts)
-        return;
-    SWorkAbove& work = WorkAbove()[--g_workDepth];
-    work.done += Clock::now() - work.since;
-    CScriptCallClock::Publish();
 }

@@ -1,4 +1,5 @@
-// The Lua host's watch over a call into Lua that runs too long, or while the program is asked to end.
+// The Lua host's watch over a call into Lua: how long the script runs, what of it is the program's
+// own work, the stop, and the bound past which the game ends rather than wait for a script.
 #pragma once
 
 #include <chrono>
@@ -6,29 +7,53 @@
 #include <string>
 
 struct lua_State;
+struct lua_Debug;
 
-// The longest a call of the program into Lua may run before it is ended with a Lua error at the
-// script's line.
-constexpr std::chrono::milliseconds kScriptCallLimit{5000};
+// The bounds of a call of the program into Lua.
+struct SScriptCallBounds
+{
+    // The script's own running (its code and the Lua library's functions it calls), after which
+    // it is stopped with a Lua error at its line.
+    std::chrono::milliseconds script{5000};
+    // The whole call, the program's work the script asked for included (a loop of load_level),
+    // after which it is stopped too.
+    std::chrono::milliseconds whole{60000};
+    // Once the game is asked to end: how long a running call may still hold it before the game
+    // says which line held it and ends without it.
+    std::chrono::milliseconds letGo{3000};
+    // In play: how long a stopped call may still run (where no stop reaches: a finalizer, which
+    // Lua runs with hooks off, or one long call of the Lua library) before the game ends the same way.
+    std::chrono::milliseconds afterStop{30000};
+};
+constexpr std::chrono::milliseconds kScriptCallLimit = SScriptCallBounds().script;
 
-// Installs the hook on the state's main thread; a thread made from a thread with the hook (a
-// coroutine) has it as well. A call's time is its time on the clock since it began, less the
-// program's own work inside it (CProgramWork): a script that loops, or that loops over calls of
-// the Lua library or of the program, is ended once that time passes the limit, and at once once
-// the program has been asked to end (a signal, or the window's close) since the outermost call
-// began. The hook runs every 1000 instructions of script code; a watcher thread also sets it to run
-// at the next instruction once a call is due to end, and says on standard error and in the log
-// when a call has not returned long past its limit (stuck in one call of the Lua library, such as
-// a string.find that cannot end, which nothing can stop before it returns). From the stop until
-// the call is over the hook ends the call at every instruction, so that a script that catches the
-// error with pcall cannot go round again. A script's finalizers and message handlers, which Lua
-// runs with hooks off, run in a thread of their own where the hook works (ScriptFreshThreads.h).
+// Installs the hook on the state's main thread; a thread made from a thread with the hook (every
+// coroutine, and the threads that run a script's finalizers and message handlers) has it as well.
+//
+// The watch is the one owner of the running call: the innermost call of the program into Lua
+// (CScriptCallClock), when it began, the program's work inside it and its stop. The program's
+// work is every call that script code makes to a function of the program, whatever it is: a
+// function of C that is not the Lua library's (nor one of the script library's own, see
+// CountAsScriptsOwn) called from script code or from the Lua library. The hook runs at each call
+// and return of a function and every 1000 instructions; a watcher thread makes every Lua thread run
+// it at its next instruction once the call is due to end, and says where a call runs that no stop
+// reaches. From its stop until the call is over, every instruction ends the call, so that a script
+// that catches the error with pcall cannot go round again.
 void WatchScriptCalls(lua_State* L);
-// Before the state closes: the watcher thread lets it go.
+// Before the state closes: the watcher thread lets it go. The bound on a call asked to end still
+// holds for what runs meanwhile (the finalizers of the state's close).
 void StopWatchingScriptCalls();
 
-// Sets the limit (a test shortens it) and returns the one before.
+// Sets the bounds (a test shortens them) and returns the ones before.
+SScriptCallBounds SetScriptCallBounds(const SScriptCallBounds& bounds);
+// Sets the script's own limit only.
 std::chrono::milliseconds SetScriptCallLimit(std::chrono::milliseconds limit);
+
+// What the watcher does when a call holds the game past a bound: says the text, then ends the
+// process with `status` (a signal that asked for the end ends it by that signal). A test puts
+// its own in place; the one before is returned.
+using ScriptHoldEnd = void (*)(const std::string& text, int status);
+ScriptHoldEnd SetScriptHoldEnd(ScriptHoldEnd end);
 
 // Asks that a call into Lua that is running now be ended as a signal ends it: the player closed
 // the window. Any thread.
@@ -38,51 +63,51 @@ void StopScriptCallsForClosing();
 // already: later calls of the same running script end too, but one report says it.
 bool RepeatsTheClosingStop(const std::string& message);
 
+// A function of C that the program gives the scripts in the Lua library's place (its own load,
+// setmetatable, xpcall...): its time is the script's own, not the program's work.
+void CountAsScriptsOwn(int (*function)(lua_State*));
+
+// The allocator of the scripts' state tells of each Lua thread's block as it is made and as it is
+// freed (before it is), so that the watcher arms only threads that exist. Main thread.
+void NoteLuaThread(void* block);
+void ForgetLuaThread(void* block);
+
 // While one lives, the program is making a call into Lua, whose time the hook counts. A call made
-// inside it has its own time, which counts for the outer call as well (a script that calls a
-// button's action in a loop), unless it is made inside the program's work (the scene's function
-// that load_level calls). Main thread only.
+// inside it has its own time, which counts for the outer call as well, unless it is made inside
+// the program's work (the scene's function that load_level calls). Main thread only; never in a
+// frame that a Lua error unwinds.
 class CScriptCallClock
 {
 public:
     CScriptCallClock();
+    // The state's close, whose finalizers run after the game was asked to end: held to the end's
+    // bound from its start.
+    enum EClosing { kClosing };
+    explicit CScriptCallClock(EClosing);
     ~CScriptCallClock();
     CScriptCallClock(const CScriptCallClock&) = delete;
     CScriptCallClock& operator=(const CScriptCallClock&) = delete;
 
-    // The hook's work; raises the Lua error that ends the call.
+    // The hook's work at a count: raises the Lua error that ends the call.
     static void Tick(lua_State* L);
+    // The hook's work at a call or a return of a function.
+    static void OnCallOrReturn(lua_State* L, bool call, lua_Debug* activation);
 
 private:
-    friend class CProgramWork;
     using Clock = std::chrono::steady_clock;
 
-    // Tells the watcher thread of the innermost call (none: no call, or the program's work).
+    // Tells the watcher thread of the innermost call.
     static void Publish();
-    // The call's time so far.
+    // The script's own time so far, and the whole call's.
     Clock::duration Ran(Clock::time_point now) const;
     bool Ending() const;
 
     Clock::time_point m_start;
-    std::string m_call;            // the program's call, as error reports name it
+    std::string m_call;  // the program's call, as error reports name it
     bool m_startedWhileEnding;
-    std::size_t m_workDepth;         // the scopes of the program's work the call began inside
-    Clock::duration m_workBefore;  // the work inside those done before the call began
+    // The program's work that script code asked for, open now: how many calls deep, since when.
+    int m_workDepth = 0;
+    Clock::time_point m_workSince;
+    Clock::duration m_workDone{};
     CScriptCallClock* m_outer;
-};
-
-// While one lives, the program does work of its own inside a call into Lua (decoding a level's
-// pictures, building it), which is not the calling script's time. A call into Lua made inside it
-// has its own time, which counts for no call outside the work. Any thread: on another than the
-// scripts', it does nothing.
-class CProgramWork
-{
-public:
-    CProgramWork();
-    ~CProgramWork();
-    CProgramWork(const CProgramWork&) = delete;
-    CProgramWork& operator=(const CProgramWork&) = delete;
-
-private:
-    bool m_counts;
 };

@@ -1,13 +1,13 @@
 // A Lua state whose memory is counted and bounded.
 #include "Brackwen/Core/ScriptMemory.h"
 
-#include "Brackwen/Core/ScriptErrorContext.h"
+#include "Brackwen/Core/ScriptHostWatchdog.h"
+#include "Brackwen/Core/ScriptLine.h"
 
 #include <lua.hpp>
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -21,20 +21,10 @@ struct SScriptMemory
     // The script line whose allocation was refused last; "" when none was, or when the system's
     // allocator failed after it.
     std::string refusedAt;
+    // The size of a thread's block (a coroutine's), which Lua names when it makes one: only a
+    // block of that size freed may be one.
+    std::size_t threadSize = 0;
 };
-
-// Whether Lua code runs on the state: the frame of a Lua function is on its stack (while a
-// coroutine runs, that of the code that resumed it). What a function called from Lua code
-// allocates (a library function, a bound one) is the script's; what the program pushes in its own
-// protected call before and after the script's code is not. Reading the stack allocates nothing.
-bool ScriptCodeRuns(lua_State* L)
-{
-    lua_Debug frame;
-    for (int level = 0; L && lua_getstack(L, level, &frame); ++level)
-        if (lua_getinfo(L, "S", &frame) && std::strcmp(frame.what, "C") != 0)
-            return true;
-    return false;
-}
 
 void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize)
 {
@@ -43,6 +33,9 @@ void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t new
     const std::size_t held = block ? oldSize : 0;
     if (newSize == 0)
     {
+        // Before the block goes: the watch over script calls may be about to arm that thread.
+        if (held == memory.threadSize && held != 0)
+            ForgetLuaThread(block);
         std::free(block);
         memory.used -= held;
         return nullptr;
@@ -50,17 +43,24 @@ void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t new
     const std::size_t others = memory.used - held;
     const auto fits = [&](std::size_t bound) { return others <= bound && newSize <= bound - others; };
     if (newSize > held && !fits(g_limit.load()) &&
-        (!fits(g_limit.load() + kProgramMemoryRoom) || ScriptCodeRuns(memory.state)))
+        (!fits(g_limit.load() + kProgramMemoryRoom) || ScriptCodeOnStack(memory.state)))
     {
         // Reading the stack allocates nothing in the state.
         memory.refusedAt = ScriptPosition(memory.state, 0);
         return nullptr;
     }
     void* grown = std::realloc(block, newSize);
-    if (grown)
-        memory.used = memory.used - held + newSize;
-    else
+    if (!grown)
+    {
         memory.refusedAt.clear();
+        return nullptr;
+    }
+    memory.used = memory.used - held + newSize;
+    if (!block && oldSize == LUA_TTHREAD)
+    {
+        memory.threadSize = newSize;
+        NoteLuaThread(grown);
+    }
     return grown;
 }
 

@@ -647,28 +647,28 @@ TEST_F(ScriptHostTest, AWatchSeesTheErrorsReportedWhileItLives)
     EXPECT_EQ(outer.FirstError(), "[string \"x = = 1\"]:1: unexpected symbol near '='");
 }
 
-// A finalizer runs wherever the collector steps, also while the host pushes a name or looks a
-// function up for the program; its error is a script error there too, never the end of the process.
-TEST_F(ScriptHostTest, AFailingFinalizerIsReportedWhereverTheCollectorRunsIt)
+// The collector runs in steps of the program's own, never inside its pushes and lookups: a
+// finalizer's error is said where the finalizer ran and dropped, and the operation the program was
+// making when the garbage was left ends whole.
+TEST_F(ScriptHostTest, AFailingFinalizerIsReportedWhereItRunsAndEndsNothingElse)
 {
     GetScriptHost()->DoString("function F(text) called = (called or 0) + 1 end");
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"CallFunction", [] { GetScriptHost()->CallFunction("F"); }},
         {"CallLuaGlobal", [] { CallLuaGlobal("F", std::string("an argument")); }},
-        {"FunctionExists", [] { GetScriptHost()->FunctionExists("F"); }},
-        {"DoString", [] { GetScriptHost()->DoString("local x = 'a' .. 'b'"); }},
+        {"FunctionExists", [] { EXPECT_TRUE(GetScriptHost()->FunctionExists("F")); }},
+        {"DoString", [] { EXPECT_TRUE(GetScriptHost()->DoString("local x = 'a' .. 'b'")); }},
     };
     for (const auto& [name, operation] : operations)
     {
-        // Every step of the collector now finishes a cycle and runs the pending finalizers.
+        // Each step of the collector now finishes a cycle and runs the pending finalizers.
         GetScriptHost()->DoString(
-            "collectgarbage('stop')\n"
             "setmetatable({}, {__gc = function() error('finalizer of " + std::string(name) + "') end})\n"
-            "collectgarbage('restart') collectgarbage('setpause', 0) collectgarbage('setstepmul', 100000)");
+            "collectgarbage('setpause', 0) collectgarbage('setstepmul', 100000)");
         const int top = lua_gettop(L);
         operation();
         EXPECT_EQ(lua_gettop(L), top) << name;
-        GetScriptHost()->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
+        GetScriptHost()->DoString("collectgarbage() collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
         const std::vector<std::string> errors = NewErrors();
         const std::string finalizer = std::string("finalizer of ") + name;
         EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&finalizer](const std::string& error) {
@@ -676,8 +676,7 @@ TEST_F(ScriptHostTest, AFailingFinalizerIsReportedWhereverTheCollectorRunsIt)
                    error.find(finalizer) != std::string::npos;
         })) << name;
     }
-    GetScriptHost()->CallFunction("F");
-    EXPECT_GE(std::stoi(Global("called")), 1);
+    EXPECT_EQ(Global("called"), "2");
 }
 
 // What the program keeps of a script (an action, a handler, an end action's object) lives in the

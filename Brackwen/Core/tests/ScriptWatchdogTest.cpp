@@ -33,7 +33,6 @@ const char* const kOverLimit = "the script was stopped: it ran for longer than 0
 // The program's own work inside a call: it takes the time it is given, running no script code.
 int Work(lua_State* L)
 {
-    const CProgramWork work;
     std::this_thread::sleep_for(std::chrono::milliseconds(luaL_checkinteger(L, 1)));
     return 0;
 }
@@ -43,7 +42,6 @@ int Work(lua_State* L)
 int CallBack(lua_State* L)
 {
     const std::string name = luaL_checkstring(L, 1);
-    const CProgramWork work;
     CallLuaGlobal(name);
     return 0;
 }
@@ -79,8 +77,8 @@ int CallBoth(lua_State* L)
     return 0;
 }
 
-// A call of a library function that runs long without running script code: it takes the time it
-// is given.
+// A call of a library function that runs long without running script code (the suite counts it
+// as the scripts' own): it takes the time it is given.
 int Hold(lua_State* L)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(luaL_checkinteger(L, 1)));
@@ -101,17 +99,21 @@ protected:
         lua_register(L, "Close", &CloseWindow);
         lua_register(L, "CallBoth", &CallBoth);
         lua_register(L, "Hold", &Hold);
+        CountAsScriptsOwn(&Hold);
     }
 
     void SetUp() override
     {
         AttachConsole(&console);
-        limit = SetScriptCallLimit(200ms);
+        SScriptCallBounds shorter;
+        shorter.script = 200ms;
+        shorter.whole = 1500ms;
+        bounds = SetScriptCallBounds(shorter);
     }
 
     void TearDown() override
     {
-        SetScriptCallLimit(limit);
+        SetScriptCallBounds(bounds);
         DetachConsole(&console);
     }
 
@@ -135,7 +137,7 @@ protected:
     }
 
     SRecordingConsole console;
-    std::chrono::milliseconds limit{};
+    SScriptCallBounds bounds;
 };
 
 // However the script goes round, the call ends a little after the limit, at the line that ran,
@@ -153,9 +155,12 @@ TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedAtItsLine)
         {"a loop of the program's work", "function F()\n  while true do Work(0) end\nend", ":2: ", overLimit},
         // Each call takes a millisecond or more of the library's time, between few instructions.
         {"a loop of the Lua library's calls", "function F()\n  while true do local s = string.rep('x', 2e6) end\nend", ":2: ", overLimit},
-        // The button's action is a call of its own, whose time is the loop's time too.
+        // The button's action is the program's work and a call of its own: the loop is the whole
+        // call's, which has a bound of its own.
         {"a loop around calls back into Lua", "function B() local x = 0 for i = 1, 200 do x = x + i end end\n"
-                                              "function F()\n  while true do Press('B') end\nend", ":3: ", overLimit},
+                                              "function F()\n  while true do Press('B') end\nend", ":3: ",
+         "the script was stopped: it and the game's work it asked for ran for longer than 1.5 seconds without "
+         "returning to the game [callback F]"},
         // Lua runs a message handler for an error that a hook raised with hooks off, and calls it
         // again for the error raised in it.
         {"a message handler that loops after the stop", "function F()\n  xpcall(function() while true do end end,\n"
@@ -288,7 +293,8 @@ TEST_F(ScriptWatchdogTest, ACallStuckInALibraryFunctionIsSaidAndEndedWhenItRetur
         },
         testing::ExitedWithCode(0),
         "Error: \\[string \"function F\\(\\)...\"\\]:2: the script has not returned to the game for 1\\.[0-9]+ seconds "
-        "and cannot be stopped before it does: .*string\\.find.* \\[callback F\\]\n"
+        "and no stop reaches where it runs now: .*one long call of a function of the Lua library; this is the line it "
+        "ran last \\[callback F\\]\n"
         "(.*\n)*Lua error: .*:3: the script was stopped: it ran for longer than 0\\.2 seconds.*\n"
         "(.*\n)*returned=nil took=1[6-9][0-9][0-9]\n");
 }

@@ -3,7 +3,6 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/PathHelpers.h"
-#include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "Brackwen/Engine/Graphics/TextureLoad.h"
 #include "engine/Font/SystemFont.h"
 #include "engine/Font/orbFont.h"
@@ -77,11 +76,7 @@ CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string&
 
     // The file is read and decoded without the cache mutex: the main thread
     // must not wait for a whole file that the preloader's worker is loading.
-    // A script's call that asked for the picture does not run meanwhile.
-    const HTEXTURE texture = [&] {
-        const CProgramWork work;
-        return LoadTextureFile(key, name);
-    }();
+    const HTEXTURE texture = LoadTextureFile(key, name);
 
     HTEXTURE duplicate = 0;
     TexturePointer handle;

@@ -6,7 +6,6 @@
 #include "Brackwen/Core/NestingLimit.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
-#include "Brackwen/Core/ScriptHostWatchdog.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
@@ -395,9 +394,6 @@ void ReleaseChainedLevels()
 
 CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile, const std::string& where)
 {
-    // Reading the scene's pictures and building it is the program's work, not the calling
-    // script's; the scene's own functions are calls of their own.
-    const CProgramWork work;
     // The layout check reads each picture whole; the build makes its textures of those.
     const platform::image::KeptPictures checkedPictures;
     const CNestingLimit::CScope scope(LevelLoads());
