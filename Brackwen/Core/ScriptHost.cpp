@@ -17,6 +17,7 @@
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/files/Files.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +37,11 @@ namespace {
 // The text of an error value; values without one are named by their type, as
 // the stand-alone interpreter does. No metamethod runs: the report must not
 // raise a new error.
+// A report says at most this much of an error's text, and of its traceback: an error of many
+// megabytes (a script's dump, a runaway recursion's traceback) is said in bounded time, whole
+// enough to read, as the log would cut it anyway.
+constexpr size_t kReportedTextLimit = CGameLog::kEntryLimit;
+
 std::string ErrorText(lua_State* L, int index)
 {
     int type = lua_type(L, index);
@@ -43,7 +49,10 @@ std::string ErrorText(lua_State* L, int index)
     {
         size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
-        return std::string(text, length);
+        if (length <= kReportedTextLimit)
+            return std::string(text, length);
+        const size_t cut = platform::Utf8CharacterStart(std::string_view(text, length), kReportedTextLimit);
+        return std::string(text, cut) + " [" + std::to_string(length - cut) + " more bytes not shown]";
     }
     return std::string("(error object is a ") + lua_typename(L, type) + " value)";
 }

@@ -647,6 +647,24 @@ TEST_F(ScriptHostTest, AWatchSeesTheErrorsReportedWhileItLives)
     EXPECT_EQ(outer.FirstError(), "[string \"x = = 1\"]:1: unexpected symbol near '='");
 }
 
+// An error of many megabytes (a script's dump, a runaway recursion's traceback) is said in part,
+// saying how much it leaves out, so that its report takes bounded time; the script's own pcall
+// still gets the whole text.
+TEST_F(ScriptHostTest, AnErrorOfManyMegabytesIsSaidInPart)
+{
+    console.lines.clear();
+    GetScriptHost()->DoString("local huge = string.rep('a line of the error\\n', 200000)\n"
+                              "whole = tostring(#select(2, pcall(error, huge, 0)) == #huge)\n"
+                              "error(huge, 0)");
+    EXPECT_EQ(Global("whole"), "true");
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_LT(console.lines[0].size(), 100000u);
+    EXPECT_THAT(console.lines[0], testing::EndsWith(" more bytes not shown]"));
+    const std::vector<std::string> errors = NewErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_LT(errors[0].size(), 200000u);
+}
+
 // The collector runs in steps of the program's own, never inside its pushes and lookups: a
 // finalizer's error is said where the finalizer ran and dropped, and the operation the program was
 // making when the garbage was left ends whole.

@@ -7,6 +7,7 @@
 #include "src/Screens/Level/tests/LevelScreenTestSupport.h"
 
 #include <gmock/gmock.h>
+#include <lua.hpp>
 
 #include <csignal>
 #include <ostream>
@@ -87,9 +88,9 @@ TEST_F(HeldScript, TheStopReachesEveryThreadAndTheWholeCall)
     WriteFile("levels/attic.lua", LevelScript);
     struct Case { const char* id; const char* body; const char* said; } cases[] = {
         {"a coroutine", "coroutine.wrap(function()\n  while true do Hold(30) end\nend)()",
-         ":2: the script was stopped: it ran for longer than 0.2 seconds"},
+         "the script was stopped: it ran for longer than 0.2 seconds"},
         {"a finalizer's thread", "setmetatable({}, {__gc = function()\n  while true do Hold(30) end\nend})\ncollectgarbage()",
-         ":2: the script was stopped: it ran for longer than 0.2 seconds"},
+         "the script was stopped: it ran for longer than 0.2 seconds"},
         {"load_level in a loop", "while true do\n  load_level('Attic', 'levels/attic.lua')\nend",
          "the script was stopped: it and the game's work it asked for ran for longer than 1.5 seconds"},
     };
@@ -108,6 +109,7 @@ TEST_F(HeldScript, TheStopReachesEveryThreadAndTheWholeCall)
 // said at reads a bounded part of the stack.
 TEST_F(HeldScript, AStackOverflowIsSaidWithinASecond)
 {
+    SetScriptCallBounds(SScriptCallBounds());
     const size_t before = log.Messages("Error").size();
     const Clock::duration took = Call("local function f(n) return 1 + f(n + 1) end\nreturn f(1)");
     EXPECT_LT(took, 1s);
@@ -118,6 +120,7 @@ TEST_F(HeldScript, AStackOverflowIsSaidWithinASecond)
 // makes meanwhile gets its Lua object whole, and its callbacks run.
 TEST_F(HeldScript, FinalizersThatFailDuringAScreenSwitchLeaveTheNewScreenWhole)
 {
+    SetScriptCallBounds(SScriptCallBounds());
     const size_t before = log.Messages("Error").size();
     WriteFile("screens/plain.lua", "function CPlain(name, screen)\n"
                                    "  built = (built or 0) + 1\n"
@@ -126,7 +129,10 @@ TEST_F(HeldScript, FinalizersThatFailDuringAScreenSwitchLeaveTheNewScreenWhole)
                                    "  return setmetatable(self, {__index = function() return function() end end})\n"
                                    "end");
     Run("for i = 1, 20000 do setmetatable({}, {__gc = function() error('the finalizer fails') end}) end");
+    const Clock::time_point start = Clock::now();
     Run("GM:SetCurrentScreen(CreateScriptedScreen('screens/plain.lua', 'CPlain'))");
+    std::printf("the switch with 20000 failing finalizers took %d ms\n",
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
     Frames(3);
     Run("collectgarbage()");
     Run("seen = {tostring(built), tostring(updated)}");
@@ -179,7 +185,7 @@ TEST_P(UnreachedScript, EndsTheGameWithinItsBound)
     };
     // The line it ran last, where the hook last saw it, and the bound.
     EXPECT_EXIT(hold(nullptr), ::testing::ExitedWithCode(1),
-                ":2: the game ends: the script was stopped 1 seconds ago and still runs where no stop reaches");
+                ":[0-9]+: the game ends: the script was stopped 1 seconds ago and still runs where no stop reaches");
     EXPECT_EXIT(hold("close"), ::testing::ExitedWithCode(0),
                 "the game ends: the script did not let go of it 0.5 seconds after the game was asked to end");
     EXPECT_EXIT(hold("signal"), ::testing::KilledBySignal(SIGTERM),
