@@ -602,7 +602,6 @@ CScriptHost::~CScriptHost()
 {
     // The finalizers that run now are watched as a call of their own, which the game waits for
     // no longer than for any call once it is asked to end.
-    StopScriptCallsForClosing();
     const CScriptCallClock clock(CScriptCallClock::kClosing);
     StopWatchingScriptCalls();
     CloseBoundedLuaState(m_state);

@@ -51,6 +51,7 @@ bool g_closingStopReported = false;
 std::atomic<Clock::rep> g_callStart{0};   // 0: no call runs
 std::atomic<Clock::rep> g_scriptDue{0};   // 0: the program's work runs
 std::atomic<bool> g_ignoresEnding{false};
+std::atomic<bool> g_closing{false};
 // Every event of the hook: whether script code goes on.
 std::atomic<unsigned long> g_ticks{0};
 
@@ -88,7 +89,7 @@ constexpr Milliseconds kLastSeenPace{100};
 constexpr Milliseconds kCloseLookPace{100};
 Clock::time_point g_closeLookedAt;
 
-void EndTheProcess(const std::string& text, int status);
+void EndTheProcess(const std::string& text, int status, const char* what);
 std::atomic<ScriptHoldEnd> g_holdEnd{&EndTheProcess};
 
 Clock::duration Bound(const std::atomic<long long>& ms)
@@ -155,7 +156,7 @@ void ReportUnreached(Clock::rep call, Clock::duration ran)
     GetGameLog()->Error(EscapeHtml(text));
 }
 
-void EndTheProcess(const std::string& text, int status)
+void EndTheProcess(const std::string& text, int status, const char* what)
 {
     std::fprintf(stderr, "Error: %s\n", text.c_str());
     std::fflush(stderr);
@@ -163,7 +164,7 @@ void EndTheProcess(const std::string& text, int status)
     GetGameLog()->FlushPending();
     // The end of the program's last steps: it waits for a file being saved, then ends by the
     // signal that asked for the end, or with the status.
-    platform::EndWithin(0, "the script that held the game", status);
+    platform::EndWithin(0, what, status);
 }
 
 // The watcher: makes every thread stop when the running call is due to end, says where a call
@@ -187,7 +188,8 @@ void Watch()
         const Clock::time_point now = Clock::now();
         const Clock::time_point began{Clock::duration(start)};
         const Clock::rep scriptDue = g_scriptDue.load();
-        const bool ending = !g_ignoresEnding.load() && StopAsked();
+        const bool closing = g_closing.load();
+        const bool ending = closing || (!g_ignoresEnding.load() && StopAsked());
         const bool due = ending || (scriptDue != 0 && now.time_since_epoch().count() >= scriptDue) ||
                          now - began >= Bound(g_wholeMs);
         if (!due)
@@ -213,7 +215,8 @@ void Watch()
                                      " after the game was asked to end; this is the line it ran last"
                                : "the game ends: the script was stopped " + SecondsText(Bound(g_afterStopMs)) +
                                      " ago and still runs where no stop reaches; this is the line it ran last";
-            g_holdEnd.load()(SaidWhereItRuns(start, text), heldPastTheEnd ? 0 : 1);
+            g_holdEnd.load()(SaidWhereItRuns(start, text), heldPastTheEnd ? 0 : 1,
+                             closing ? "the scripts to close" : "the script that held the game");
             continue;
         }
         if (g_ticks.load() == ticksAtArming && now - armedAt >= nextReport)
@@ -341,14 +344,17 @@ void CScriptCallClock::Publish()
         return;
     }
     const Clock::rep start = call->m_start.time_since_epoch().count();
+    // Until the hook sees where it runs, the call is known by the program's call alone. Only this
+    // thread writes LastSeen: it reads it without the lock.
+    if (LastSeen().call != start)
     {
-        // Until the hook sees where it runs, the call is known by the program's call alone.
+        SSeen seen{start, std::string(), call->m_call};
         const std::lock_guard<std::mutex> lock(WatcherLock());
-        if (LastSeen().call != start)
-            LastSeen() = SSeen{start, std::string(), call->m_call};
+        LastSeen() = std::move(seen);
     }
     const Clock::time_point now = Clock::now();
     g_ignoresEnding = call->m_startedWhileEnding;
+    g_closing = call->m_closing;
     g_scriptDue = call->m_workDepth > 0 ? 0 : (now + Bound(g_scriptMs) - call->Ran(now)).time_since_epoch().count();
     g_callStart = start;
 }
@@ -364,7 +370,8 @@ CScriptCallClock::CScriptCallClock()
 }
 
 CScriptCallClock::CScriptCallClock(EClosing)
-    : m_start(Clock::now()), m_call(ScriptCallContextText()), m_startedWhileEnding(false), m_outer(g_running)
+    : m_start(Clock::now()), m_call(ScriptCallContextText()), m_startedWhileEnding(true), m_closing(true),
+      m_outer(g_running)
 {
     g_running = this;
     Publish();

@@ -50,9 +50,10 @@ SScriptCallBounds SetScriptCallBounds(const SScriptCallBounds& bounds);
 std::chrono::milliseconds SetScriptCallLimit(std::chrono::milliseconds limit);
 
 // What the watcher does when a call holds the game past a bound: says the text, then ends the
-// process with `status` (a signal that asked for the end ends it by that signal). A test puts
-// its own in place; the one before is returned.
-using ScriptHoldEnd = void (*)(const std::string& text, int status);
+// process with `status` (a signal that asked for the end ends it by that signal), saying that it
+// did not wait for `what` (text that lives to the end). A test puts its own in place; the one
+// before is returned.
+using ScriptHoldEnd = void (*)(const std::string& text, int status, const char* what);
 ScriptHoldEnd SetScriptHoldEnd(ScriptHoldEnd end);
 
 // Asks that a call into Lua that is running now be ended as a signal ends it: the player closed
@@ -80,8 +81,8 @@ class CScriptCallClock
 {
 public:
     CScriptCallClock();
-    // The state's close, whose finalizers run after the game was asked to end: held to the end's
-    // bound from its start.
+    // The state's close, whose finalizers run after the game was asked to end: no stop for the end
+    // ends them, but the end's bound holds from its start.
     enum EClosing { kClosing };
     explicit CScriptCallClock(EClosing);
     ~CScriptCallClock();
@@ -105,6 +106,7 @@ private:
     Clock::time_point m_start;
     std::string m_call;  // the program's call, as error reports name it
     bool m_startedWhileEnding;
+    bool m_closing = false;
     // The program's work that script code asked for, open now: how many calls deep, since when.
     int m_workDepth = 0;
     Clock::time_point m_workSince;
