@@ -5,7 +5,9 @@
 
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 namespace platform::audio {
@@ -64,7 +66,7 @@ private:
 
 } // namespace
 
-OggPageSurvey SurveyOggPages(const std::string& resolvedPath)
+OggPageSurvey SurveyOggPages(const std::string& resolvedPath, std::int64_t end)
 {
     OggPageSurvey survey;
     std::FILE* file = platform::OpenRegularFileStream(resolvedPath);
@@ -76,6 +78,7 @@ OggPageSurvey SurveyOggPages(const std::string& resolvedPath)
     bool sound = true;
     bool atEnd = false;
     std::int64_t offset = 0;  // of the bytes the sync has not yet passed
+    std::int64_t left = end < 0 ? std::numeric_limits<std::int64_t>::max() : end;
     for (;;)
     {
         ogg_page page;
@@ -103,8 +106,10 @@ OggPageSurvey SurveyOggPages(const std::string& resolvedPath)
         else
         {
             constexpr long kBlock = 64 * 1024;
+            const long wanted = long(std::min<std::int64_t>(kBlock, left));
             char* buffer = ogg_sync_buffer(&sync, kBlock);
-            const std::size_t read = buffer ? std::fread(buffer, 1, kBlock, file) : 0;
+            const std::size_t read = buffer && wanted > 0 ? std::fread(buffer, 1, std::size_t(wanted), file) : 0;
+            left -= std::int64_t(read);
             atEnd = read == 0;
             ogg_sync_wrote(&sync, long(read));
         }
