@@ -256,7 +256,61 @@ public:
         return true;
     }
 
+    // Ends each link where playing it ends, and puts the source at its start; false when it cannot
+    // go back there. A last granule position past the frames the link's last page holds (damaged,
+    // its checksum right), or pages lost before the last one for longer than the longest hole,
+    // would state a length that playing never reaches: the link's last pages are played once, from
+    // the good page before its last one.
+    bool EndLinksWherePlayingEnds()
+    {
+        for (std::size_t i = 0; i < m_links.size() && long(i) < m_file->links; ++i)
+        {
+            Link& link = m_links[i];
+            const std::int64_t input = std::clamp<std::int64_t>(
+                LastPagesGranule(i) - FirstGranule(i) - kSeekMargin, 0, link.frames);
+            const std::int64_t output = input * m_rate / link.rate;
+            if (m_seeking == Seeking::FromPages ? !SeekFromPage(i, output, input)
+                                                : ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
+                continue;
+            if (m_seeking == Seeking::Exact)
+                StartAt(i, output, input, false);
+            while (Decode())
+                DropBefore(m_inputFirst + Buffered());
+            const std::int64_t end = m_inputFirst + Buffered();
+            if (end < link.frames)
+                link.outFrames = std::min(link.outFrames, (end * m_rate + link.rate - 1) / link.rate);
+        }
+        std::int64_t outStart = 0;
+        for (Link& link : m_links)
+        {
+            link.outStart = outStart;
+            outStart += link.outFrames;
+        }
+        return SetPosition(0);
+    }
+
 private:
+    // The granule position of the good page before the link's last one (its first granule position
+    // when there is none).
+    std::int64_t LastPagesGranule(std::size_t link) const
+    {
+        const OggVorbis_File& file = *m_file;
+        const std::int64_t end = long(link) + 1 < file.links ? std::int64_t(file.offsets[link + 1])
+                                                              : std::numeric_limits<std::int64_t>::max();
+        std::int64_t before = FirstGranule(link);
+        std::int64_t last = before;
+        for (const OggPageMark& page : m_pages)
+        {
+            if (page.offset >= end)
+                break;
+            if (page.offset < file.offsets[link] || page.serial != int(file.serialnos[link]))
+                continue;
+            before = last;
+            last = page.granule;
+        }
+        return before;
+    }
+
     // `fromLinkStart`: decoding starts at the link's first page.
     void StartAt(std::size_t link, std::int64_t outInLink, std::int64_t input, bool fromLinkStart)
     {
@@ -888,9 +942,16 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, 
         return nullptr;
     }
     if (seeking == Seeking::FromStart)
-        survey.pages = std::vector<OggPageMark>();  // seeks never use them
-    return std::make_unique<VorbisSource>(resolvedPath, end, std::move(file), std::move(links), channels, rate, seeking,
-                                          std::move(survey.pages), start);
+    {
+        // Decoding measured it, and seeks never use its pages.
+        return std::make_unique<VorbisSource>(resolvedPath, end, std::move(file), std::move(links), channels, rate,
+                                              seeking, std::vector<OggPageMark>(), start);
+    }
+    auto source = std::make_unique<VorbisSource>(resolvedPath, end, std::move(file), std::move(links), channels, rate,
+                                                 seeking, std::move(survey.pages), start);
+    if (!source->EndLinksWherePlayingEnds())
+        return nullptr;
+    return source;
 }
 
 } // namespace platform::audio
