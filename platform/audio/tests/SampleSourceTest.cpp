@@ -564,6 +564,55 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     }
 }
 
+// A last granule position past the frames the last page holds (damaged, its checksum right), in a
+// file whose pages are otherwise whole or whose page before the last is lost: the length is where
+// playing ends, so that playing reaches it and seeks up to it land where playing is.
+TEST(SampleSource, VorbisWithItsLastGranulePositionTooFarEndsWherePlayingEnds)
+{
+    const std::string whole = ScratchPath("sweep-for-far-end.ogg");
+    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::int64_t wholeLength = std::int64_t(wholeSamples.size()) / 2;
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    const std::size_t last = pages.size() - 1;
+    struct Case { const char* name; std::int64_t later; bool beforeLastLost; } cases[] = {
+        {"2 s later", 2 * 44100, false},
+        {"1,000 s later", 1000 * 44100, false},
+        {"10 s later, the page before the last lost", 10 * 44100, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string far = pages[last];
+        SetOggGranule(far, OggGranule(far) + c.later);
+        std::map<std::size_t, std::string> replaced{{last, far}};
+        if (c.beforeLastLost)
+            replaced[last - 1] = "";
+        const std::string path = ScratchPath("far-end.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, replaced);
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        const std::int64_t length = source->GetLength();
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+        ASSERT_LT(length, wholeLength + 2048);
+        const std::int64_t intact = c.beforeLastLost ? OggGranule(pages[last - 2]) : wholeLength;
+        ASSERT_GT(length, intact - 2048);
+        for (std::int64_t i = 0; i < intact - 2048; ++i)
+            ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
+        std::vector<std::int64_t> places;
+        for (std::int64_t at = 0; at + 256 < length; at += length / 19)
+            places.push_back(at);
+        places.push_back(length - 256);
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places, 256));
+        EXPECT_FALSE(source->SetPosition(length + 1));
+    }
+}
+
 // A chained file with a page of one link lost: silence there, and the link's later frames and the
 // next link's at their times, from the start and after seeks.
 TEST(SampleSource, ChainedVorbisWithAPageLostKeepsItsTimes)
