@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -257,17 +258,21 @@ public:
     }
 
     // Ends each link where playing it ends, and puts the source at its start; false when it cannot
-    // go back there. A last granule position past the frames the link's last page holds (damaged,
-    // its checksum right), or pages lost before the last one for longer than the longest hole,
-    // would state a length that playing never reaches: the link's last pages are played once, from
-    // the good page before its last one.
+    // go back there. A link whose last page's granule position lies further past the page before
+    // than the longest hole (damaged, its checksum right, or the pages between lost) may state a
+    // length that playing never reaches: its last pages are played once, from the good page before
+    // its last one. A shorter stretch that its frames do not fill ends the link in silence.
     bool EndLinksWherePlayingEnds()
     {
+        bool measured = false;
         for (std::size_t i = 0; i < m_links.size() && long(i) < m_file->links; ++i)
         {
             Link& link = m_links[i];
-            const std::int64_t input = std::clamp<std::int64_t>(
-                LastPagesGranule(i) - FirstGranule(i) - kSeekMargin, 0, link.frames);
+            const auto [before, last] = LastPagesGranules(i);
+            if (last - before <= link.maxHole)
+                continue;
+            measured = true;
+            const std::int64_t input = std::clamp<std::int64_t>(before - FirstGranule(i) - kSeekMargin, 0, link.frames);
             const std::int64_t output = input * m_rate / link.rate;
             if (m_seeking == Seeking::FromPages ? !SeekFromPage(i, output, input)
                                                 : ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
@@ -280,6 +285,8 @@ public:
             if (end < link.frames)
                 link.outFrames = std::min(link.outFrames, (end * m_rate + link.rate - 1) / link.rate);
         }
+        if (!measured)
+            return true;
         std::int64_t outStart = 0;
         for (Link& link : m_links)
         {
@@ -290,9 +297,9 @@ public:
     }
 
 private:
-    // The granule position of the good page before the link's last one (its first granule position
-    // when there is none).
-    std::int64_t LastPagesGranule(std::size_t link) const
+    // The granule positions of the good page before the link's last one (its first granule
+    // position when there is none) and of its last one.
+    std::pair<std::int64_t, std::int64_t> LastPagesGranules(std::size_t link) const
     {
         const OggVorbis_File& file = *m_file;
         const std::int64_t end = long(link) + 1 < file.links ? std::int64_t(file.offsets[link + 1])
@@ -308,7 +315,7 @@ private:
             before = last;
             last = page.granule;
         }
-        return before;
+        return {before, last};
     }
 
     // `fromLinkStart`: decoding starts at the link's first page.
@@ -569,10 +576,10 @@ private:
         if (!m_pending.empty() && PlacePending(link, EndingStart(link)))
             return true;
         m_inputDone = true;
-        // Pages lost at the link's end, or a last page too short to decode alone: the link's stated
-        // length holds, its end silent.
+        // Pages lost at the link's end, a last page too short to decode alone, or a last granule
+        // position a little past its frames: the link's stated length holds, its end silent.
         const std::int64_t missing = link.frames - InputEnd();
-        if (m_seeking != Seeking::FromPages || missing <= 0 || missing > link.maxHole)
+        if (m_seeking == Seeking::FromStart || missing <= 0 || missing > link.maxHole)
             return false;
         m_silence = missing;
         return Decode();

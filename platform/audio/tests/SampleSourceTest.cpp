@@ -565,8 +565,9 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
 }
 
 // A last granule position past the frames the last page holds (damaged, its checksum right), in a
-// file whose pages are otherwise whole or whose page before the last is lost: the length is where
-// playing ends, so that playing reaches it and seeks up to it land where playing is.
+// file whose pages are otherwise whole or whose page before the last is lost: a stretch of up to
+// four seconds past the page before the last ends the sound in silence, and past that the length
+// is where playing ends. Playing reaches the length, and seeks up to it land where playing is.
 TEST(SampleSource, VorbisWithItsLastGranulePositionTooFarEndsWherePlayingEnds)
 {
     const std::string whole = ScratchPath("sweep-for-far-end.ogg");
@@ -579,10 +580,13 @@ TEST(SampleSource, VorbisWithItsLastGranulePositionTooFarEndsWherePlayingEnds)
     const std::int64_t wholeLength = std::int64_t(wholeSamples.size()) / 2;
     const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
     const std::size_t last = pages.size() - 1;
-    struct Case { const char* name; std::int64_t later; bool beforeLastLost; } cases[] = {
-        {"2 s later", 2 * 44100, false},
-        {"1,000 s later", 1000 * 44100, false},
-        {"10 s later, the page before the last lost", 10 * 44100, true},
+    const std::int64_t lastPage = OggGranule(pages[last]) - OggGranule(pages[last - 1]);
+    ASSERT_LT(lastPage, 2 * 44100);
+    // `silentEnd`: the stated length holds.
+    struct Case { const char* name; std::int64_t later; bool beforeLastLost; bool silentEnd; } cases[] = {
+        {"a second later", 44100, false, true},
+        {"1,000 s later", 1000 * 44100, false, false},
+        {"10 s later, the page before the last lost", 10 * 44100, true, false},
     };
     for (const Case& c : cases)
     {
@@ -599,7 +603,10 @@ TEST(SampleSource, VorbisWithItsLastGranulePositionTooFarEndsWherePlayingEnds)
         const std::int64_t length = source->GetLength();
         const std::vector<float> samples = ReadStereo(*source);
         ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
-        ASSERT_LT(length, wholeLength + 2048);
+        if (c.silentEnd)
+            ASSERT_EQ(length, wholeLength + c.later);
+        else
+            ASSERT_LT(length, wholeLength + 2048);
         const std::int64_t intact = c.beforeLastLost ? OggGranule(pages[last - 2]) : wholeLength;
         ASSERT_GT(length, intact - 2048);
         for (std::int64_t i = 0; i < intact - 2048; ++i)
