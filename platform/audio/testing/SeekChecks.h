@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,20 @@ inline void ExpectSeeksLandOn(SampleSource& source, const std::vector<float>& sa
         for (std::size_t i = 0; i < block.size(); ++i)
             ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
     }
+}
+
+// Seeks to `count` places spread over the source and to its last 256 frames, as ExpectSeeksLandOn;
+// a seek past its end is refused.
+inline void ExpectSeeksOverItAllLandOn(SampleSource& source, const std::vector<float>& samples, int count)
+{
+    const std::int64_t length = std::int64_t(samples.size()) / 2;
+    ASSERT_GE(length, 256);
+    std::vector<std::int64_t> places;
+    for (std::int64_t at = 0; at + 256 < length; at += std::max<std::int64_t>(1, length / count))
+        places.push_back(at);
+    places.push_back(length - 256);
+    ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(source, samples, places, 256));
+    EXPECT_FALSE(source.SetPosition(length + 1));
 }
 
 } // namespace platform::audio::testing

@@ -510,17 +510,33 @@ void ExpectLeftInPlace(const std::string& path, const std::vector<float>& wholeS
     EXPECT_EQ(ReadAll(*source), source->GetLength() - damage.from);
 }
 
-// Damage at the edges of a Vorbis stream, and damage that misleads about times.
-TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
+// A 20 s stereo sweep written as Ogg Vorbis, as the undamaged file plays it, and its pages.
+struct Sweep
 {
-    const std::string whole = ScratchPath("sweep-for-damage.ogg");
-    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    std::vector<float> samples;
+    std::vector<std::string> pages;
+};
+
+void WriteSweep(const std::string& name, Sweep& out, int rate = 44100, int silentFrames = 0)
+{
+    const std::string whole = ScratchPath(name);
+    SineParams sweep{rate, 2, 20 * rate, 200.0f, 0.5f, SoundFormat::Ogg};
     sweep.endFrequency = 2000.0f;
+    sweep.silentFrames = silentFrames;
     ASSERT_TRUE(WriteSine(whole, sweep));
     std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
     ASSERT_TRUE(undamaged);
-    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
-    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    out.samples = ReadStereo(*undamaged);
+    out.pages = OggPages(ReadFileBytes(whole));
+}
+
+// Damage at the edges of a Vorbis stream, and damage that misleads about times.
+TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
+{
+    Sweep sweep;
+    ASSERT_NO_FATAL_FAILURE(WriteSweep("sweep-for-damage.ogg", sweep));
+    const std::vector<float>& wholeSamples = sweep.samples;
+    const std::vector<std::string>& pages = sweep.pages;
     std::size_t first = 0;  // the first page of sound, after the headers' pages
     while (first < pages.size() && OggGranule(pages[first]) == 0)
         ++first;
@@ -570,15 +586,11 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
 // is where playing ends. Playing reaches the length, and seeks up to it land where playing is.
 TEST(SampleSource, VorbisWithItsLastGranulePositionTooFarEndsWherePlayingEnds)
 {
-    const std::string whole = ScratchPath("sweep-for-far-end.ogg");
-    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
-    sweep.endFrequency = 2000.0f;
-    ASSERT_TRUE(WriteSine(whole, sweep));
-    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
-    ASSERT_TRUE(undamaged);
-    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    Sweep sweep;
+    ASSERT_NO_FATAL_FAILURE(WriteSweep("sweep-for-far-end.ogg", sweep));
+    const std::vector<float>& wholeSamples = sweep.samples;
     const std::int64_t wholeLength = std::int64_t(wholeSamples.size()) / 2;
-    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    const std::vector<std::string>& pages = sweep.pages;
     const std::size_t last = pages.size() - 1;
     const std::int64_t lastPage = OggGranule(pages[last]) - OggGranule(pages[last - 1]);
     ASSERT_LT(lastPage, 2 * 44100);
@@ -611,12 +623,7 @@ TEST(SampleSource, VorbisWithItsLastGranulePositionTooFarEndsWherePlayingEnds)
         ASSERT_GT(length, intact - 2048);
         for (std::int64_t i = 0; i < intact - 2048; ++i)
             ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
-        std::vector<std::int64_t> places;
-        for (std::int64_t at = 0; at + 256 < length; at += length / 19)
-            places.push_back(at);
-        places.push_back(length - 256);
-        ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places, 256));
-        EXPECT_FALSE(source->SetPosition(length + 1));
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksOverItAllLandOn(*source, samples, 19));
     }
 }
 
@@ -1040,15 +1047,10 @@ TEST(SampleSource, VorbisWithItsStartLostPlaysSilenceThereForUpToFourSecondsAndP
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string whole = ScratchPath("sweep-for-lost-start.ogg");
-        SineParams sweep{c.rate, 2, 20 * c.rate, 200.0f, 0.5f, SoundFormat::Ogg};
-        sweep.endFrequency = 2000.0f;
-        sweep.silentFrames = c.silentFrames;
-        ASSERT_TRUE(WriteSine(whole, sweep));
-        std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
-        ASSERT_TRUE(undamaged);
-        const std::vector<float> wholeSamples = ReadStereo(*undamaged);
-        const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+        Sweep sweep;
+        ASSERT_NO_FATAL_FAILURE(WriteSweep("sweep-for-lost-start.ogg", sweep, c.rate, c.silentFrames));
+        const std::vector<float>& wholeSamples = sweep.samples;
+        const std::vector<std::string>& pages = sweep.pages;
         ASSERT_EQ(OggGranule(pages[1]), 0);
         ASSERT_GT(OggGranule(pages[2]), 0);
         std::size_t kept = 3;
@@ -1084,10 +1086,7 @@ TEST(SampleSource, VorbisWithItsStartLostPlaysSilenceThereForUpToFourSecondsAndP
         const std::size_t skipped = wholeSamples.size() - samples.size();
         for (std::size_t i = 0; i < samples.size(); ++i)
             ASSERT_NEAR(samples[i], wholeSamples[skipped + i], 1e-6) << i;
-        std::vector<std::int64_t> places;
-        for (std::int64_t at = 0; at + 64 <= length; at += length / 29)
-            places.push_back(at);
-        ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places));
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksOverItAllLandOn(*source, samples, 29));
     }
 }
 

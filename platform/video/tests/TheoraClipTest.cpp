@@ -832,12 +832,7 @@ TEST_F(TheoraClipTest, SoundOfADamagedMoviePlaysWhatIsLeftInItsPlace)
             for (std::int64_t i = damageTo + 2048; i < length; ++i)
                 ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
         }
-        std::vector<std::int64_t> places;
-        for (std::int64_t at = 0; at + 256 < length; at += length / 23)
-            places.push_back(at);
-        places.push_back(length - 256);
-        ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places, 256));
-        EXPECT_FALSE(source->SetPosition(length + 1));
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksOverItAllLandOn(*source, samples, 23));
         ASSERT_TRUE(source->SetPosition(0));
         EXPECT_EQ(ReadStereo(*source), samples) << "a rewind plays the first pass again";
     }
