@@ -272,7 +272,8 @@ public:
             if (last - before <= link.maxHole)
                 continue;
             measured = true;
-            const std::int64_t input = std::clamp<std::int64_t>(before - FirstGranule(i) - kSeekMargin, 0, link.frames);
+            const std::int64_t input =
+                std::clamp<std::int64_t>(before - FirstGranule(i) - kSeekMargin, 0, link.frames);
             const std::int64_t output = input * m_rate / link.rate;
             if (m_seeking == Seeking::FromPages ? !SeekFromPage(i, output, input)
                                                 : ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
