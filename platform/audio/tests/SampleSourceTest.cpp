@@ -580,6 +580,54 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     }
 }
 
+// What is left of a page when the page before it, which held all its packets but the last, is lost:
+// that packet alone, numbered as the page after that one.
+std::string LastPacketAlone(const std::string& page)
+{
+    const std::size_t segments = std::uint8_t(page[26]);
+    std::size_t first = segments - 1;  // the last packet's first lacing value
+    while (first > 0 && std::uint8_t(page[27 + first - 1]) == 255)
+        --first;
+    std::size_t body = 27 + segments;
+    for (std::size_t i = 0; i < first; ++i)
+        body += std::uint8_t(page[27 + i]);
+    std::string alone = page.substr(0, 26) + char(segments - first) + page.substr(27 + first, segments - first) +
+                        page.substr(body);
+    alone[5] = char(alone[5] & ~0x01);  // no packet continues onto it
+    const std::uint32_t number = std::uint32_t(std::uint8_t(page[18])) | std::uint32_t(std::uint8_t(page[19])) << 8 |
+                                 std::uint32_t(std::uint8_t(page[20])) << 16 | std::uint32_t(std::uint8_t(page[21])) << 24;
+    return WithWord(alone, 18, number + 1);
+}
+
+// A short Vorbis file whose last page is too short to decode alone, the page before it lost (and
+// its first page of sound too): it keeps its length, playing reaches it, and seeks land where
+// playing is.
+TEST(SampleSource, VorbisWhoseLastPageCannotDecodeAloneKeepsItsLength)
+{
+    const std::string whole = ScratchPath("short-sweep.ogg");
+    SineParams sweep{44100, 2, 2 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    const std::size_t last = pages.size() - 1;
+    ASSERT_EQ(last, 3u) << "two pages of headers and two of sound";
+    struct Case { const char* name; std::map<std::size_t, std::string> replaced; std::size_t intact; } cases[] = {
+        {"the last page's packets but its last lost", {{last, LastPacketAlone(pages[last])}}, last - 1},
+        {"and the first page of sound lost too", {{last - 1, ""}, {last, LastPacketAlone(pages[last])}}, last - 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("last-alone.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, c.replaced);
+        const std::int64_t from = OggGranule(pages[c.intact]);
+        ExpectLeftInPlace(path, wholeSamples, {from, std::int64_t(wholeSamples.size()) / 2, from});
+    }
+}
+
 // A last granule position past the frames the last page holds (damaged, its checksum right), in a
 // file whose pages are otherwise whole or whose page before the last is lost: a stretch of up to
 // four seconds past the page before the last ends the sound in silence, and past that the length
