@@ -69,7 +69,8 @@ bool StartsVorbisHeader(const ogg_page& page, unsigned char type)
 // the sound's end.
 VorbisSpan FindVorbis(DataSource& source)
 {
-    // The streams' first pages come first, then their other pages of headers (a few each).
+    // The streams' first pages come first, then their other pages of headers (a few each), whose
+    // packets end at granule position 0, or which a packet that goes on past them fills.
     constexpr int kMaxHeaderPages = 32;
     bool found = false;
     int serial = 0;
@@ -77,7 +78,7 @@ VorbisSpan FindVorbis(DataSource& source)
     VorbisSpan span;
     ScanPages(source, 0, [&](std::int64_t start, const ogg_page& page) {
         if (!ogg_page_bos(&page)) {
-            if (ogg_page_granulepos(&page) != 0 || ++headerPages > kMaxHeaderPages)
+            if (ogg_page_granulepos(&page) > 0 || ++headerPages > kMaxHeaderPages)
                 return false;
             const bool stranger = !found || ogg_page_serialno(&page) != serial;
             span.headersWithoutStart = span.headersWithoutStart ||
