@@ -10,8 +10,10 @@ namespace platform::video {
 
 // The Vorbis stream multiplexed with the picture in an Ogg movie, read on its own from the file
 // (the picture's clip reads the same file separately). The name may use "\" and any letter case.
-// Null when the file cannot be opened or carries no Vorbis stream that can be played; `error` then
-// says why, when the stream's header claims what no sound has.
+// It is read as a sound file's Vorbis stream is, up to its own last page: what damage leaves of it
+// plays in its place. Null when the file cannot be opened or carries no Vorbis stream that can be
+// played; `error` then says why when it carries one (its headers damaged, or claiming what no
+// sound has), and stays empty for a movie without sound.
 std::unique_ptr<audio::SampleSource> OpenMovieSound(const std::string& path, std::string* error = nullptr);
 
 } // namespace platform::video

@@ -29,6 +29,7 @@ struct OggPageSurvey
     std::vector<OggPageMark> pages;
 };
 
-OggPageSurvey SurveyOggPages(const std::string& resolvedPath);
+// The file's first `end` bytes, all of it for a negative `end`.
+OggPageSurvey SurveyOggPages(const std::string& resolvedPath, std::int64_t end = -1);
 
 } // namespace platform::audio

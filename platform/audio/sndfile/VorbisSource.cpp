@@ -7,10 +7,12 @@
 // libvorbisfile's seek can end the process on a file whose pages have holes or
 // strangers in them. Such a file keeps the times its good pages' granule
 // positions give: decoding starts at the last good page before a place sought,
-// a hole plays as silence as long as it is (at a link's start and before its
-// last page too), and what a page given twice repeats is dropped. Only where
-// the granule positions give no lengths is the file measured by decoding it
-// once, and sought in by decoding from its start.
+// a hole of up to kMaxHoleSeconds plays as silence as long as it is (at a
+// link's start and at its end too), counted rather than held, and what a page
+// given twice repeats is dropped. A link whose first page of sound starts
+// later than that is a recording that starts there. Only where the granule
+// positions give no lengths is the file measured by decoding it once, and
+// sought in by decoding from its start.
 #include "platform/audio/sndfile/VorbisSource.h"
 #include "platform/audio/sndfile/Downmix.h"
 #include "platform/audio/sndfile/OggPageCheck.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -35,48 +38,81 @@ constexpr std::int64_t kMaxFrames = std::int64_t(1) << 40;
 // A seek into a damaged file decodes from a page whose samples end at least this far before the
 // place: the packets that overlap it are decoded again.
 constexpr std::int64_t kSeekMargin = 8192;
-// The longest hole that plays as silence (a few seconds: two pages of a file of low bit rate);
-// decoding after a longer one goes on from where it is, so that no claim of a damaged page makes a
-// long silence.
-constexpr std::int64_t kMaxHoleFrames = std::int64_t(1) << 17;
+// The longest hole that plays as silence, lost pages at a link's start and end included (a few
+// pages of a file of low bit rate); decoding after a longer one goes on from where it is, so that
+// no claim of a damaged page makes a long silence, and a link whose lost start would be longer is
+// a recording that starts at its first page of sound.
+constexpr std::int64_t kMaxHoleSeconds = 4;
+// Silence is added to the input this many frames at a time, however long the hole.
+constexpr std::int64_t kSilenceBlock = 4096;
 
-size_t ReadFile(void* out, size_t size, size_t count, void* file)
+// The bytes of a file up to `end`, which libvorbisfile takes for the file's end.
+struct FileSpan
 {
-    return std::fread(out, size, count, static_cast<std::FILE*>(file));
+    std::FILE* handle = nullptr;
+    std::int64_t end = 0;
+};
+
+size_t ReadFile(void* out, size_t size, size_t count, void* data)
+{
+    const FileSpan& span = *static_cast<FileSpan*>(data);
+    const std::int64_t left = std::max<std::int64_t>(0, span.end - std::int64_t(ftello(span.handle)));
+    if (size == 0)
+        return 0;
+    return std::fread(out, size, std::size_t(std::min<std::int64_t>(std::int64_t(count), left / std::int64_t(size))),
+                      span.handle);
 }
 
-int SeekFile(void* file, ogg_int64_t offset, int whence)
+int SeekFile(void* data, ogg_int64_t offset, int whence)
 {
-    return fseeko(static_cast<std::FILE*>(file), static_cast<off_t>(offset), whence);
+    const FileSpan& span = *static_cast<FileSpan*>(data);
+    const std::int64_t base = whence == SEEK_END   ? span.end
+                              : whence == SEEK_CUR ? std::int64_t(ftello(span.handle))
+                                                   : 0;
+    if (offset > span.end - base || base + offset < 0)
+        return -1;
+    return fseeko(span.handle, static_cast<off_t>(base + offset), SEEK_SET);
 }
 
-int CloseFile(void* file)
+int CloseFile(void* data)
 {
-    return std::fclose(static_cast<std::FILE*>(file));
+    const std::unique_ptr<FileSpan> span(static_cast<FileSpan*>(data));
+    return std::fclose(span->handle);
 }
 
-long TellFile(void* file)
+long TellFile(void* data)
 {
-    return static_cast<long>(ftello(static_cast<std::FILE*>(file)));
+    return static_cast<long>(ftello(static_cast<FileSpan*>(data)->handle));
 }
 
-// An open file, or null when it is no Ogg Vorbis stream libvorbisfile can seek in.
-std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath)
+// The file's first `end` bytes (all of it for a negative `end`) opened, or null when they are no
+// Ogg Vorbis stream libvorbisfile can seek in.
+std::unique_ptr<OggVorbis_File> OpenVorbisFile(const std::string& resolvedPath, std::int64_t end)
 {
     std::FILE* handle = platform::OpenRegularFileStream(resolvedPath);
     if (!handle)
         return nullptr;
+    auto span = std::make_unique<FileSpan>();
+    span->handle = handle;
+    span->end = end;
+    if (end < 0 &&
+        (fseeko(handle, 0, SEEK_END) != 0 || (span->end = ftello(handle)) < 0 || fseeko(handle, 0, SEEK_SET) != 0))
+    {
+        std::fclose(handle);
+        return nullptr;
+    }
     auto file = std::make_unique<OggVorbis_File>();
     const ov_callbacks callbacks{ReadFile, SeekFile, CloseFile, TellFile};
     // In ov_open_callbacks' two steps: the first link's headers, then the other links. The second
     // loses what it read of a damaged chained file that it refuses (the leak suppressions of the
     // sanitizer build name it), while what the first allocates shows if it is never cleared.
-    if (ov_test_callbacks(handle, file.get(), nullptr, 0, callbacks) != 0 || ov_test_open(file.get()) != 0)
+    if (ov_test_callbacks(span.get(), file.get(), nullptr, 0, callbacks) != 0 || ov_test_open(file.get()) != 0)
     {
         // vorbisfile leaves the file to its caller when it refuses it.
         std::fclose(handle);
         return nullptr;
     }
+    span.release();  // ov_clear closes it
     if (!ov_seekable(file.get()))
     {
         ov_clear(file.get());
@@ -100,9 +136,9 @@ std::int64_t StreamStart(const std::vector<OggPageMark>& pages, std::int64_t beg
 }
 
 // A damaged file opened afresh at its first frame (`start`, from StreamStart), or null.
-std::unique_ptr<OggVorbis_File> OpenVorbisFileAt(const std::string& resolvedPath, std::int64_t start)
+std::unique_ptr<OggVorbis_File> OpenVorbisFileAt(const std::string& resolvedPath, std::int64_t end, std::int64_t start)
 {
-    std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
+    std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath, end);
     if (file && ov_raw_seek(file.get(), start) != 0)
     {
         ov_clear(file.get());
@@ -125,6 +161,7 @@ struct Link
     int channels = 0;
     std::int64_t frames = 0;      // in its own rate
     std::int64_t longStep = 0;    // how far a long block moves the frames on: half its size
+    std::int64_t maxHole = 0;     // the longest hole that plays as silence, in its own frames
     // Frames at its start that were lost with their pages: libvorbisfile counts the link's length
     // from the first page of sound it finds.
     std::int64_t lost = 0;
@@ -141,11 +178,13 @@ struct Link
 class VorbisSource : public SampleSource
 {
 public:
-    // `pages`: the file's good pages, where seeks start decoding when `seeking` is FromPages;
-    // `start`: where decoding from the first frame starts when it is not Exact.
-    VorbisSource(std::string resolvedPath, std::unique_ptr<OggVorbis_File> file, std::vector<Link> links,
-                 int channels, int rate, Seeking seeking, std::vector<OggPageMark> pages, std::int64_t start)
-        : m_path(std::move(resolvedPath)), m_file(std::move(file)), m_links(std::move(links)),
+    // `end`: where the bytes of `file` end in the file; `pages`: the file's good pages, where seeks
+    // start decoding when `seeking` is (or becomes) FromPages; `start`: where decoding from the
+    // first frame starts when it is not Exact.
+    VorbisSource(std::string resolvedPath, std::int64_t end, std::unique_ptr<OggVorbis_File> file,
+                 std::vector<Link> links, int channels, int rate, Seeking seeking, std::vector<OggPageMark> pages,
+                 std::int64_t start)
+        : m_path(std::move(resolvedPath)), m_end(end), m_file(std::move(file)), m_links(std::move(links)),
           m_channels(channels), m_rate(rate), m_seeking(seeking), m_pages(std::move(pages)), m_start(start)
     {
         m_unplaced = StartLost(0);
@@ -218,7 +257,68 @@ public:
         return true;
     }
 
+    // Ends each link where playing it ends, and puts the source at its start; false when it cannot
+    // go back there. A link whose last page's granule position lies further past the page before
+    // than the longest hole (damaged, its checksum right, or the pages between lost) may state a
+    // length that playing never reaches: its last pages are played once, from the good page before
+    // its last one. A shorter stretch that its frames do not fill ends the link in silence.
+    bool EndLinksWherePlayingEnds()
+    {
+        bool measured = false;
+        for (std::size_t i = 0; i < m_links.size() && long(i) < m_file->links; ++i)
+        {
+            Link& link = m_links[i];
+            const auto [before, last] = LastPagesGranules(i);
+            if (last - before <= link.maxHole)
+                continue;
+            measured = true;
+            const std::int64_t input =
+                std::clamp<std::int64_t>(before - FirstGranule(i) - kSeekMargin, 0, link.frames);
+            const std::int64_t output = input * m_rate / link.rate;
+            if (m_seeking == Seeking::FromPages ? !SeekFromPage(i, output, input)
+                                                : ov_pcm_seek(m_file.get(), link.fileStart + input) != 0)
+                continue;
+            if (m_seeking == Seeking::Exact)
+                StartAt(i, output, input, false);
+            while (Decode())
+                DropBefore(m_inputFirst + Buffered());
+            const std::int64_t end = m_inputFirst + Buffered();
+            if (end < link.frames)
+                link.outFrames = std::min(link.outFrames, (end * m_rate + link.rate - 1) / link.rate);
+        }
+        if (!measured)
+            return true;
+        std::int64_t outStart = 0;
+        for (Link& link : m_links)
+        {
+            link.outStart = outStart;
+            outStart += link.outFrames;
+        }
+        return SetPosition(0);
+    }
+
 private:
+    // The granule positions of the good page before the link's last one (its first granule
+    // position when there is none) and of its last one.
+    std::pair<std::int64_t, std::int64_t> LastPagesGranules(std::size_t link) const
+    {
+        const OggVorbis_File& file = *m_file;
+        const std::int64_t end = long(link) + 1 < file.links ? std::int64_t(file.offsets[link + 1])
+                                                              : std::numeric_limits<std::int64_t>::max();
+        std::int64_t before = FirstGranule(link);
+        std::int64_t last = before;
+        for (const OggPageMark& page : m_pages)
+        {
+            if (page.offset >= end)
+                break;
+            if (page.offset < file.offsets[link] || page.serial != int(file.serialnos[link]))
+                continue;
+            before = last;
+            last = page.granule;
+        }
+        return {before, last};
+    }
+
     // `fromLinkStart`: decoding starts at the link's first page.
     void StartAt(std::size_t link, std::int64_t outInLink, std::int64_t input, bool fromLinkStart)
     {
@@ -235,6 +335,8 @@ private:
         // for that page's end as after a gap.
         m_unplaced = (fromLinkStart || link == 0) && StartLost(link);
         m_pending.clear();
+        m_silence = 0;
+        m_afterSilence.clear();
         m_decodedTo = -1;
         m_placedTo = fromLinkStart ? 0 : -1;
     }
@@ -341,7 +443,7 @@ private:
         std::int64_t skip = frame - Position();
         if (skip < 0)
         {
-            std::unique_ptr<OggVorbis_File> fresh = OpenVorbisFileAt(m_path, m_start);
+            std::unique_ptr<OggVorbis_File> fresh = OpenVorbisFileAt(m_path, m_end, m_start);
             if (!fresh)
                 return false;
             ov_clear(m_file.get());
@@ -362,6 +464,12 @@ private:
     }
 
     std::int64_t Buffered() const { return std::int64_t(m_input.size()) / m_channels; }
+
+    // Where the input ends with the silence still to come and what follows it.
+    std::int64_t InputEnd() const
+    {
+        return m_inputFirst + Buffered() + m_silence + std::int64_t(m_afterSilence.size()) / m_channels;
+    }
 
     // A link at the source's rate is copied a decoded block at a time.
     void CopyStretch(const Link& link, float* samples, int frames, int& done)
@@ -386,6 +494,18 @@ private:
     // Decodes the next block of the current link into the input; false at the link's end.
     bool Decode()
     {
+        if (m_silence > 0)
+        {
+            const std::int64_t count = std::min(m_silence, kSilenceBlock);
+            m_input.resize(m_input.size() + std::size_t(count) * m_channels, 0.0f);
+            m_silence -= count;
+            if (m_silence == 0)
+            {
+                m_input.insert(m_input.end(), m_afterSilence.begin(), m_afterSilence.end());
+                m_afterSilence.clear();
+            }
+            return true;
+        }
         if (m_inputDone)
             return false;
         while (!m_linkDataEnded)
@@ -431,6 +551,16 @@ private:
                 break;
             }
             m_decodedAny = true;
+            // Pages whole and in order whose packets do not decode (garbage with its checksum
+            // right) leave the frames behind the granule positions, by which seeks land: from
+            // there on the frames are placed by them, as in a damaged file.
+            const ogg_int64_t tell = m_seeking == Seeking::Exact ? ov_pcm_tell(m_file.get()) : -1;
+            if (tell >= read && tell - read - link->fileStart != InputEnd())
+            {
+                m_seeking = Seeking::FromPages;
+                m_placedTo = InputEnd();
+                m_decodedTo = InputEnd();
+            }
             if (m_seeking != Seeking::FromPages)
             {
                 const std::size_t from = m_input.size();
@@ -443,10 +573,17 @@ private:
             if (PlaceBlock(*link, read))
                 return true;
         }
-        if (!m_pending.empty() && PlacePending(m_links[m_link], EndingStart(m_links[m_link])))
+        const Link& link = m_links[m_link];
+        if (!m_pending.empty() && PlacePending(link, EndingStart(link)))
             return true;
         m_inputDone = true;
-        return false;
+        // Pages lost at the link's end, a last page too short to decode alone, or a last granule
+        // position a little past its frames: the link's stated length holds, its end silent.
+        const std::int64_t missing = link.frames - InputEnd();
+        if (m_seeking == Seeking::FromStart || missing <= 0 || missing > link.maxHole)
+            return false;
+        m_silence = missing;
+        return Decode();
     }
 
     // Adds the `read` frames just decoded (in m_block) to the input where the granule positions of
@@ -459,7 +596,7 @@ private:
         // Where decoding puts the block when libvorbisfile knows no place for it: after the last.
         const std::int64_t next = pendingFrames > 0 ? m_pendingStart + pendingFrames
                                   : m_placedTo >= 0   ? m_placedTo
-                                                      : m_inputFirst + Buffered();
+                                                      : InputEnd();
         const ogg_int64_t tell = ov_pcm_tell(m_file.get());
         const std::int64_t start = tell >= read ? tell - read - link.fileStart : next;
         // A granule position below the last one, on a page that follows in order (its checksum
@@ -486,7 +623,7 @@ private:
             m_pendingStart = start;
         m_pending.insert(m_pending.end(), m_block.begin(), m_block.end());
         // A granule position that never comes leaves them where decoding put them.
-        return pendingFrames + read > kMaxHoleFrames && PlacePending(link, m_pendingStart);
+        return pendingFrames + read > link.maxHole && PlacePending(link, m_pendingStart);
     }
 
     // Where frames still waiting for their place at the link's end start. They came after a gap in
@@ -520,17 +657,21 @@ private:
         // A jump is measured from where the frames decoded so far end, not from the place sought:
         // a seek places what follows it where playing from the start does. The first block after a
         // seek to a page jumps only when it lies past the place sought.
-        const std::int64_t expected = m_inputFirst + Buffered();
+        const std::int64_t expected = InputEnd();
         const std::int64_t reached = m_placedTo >= 0 ? m_placedTo : std::min(start, expected);
-        // A longer jump (but for the link's lost start, of any length): decoding plays on.
-        if ((start - reached > kMaxHoleFrames && start - link.lost > kMaxHoleFrames) || start > link.frames)
+        // A longer jump: decoding plays on.
+        if (start - reached > link.maxHole || start > link.frames)
             start = reached;
         m_placedTo = std::max(reached, start + count);
         const std::int64_t hole = start - expected;
-        if (hole > 0)
-            m_input.resize(m_input.size() + std::size_t(hole) * m_channels, 0.0f);
+        // The silence of a hole is added to the input as it is read; what follows it waits.
+        if (hole > 0 && m_silence == 0)
+            m_silence = hole;
+        else if (hole > 0)
+            m_afterSilence.resize(m_afterSilence.size() + std::size_t(hole) * m_channels, 0.0f);
+        std::vector<float>& to = m_silence > 0 ? m_afterSilence : m_input;
         const std::int64_t skip = std::clamp<std::int64_t>(expected - start, 0, count);
-        m_input.insert(m_input.end(), frames + skip * m_channels, frames + count * m_channels);
+        to.insert(to.end(), frames + skip * m_channels, frames + count * m_channels);
         return skip < count || hole > 0;
     }
 
@@ -552,6 +693,8 @@ private:
         m_decodedAny = false;  // a gap before the link's first page is the seek's own
         m_unplaced = StartLost(m_link);
         m_pending.clear();
+        m_silence = 0;
+        m_afterSilence.clear();
         m_decodedTo = -1;
         m_placedTo = 0;
         // A link that ended early leaves the file inside it: the next link is sought (a file
@@ -573,6 +716,7 @@ private:
     }
 
     std::string m_path;
+    std::int64_t m_end;
     std::unique_ptr<OggVorbis_File> m_file;
     std::vector<Link> m_links;
     int m_channels;
@@ -595,6 +739,9 @@ private:
     bool m_unplaced = false;
     std::vector<float> m_pending;
     std::int64_t m_pendingStart = 0;
+    // A hole being played: the frames of silence still to come, and the frames that follow it.
+    std::int64_t m_silence = 0;
+    std::vector<float> m_afterSilence;
     // Where decoding put the end of the last block (in link frames), -1 before the first.
     std::int64_t m_decodedTo = -1;
     // Where the frames placed so far end (in link frames), before the place sought too; -1 after a
@@ -634,20 +781,33 @@ std::vector<std::int64_t> DecodedFrames(OggVorbis_File& file)
     return frames;
 }
 
-// `count` / `parts` rounded up, for a positive `parts`.
-std::int64_t CeilDiv(std::int64_t count, std::int64_t parts)
+// Whether libvorbisfile states no frames for a link whose pages hold some: its last granule
+// position lies before its first (a page set back at the end of a damaged file), so that only
+// decoding measures it.
+bool StatesNoFramesOfItsPages(OggVorbis_File& file, const std::vector<std::int64_t>& stated,
+                              const std::vector<OggPageMark>& pages)
 {
-    return count / parts + (count % parts > 0 ? 1 : 0);
+    for (std::size_t i = 0; i < stated.size() && long(i) < file.links; ++i)
+    {
+        if (stated[i] > 0)
+            continue;
+        const std::int64_t until = long(i) + 1 < file.links ? std::int64_t(file.offsets[i + 1])
+                                                             : std::numeric_limits<std::int64_t>::max();
+        for (const OggPageMark& page : pages)
+            if (page.offset >= file.offsets[i] && page.offset < until && page.serial == int(file.serialnos[i]) &&
+                page.granule > file.pcmlengths[2 * i])
+                return true;
+    }
+    return false;
 }
 
 // The frames lost at the start of each link of a damaged file: where pages are missing between a
 // link's headers and its first page of sound, the link starts at granule position 0 as the headers'
-// pages state, not where libvorbisfile puts it (the first page it found, less that page's samples).
-// That holds only where the numbers of the pages missing bear the frames out: no more frames than
-// that many pages hold at most, as the link's own pages show, and the block of the first page found
-// that gives no frames (it only overlaps the next). A recording that starts in the middle
-// of a stream (its pages' numbers jump far less than their granule positions) holds what its pages
-// hold, from the first of them.
+// pages state, not where libvorbisfile puts it (the first page it found, less that page's samples),
+// and the frames before that page play as silence. A start later than the longest hole is no lost
+// start: the file is a recording that starts in the middle of a stream (a live stream's pages go on
+// with their own numbers and granule positions after its headers), and holds what its pages hold,
+// from the first of them.
 std::vector<std::int64_t> LostAtStart(OggVorbis_File& file, const std::vector<OggPageMark>& pages)
 {
     std::vector<std::int64_t> lost(std::size_t(std::max(0, file.links)));
@@ -657,31 +817,22 @@ std::vector<std::int64_t> LostAtStart(OggVorbis_File& file, const std::vector<Og
         // vorbisfile's end of the last link is where its last page starts.
         const std::int64_t until =
             i + 1 < lost.size() ? std::int64_t(file.offsets[i + 1]) : std::numeric_limits<std::int64_t>::max();
-        long headers = -1;             // the number of the link's last page of headers
+        long headers = -1;                   // the number of the link's last page of headers
         const OggPageMark* first = nullptr;  // its first page of sound
-        const OggPageMark* before = nullptr;
-        std::int64_t pageFrames = 0;   // the most frames one of its pages holds
         for (; next < pages.size() && pages[next].offset < until; ++next)
         {
             const OggPageMark& page = pages[next];
-            if (page.offset < file.offsets[i] || page.serial != int(file.serialnos[i]))
+            if (first || page.offset < file.offsets[i] || page.serial != int(file.serialnos[i]))
                 continue;
-            if (page.granule == 0 && !first)
+            if (page.granule == 0)
                 headers = page.number;
-            else if (!first)
+            else
                 first = &page;
-            else if (page.number > before->number && page.granule > before->granule)
-                pageFrames = std::max(pageFrames, CeilDiv(page.granule - before->granule, page.number - before->number));
-            before = &page;
         }
-        if (!first || headers < 0 || first->number <= headers + 1)
-            continue;
-        // A link of one page of sound: that page holds its frames.
-        if (pageFrames == 0)
-            pageFrames = first->granule;
-        const std::int64_t frames = std::clamp<std::int64_t>(file.pcmlengths[2 * i], 0, kMaxLinkFrames);
-        if (CeilDiv(frames - vorbis_info_blocksize(&file.vi[i], 1), first->number - headers - 1) <= pageFrames)
-            lost[i] = frames;
+        const std::int64_t start = file.pcmlengths[2 * i];
+        if (first && headers >= 0 && first->number > headers + 1 && start > 0 &&
+            start <= kMaxHoleSeconds * file.vi[i].rate)
+            lost[i] = start;
     }
     return lost;
 }
@@ -710,6 +861,7 @@ std::vector<Link> ReadLinks(OggVorbis_File& file, const std::vector<std::int64_t
         links[i].channels = info->channels;
         links[i].frames = frames;
         links[i].longStep = vorbis_info_blocksize(info, 1) / 2;
+        links[i].maxHole = kMaxHoleSeconds * info->rate;
         links[i].lost = lostFrames;
         links[i].fileStart = i > 0 ? fileStart - lostFrames : (lost.empty() ? 0 : file.pcmlengths[0] - lostFrames);
         fileStart += linkFrames[i];
@@ -749,16 +901,16 @@ std::string UnplayableFirstRate(const std::string& head)
 } // namespace
 
 std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, const std::string& head,
-                                               std::string* problem)
+                                               std::string* problem, std::int64_t end)
 {
-    std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath);
+    std::unique_ptr<OggVorbis_File> file = OpenVorbisFile(resolvedPath, end);
     if (!file)
     {
         if (problem)
             *problem = UnplayableFirstRate(head);
         return nullptr;
     }
-    OggPageSurvey survey = SurveyOggPages(resolvedPath);
+    OggPageSurvey survey = SurveyOggPages(resolvedPath, end);
     const std::int64_t start = StreamStart(survey.pages, 0, file->serialnos[0]);
     // libvorbisfile's open leaves a chained file whose first link is a single page of sound at
     // its second link; a seek to the start goes back to the first.
@@ -771,16 +923,20 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, 
     int channels = 0;
     int rate = 0;
     std::string claim;
-    std::vector<Link> links = ReadLinks(*file, StatedFrames(*file),
-                                        survey.sound ? std::vector<std::int64_t>() : LostAtStart(*file, survey.pages),
-                                        channels, rate, &claim);
-    // A header that claims no sound's rate is not decoded to measure the file.
-    if (links.empty() && !survey.sound && claim.empty())
+    const std::vector<std::int64_t> stated = StatedFrames(*file);
+    const bool noLength = !survey.sound && StatesNoFramesOfItsPages(*file, stated, survey.pages);
+    std::vector<Link> links;
+    if (!noLength)
+        links = ReadLinks(*file, stated, survey.sound ? std::vector<std::int64_t>() : LostAtStart(*file, survey.pages),
+                          channels, rate, &claim);
+    // A header that claims no sound's rate is not decoded to measure the file; one whose pages are
+    // whole but whose last granule position claims no sound's length is.
+    if (links.empty() && claim.empty())
     {
         // Decoding leaves it at its end.
         const std::vector<std::int64_t> frames = DecodedFrames(*file);
         ov_clear(file.get());
-        file = OpenVorbisFileAt(resolvedPath, start);
+        file = OpenVorbisFileAt(resolvedPath, end, start);
         if (!file)
             return nullptr;
         seeking = Seeking::FromStart;
@@ -793,10 +949,17 @@ std::unique_ptr<SampleSource> OpenVorbisSource(const std::string& resolvedPath, 
             *problem = claim;
         return nullptr;
     }
-    if (seeking != Seeking::FromPages)
-        survey.pages = std::vector<OggPageMark>();  // seeks never use them
-    return std::make_unique<VorbisSource>(resolvedPath, std::move(file), std::move(links), channels, rate, seeking,
-                                          std::move(survey.pages), start);
+    if (seeking == Seeking::FromStart)
+    {
+        // Decoding measured it, and seeks never use its pages.
+        return std::make_unique<VorbisSource>(resolvedPath, end, std::move(file), std::move(links), channels, rate,
+                                              seeking, std::vector<OggPageMark>(), start);
+    }
+    auto source = std::make_unique<VorbisSource>(resolvedPath, end, std::move(file), std::move(links), channels, rate,
+                                                 seeking, std::move(survey.pages), start);
+    if (!source->EndLinksWherePlayingEnds())
+        return nullptr;
+    return source;
 }
 
 } // namespace platform::audio

@@ -56,7 +56,7 @@ bool WriteSine(const std::string& path, const SineParams& params)
                              : 0.0;
     for (int i = 0; i < params.frames; ++i)
         for (int c = 0; c < params.channels; ++c)
-            if (params.onlyChannel < 0 || params.onlyChannel == c)
+            if ((params.onlyChannel < 0 || params.onlyChannel == c) && i >= params.silentFrames)
                 samples[std::size_t(i) * params.channels + c] =
                     float(params.amplitude * std::sin(step * i + glide * double(i) * i));
     const bool written = sf_writef_float(file, samples.data(), params.frames) == params.frames;
@@ -153,6 +153,43 @@ std::vector<std::string> OggPages(const std::string& bytes)
         at += size;
     }
     return pages;
+}
+
+std::string OggJoined(const std::vector<std::string>& pages, const std::map<std::size_t, std::string>& replaced)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        bytes += replaced.count(i) ? replaced.at(i) : pages[i];
+    return bytes;
+}
+
+void SetOggChecksum(std::string& page)
+{
+    page.replace(22, 4, 4, '\0');
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page)
+    {
+        crc ^= std::uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        page[22 + i] = char(crc >> (8 * i));
+}
+
+std::int64_t OggGranule(const std::string& page)
+{
+    std::int64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | std::uint8_t(page[std::size_t(6 + i)]);
+    return value;
+}
+
+void SetOggGranule(std::string& page, std::int64_t granule)
+{
+    for (int i = 0; i < 8; ++i)
+        page[std::size_t(6 + i)] = char(std::uint64_t(granule) >> (8 * i));
+    SetOggChecksum(page);
 }
 
 std::string ScratchPath(const std::string& name)

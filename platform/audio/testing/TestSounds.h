@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ struct SineParams
     // Above zero: the pitch glides from `frequency` to this one over the sound, so that no stretch
     // of it sounds like another and a stretch played early or late shows.
     float endFrequency = 0.0f;
+    // The first frames silent, as many recordings start: an encoder packs seconds of silence into
+    // its first page of sound.
+    int silentFrames = 0;
 };
 
 // Writes a sine wave; false when the file cannot be written.
@@ -56,6 +61,16 @@ std::string ReadFileBytes(const std::string& path);
 
 // The pages of an Ogg file, as written (whole pages one after another), each with its header.
 std::vector<std::string> OggPages(const std::string& bytes);
+
+// The pages one after another, those whose index `replaced` holds replaced (by nothing: lost).
+std::string OggJoined(const std::vector<std::string>& pages, const std::map<std::size_t, std::string>& replaced);
+
+// Writes an Ogg page's checksum into its header.
+void SetOggChecksum(std::string& page);
+
+// An Ogg page's granule position, and the page with another (its checksum written again).
+std::int64_t OggGranule(const std::string& page);
+void SetOggGranule(std::string& page, std::int64_t granule);
 
 // A path in the test's scratch folder (ORB_TEST_TMP, else the system's).
 std::string ScratchPath(const std::string& name);

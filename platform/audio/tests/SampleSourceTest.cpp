@@ -2,6 +2,7 @@
 // and refused cleanly when they are missing, cut short or not sound at all.
 #include "platform/audio/SampleSource.h"
 #include "platform/audio/null/NullAudioDevice.h"
+#include "platform/audio/testing/SeekChecks.h"
 #include "platform/audio/testing/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -68,30 +69,6 @@ double Level(const std::vector<float>& samples, int channel, std::size_t from, s
     for (std::size_t i = from; i < to; ++i)
         sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
     return std::sqrt(sum / double(to - from));
-}
-
-std::vector<float> ReadStereo(SampleSource& source)
-{
-    std::vector<float> all, block(2 * 1000);
-    while (const int read = source.Read(block.data(), 1000))
-        all.insert(all.end(), block.begin(), block.begin() + 2 * read);
-    return all;
-}
-
-// Seeks to each place and reads `frames` frames there, which must be those that `samples` (the
-// source's stereo frames, read from its start) holds at that place.
-void ExpectSeeksLandOn(SampleSource& source, const std::vector<float>& samples, const std::vector<std::int64_t>& places,
-                       int frames = 64)
-{
-    std::vector<float> block(2 * std::size_t(frames));
-    for (std::int64_t at : places)
-    {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(source.SetPosition(at));
-        ASSERT_EQ(source.Read(block.data(), frames), frames);
-        for (std::size_t i = 0; i < block.size(); ++i)
-            ASSERT_NEAR(block[i], samples[std::size_t(2 * at) + i], 1e-6) << i;
-    }
 }
 
 // Each channel of a surround file in turn holds a sine: it must come out on
@@ -245,21 +222,6 @@ TEST(SampleSource, RefusesWhatIsNoSound)
         SCOPED_TRACE(name);
         EXPECT_FALSE(OpenSampleSource(*name ? ScratchPath(name) : ""));
     }
-}
-
-// Writes an Ogg page's checksum into its header.
-void SetOggChecksum(std::string& page)
-{
-    page.replace(22, 4, 4, '\0');
-    std::uint32_t crc = 0;
-    for (unsigned char byte : page)
-    {
-        crc ^= std::uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
-    }
-    for (int i = 0; i < 4; ++i)
-        page[22 + i] = char(crc >> (8 * i));
 }
 
 // An Ogg page holding one packet: the first page of a stream.
@@ -419,14 +381,8 @@ TEST(SampleSource, DamagedVorbisKeepsItsTimesAndSeeksLandWhereDecodingIs)
     std::string corrupt = pages[middle];
     corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x40);  // its checksum fails
     // The frames the middle page ends: from the granule position of the page before it to its own.
-    auto granule = [](const std::string& page) {
-        std::int64_t value = 0;
-        for (int i = 7; i >= 0; --i)
-            value = value << 8 | std::uint8_t(page[std::size_t(6 + i)]);
-        return value;
-    };
-    const std::int64_t missingFrom = granule(pages[middle - 1]);
-    const std::int64_t missingTo = granule(pages[middle]);
+    const std::int64_t missingFrom = OggGranule(pages[middle - 1]);
+    const std::int64_t missingTo = OggGranule(pages[middle]);
     ASSERT_GT(missingTo - missingFrom, 4096);
     // `hole`: the middle page's sound is missing.
     struct Case { const char* name; std::size_t at; std::string replacement; bool hole; } cases[] = {
@@ -500,19 +456,13 @@ TEST(SampleSource, DamagedVorbisSeeksFromTheNearestPage)
     ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, {length * 7 / 8, length - 64}));
 }
 
-std::int64_t OggGranule(const std::string& page)
+// A page with its 32-bit field at `at` (14: the serial number, 18: the page number) set to `value`.
+std::string WithWord(std::string page, std::size_t at, std::uint32_t value)
 {
-    std::int64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | std::uint8_t(page[std::size_t(6 + i)]);
-    return value;
-}
-
-void SetOggGranule(std::string& page, std::int64_t granule)
-{
-    for (int i = 0; i < 8; ++i)
-        page[std::size_t(6 + i)] = char(std::uint64_t(granule) >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+        page[at + i] = char(value >> (8 * i));
     SetOggChecksum(page);
+    return page;
 }
 
 // Where a damaged file's frames differ from the undamaged sound's: from `from` to `to` they may,
@@ -549,7 +499,7 @@ void ExpectLeftInPlace(const std::string& path, const std::vector<float>& wholeS
     }
     EXPECT_EQ(loudest, 0.0f);
     std::vector<std::int64_t> places;
-    for (std::int64_t at = 0; at < length; at += length / 16)
+    for (std::int64_t at = 0; at < length - 256; at += length / 16)
         places.push_back(at);
     for (std::int64_t at = damage.from - 3 * 44100; at < damage.to + 3 * 44100; at += 44100 / 4)
         if (at >= 0 && at < length - 256)
@@ -560,25 +510,33 @@ void ExpectLeftInPlace(const std::string& path, const std::vector<float>& wholeS
     EXPECT_EQ(ReadAll(*source), source->GetLength() - damage.from);
 }
 
-std::string Joined(const std::vector<std::string>& pages, const std::map<std::size_t, std::string>& replaced)
+// A 20 s stereo sweep written as Ogg Vorbis, as the undamaged file plays it, and its pages.
+struct Sweep
 {
-    std::string bytes;
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        bytes += replaced.count(i) ? replaced.at(i) : pages[i];
-    return bytes;
+    std::vector<float> samples;
+    std::vector<std::string> pages;
+};
+
+void WriteSweep(const std::string& name, Sweep& out, int rate = 44100, int silentFrames = 0)
+{
+    const std::string whole = ScratchPath(name);
+    SineParams sweep{rate, 2, 20 * rate, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    sweep.silentFrames = silentFrames;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    out.samples = ReadStereo(*undamaged);
+    out.pages = OggPages(ReadFileBytes(whole));
 }
 
 // Damage at the edges of a Vorbis stream, and damage that misleads about times.
 TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
 {
-    const std::string whole = ScratchPath("sweep-for-damage.ogg");
-    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
-    sweep.endFrequency = 2000.0f;
-    ASSERT_TRUE(WriteSine(whole, sweep));
-    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
-    ASSERT_TRUE(undamaged);
-    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
-    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    Sweep sweep;
+    ASSERT_NO_FATAL_FAILURE(WriteSweep("sweep-for-damage.ogg", sweep));
+    const std::vector<float>& wholeSamples = sweep.samples;
+    const std::vector<std::string>& pages = sweep.pages;
     std::size_t first = 0;  // the first page of sound, after the headers' pages
     while (first < pages.size() && OggGranule(pages[first]) == 0)
         ++first;
@@ -617,8 +575,103 @@ TEST(SampleSource, DamagedVorbisPlaysWhatIsLeftInItsPlace)
     {
         SCOPED_TRACE(c.name);
         const std::string path = ScratchPath("edge-damage.ogg");
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, c.replaced);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, c.replaced);
         ExpectLeftInPlace(path, wholeSamples, c.damage);
+    }
+}
+
+// What is left of a page when the page before it, which held all its packets but the last, is lost:
+// that packet alone, numbered as the page after that one.
+std::string LastPacketAlone(const std::string& page)
+{
+    const std::size_t segments = std::uint8_t(page[26]);
+    std::size_t first = segments - 1;  // the last packet's first lacing value
+    while (first > 0 && std::uint8_t(page[27 + first - 1]) == 255)
+        --first;
+    std::size_t body = 27 + segments;
+    for (std::size_t i = 0; i < first; ++i)
+        body += std::uint8_t(page[27 + i]);
+    std::string alone = page.substr(0, 26) + char(segments - first) + page.substr(27 + first, segments - first) +
+                        page.substr(body);
+    alone[5] = char(alone[5] & ~0x01);  // no packet continues onto it
+    const std::uint32_t number = std::uint32_t(std::uint8_t(page[18])) | std::uint32_t(std::uint8_t(page[19])) << 8 |
+                                 std::uint32_t(std::uint8_t(page[20])) << 16 | std::uint32_t(std::uint8_t(page[21])) << 24;
+    return WithWord(alone, 18, number + 1);
+}
+
+// A short Vorbis file whose last page is too short to decode alone, the page before it lost (and
+// its first page of sound too): it keeps its length, playing reaches it, and seeks land where
+// playing is.
+TEST(SampleSource, VorbisWhoseLastPageCannotDecodeAloneKeepsItsLength)
+{
+    const std::string whole = ScratchPath("short-sweep.ogg");
+    SineParams sweep{44100, 2, 2 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
+    sweep.endFrequency = 2000.0f;
+    ASSERT_TRUE(WriteSine(whole, sweep));
+    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
+    ASSERT_TRUE(undamaged);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    const std::size_t last = pages.size() - 1;
+    ASSERT_EQ(last, 3u) << "two pages of headers and two of sound";
+    struct Case { const char* name; std::map<std::size_t, std::string> replaced; std::size_t intact; } cases[] = {
+        {"the last page's packets but its last lost", {{last, LastPacketAlone(pages[last])}}, last - 1},
+        {"and the first page of sound lost too", {{last - 1, ""}, {last, LastPacketAlone(pages[last])}}, last - 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("last-alone.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, c.replaced);
+        const std::int64_t from = OggGranule(pages[c.intact]);
+        ExpectLeftInPlace(path, wholeSamples, {from, std::int64_t(wholeSamples.size()) / 2, from});
+    }
+}
+
+// A last granule position past the frames the last page holds (damaged, its checksum right), in a
+// file whose pages are otherwise whole or whose page before the last is lost: a stretch of up to
+// four seconds past the page before the last ends the sound in silence, and past that the length
+// is where playing ends. Playing reaches the length, and seeks up to it land where playing is.
+TEST(SampleSource, VorbisWithItsLastGranulePositionTooFarEndsWherePlayingEnds)
+{
+    Sweep sweep;
+    ASSERT_NO_FATAL_FAILURE(WriteSweep("sweep-for-far-end.ogg", sweep));
+    const std::vector<float>& wholeSamples = sweep.samples;
+    const std::int64_t wholeLength = std::int64_t(wholeSamples.size()) / 2;
+    const std::vector<std::string>& pages = sweep.pages;
+    const std::size_t last = pages.size() - 1;
+    const std::int64_t lastPage = OggGranule(pages[last]) - OggGranule(pages[last - 1]);
+    ASSERT_LT(lastPage, 2 * 44100);
+    // `silentEnd`: the stated length holds.
+    struct Case { const char* name; std::int64_t later; bool beforeLastLost; bool silentEnd; } cases[] = {
+        {"a second later", 44100, false, true},
+        {"1,000 s later", 1000 * 44100, false, false},
+        {"10 s later, the page before the last lost", 10 * 44100, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string far = pages[last];
+        SetOggGranule(far, OggGranule(far) + c.later);
+        std::map<std::size_t, std::string> replaced{{last, far}};
+        if (c.beforeLastLost)
+            replaced[last - 1] = "";
+        const std::string path = ScratchPath("far-end.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, replaced);
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        const std::int64_t length = source->GetLength();
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+        if (c.silentEnd)
+            ASSERT_EQ(length, wholeLength + c.later);
+        else
+            ASSERT_LT(length, wholeLength + 2048);
+        const std::int64_t intact = c.beforeLastLost ? OggGranule(pages[last - 2]) : wholeLength;
+        ASSERT_GT(length, intact - 2048);
+        for (std::int64_t i = 0; i < intact - 2048; ++i)
+            ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksOverItAllLandOn(*source, samples, 19));
     }
 }
 
@@ -664,7 +717,7 @@ TEST(SampleSource, ChainedVorbisWithAPageLostKeepsItsTimes)
     {
         SCOPED_TRACE(c.name);
         const std::string path = ScratchPath("chained-lost.ogg");
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << Joined(pages, {{c.page, ""}});
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, {{c.page, ""}});
         ExpectLeftInPlace(path, wholeSamples, c.damage);
     }
 }
@@ -951,14 +1004,6 @@ TEST(SampleSource, VorbisWithOnePageOfSoundLeftPlaysItInPlace)
 }
 
 
-// A page with its 32-bit field at `at` (14: the serial number, 18: the page number) set to `value`.
-std::string WithWord(std::string page, std::size_t at, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        page[at + i] = char(value >> (8 * i));
-    SetOggChecksum(page);
-    return page;
-}
 
 // Two streams' headers, a page of the second with the pages before it lost, the lone first page of
 // a third stream, and later pages of the first two (libvorbisfile hands back the first stream's
@@ -1020,43 +1065,77 @@ TEST(SampleSource, DamagedVorbisNeverPlaysAnEarlierLinkAgain)
     }
 }
 
-// A recording that starts in the middle of a stream: the headers, then pages whose granule positions
-// start high while their numbers follow the headers' with a jump of one page, which cannot hold the
-// frames before them. It holds what its pages hold: the stream's last frames, from its start.
-TEST(SampleSource, VorbisRecordedFromTheMiddleOfAStreamHoldsWhatItsPagesHold)
+// A Vorbis file whose first pages of sound are lost, the numbers of the pages left showing it. A
+// lost start of up to four seconds plays as silence and the rest at its times, whatever the
+// encoder packed into its first page of sound (a quiet start makes that page long). A later start
+// is a recording that starts in the middle of a stream, as a live stream's pages go on with their
+// own numbers and granule positions after its headers: it holds what its pages hold, from its first
+// frame, however far into the stream it starts.
+TEST(SampleSource, VorbisWithItsStartLostPlaysSilenceThereForUpToFourSecondsAndPastThemIsARecording)
 {
-    const std::string whole = ScratchPath("sweep-for-recording.ogg");
-    SineParams sweep{44100, 2, 20 * 44100, 200.0f, 0.5f, SoundFormat::Ogg};
-    sweep.endFrequency = 2000.0f;
-    ASSERT_TRUE(WriteSine(whole, sweep));
-    std::unique_ptr<SampleSource> undamaged = OpenSampleSource(whole);
-    ASSERT_TRUE(undamaged);
-    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
-    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
-    ASSERT_EQ(OggGranule(pages[1]), 0);
-    ASSERT_GT(OggGranule(pages[2]), 0);
-    const std::size_t from = 8;  // the first page recorded
-    ASSERT_LT(from + 3, pages.size());
-    std::string bytes = pages[0] + pages[1];
-    for (std::size_t i = from; i < pages.size(); ++i)
-        bytes += WithWord(pages[i], 18, std::uint32_t(i - from + 3));
-    const std::string path = ScratchPath("recording.ogg");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    std::unique_ptr<SampleSource> source = OpenSampleSource(path);
-    ASSERT_TRUE(source);
-    const std::int64_t length = source->GetLength();
-    const std::int64_t held = std::int64_t(wholeSamples.size()) / 2 - OggGranule(pages[from - 1]);
-    EXPECT_LE(length, held);
-    EXPECT_GT(length, held - 4096);
-    const std::vector<float> samples = ReadStereo(*source);
-    ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
-    const std::size_t skipped = wholeSamples.size() - samples.size();
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        ASSERT_NEAR(samples[i], wholeSamples[skipped + i], 1e-6) << i;
-    std::vector<std::int64_t> places;
-    for (std::int64_t at = 0; at + 64 <= length; at += length / 29)
-        places.push_back(at);
-    ASSERT_NO_FATAL_FAILURE(ExpectSeeksLandOn(*source, samples, places));
+    struct Case
+    {
+        const char* name;
+        int rate;
+        int silentFrames;
+        double lost;            // the first page kept is the first whose sound starts this many seconds in
+        std::uint32_t number;   // the number of the first page kept, 0: as written
+        std::int64_t granule;   // the granule position that page ends at, 0: as written
+        bool inPlace;
+    } cases[] = {
+        {"the first page lost, with a quiet start of 0.75 s", 44100, 33075, 0.5, 0, 0, true},
+        {"the first page lost, at 48 kHz with a quiet start of 1 s", 48000, 48000, 0.5, 0, 0, true},
+        {"the first page lost, at 22 kHz", 22050, 0, 0.5, 0, 0, true},
+        {"the first page lost, with a quiet start of 5 s", 44100, 5 * 44100, 0.5, 0, 0, false},
+        {"a recording from 7 s into a stream, its numbers following the headers' with a jump of one page",
+         44100, 0, 7.0, 3, 0, false},
+        {"a live stream's recording, its pages numbered from 8,000 and granule positions from 80,000,000",
+         44100, 0, 0.1, 8000, 80000000, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sweep sweep;
+        ASSERT_NO_FATAL_FAILURE(WriteSweep("sweep-for-lost-start.ogg", sweep, c.rate, c.silentFrames));
+        const std::vector<float>& wholeSamples = sweep.samples;
+        const std::vector<std::string>& pages = sweep.pages;
+        ASSERT_EQ(OggGranule(pages[1]), 0);
+        ASSERT_GT(OggGranule(pages[2]), 0);
+        std::size_t kept = 3;
+        while (kept + 3 < pages.size() && OggGranule(pages[kept - 1]) < std::int64_t(c.lost * c.rate))
+            ++kept;
+        ASSERT_LT(kept + 3, pages.size());
+        const std::int64_t lost = OggGranule(pages[kept - 1]);
+        const std::int64_t shift = c.granule > 0 ? c.granule - OggGranule(pages[kept]) : 0;
+        ASSERT_EQ(lost + shift <= 4 * c.rate, c.inPlace) << lost + shift;
+        std::string bytes = pages[0] + pages[1];
+        for (std::size_t i = kept; i < pages.size(); ++i)
+        {
+            std::string page = c.number > 0 ? WithWord(pages[i], 18, std::uint32_t(i - kept) + c.number) : pages[i];
+            if (shift > 0)
+                SetOggGranule(page, OggGranule(page) + shift);
+            bytes += page;
+        }
+        const std::string path = ScratchPath("lost-start.ogg");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        if (c.inPlace)
+        {
+            ExpectLeftInPlace(path, wholeSamples, {0, lost, lost - 2048});
+            continue;
+        }
+        std::unique_ptr<SampleSource> source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        const std::int64_t length = source->GetLength();
+        const std::int64_t held = std::int64_t(wholeSamples.size()) / 2 - lost;
+        ASSERT_LE(length, held);
+        ASSERT_GT(length, held - 4096);
+        const std::vector<float> samples = ReadStereo(*source);
+        ASSERT_EQ(std::int64_t(samples.size()) / 2, length);
+        const std::size_t skipped = wholeSamples.size() - samples.size();
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(samples[i], wholeSamples[skipped + i], 1e-6) << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksOverItAllLandOn(*source, samples, 29));
+    }
 }
 
 // A movie's sound read as a sound file: a Vorbis stream among the pages of a picture stream, whose

@@ -1,6 +1,7 @@
 // Video clips decoded from movies the tests encode: sizes, which frame is due when, the end,
 // loops, seeks, late frames, damaged files, several clips sharing the workers, the gate the
 // workers pass, and the sound stored in a movie.
+#include "platform/audio/testing/SeekChecks.h"
 #include "platform/audio/testing/TestSounds.h"
 #include "platform/system/ProcessorGate.h"
 #include "platform/system/SystemInfo.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -724,16 +726,9 @@ TEST_F(TheoraClipTest, SoundOnASinglePageOfTheMoviePlaysFromTheFirstPass)
     EXPECT_EQ(first, again);
 }
 
-// A movie whose sound lost a page plays what is left, and is never sought by its pages' granule
-// positions, which libvorbisfile's seek trusts: a seek into it is refused and the sound plays on
-// from where it is, while a rewind plays the first pass again. An undamaged movie's sound seeks.
-TEST_F(TheoraClipTest, SoundOfADamagedMovieIsSoughtOnlyBackToItsStart)
+// The pages of a movie's Vorbis stream: their indices among the movie's pages.
+std::vector<std::size_t> VorbisPages(const std::vector<std::string>& pages)
 {
-    movies::MovieParams params = EightColours();
-    params.soundSeconds = 3.0;
-    const std::string whole = ScratchPath("sound-whole.ogv");
-    ASSERT_TRUE(movies::WriteMovie(whole, params));
-    const std::vector<std::string> pages = platform::audio::testing::OggPages(platform::audio::testing::ReadFileBytes(whole));
     auto serial = [](const std::string& page) { return page.substr(14, 4); };
     std::string vorbis;
     for (const std::string& page : pages)
@@ -743,25 +738,142 @@ TEST_F(TheoraClipTest, SoundOfADamagedMovieIsSoughtOnlyBackToItsStart)
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (serial(pages[i]) == vorbis)
             sound.push_back(i);
-    ASSERT_GT(sound.size(), 6u);
-    std::string damaged;
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (i != sound[sound.size() / 2])
-            damaged += pages[i];
-    const std::string path = ScratchPath("sound-page-lost.ogv");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    return sound;
+}
 
-    for (const bool isDamaged : {false, true}) {
-        SCOPED_TRACE(isDamaged ? "damaged" : "whole");
-        std::unique_ptr<platform::audio::SampleSource> sound = OpenMovieSound(isDamaged ? path : whole);
-        ASSERT_NE(sound, nullptr);
-        std::vector<float> first(2 * 20000), again(2 * 20000), block(2 * 1000);
-        ASSERT_EQ(sound->Read(first.data(), 20000), 20000);
-        EXPECT_EQ(sound->SetPosition(2 * 44100), !isDamaged);
-        ASSERT_EQ(sound->Read(block.data(), 1000), 1000);
-        ASSERT_TRUE(sound->SetPosition(0));
-        ASSERT_EQ(sound->Read(again.data(), 20000), 20000);
-        EXPECT_EQ(first, again);
+// The page with its body changed and its checksum written again: a page no check finds damaged.
+std::string Garbled(std::string page)
+{
+    for (std::size_t i = 27 + std::uint8_t(page[26]); i < page.size(); ++i)
+        page[i] = char(page[i] * 7 + 13);
+    platform::audio::testing::SetOggChecksum(page);
+    return page;
+}
+
+// A movie whose sound lost pages plays silence in their place, as a sound file does, so that the
+// picture, which the movie entity times by the sound played, stays with it; damage at the sound's
+// end leaves a length that playing reaches. Seeks land where playing from the start is.
+TEST_F(TheoraClipTest, SoundOfADamagedMoviePlaysWhatIsLeftInItsPlace)
+{
+    using namespace platform::audio::testing;
+    movies::MovieParams params = EightColours();
+    params.soundSeconds = 6.0;
+    const std::string whole = ScratchPath("sound-whole.ogv");
+    ASSERT_TRUE(movies::WriteMovie(whole, params));
+    std::unique_ptr<platform::audio::SampleSource> undamaged = OpenMovieSound(whole);
+    ASSERT_NE(undamaged, nullptr);
+    const std::vector<float> wholeSamples = ReadStereo(*undamaged);
+    const std::int64_t wholeLength = std::int64_t(wholeSamples.size()) / 2;
+    ASSERT_EQ(wholeLength, 6 * 44100);
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    std::vector<std::size_t> sound;  // the pages of sound, after the headers'
+    for (std::size_t page : VorbisPages(pages))
+        if (OggGranule(pages[page]) > 0)
+            sound.push_back(page);
+    ASSERT_GT(sound.size(), 12u);
+    const std::size_t middle = sound.size() / 2;
+    auto swappedLast = [&]() {
+        return std::map<std::size_t, std::string>{{sound[sound.size() - 2], pages[sound.back()]},
+                                                  {sound.back(), pages[sound[sound.size() - 2]]}};
+    };
+    auto lastAt = [&](std::int64_t granule) {
+        std::string page = pages[sound.back()];
+        SetOggGranule(page, granule);
+        return std::map<std::size_t, std::string>{{sound.back(), page}};
+    };
+    // `damaged`: the pages of sound (by their place among them) whose frames are lost, and play as
+    // silence when `silent`; `whole`: the sound keeps its length and every other frame.
+    struct Case
+    {
+        const char* name;
+        std::map<std::size_t, std::string> replaced;
+        std::vector<std::size_t> damaged;
+        bool silent;
+        bool whole;
+    } cases[] = {
+        {"a page lost", {{sound[middle], ""}}, {middle}, true, true},
+        {"three pages lost", {{sound[3], ""}, {sound[middle], ""}, {sound[sound.size() - 4], ""}},
+         {3, middle, sound.size() - 4}, true, true},
+        // The page after it is decoded at the positions its garbage left until its own granule
+        // position puts the count right.
+        {"a page of garbage with its checksum right", {{sound[middle], Garbled(pages[sound[middle]])}},
+         {middle, middle + 1}, false, true},
+        {"the last page's granule position -5", lastAt(-5), {}, false, false},
+        {"the last page's granule position 2^40", lastAt(std::int64_t(1) << 40), {}, false, false},
+        {"the last two pages swapped", swappedLast(), {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("sound-damaged.ogv");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, c.replaced);
+        std::unique_ptr<platform::audio::SampleSource> source = OpenMovieSound(path);
+        ASSERT_NE(source, nullptr);
+        const std::vector<float> samples = ReadStereo(*source);
+        const std::int64_t length = source->GetLength();
+        ASSERT_EQ(std::int64_t(samples.size()) / 2, length) << "the stated length is what plays";
+        if (c.whole)
+            EXPECT_EQ(length, wholeLength);
+        else
+            EXPECT_GT(length, wholeLength / 2);
+        for (std::size_t lost : c.silent ? c.damaged : std::vector<std::size_t>()) {
+            // Silent where the lost page's frames were, but for the blocks that overlap it.
+            const std::int64_t from = OggGranule(pages[sound[lost - 1]]);
+            const std::int64_t to = OggGranule(pages[sound[lost]]);
+            for (std::int64_t i = from + 2048; i < to - 2048; ++i)
+                ASSERT_EQ(samples[std::size_t(2 * i)], 0.0f) << i;
+        }
+        // What the damage left alone plays at its own times.
+        const std::size_t before = c.damaged.empty() ? sound.size() - 3 : c.damaged.front() - 1;
+        const std::int64_t damageFrom = OggGranule(pages[sound[before]]);
+        for (std::int64_t i = 0; i < damageFrom - 2048; ++i)
+            ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
+        if (!c.damaged.empty()) {
+            const std::int64_t damageTo = OggGranule(pages[sound[c.damaged.back()]]);
+            for (std::int64_t i = damageTo + 2048; i < length; ++i)
+                ASSERT_NEAR(samples[std::size_t(2 * i)], wholeSamples[std::size_t(2 * i)], 1e-6) << i;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSeeksOverItAllLandOn(*source, samples, 23));
+        ASSERT_TRUE(source->SetPosition(0));
+        EXPECT_EQ(ReadStereo(*source), samples) << "a rewind plays the first pass again";
+    }
+}
+
+// A movie whose sound's header pages are damaged says so, and its picture keeps its length: the
+// pages of a sound whose first page was lost are no other movie that follows.
+TEST_F(TheoraClipTest, DamagedSoundHeadersOfAMovieAreSaidAndLeaveItsPictureWhole)
+{
+    using namespace platform::audio::testing;
+    movies::MovieParams params;
+    params.movingFrames = 150;
+    params.fpsNumerator = 15;
+    params.soundSeconds = 10.0;
+    const std::string whole = ScratchPath("sound-headers-whole.ogv");
+    ASSERT_TRUE(movies::WriteMovie(whole, params));
+    const std::vector<std::string> pages = OggPages(ReadFileBytes(whole));
+    const std::vector<std::size_t> sound = VorbisPages(pages);
+    ASSERT_GT(sound.size(), 2u);
+    auto corrupt = [](std::string page) {
+        page[page.size() / 2] = char(page[page.size() / 2] ^ 0x40);  // its checksum fails
+        return page;
+    };
+    struct Case { const char* name; std::size_t page; std::string replacement; } cases[] = {
+        {"the identification page damaged", sound[0], corrupt(pages[sound[0]])},
+        {"the identification page lost", sound[0], ""},
+        {"the page of the other headers damaged", sound[1], corrupt(pages[sound[1]])},
+        {"the identification page's header garbage, its checksum right", sound[0], Garbled(pages[sound[0]])},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("sound-headers-damaged.ogv");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << OggJoined(pages, {{c.page, c.replacement}});
+        std::string error;
+        EXPECT_EQ(OpenMovieSound(path, &error), nullptr);
+        EXPECT_EQ(error.rfind("damaged Vorbis sound", 0), 0u) << error;
+        VideoClip* clip = Open(path);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetFrameCount(), 150);
+        EXPECT_NEAR(clip->GetDuration(), 10.0, 1e-9);
+        manager->DestroyClip(clip);
     }
 }
 

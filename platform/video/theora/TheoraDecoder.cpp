@@ -161,6 +161,10 @@ bool TheoraDecoder::ReadRemainingHeaders(std::string& error)
         }
         ogg_page page;
         if (NextPage(page)) {
+            // Every page before the first frame is of this movie: a stream whose first page was lost
+            // (a damaged sound) is one of its streams too, not the start of the next movie.
+            if (!InLink(ogg_page_serialno(&page)))
+                linkSerials_.push_back(ogg_page_serialno(&page));
             FeedPage(page);
         } else if (setup_) {
             return true;  // complete headers and no frame at all
