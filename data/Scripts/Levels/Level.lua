@@ -47,12 +47,13 @@ function Level.New(levelName, layout)
   for _, text in ipairs(LevelLayout.TextKeys(layout)) do
     GetString(text.key, where .. ": " .. text.field)
   end
-  -- So is a tool's cursor that the resource script lacks: the held tool then keeps the game's own
-  -- cursor (see Game.Hover).
+  -- So is a tool's cursor that the resource script lacks, or cannot make (its block's mistake is
+  -- said at the block): the held tool then keeps the game's own cursor (see Game.Hover).
   local cursor = "Cursor" .. layout.tool.name
   if not GetAnimation(cursor) then
     Warn(string.format("%s: tool %q: the cursor %q has no animation in the resource script (the names must "
-      .. "match exactly, letter case included); while the tool is held the cursor stays the game's own.",
+      .. "match exactly, letter case included), or one that it cannot make; while the tool is held the cursor "
+      .. "stays the game's own.",
       where, layout.tool.name, cursor))
   end
   local self = setmetatable({
