@@ -938,16 +938,18 @@ TEST_F(LevelScreenTest, AKnockedBodyComesToRestAlikeAtAnyFrameRate)
                 "y = stone:GetY() CurrentLevel:ResetProgress()");
             EXPECT_TRUE(Bool("settled"));
             rests.push_back(String("rest"));
-            if (push.leaves)
+            if (push.leaves) {
                 EXPECT_LT(Number("y"), 40) << "where it left the room";
-            else
+            } else {
                 EXPECT_THAT(EntriesSince(log, "Warning", warningsBefore),
                             testing::Not(testing::HasSubstr("came to rest outside the room")));
+            }
             level->DestroySelf();
             Frame();
         }
-        if (!push.leaves)
+        if (!push.leaves) {
             EXPECT_THAT(rests, testing::Each(rests.front())) << push.push;
+        }
     }
 }
 
