@@ -290,7 +290,8 @@ XMLDocument::XMLDocument(const std::string& rootName)
 bool XMLDocument::Load(const std::string& path, platform::PathMatch match)
 {
     std::string bytes;
-    platform::ReadProblem problem = platform::ReadProblem::None;
+    platform::ReadProblem& problem = m_readProblem;
+    problem = platform::ReadProblem::None;
     if (!platform::ReadWholeFile(path, bytes, kSizeLimit, match, &problem))
     {
         // Only a file that is not there, or cannot be opened, counts as missing: one that is

@@ -103,6 +103,8 @@ public:
     bool Save(const std::string& path, platform::PathMatch match = platform::PathMatch::AnyCase);
 
     int GetErrorId() const { return m_errorId; }
+    // Why the last Load could not take the file whole (None when it read it, whatever the parse).
+    platform::ReadProblem GetReadProblem() const { return m_readProblem; }
     // Whether the last Save refused the tree as longer than kSizeLimit.
     bool WasTooLarge() const { return m_tooLarge; }
 
@@ -112,6 +114,7 @@ public:
 private:
     std::shared_ptr<XMLElement> m_root;
     int m_errorId = 0;
+    platform::ReadProblem m_readProblem = platform::ReadProblem::None;
     bool m_tooLarge = false;
 };
 

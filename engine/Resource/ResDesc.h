@@ -73,6 +73,9 @@ public:
     // A descriptor of the same kind with this one's parameters (group
     // included) under another name, nothing created yet.
     virtual std::unique_ptr<ResDesc> CopyAs(const std::string& name) const = 0;
+    // The field that the finished block lacks and that nothing can be made without; null when
+    // none is missing. The reader says it at the block's line.
+    virtual const char* MissingField() const { return nullptr; }
 
     std::string name;
     int resgroup = 0;
@@ -267,6 +270,8 @@ public:
     std::uintptr_t Get(orbResourceManager& manager) override;
     void Free() override;
     std::unique_ptr<ResDesc> CopyAs(const std::string& name) const override;
+    // Its frames are cut from its texture: without one named there is nothing to make.
+    const char* MissingField() const override { return params.texture.empty() ? "texture" : nullptr; }
 
     orbAnimation* GetAnimation(orbResourceManager& manager) { return reinterpret_cast<orbAnimation*>(Get(manager)); }
 

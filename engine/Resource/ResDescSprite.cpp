@@ -72,7 +72,7 @@ RAnimation::~RAnimation()
 
 std::uintptr_t RAnimation::Get(orbResourceManager& manager)
 {
-    if (!m_animation)
+    if (!m_animation && !MissingField())
     {
         m_animation = std::make_unique<orbAnimation>(FieldTexture(manager, params.texture, params.textureAt), frames, fps,
                                                      params.x, params.y, params.w, params.h);

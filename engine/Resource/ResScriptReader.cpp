@@ -200,6 +200,9 @@ void ResScriptReader::ParseResource(SParse& parse, int kind)
     }
     Advance();
     ParseBlock(parse, *desc);
+    if (const char* field = desc->MissingField())
+        Report(parse, "Resource ", name,
+               (std::string(" has no ") + field + " field; nothing is made of it.").c_str());
     m_manager.AddRes(kind, std::move(desc));
 }
 

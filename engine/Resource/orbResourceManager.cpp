@@ -40,6 +40,9 @@ void orbResourceManager::AddRes(int kind, std::unique_ptr<ResDesc> desc)
 
 HTEXTURE orbResourceManager::GetTexture(const std::string& name, int resgroup)
 {
+    // No name is no file either: loading "" would read the game's folder as a picture.
+    if (name.empty())
+        return 0;
     if (ResDesc* desc = FindRes(RES_TEXTURE, name))
         return static_cast<HTEXTURE>(desc->Get(*this));
     auto desc = std::make_unique<RTexture>(name);

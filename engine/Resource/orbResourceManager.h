@@ -36,7 +36,7 @@ public:
     void AddRes(int kind, std::unique_ptr<ResDesc> desc);
 
     // The Texture resource of that name; without one, the file of that name
-    // loaded and registered as a Texture resource of the group. 0 on failure.
+    // loaded and registered as a Texture resource of the group. 0 on failure and for no name.
     HTEXTURE GetTexture(const std::string& name, int resgroup = 0);
     // The texture of the picture file, made when no Texture resource holds it yet: every
     // resource that names one file (in any spelling that finds it) shares one picture, however

@@ -194,10 +194,12 @@ int OpenRegularFile(const std::string& path, ReadProblem& problem)
         place.IsOpen() ? openat(place.Folder(), place.Name(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | place.OpenFlags()) : -1;
     if (fd < 0)
     {
-        // ELOOP: a link where the player's folders keep their own files or folders.
+        // ELOOP: a link where the player's folders keep their own files (the file's open fails) or
+        // folders (the folder's).
         problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::Missing
-                  : errno == ELOOP                    ? ReadProblem::NotRegular
-                                                      : ReadProblem::Unreadable;
+                  : errno != ELOOP                    ? ReadProblem::Unreadable
+                  : place.IsOpen()                    ? ReadProblem::NotRegular
+                                                      : ReadProblem::LinkedFolder;
         return -1;
     }
     struct stat info;
@@ -292,6 +294,8 @@ std::string DescribeReadProblem(ReadProblem problem, std::size_t limit)
         return "it is missing";
     case ReadProblem::NotRegular:
         return "it is not a regular file";
+    case ReadProblem::LinkedFolder:
+        return "a link was found where a folder must be (the game follows no link in the save folder)";
     case ReadProblem::TooLarge:
         return "it is larger than " + std::to_string(limit) + " bytes";
     case ReadProblem::Unreadable:

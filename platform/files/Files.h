@@ -98,6 +98,8 @@ enum class ReadProblem
     None,
     Missing,     // no such file (or a folder on its path is missing)
     NotRegular,  // a folder, a device, a FIFO, a socket (or a link to one)
+    // In the player's folders: a link stands where a folder of the path must be (none is followed)
+    LinkedFolder,
     TooLarge,    // more bytes than the limit
     Unreadable,  // there, but opening or reading it failed (no permission, a read error)
 };

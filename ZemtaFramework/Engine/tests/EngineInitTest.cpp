@@ -134,6 +134,9 @@ TEST_F(EngineInitTest, ResourceScriptIsLoadedWithItsInitGroup)
          "Init resource group is loaded."},
         {"Texture Missing { filename = \"nowhere.png\" resgroup = 1 }\n",
          "-WARNING: Init resource group is NOT loaded.", "Warning", "Init resource group is NOT loaded."},
+        // Its frames have no picture to be cut from: nothing is made of it.
+        {"Animation Cursor { rect = 0, 0, 8, 8 resgroup = 1 }\n", "-WARNING: Init resource group is NOT loaded.",
+         "Warning", "Init resource group is NOT loaded."},
     };
     for (const SCase& c : cases)
     {

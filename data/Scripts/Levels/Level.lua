@@ -18,11 +18,6 @@ local WORLD_SCALE = 50
 
 local function Lerp(a, b, t) return a + (b - a) * t end
 
--- Whether a place (an object's centre) is in the room: the scene above the panel.
-local function IsInRoom(x, y)
-  return x >= 0 and x <= SCR_W and y >= 0 and y <= SCENE_H
-end
-
 -- Whether an entry of the list (a table with a field "name") has that name.
 local function HasNamed(list, name)
   for _, entry in ipairs(list) do
@@ -47,12 +42,13 @@ function Level.New(levelName, layout)
   for _, text in ipairs(LevelLayout.TextKeys(layout)) do
     GetString(text.key, where .. ": " .. text.field)
   end
-  -- So is a tool's cursor that the resource script lacks: the held tool then keeps the game's own
-  -- cursor (see Game.Hover).
+  -- So is a tool's cursor that the resource script lacks, or cannot make (its block's mistake is
+  -- said at the block): the held tool then keeps the game's own cursor (see Game.Hover).
   local cursor = "Cursor" .. layout.tool.name
   if not GetAnimation(cursor) then
     Warn(string.format("%s: tool %q: the cursor %q has no animation in the resource script (the names must "
-      .. "match exactly, letter case included); while the tool is held the cursor stays the game's own.",
+      .. "match exactly, letter case included), or one that it cannot make; while the tool is held the cursor "
+      .. "stays the game's own.",
       where, layout.tool.name, cursor))
   end
   local self = setmetatable({
@@ -221,7 +217,7 @@ function Level:UpdatePhysics(dt)
   self.settleTime = self.settleTime + dt
   for _, name in ipairs(self.layout.physics.bodies) do
     local object = play_field:GetObject(name)
-    if IsInRoom(object:GetX(), object:GetY()) then
+    if LevelLayout.IsInRoom(object:GetX(), object:GetY()) then
       self.lastInside[name] = { x = object:GetX(), y = object:GetY(), angle = object:GetAngle() }
     end
   end
@@ -243,7 +239,7 @@ end
 -- player for good: it stays at its last place inside the room (where it left it), or goes back
 -- where it stood, and the author hears which body it was.
 function Level:PutToRest(object, x, y, angle)
-  if not IsInRoom(x, y) then
+  if not LevelLayout.IsInRoom(x, y) then
     local name = object:GetName()
     local place = self.lastInside[name] or self.starts[name]
     Warn(string.format("%s: the body \"%s\" came to rest outside the room, at (%.1f, %.1f); it is kept at "

@@ -1,6 +1,11 @@
 -- The checks of a scene's layout before Level.New builds it, and the author's line they are said at.
 LevelLayout = {}
 
+-- Whether a place (an object's centre) is in the room: the scene above the panel.
+function LevelLayout.IsInRoom(x, y)
+  return x >= 0 and x <= SCR_W and y >= 0 and y <= SCENE_H
+end
+
 -- Where the author's scene asked for its level: "file:line" of the call of Level.New, which calls
 -- this itself (so its caller is two frames up). The documented `return Level.New(levelName,
 -- LAYOUT)` is a tail call, which leaves no frame of its caller: then the scene's function (the
@@ -93,8 +98,9 @@ function LevelLayout.Mistakes(layout, levelName)
     Say("intro must be a string-table key (or left out); it is %s", Shown(layout.intro))
   end
 
-  -- Every name of the layout, with the entry it is first given by.
+  -- Every name of the layout, with the entry it is first given by, and the entry itself.
   local named = { background = "the background" }
+  local entries = {}
   -- An entry is named by its field and name ('decor entry "cat"'), or by its place in the list
   -- while it has no name ("decor[3]"); the tool is an entry of its own ('tool "key"').
   local function CheckEntry(entry, field, index, extra)
@@ -113,6 +119,7 @@ function LevelLayout.Mistakes(layout, levelName)
         Say("%s: the name %s is already %s; each name once in the layout", label, Shown(name), named[name])
       else
         named[name] = "the name of " .. place
+        entries[name] = entry
       end
     end
     for _, key in ipairs({ "x", "y", "z" }) do
@@ -228,7 +235,14 @@ function LevelLayout.Mistakes(layout, levelName)
     CheckReference("physics.trigger", physics.trigger)
     if type(physics.bodies) == "table" then
       for index, name in ipairs(physics.bodies) do
-        CheckReference("physics.bodies[" .. index .. "]", name)
+        local field = "physics.bodies[" .. index .. "]"
+        CheckReference(field, name)
+        -- Where a body rests outside the room it is put back to a place inside: it must have one.
+        local entry = entries[name]
+        if entry and IsNumber(entry.x) and IsNumber(entry.y) and not LevelLayout.IsInRoom(entry.x, entry.y) then
+          Say("%s names %s, which stands outside the room at (%g, %g); a body starts inside it (x 0 to %d, y 0 to %d)",
+            field, Shown(name), entry.x, entry.y, SCR_W, SCENE_H)
+        end
       end
     end
   end

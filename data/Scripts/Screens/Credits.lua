@@ -9,9 +9,24 @@ function CCredits(name, screen)
   self.roll = CreateCreditsText()
   self.roll:AttachTo(screen)
   self.roll:SetRect(SCR_W / 2 - 300, 230, 600, 400)
-  Game.Button(screen, "Back", "CREDITS_BACK", SCR_W / 2, 690)
+  self.back = Game.Button(screen, "Back", "CREDITS_BACK", SCR_W / 2, 690)
   Game.OnEscape(screen, function() self:OnDefaultButtonDepress("Back") end)
+  self:ShowOverlays()
   return self
+end
+
+-- The roll and the Back button stand over the screen's own picture only: while the credits fade
+-- in over the menu, or out as it comes back, the menu shows through that picture, and they would
+-- be drawn over its buttons. So they come in over the second half of the fade and go in the first
+-- half of the fade-out, as the intro's title and skip line fade with its movie.
+function CCreditsScreen:ShowOverlays()
+  local opacity = math.max(0, 2 * self.screen:GetScrOpacity() - 1)
+  self.roll:SetOpacity(opacity)
+  self.back:SetOpacity(opacity)
+end
+
+function CCreditsScreen:OnDefaultUpdate(dt)
+  self:ShowOverlays()
 end
 
 function CCreditsScreen:OnDefaultButtonDepress(name)

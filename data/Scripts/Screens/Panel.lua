@@ -29,12 +29,13 @@ function CPanel(name, screen)
   band:SetScaleY(36 / 64)
   self.counters = Game.Text(screen, GUI_LIGHT_FONT, "", SCR_W / 2, 18, CREAM)
   self.counters:SetZ(93)
-  -- Tips stand above everything in the scene.
-  self.tipBand = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCENE_H - 32, 95)
+  -- Tips stand above everything, on a band across the scene's bottom edge and the panel's top,
+  -- above the search list: clear of the things on the floor to be found, and of the wall.
+  self.tipBand = Game.Picture(screen, "data/Texture/Gui/shade.png", SCR_W / 2, SCENE_H + 12, 95)
   self.tipBand:SetScaleX(720 / 64)
-  self.tipBand:SetScaleY(44 / 64)
+  self.tipBand:SetScaleY(32 / 64)
   self.tipBand:Hide()
-  self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H - 52, CREAM)
+  self.tip = Game.Text(screen, GUI_FONT, "", SCR_W / 2, SCENE_H + 12, CREAM)
   self.tip:SetZ(96)
   self.tipTime = 0
   -- The signs drawn over the scene: where a click missed, and the glow round a hinted object.

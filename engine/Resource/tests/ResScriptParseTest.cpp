@@ -113,7 +113,9 @@ TEST_F(ResScriptTest, ReadsEveryKindWithItsParameters)
 TEST_F(ResScriptTest, EmptyBlocksHaveTheDefaults)
 {
     auto rm = Load("Target t {} Sprite s {} Animation a {} Font f {} Distortion d {} Music m {}");
-    EXPECT_TRUE(ScriptMessages().empty());
+    // Only an Animation cannot do without a field: its frames are cut from its texture.
+    EXPECT_EQ(ScriptMessages(),
+              std::vector<std::string>{Message(1, "Resource 'a' has no texture field; nothing is made of it.")});
     auto* t = static_cast<RTarget*>(rm->FindRes(RES_TARGET, "t"));
     EXPECT_EQ(t->width, 256);
     EXPECT_EQ(t->height, 256);

@@ -261,6 +261,41 @@ TEST_F(ResManagerTest, ATextureFieldNamingNoBlockNorPictureIsSaidWithItsLineAndB
     SetDataComplaintReport(nullptr);
 }
 
+// An Animation without a texture, of its own or from its base, has nothing to cut its frames from:
+// the block is said at its name's line, nothing is made of it (so a group holding it is not loaded
+// whole), and no file is looked for under the empty name.
+TEST_F(ResManagerTest, AnAnimationWithoutATextureIsSaidAtItsBlockAndNothingIsMadeOfIt)
+{
+    static std::vector<std::string> said;
+    said.clear();
+    SetDataComplaintReport([](const std::string& text) { said.push_back(text); });
+    const std::string png = WritePng("pic.png");
+    auto rm = Load("Texture pic { filename = \"" + png + "\" }\n"
+                   "Animation Walk { texture = pic frames = 2 }\n"
+                   "Animation CursorWrench\n"
+                   "{\n"
+                   "  rect = 0, 0, 32, 32\n"
+                   "  resgroup = 1\n"
+                   "}\n"
+                   "Animation Run : Walk { fps = 20 }\n"
+                   "Animation Bare : CursorWrench { frames = 3 }\n");
+    const std::string lacks = "has no texture field; nothing is made of it.";
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        Path("main.res") + ":3: Resource 'CursorWrench' " + lacks + " (in the block Animation \"CursorWrench\")",
+                        Path("main.res") + ":9: Resource 'Bare' " + lacks + " (in the block Animation \"Bare\")"}));
+    EXPECT_TRUE(Logged(Message(3, "Resource 'CursorWrench' " + lacks)));
+
+    EXPECT_EQ(rm->GetAnimation("CursorWrench"), nullptr);
+    EXPECT_EQ(rm->GetAnimation("Bare"), nullptr);
+    ASSERT_TRUE(rm->GetAnimation("Run"));
+    EXPECT_EQ(rm->GetAnimation("Run")->GetTexture(), rm->GetTexture("pic"));
+    EXPECT_FALSE(rm->Precache(1));
+    EXPECT_EQ(orb.LoadCount(""), 0);
+    EXPECT_EQ(rm->GetTexture(""), 0u);
+    EXPECT_EQ(said.size(), 2u) << "said once, as the script is read";
+    SetDataComplaintReport(nullptr);
+}
+
 // A script that names one picture in many blocks, in any spelling of its path, holds one copy
 // of it, made once, precached or asked for; it is freed when the last block lets it go.
 TEST_F(ResManagerTest, BlocksNamingOnePictureShareOneTexture)

@@ -253,7 +253,7 @@ TEST(KeepFilesPrivate, AFolderThatIsALinkIsNeverFollowed)
         platform::ReadProblem problem = platform::ReadProblem::None;
         EXPECT_FALSE(platform::ReadWholeFile(file, contents, platform::ReadLimit::Text, platform::PathMatch::Exact, &problem))
             << file;
-        EXPECT_EQ(problem, platform::ReadProblem::NotRegular) << file;
+        EXPECT_EQ(problem, platform::ReadProblem::LinkedFolder) << file;
         for (platform::WriteOpen how : {platform::WriteOpen::Update, platform::WriteOpen::Append, platform::WriteOpen::Replace})
             EXPECT_EQ(platform::OpenFileForWriting(file, how), nullptr) << file;
         EXPECT_FALSE(platform::WriteFileAtomically(file, "new")) << file;

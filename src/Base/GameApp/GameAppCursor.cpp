@@ -47,10 +47,10 @@ std::shared_ptr<Brackwen::CCursor> GameApp::MakeCursor(const std::string& name)
     }
     else if (cursor->animation)
         cursor->animation->Play();
-    else
+    else if (!resources || !resources->FindRes(RES_ANIMATION, name))
     {
         // Without an animation the cursor draws nothing in the sprite mode; say why, at the script
-        // line that asked for it.
+        // line that asked for it. A block that could not be made was said at its own line.
         ReportAuthorMistake(SaidAt(ScriptPosition(), "the cursor \"" + name +
                                                          "\" has no animation in the resource script (the names "
                                                          "must match exactly, letter case included); it draws nothing."),

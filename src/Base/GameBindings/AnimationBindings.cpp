@@ -48,6 +48,6 @@ void BindAnimations(lua_State* L)
 static bool Described = AddScriptDocs("Pictures and animations", {
     {"CreateAnimation", "An animation of frames side by side in the picture file: the x, y, width and height of the first frame in pixels of the picture, the number of frames and their speed in frames a second. A file that cannot be loaded leaves it without a picture, and the log names the file; nil, with a warning in the log, for a number of frames no animation can lay out."},
     {"DeleteAnimation", "Deletes an animation the script made and still owns; one an object took over is left to it."},
-    {"GetAnimation", "The Animation block of this name in the resource script (it stays the resource script's), or nil when there is none."},
+    {"GetAnimation", "The Animation block of this name in the resource script (it stays the resource script's), or nil when there is none or it cannot be made (a block without a texture)."},
     {"PrintEntityHierarchy", "Writes every entity with its children to the log."},
 });

@@ -129,6 +129,7 @@ private:
     struct SLoadReport
     {
         bool saveFolderUnwritable = false;
+        bool linkInSaveFolder = false;  // where a folder of the players' files must be
         bool listRebuilt = false;
         std::vector<std::string> progressSetAside;  // state files that failed and were renamed
         std::vector<std::string> progressMissing;   // listed players without a state file

@@ -160,8 +160,19 @@ bool CGameManager::LoadPlayers()
     platform::RemoveStaleTemporaryFiles(SaveFolder() + "data");
 
     XMLDocument document("Players");
-    const bool firstStart =
-        !document.Load(m_usersFilePath, PathMatch::Exact) && document.GetErrorId() == kFileCannotBeOpened;
+    const bool loaded = document.Load(m_usersFilePath, PathMatch::Exact);
+    // A link where the players' folder must be is not followed: nothing is read there, nothing is
+    // damaged, and no save can be written there either, which the player hears of once, now.
+    const bool linked = document.GetReadProblem() == platform::ReadProblem::LinkedFolder;
+    if (linked)
+    {
+        GetGameLog()->Error("The players' list " + EscapeHtml(platform::NativePath(m_usersFilePath, PathMatch::Exact)) +
+                            " cannot be reached: a link was found where a folder must be. The players' progress "
+                            "will not be saved.");
+        m_loadReport.linkInSaveFolder = true;
+        m_saveFailureShown = true;
+    }
+    const bool firstStart = !loaded && (linked || document.GetErrorId() == kFileCannotBeOpened);
     std::shared_ptr<XMLDocument::XMLElement> profiles;
     if (!firstStart && VerifyChecksum(document, "Profiles"))
         for (const auto& child : document.GetRootElement()->GetElementList())
@@ -226,6 +237,8 @@ std::string CGameManager::GetLoadNotice() const
     const auto add = [&](const std::string& line) { notice += (notice.empty() ? "" : "\n") + line; };
     if (m_loadReport.saveFolderUnwritable)
         add(strings->Get("SAVE_FOLDER_READ_ONLY"));
+    if (m_loadReport.linkInSaveFolder)
+        add(strings->Get("SAVE_FOLDER_LINK"));
     if (m_loadReport.listRebuilt)
         add(strings->Get("PROFILES_REBUILT"));
     if (!m_loadReport.progressSetAside.empty())

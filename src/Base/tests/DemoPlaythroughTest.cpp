@@ -429,6 +429,13 @@ TEST_F(DemoPlaythrough, FirstLevelPlayedToTheEndOpensTheSecondAndARestartContinu
     for (int x = 20; x < 1000; x += 31)
         wall.emplace_back(x, 50);     // the top of the wall, below the counters and the Menu button
     EXPECT_GT(Agreement(shot, room, wall, 24), 0.95);
+    // The floor between the things that lie on it, as the scene's title shows: the tips' band
+    // covers none of it.
+    std::vector<std::pair<int, int>> floor;
+    for (int x : {160, 175, 190, 270, 285, 390, 405, 420, 525, 545, 565, 585})
+        for (int y = 590; y < 632; y += 6)
+            floor.emplace_back(x, y);
+    EXPECT_GT(Agreement(shot, room, floor, 24), 0.95);
 
     // Second run: the same player continues in the workshop with its two finds kept.
     ASSERT_EQ(RunPhase("Second"), 0);

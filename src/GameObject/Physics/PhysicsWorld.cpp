@@ -43,6 +43,7 @@ struct SLevelWorld
     SLevelWorld() : world(b2Vec2(0.0f, 300.0f)) { world.SetDestructionListener(&watcher); }
 
     CJointWatcher watcher;
+    double waiting = 0.0;  // frame time not yet stepped, in seconds
     b2World world;
 };
 
@@ -181,9 +182,21 @@ void AddPhysicsObjectCount(int delta)
     g_objectCount += delta;
 }
 
-void StepWorld(b2World& world, float dt)
+int StepWorld(b2World& world, float dt)
 {
-    world.Step(dt, 6, 20);
+    std::shared_ptr<SLevelWorld> level = FindLevelWorld(&world);
+    if (!level || !(dt > 0.0f))
+        return 0;
+    level->waiting = std::min(level->waiting + dt, static_cast<double>(kMostStepsAFrame * kWorldStep));
+    // Frame times that add up to a whole number of steps fall a hair short of it in floats.
+    constexpr double kSlack = kWorldStep * 1e-4;
+    int steps = 0;
+    for (; level->waiting + kSlack >= kWorldStep; ++steps) {
+        world.Step(kWorldStep, 6, 20);
+        level->waiting -= kWorldStep;
+    }
+    level->waiting = std::max(level->waiting, 0.0);
+    return steps;
 }
 
 CJointRef CreateJoint(b2World& world, const b2JointDef& def)

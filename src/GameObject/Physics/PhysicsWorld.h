@@ -64,8 +64,16 @@ bool SetWorldScale(float scale);
 int GetPhysicsObjectCount();
 void AddPhysicsObjectCount(int delta);
 
-// One step of the frame's length with 6 velocity and 20 position iterations.
-void StepWorld(b2World& world, float dt);
+// The world moves in steps of this length whatever the frame rate, so that a body's path, and
+// whether a fast one passes an edge or flies over it, are the same on every run.
+constexpr float kWorldStep = 1.0f / 120.0f;
+// The most steps one frame takes: a longer frame (the program held up) moves the world this far.
+constexpr int kMostStepsAFrame = 30;
+
+// Moves a level's world by the frame's time in whole steps of kWorldStep, each with 6 velocity
+// and 20 position iterations; time short of a step is kept for the next frame. The number of
+// steps taken (0 for a world that is no level's).
+int StepWorld(b2World& world, float dt);
 
 // A borrower's handle on a joint. Box2D frees a joint when a script destroys it, when one of its
 // bodies is destroyed and when its world is freed; the handle reads null from then on, so a

@@ -319,6 +319,36 @@ TEST_F(ProfilesFile, AnUnwritableSaveFolderIsToldOnceAtTheStartAndInTheLog)
     EXPECT_NE(std::string::npos, Read(save + "Log.html").find("cannot be written: the players"));
 }
 
+// A link where the players' folder must be is not followed: the start says so once, as the load
+// notice and in the log, and the saves that then fail add no message of their own; nothing behind
+// the link is read, set aside as damaged or written.
+TEST_F(ProfilesFile, ALinkWhereThePlayersFolderMustBeIsToldOnceAtTheStart)
+{
+    platform::KeepFilesPrivate(save);
+    const std::string outside = root + "/outside/";
+    std::filesystem::create_directories(outside);
+    Write(outside + "users.xml", "the list outside");
+    std::filesystem::remove_all(save + "data");
+    std::filesystem::create_directories(save);
+    std::filesystem::create_directory_symlink(outside, save + "data");
+
+    auto manager = MakeManager();
+    manager->LoadPlayers();
+    EXPECT_EQ(NoticeLine("SAVE_FOLDER_LINK"), manager->GetLoadNotice());
+    EXPECT_EQ("", manager->last_players_load_result_) << "nothing is damaged";
+    application->messages.clear();
+    ASSERT_TRUE(manager->AddPlayer("Ann"));
+    EXPECT_FALSE(manager->SavePlayers());
+    EXPECT_TRUE(application->messages.empty());
+    EXPECT_EQ("the list outside", Read(outside + "users.xml"));
+    EXPECT_EQ((std::vector<std::string>{"users.xml"}), platform::RegularFileNames(outside));
+    GetGameLog()->FlushPending();
+    const std::string log = Read(save + "Log.html");
+    EXPECT_NE(std::string::npos, log.find("a link was found where a folder must be"));
+    EXPECT_EQ(std::string::npos, log.find("damaged"));
+    std::filesystem::remove(save + "data");
+}
+
 using PlayerList = GameManagerFixture;
 
 TEST_F(PlayerList, NamesAreUniqueWithoutRegardToCaseAndEveryRoadFindsTheSamePlayer)

@@ -84,11 +84,88 @@ TEST_F(PhysicsObjects, ARegisteredBoxWaitsUntilActivatedThenFallsWithGravityAndI
     Run("box:GetPhysicsObject():SetActive(true)\nactive = box:GetPhysicsObject():IsActive()");
     EXPECT_TRUE(Bool("active"));
     Tick(10);
-    // Ten steps of 0.02 s under 300 units/s²: v = 300 * 0.2, and the step-wise sum of v * dt.
+    // 0.2 s in steps of the world's own length under 300 units/s²: v = 300 * 0.2, and the
+    // step-wise sum of v * step.
+    const float step = Physics::kWorldStep;
+    const int steps = static_cast<int>(std::lround(0.2f / step));
     EXPECT_NEAR(body->GetLinearVelocity().y, 60.0f, 1e-3f);
-    EXPECT_NEAR(body->GetPosition().y, 50.0f + 300.0f * 0.02f * 0.02f * 55.0f, 1e-3f);
+    EXPECT_NEAR(body->GetPosition().y, 50.0f + 300.0f * step * step * steps * (steps + 1) / 2.0f, 1e-3f);
     EXPECT_FLOAT_EQ(box->GetY(), body->GetPosition().y);
     EXPECT_EQ(box->GetX(), 100.0f);
+}
+
+// A box thrown up and to the right in a room of a floor and two walls, as a knocked body is: it
+// flies, strikes a wall, bounces on the floor and slides, so that any difference in its steps shows.
+b2Body* ThrowBoxInARoom(b2World& room)
+{
+    room.SetGravity(b2Vec2(0.0f, 18.0f));
+    b2BodyDef still;
+    b2Body* walls = room.CreateBody(&still);
+    const b2Vec2 corners[] = {{0.0f, 0.0f}, {0.0f, 12.0f}, {20.0f, 12.0f}, {20.0f, 0.0f}};
+    for (int i = 0; i < 3; ++i) {
+        b2EdgeShape edge;
+        edge.SetTwoSided(corners[i], corners[i + 1]);
+        walls->CreateFixture(&edge, 0.0f);
+    }
+    b2BodyDef thrown;
+    thrown.type = b2_dynamicBody;
+    thrown.position.Set(5.0f, 11.0f);
+    thrown.linearVelocity.Set(30.0f, -12.0f);
+    b2Body* box = room.CreateBody(&thrown);
+    b2PolygonShape shape;
+    shape.SetAsBox(0.5f, 0.3f);
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = 1.0f;
+    fixture.friction = 0.4f;
+    fixture.restitution = 0.2f;
+    box->CreateFixture(&fixture);
+    return box;
+}
+
+// The world moves in steps of its own length, however long the frames are: at 30, 60 or 144
+// frames a second, or with frames of uneven length, the thrown box is where the same number of
+// whole steps put it, to the last bit, and the steps keep up with the frames' time.
+TEST_F(PhysicsObjects, TheWorldTakesTheSamePathAtAnyFrameRate)
+{
+    const float step = Physics::kWorldStep;
+    const struct {
+        const char* name;
+        std::vector<float> frames;  // repeated until two seconds have passed
+    } rates[] = {
+        {"30 Hz", {1.0f / 30.0f}},
+        {"60 Hz", {1.0f / 60.0f}},
+        {"144 Hz", {1.0f / 144.0f}},
+        {"uneven", {0.0031f, 0.0467f, 0.0166f, 0.0009f, 0.0213f}},
+    };
+    for (const auto& rate : rates) {
+        SCOPED_TRACE(rate.name);
+        std::shared_ptr<b2World> room = Physics::CreateLevelWorld();
+        b2Body* box = ThrowBoxInARoom(*room);
+        int steps = 0;
+        double time = 0.0;
+        while (time < 2.0)
+            for (float dt : rate.frames) {
+                steps += Physics::StepWorld(*room, dt);
+                time += dt;
+            }
+        EXPECT_NEAR(steps, time / step, 1.0);
+
+        std::shared_ptr<b2World> byHand = Physics::CreateLevelWorld();
+        b2Body* expected = ThrowBoxInARoom(*byHand);
+        for (int i = 0; i < steps; ++i)
+            byHand->Step(step, 6, 20);
+        EXPECT_GT(expected->GetPosition().x, 12.0f) << "the box flies across the room";
+        EXPECT_EQ(box->GetPosition(), expected->GetPosition());
+        EXPECT_EQ(box->GetAngle(), expected->GetAngle());
+    }
+
+    // A frame held up moves the world a bounded way; a frame of no time, or of no number, not at all.
+    std::shared_ptr<b2World> room = Physics::CreateLevelWorld();
+    ThrowBoxInARoom(*room);
+    EXPECT_EQ(Physics::StepWorld(*room, 5.0f), Physics::kMostStepsAFrame);
+    for (float dt : {0.0f, -1.0f, std::nanf("")})
+        EXPECT_EQ(Physics::StepWorld(*room, dt), 0) << dt;
 }
 
 TEST_F(PhysicsObjects, TheBodyStartsStaticAndDisabledAtTheOwnersScreenPlaceAndLocalAngle)

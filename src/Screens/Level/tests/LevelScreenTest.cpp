@@ -710,6 +710,10 @@ TEST_F(LevelScreenTest, TheDemosLayoutMistakesAreSaidWithFieldEntryAndTheScenesL
     } cases[] = {
         {"LAYOUT.tool.before = nil", "tool.before must be a list of entries ({} when there are none); it is nil."},
         {"LAYOUT.physics.bodies = { 'stnoe' }", "physics.bodies[1] names \"stnoe\", which is no entry of the layout."},
+        // Put back inside wherever it came to rest, a body must have had a place there.
+        {"LAYOUT.decor[1].x = 1150",
+         "physics.bodies[1] names \"stone\", which stands outside the room at (1150, 400); a body starts inside it "
+         "(x 0 to 1024, y 0 to 640)."},
         {"LAYOUT.physics.edges[2] = { 0, 0, 640 }",
          "physics.edges[2] must be four numbers { x1, y1, x2, y2 }; it has 3 values."},
         {"LAYOUT.items[1].file = 'rsoe.png'",
@@ -903,6 +907,50 @@ TEST_F(LevelScreenTest, ABodyThatComesToRestOutsideTheRoomStaysInsideWithAWarnin
     EXPECT_THAT(EntriesSince(log, "Warning", warningsBefore),
                 testing::HasSubstr("levels/scene.lua:" + std::to_string(line) +
                                    ": the body \"stone\" came to rest outside the room"));
+}
+
+// A knocked body takes the same path at any frame rate: it comes to rest at the same place to the
+// tenth of a pixel that is kept, and one knocked over the top of the room is kept where it left it
+// every time (the warning is said once a run: the same text again says nothing).
+TEST_F(LevelScreenTest, AKnockedBodyComesToRestAlikeAtAnyFrameRate)
+{
+    UseTheDemosLevel();
+    const struct {
+        const char* push;
+        bool leaves;  // over the top of the room
+    } pushes[] = {{"LAYOUT.physics.push.stone = { 120, -400 }", false},
+                  {"LAYOUT.physics.gravity = 9.8 LAYOUT.physics.push.stone = { 0, -600 }", true}};
+    for (const auto& push : pushes) {
+        WriteDemoLayoutScene(push.push);
+        std::vector<std::string> rests;
+        for (float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f, 0.02f}) {
+            SCOPED_TRACE(std::string(push.push) + " at " + std::to_string(1.0f / dt) + " Hz");
+            const size_t warningsBefore = log.Messages("Warning").size();
+            Run("load_level('Scene', 'levels/scene.lua')");
+            level.Reset(dynamic_cast<CLevelScreen*>(CGameManager::Instance()->GetCurrentScreen()));
+            ASSERT_NE(level.Get(), nullptr);
+            Frame();
+            Run("CurrentLevel:KnockDown()");
+            Frames(static_cast<int>(6.0f / dt), dt);
+            // As the rest is kept for the player.
+            Run("settled = CurrentLevel.settleTime == nil local stone = play_field:GetObject('stone') "
+                "rest = string.format('%.1f,%.1f,%.3f', stone:GetX(), stone:GetY(), stone:GetAngle()) "
+                "y = stone:GetY() CurrentLevel:ResetProgress()");
+            EXPECT_TRUE(Bool("settled"));
+            rests.push_back(String("rest"));
+            if (push.leaves) {
+                EXPECT_LT(Number("y"), 40) << "where it left the room";
+            } else {
+                EXPECT_THAT(EntriesSince(log, "Warning", warningsBefore),
+                            testing::Not(testing::HasSubstr("came to rest outside the room")));
+            }
+            level->DestroySelf();
+            Frame();
+        }
+        if (!push.leaves) {
+            EXPECT_THAT(rests, testing::Each(rests.front())) << push.push;
+        }
+    }
 }
 
 // The guide's string table reads as the guide says: comments, keys, a line break and a quote.
