@@ -7,11 +7,13 @@
 #include "Brackwen/Core/StringHelpers.h"
 
 #include "platform/system/CloseWaiting.h"
+#include "platform/system/StartThread.h"
 #include "platform/system/TerminationSignals.h"
 
 #include <lua.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -193,16 +195,52 @@ void Watch()
     }
 }
 
+// Starts the watcher, once it can. Detached, it is let go only once it runs: until then the
+// sanitizers' start of the thread holds memory of the system's that no thread is seen to hold,
+// which their leak check at the program's end would report. Where the system has no thread for
+// it, the hook alone ends a call that runs too long, and a call stuck in a library function goes
+// unreported.
+bool StartWatcher()
+{
+    struct SBegun
+    {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool begun = false;
+    };
+    // Never destroyed: the watcher never ends.
+    static SBegun& begun = *new SBegun;
+    std::string reason;
+    std::thread watcher = platform::StartThread(
+        [] {
+            {
+                const std::lock_guard<std::mutex> lock(begun.mutex);
+                begun.begun = true;
+            }
+            begun.cv.notify_all();
+            Watch();
+        },
+        &reason);
+    if (!watcher.joinable())
+    {
+        GetGameLog()->Warning("No thread watches the scripts' calls: " + reason);
+        return false;
+    }
+    watcher.detach();
+    std::unique_lock<std::mutex> lock(begun.mutex);
+    begun.cv.wait(lock, [] { return begun.begun; });
+    return true;
+}
+
 } // namespace
 
 void WatchScriptCalls(lua_State* L)
 {
     lua_sethook(L, &OnCount, LUA_MASKCOUNT, kHookInstructions);
-    static const bool started = [] {
-        std::thread(&Watch).detach();
-        return true;
-    }();
-    (void)started;
+    // Main thread only.
+    static bool watching = false;
+    if (!watching)
+        watching = StartWatcher();
     const std::lock_guard<std::mutex> lock(WatcherLock());
     g_state = L;
 }

@@ -23,6 +23,8 @@ constexpr std::chrono::milliseconds kScriptCallLimit{5000};
 // the call is over the hook ends the call at every instruction, so that a script that catches the
 // error with pcall cannot go round again. A script's finalizers and message handlers, which Lua
 // runs with hooks off, run in a thread of their own where the hook works (ScriptFreshThreads.h).
+// Where the system has no thread for the watcher, the log says so, the hook alone ends the calls,
+// and the next state tries again.
 void WatchScriptCalls(lua_State* L);
 // Before the state closes: the watcher thread lets it go.
 void StopWatchingScriptCalls();
