@@ -195,29 +195,39 @@ void Watch()
     }
 }
 
-// Starts the watcher, once it can. Detached, it is let go only once it runs: until then the
-// sanitizers' start of the thread holds memory of the system's that no thread is seen to hold,
-// which their leak check at the program's end would report. Where the system has no thread for
-// it, the hook alone ends a call that runs too long, and a call stuck in a library function goes
-// unreported.
+// Whether the watcher runs yet. It is detached: until it runs, the sanitizers' start of its thread
+// holds memory of the system's that no thread is seen to hold, which their leak check at the
+// program's end would report. So the program's end waits for it to have begun (long since, in all
+// but the shortest runs), and the start-up does not.
+struct SWatcherStart
+{
+    std::mutex mutex;
+    std::condition_variable begun;
+    bool started = false;
+    bool running = false;
+
+    ~SWatcherStart()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        begun.wait(lock, [this] { return !started || running; });
+    }
+};
+
+// Starts the watcher. Where the system has no thread for it, the hook alone ends a call that runs
+// too long, and a call stuck in a library function goes unreported.
 bool StartWatcher()
 {
-    struct SBegun
-    {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool begun = false;
-    };
-    // Never destroyed: the watcher never ends.
-    static SBegun& begun = *new SBegun;
+    // Destroyed at the program's end, after the wait. The watcher tells of its start before
+    // anything else, under the lock, so that the wait's end is also the end of its last use.
+    static SWatcherStart start;
     std::string reason;
     std::thread watcher = platform::StartThread(
         [] {
             {
-                const std::lock_guard<std::mutex> lock(begun.mutex);
-                begun.begun = true;
+                const std::lock_guard<std::mutex> lock(start.mutex);
+                start.running = true;
+                start.begun.notify_all();
             }
-            begun.cv.notify_all();
             Watch();
         },
         &reason);
@@ -227,8 +237,8 @@ bool StartWatcher()
         return false;
     }
     watcher.detach();
-    std::unique_lock<std::mutex> lock(begun.mutex);
-    begun.cv.wait(lock, [] { return begun.begun; });
+    const std::lock_guard<std::mutex> lock(start.mutex);
+    start.started = true;
     return true;
 }
 
