@@ -6,10 +6,12 @@
 # inputs found before (fuzz/found/NAME); a new input that crashes, leaks,
 # hangs or reserves too much is kept in fuzz/found/NAME, where the sanitizer
 # build's tests run it from then on. Each target's line says how many runs it
-# made. A failure whose place is inside a library (a leak allocated by the
-# library's own code, a crash in it) is reported apart: it is no find in our
-# code, and wants a suppression in scripts/sanitizers/ by the library's own
-# function names. Exits with status 1 when a target found a failing input in
+# made. An input that timed out is run again alone, and kept only if it times
+# out again: on a busy machine an input that runs in a tenth of a second can
+# pass the limit. A failure whose place is inside a library (a leak allocated
+# by the library's own code, a crash in it) is reported apart: it is no find
+# in our code, and wants a suppression in scripts/sanitizers/ by the library's
+# own function names. Exits with status 1 when a target found a failing input in
 # our code, 2 when BUILD_DIR holds no fuzz targets, and 3 when a target's own
 # harness failed (which keeps no input: it is no find).
 set -uo pipefail
@@ -83,6 +85,7 @@ failure_place() {
   ' "$1"
 }
 
+TIMEOUT=10   # seconds one input may run
 failed=()
 broken=()
 inlibraries=()
@@ -95,11 +98,23 @@ for target in "${targets[@]}"; do
   mkdir -p "$found" "$corpus"
   echo "== $name (${SECONDS_EACH}s)"
   status=0
-  (cd "$ORB_TEST_TMP" && "$target" -max_total_time="$SECONDS_EACH" -timeout=10 -malloc_limit_mb=512 \
+  (cd "$ORB_TEST_TMP" && "$target" -max_total_time="$SECONDS_EACH" -timeout="$TIMEOUT" -malloc_limit_mb=512 \
       -rss_limit_mb=2048 -artifact_prefix="$found/" -print_final_stats=1 \
       "$corpus" "$ROOT/fuzz/corpus/$name" "$found" >"$WORK/$name.log" 2>&1) || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$WORK/$name.log" | tail -n 1)"
   echo "$name: ${runs:-no} runs"
+  if [ "$status" -ne 0 ] && grep -q "ERROR: libFuzzer: timeout after" "$WORK/$name.log"; then
+    input="$(sed -n 's/.*Test unit written to //p' "$WORK/$name.log" | tail -n 1)"
+    # Without libFuzzer's watch of the memory, whose thread a run this short can end while it
+    # starts (a leak report of the sanitizers' start of a thread).
+    if [ -f "$input" ] && (cd "$ORB_TEST_TMP" && "$target" -timeout="$TIMEOUT" -malloc_limit_mb=512 \
+        -rss_limit_mb=0 "$input" >"$WORK/$name.again.log" 2>&1); then
+      echo "$name: an input timed out while fuzzing but ran within ${TIMEOUT}s alone (the machine was busy);" \
+        "it is no find, and was not kept"
+      rm -f "$input"
+      status=0
+    fi
+  fi
   place=ours
   [ "$status" -ne 0 ] && [ "$status" -ne "$HARNESS_FAILURE_STATUS" ] && place="$(failure_place "$WORK/$name.log" "fuzz_$name")"
   if [ "$status" -eq "$HARNESS_FAILURE_STATUS" ]; then

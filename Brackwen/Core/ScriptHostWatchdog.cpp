@@ -8,11 +8,13 @@
 
 #include "platform/system/CloseWaiting.h"
 #include "platform/system/CodeFile.h"
+#include "platform/system/StartThread.h"
 #include "platform/system/TerminationSignals.h"
 
 #include <lua.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -260,6 +262,53 @@ bool IsProgramCalledByScript(lua_State* L, lua_Debug* activation)
     return !callerFunction || own(callerFunction);
 }
 
+// Whether the watcher runs yet. It is detached: until it runs, the sanitizers' start of its thread
+// holds memory of the system's that no thread is seen to hold, which their leak check at the
+// program's end would report. So the program's end waits for it to have begun (long since, in all
+// but the shortest runs), and the start-up does not.
+struct SWatcherStart
+{
+    std::mutex mutex;
+    std::condition_variable begun;
+    bool started = false;
+    bool running = false;
+
+    ~SWatcherStart()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        begun.wait(lock, [this] { return !started || running; });
+    }
+};
+
+// Starts the watcher. Where the system has no thread for it, the hook alone ends a call that runs
+// too long, and a call stuck in a library function goes unreported.
+bool StartWatcher()
+{
+    // Destroyed at the program's end, after the wait. The watcher tells of its start before
+    // anything else, under the lock, so that the wait's end is also the end of its last use.
+    static SWatcherStart start;
+    std::string reason;
+    std::thread watcher = platform::StartThread(
+        [] {
+            {
+                const std::lock_guard<std::mutex> lock(start.mutex);
+                start.running = true;
+                start.begun.notify_all();
+            }
+            Watch();
+        },
+        &reason);
+    if (!watcher.joinable())
+    {
+        GetGameLog()->Warning("No thread watches the scripts' calls: " + reason);
+        return false;
+    }
+    watcher.detach();
+    const std::lock_guard<std::mutex> lock(start.mutex);
+    start.started = true;
+    return true;
+}
+
 } // namespace
 
 void CountAsScriptsOwn(int (*function)(lua_State*))
@@ -270,11 +319,10 @@ void CountAsScriptsOwn(int (*function)(lua_State*))
 void WatchScriptCalls(lua_State* L)
 {
     lua_sethook(L, &OnHook, kHookMask, kHookInstructions);
-    static const bool started = [] {
-        std::thread(&Watch).detach();
-        return true;
-    }();
-    (void)started;
+    // Main thread only.
+    static bool watching = false;
+    if (!watching)
+        watching = StartWatcher();
     // A thread made now tells whether the allocator's blocks of threads are the threads.
     const lua_State* probe = lua_newthread(L);
     const std::lock_guard<std::mutex> lock(WatcherLock());

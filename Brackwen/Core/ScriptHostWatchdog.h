@@ -38,7 +38,8 @@ constexpr std::chrono::milliseconds kScriptCallLimit = SScriptCallBounds().scrip
 // and return of a function and every 1000 instructions; a watcher thread makes every Lua thread run
 // it at its next instruction once the call is due to end, and says where a call runs that no stop
 // reaches. From its stop until the call is over, every instruction ends the call, so that a script
-// that catches the error with pcall cannot go round again.
+// that catches the error with pcall cannot go round again. Where the system has no thread for the
+// watcher, the log says so, the hook alone ends the calls, and the next state tries again.
 void WatchScriptCalls(lua_State* L);
 // Before the state closes: the watcher thread lets it go. The bound on a call asked to end still
 // holds for what runs meanwhile (the finalizers of the state's close).

@@ -65,11 +65,13 @@ bool CEngine::Init()
 
 void CEngine::StartAudio()
 {
-    platform::audio::AudioDevicePtr device = platform::audio::OpenDevice("", "global=false");
+    std::string reason;
+    platform::audio::AudioDevicePtr device = platform::audio::OpenDevice("", "global=false", &reason);
     if (!device)
     {
         // Before the window exists, so the box has no owner; the log keeps it where no box can show.
         ORB* orb = m_orb.get();
+        orb->System_Log("The sound device did not open: %s", reason.c_str());
         platform::ShowMessageBox(nullptr, "Warning", "Sound Card not detected. The game will continue without audio.",
                                  [orb](const std::string& line) { orb->System_Log("%s", line.c_str()); });
     }

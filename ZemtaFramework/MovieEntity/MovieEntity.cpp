@@ -57,6 +57,10 @@ int CMovieEntity::PlayMovie(const std::string& movie, const std::string& sound)
     video = GetVideoManager().OpenClip(movie, platform::video::DataSourceMode::Streaming, error,
                                        NeedsPixels() ? platform::video::FrameFormat::Bgra
                                                      : platform::video::FrameFormat::YCbCr);
+    if (!video && error.rfind(platform::video::kNoWorkerRefusal, 0) == 0) {
+        GetGameLog()->Warning("Can't play movie file " + movie + ": " + error);
+        return 0;
+    }
     if (!video) {
         GetGameLog()->Warning(std::string(error == "cannot open the file" ? "Can't open movie file: "
                                                                           : "Can't find theora stream in file: ") +

@@ -24,9 +24,10 @@ using AudioDevicePtr = std::shared_ptr<AudioDevice>;
 // Opens the sound card: `name` empty for the default one. `parameters` is a
 // list of "key=value" settings separated by commas ("global=false"); no
 // setting changes how this platform plays. Null when no device can be opened
-// (no sound card), and the game goes on silent.
+// (no sound card, or no thread to be had for its streams), and the game goes
+// on silent; `reason`, when given, then says why.
 // Streams keep what they need of the device alive; a stream that outlives
 // its device stays silent.
-AudioDevicePtr OpenDevice(const std::string& name, const std::string& parameters);
+AudioDevicePtr OpenDevice(const std::string& name, const std::string& parameters, std::string* reason = nullptr);
 
 } // namespace platform::audio

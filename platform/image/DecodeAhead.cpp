@@ -1,6 +1,7 @@
 // Pictures decoded ahead on worker threads, taken by the Decode of the same bytes.
 #include "platform/image/DecodeAhead.h"
 #include "platform/startup/FastStart.h"
+#include "platform/system/StartThread.h"
 #include "platform/system/SystemInfo.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace platform::image {
@@ -122,13 +122,13 @@ void StartWorkers(PicturesAhead::Batch& batch)
     });
     const std::size_t workers =
         std::min<std::size_t>({kMostWorkers, UsableProcessorCount(), static_cast<std::size_t>(waiting)});
-    try
+    // A thread the system will not make leaves fewer workers, or none.
+    while (batch.workers.size() < workers)
     {
-        for (std::size_t i = 0; i < workers; ++i)
-            batch.workers.emplace_back(Work, std::ref(batch));
-    }
-    catch (const std::system_error&)
-    {
+        std::thread worker = StartThread([&batch] { Work(batch); });
+        if (!worker.joinable())
+            return;
+        batch.workers.push_back(std::move(worker));
     }
 }
 
@@ -140,6 +140,8 @@ PicturesAhead::PicturesAhead(std::vector<std::vector<std::uint8_t>> files, EStar
     : batch_(std::make_shared<Batch>())
 {
     batch_->pictures.resize(files.size());
+    // A worker started is always kept: no allocation stands between its start and its place.
+    batch_->workers.reserve(kMostWorkers);
     for (std::size_t i = 0; i < files.size(); ++i)
         batch_->pictures[i].bytes = std::move(files[i]);
     const std::lock_guard<std::mutex> lock(aheadMutex);

@@ -3,6 +3,7 @@
 #include "platform/startup/FastStart.h"
 #include "platform/startup/HeapFill.h"
 #include "platform/startup/CompilerWarmUp.h"
+#include "platform/system/StartThread.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -215,41 +216,36 @@ DriverPreload::DriverPreload()
         }
         Shared().loadingDone.notify_all();
     };
-    try
-    {
-        thread_ = std::thread([this, loaded, x11, libraries = std::move(libraries)] {
-            // Mesa's files are loaded only where Mesa will draw: where it is the one vendor the
-            // system's OpenGL dispatch (libglvnd) can hand the window to. Another vendor's
-            // driver would leave them loaded for nothing (some tens of megabytes).
-            if (!OnlyMesa(Vendors(x11, LibraryFolder(), {"/etc/glvnd/egl_vendor.d", "/usr/share/glvnd/egl_vendor.d"})))
-            {
-                loaded();
-                return;
-            }
-            for (const std::string& library : libraries)
-            {
-                // A path that is not there (another driver, another layout) is left to the window.
-                if (library.find('/') != std::string::npos && !IsFile(library))
-                    continue;
-                if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
-                    handles_.push_back(handle);
-            }
-            // EGL's front, which the warm-up of the shader compiler goes through (small: its
-            // vendor library comes in with the warm-up's display).
-            void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
-            if (egl != nullptr)
-                handles_.push_back(egl);
+    thread_ = StartThread([this, loaded, x11, libraries = std::move(libraries)] {
+        // Mesa's files are loaded only where Mesa will draw: where it is the one vendor the
+        // system's OpenGL dispatch (libglvnd) can hand the window to. Another vendor's
+        // driver would leave them loaded for nothing (some tens of megabytes).
+        if (!OnlyMesa(Vendors(x11, LibraryFolder(), {"/etc/glvnd/egl_vendor.d", "/usr/share/glvnd/egl_vendor.d"})))
+        {
             loaded();
-            if (egl != nullptr)
-                FillThreadHeap(kWarmUpHeap);
-            WarmUpCompiler(egl);
-        });
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to spare: the window loads its driver itself.
+            return;
+        }
+        for (const std::string& library : libraries)
+        {
+            // A path that is not there (another driver, another layout) is left to the window.
+            if (library.find('/') != std::string::npos && !IsFile(library))
+                continue;
+            if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL))
+                handles_.push_back(handle);
+        }
+        // EGL's front, which the warm-up of the shader compiler goes through (small: its
+        // vendor library comes in with the warm-up's display).
+        void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (egl != nullptr)
+            handles_.push_back(egl);
         loaded();
-    }
+        if (egl != nullptr)
+            FillThreadHeap(kWarmUpHeap);
+        WarmUpCompiler(egl);
+    });
+    // No thread to spare: the window loads its driver itself.
+    if (!thread_.joinable())
+        loaded();
 }
 
 bool DriverPreload::WarmUpReleased() const

@@ -2,11 +2,11 @@
 #include "platform/startup/HeapFill.h"
 #include "platform/startup/FastStart.h"
 #include "platform/system/Heap.h"
+#include "platform/system/StartThread.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <system_error>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -55,18 +55,12 @@ HeapReserve::HeapReserve(std::size_t bytes, const std::function<void()>& waitBef
     const SPages pages = TakeAndHandBack(bytes);
     if (pages.end <= pages.first)
         return;
-    try
-    {
-        thread_ = std::thread([pages, waitBeforeFilling] {
-            if (waitBeforeFilling)
-                waitBeforeFilling();
-            FillIn(pages);
-        });
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to spare: the pages are filled in at their first use, as without this.
-    }
+    // Without a thread to spare, the pages are filled in at their first use, as without this.
+    thread_ = StartThread([pages, waitBeforeFilling] {
+        if (waitBeforeFilling)
+            waitBeforeFilling();
+        FillIn(pages);
+    });
 }
 
 HeapReserve::~HeapReserve()

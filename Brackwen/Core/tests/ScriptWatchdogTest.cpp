@@ -5,6 +5,7 @@
 #include "Brackwen/Core/ScriptHost.h"
 #include "Brackwen/Core/ScriptHostWatchdog.h"
 
+#include "platform/system/StartThread.h"
 #include "platform/system/TerminationSignals.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -341,6 +345,35 @@ TEST_F(ScriptWatchdogTest, SetmetatableAndXpcallKeepTheLibrarysBehaviour)
         "checked = 'yes'");
     EXPECT_EQ(Global("checked"), "yes");
     EXPECT_TRUE(console.lines.empty()) << console.lines[0];
+}
+
+// Where the system has no thread for the watcher, the log says so and the hook alone still ends a
+// call that runs too long.
+TEST(ScriptWatchdogWithoutThread, SaysSoAndTheHookAloneEndsALoop)
+{
+    // A host of its own, made while no thread can be had: in a child that runs this test alone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string folder = std::string(std::getenv("ORB_TEST_TMP")) + "/watchdog-alone";
+            std::filesystem::create_directories(folder);
+            GetGameLog()->SetFile(folder + "/Log.html");
+            SetScriptCallLimit(200ms);
+            {
+                const platform::ThreadStartLimit none(0);
+                GetScriptHost()->GetState();
+            }
+            GetScriptHost()->DoString("function F()\n  while true do end\nend");
+            const Clock::time_point start = Clock::now();
+            GetScriptHost()->CallFunction("F");
+            const bool ended = Clock::now() - start < 3s;
+            std::ifstream in(folder + "/Log.html");
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::fprintf(stderr, "ended=%d said=%d\n", ended,
+                         log.find("No thread watches the scripts' calls: refused by a test's limit") != std::string::npos);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "ended=1 said=1");
 }
 
 } // namespace

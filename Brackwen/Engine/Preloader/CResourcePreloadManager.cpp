@@ -10,6 +10,7 @@
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "engine/ORB.h"
 #include "platform/files/Files.h"
+#include "platform/system/StartThread.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/system/ThreadPriority.h"
 
@@ -37,15 +38,13 @@ CResourcePreloadManager::CResourcePreloadManager(CResourceManager& cache, unsign
 {
     if (hardwareThreads > 1)
     {
-        try
-        {
-            m_worker = std::thread(&CResourcePreloadManager::ThreadProc, this);
-        }
-        catch (const std::system_error& error)
+        std::string reason;
+        m_worker = platform::StartThread([this] { ThreadProc(); }, &reason);
+        if (!m_worker.joinable())
         {
             // No thread to be had (the process's memory or thread limit): pictures are then
             // loaded where they are asked for, as on a single processor.
-            m_orb->System_Log("The texture preloader has no worker: %s", error.what());
+            m_orb->System_Log("The texture preloader has no worker: %s", reason.c_str());
             return;
         }
         // The frame loop keeps ahead of the worker; where the system refuses to

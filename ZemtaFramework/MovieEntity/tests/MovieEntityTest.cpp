@@ -11,11 +11,14 @@
 #include "engine/tests/HeadlessTestSupport.h"
 #include "platform/audio/null/NullAudioDevice.h"
 #include "platform/audio/testing/TestSounds.h"
+#include "platform/system/StartThread.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/testing/TestMovies.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -196,6 +199,43 @@ TEST_F(MovieEntityTest, UnplayableFilesReturnZeroWithAWarning)
     EXPECT_EQ(movie->GetSprite(), nullptr);
     EXPECT_EQ(movie->GetDuration(), -1.0f);
     EXPECT_TRUE(Frame(0.1f).empty());
+}
+
+// The movies' shared manager made while the system has no thread to give. It is made once in a
+// process: the test runs in a child that runs it alone.
+class MovieWithoutThreadsTest : public MovieEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        {
+            const platform::ThreadStartLimit none(0);
+            ZemtaFramework::GetVideoManager();
+        }
+        MovieEntityTest::SetUp();
+    }
+};
+
+// With no thread to decode it a movie is refused, with the reason, and the game goes on; once a
+// thread can be had, it plays.
+TEST_F(MovieWithoutThreadsTest, IsRefusedWithTheReasonAndPlaysOnceAThreadCanBeHad)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int refused = -1;
+            {
+                const platform::ThreadStartLimit none(0);
+                refused = movie->PlayMovie(eight, "");
+            }
+            const int said = CountInLog("Can't play movie file " + eight +
+                                        ": no thread to decode it (refused by a test's limit: Resource "
+                                        "temporarily unavailable)");
+            const int played = movie->PlayMovie(eight, "");
+            std::fprintf(stderr, "refused=%d said=%d played=%d shown=%d\n", refused, said, played, Shown());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "refused=0 said=1 played=1 shown=0");
 }
 
 // A sound that is refused, the movie's own or a separate file, is said once with the reason, and

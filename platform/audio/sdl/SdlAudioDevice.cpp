@@ -2,6 +2,7 @@
 // and a decoder thread of the device keeps the streaming streams filled.
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/mixer/Mixer.h"
+#include "platform/system/StartThread.h"
 
 #include <SDL.h>
 
@@ -39,7 +40,9 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    bool Open(const std::string& name)
+    // False, with the reason, when SDL opens no device or no thread is to be had to decode the
+    // streams.
+    bool Open(const std::string& name, std::string& reason)
     {
         SDL_AudioSpec wanted{};
         wanted.freq = kPreferredRate;
@@ -53,9 +56,18 @@ public:
         m_device = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, &obtained,
                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (!m_device)
+        {
+            reason = SDL_GetError();
             return false;
+        }
         m_mixer = Mixer::Create(obtained.freq);
-        m_decoder = std::thread([this] { DecodeLoop(); });
+        std::string why;
+        m_decoder = StartThread([this] { DecodeLoop(); }, &why);
+        if (!m_decoder.joinable())
+        {
+            reason = "no thread to decode its streams (" + why + ")";
+            return false;
+        }
         SDL_PauseAudioDevice(m_device, 0);
         return true;
     }
@@ -94,14 +106,16 @@ private:
 
 } // namespace
 
-AudioDevicePtr OpenDevice(const std::string& name, const std::string& parameters)
+AudioDevicePtr OpenDevice(const std::string& name, const std::string& parameters, std::string* reason)
 {
+    std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return nullptr;
-    auto device = std::make_shared<SdlAudioDevice>();
-    if (!device->Open(name))
-        return nullptr;
-    return device;
+        why = SDL_GetError();
+    else if (auto device = std::make_shared<SdlAudioDevice>(); device->Open(name, why))
+        return device;
+    if (reason)
+        *reason = why;
+    return nullptr;
 }
 
 } // namespace platform::audio

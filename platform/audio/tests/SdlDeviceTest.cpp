@@ -1,7 +1,8 @@
 // The sound card through SDL: SDL's dummy driver where there is no card, and
-// no device at all when no driver can be started.
+// no device at all, with the reason, when no driver or no thread can be started.
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/testing/TestSounds.h"
+#include "platform/system/StartThread.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,26 @@ TEST(SdlAudioDevice, NoDriverMeansNoDevice)
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const std::string kept = driver ? driver : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(OpenDevice("", "global=false"));
+    std::string reason;
+    EXPECT_FALSE(OpenDevice("", "global=false", &reason));
+    EXPECT_NE(reason, "");
     if (driver)
         setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// Without a thread to decode its streams a device would play them dry: it is not opened, and the
+// next open, with a thread to be had, gets one.
+TEST(SdlAudioDevice, NoThreadForItsStreamsMeansNoDeviceAndTheReason)
+{
+    std::string reason;
+    {
+        const platform::ThreadStartLimit none(0);
+        EXPECT_FALSE(OpenDevice("", "global=false", &reason));
+    }
+    EXPECT_EQ(reason, "no thread to decode its streams (refused by a test's limit: Resource temporarily unavailable)");
+    EXPECT_TRUE(OpenDevice("", "global=false"));
 }
 
 TEST(SdlAudioDevice, PlaysAStreamToItsEndOnTheDummyDriver)

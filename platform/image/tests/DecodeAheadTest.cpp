@@ -1,6 +1,7 @@
 // Pictures decoded ahead on worker threads and taken by the Decode of the same bytes.
 #include "platform/image/DecodeAhead.h"
 #include "platform/startup/FastStart.h"
+#include "platform/system/StartThread.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/image/tests/ImageFixtures.h"
 
@@ -138,6 +139,28 @@ TEST(platform_PicturesAhead, PictureNoWorkerBeganIsDecodedByItsTaker)
     const SOutcome first = Take(files.front());
     ASSERT_TRUE(first.taken && first.decoded) << first.error;
     EXPECT_EQ(first.image.pixels[0] & 0xFF, 0u);
+}
+
+// Where the system gives fewer threads than the batch wants (none, or one), the takers decode what
+// no worker does: every picture is taken, decoded.
+TEST(platform_PicturesAhead, FewerThreadsLeaveThePicturesToTheirTakers)
+{
+    constexpr int kPictures = 12;
+    const std::vector<fixtures::Bytes> files = NumberedPngs(kPictures);
+    const int threads = ThreadCount();
+    for (int allowed : {0, 1})
+    {
+        SCOPED_TRACE(allowed);
+        const platform::ThreadStartLimit limit(allowed);
+        const PicturesAhead ahead(files);
+        EXPECT_LE(ThreadCount(), threads + allowed);
+        for (int i = 0; i < kPictures; ++i)
+        {
+            const SOutcome outcome = Take(files[i]);
+            ASSERT_TRUE(outcome.taken && outcome.decoded) << i << ": " << outcome.error;
+            EXPECT_EQ(outcome.image.pixels[0] & 0xFF, static_cast<uint32_t>(i));
+        }
+    }
 }
 
 // A batch for after the first frame starts no worker before it is shown: a picture taken meanwhile

@@ -1,7 +1,8 @@
-// Which driver libraries are loaded ahead of the window, a preload that no window follows, the
-// environment it leaves, and the warm-up of the shader compiler.
+// Which driver libraries are loaded ahead of the window, a preload that no window follows or that
+// has no thread, the environment it leaves, and the warm-up of the shader compiler.
 #include "platform/startup/DriverPreload.h"
 #include "platform/startup/CompilerWarmUp.h"
+#include "platform/system/StartThread.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +111,15 @@ TEST(platform_DriverPreload, EndsCleanlyWhenNoWindowFollows)
 {
     for (int run = 0; run < 2; ++run)
         DriverPreload preload;
+}
+
+// Without a thread for the loading the window loads its driver itself: nothing is left loading for
+// it to wait for.
+TEST(platform_DriverPreload, WithoutAThreadNothingIsLeftLoading)
+{
+    const platform::ThreadStartLimit none(0);
+    const DriverPreload preload;
+    DriverPreload::WaitForLoading();
 }
 
 // Without a session bus in the environment, D-Bus would fork the program to look for one; the

@@ -1,9 +1,10 @@
 // Video clips decoded from movies the tests encode: sizes, which frame is due when, the end,
-// loops, seeks, late frames, damaged files, several clips sharing the workers, the gate the
-// workers pass, and the sound stored in a movie.
+// loops, seeks, late frames, damaged files, several clips sharing the workers, fewer threads
+// than workers, the gate the workers pass, and the sound stored in a movie.
 #include "platform/audio/testing/SeekChecks.h"
 #include "platform/audio/testing/TestSounds.h"
 #include "platform/system/ProcessorGate.h"
+#include "platform/system/StartThread.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/video/MovieSound.h"
 #include "platform/video/VideoManager.h"
@@ -294,6 +295,45 @@ TEST_F(TheoraClipTest, UnreadableFilesAreRefusedWithAReason)
         EXPECT_EQ(error, c.error) << c.file;
     }
     EXPECT_EQ(manager->GetClipCount(), 0);
+}
+
+// Where the system makes fewer threads than asked for, fewer workers decode and the clips still
+// play; with none, a clip is refused with the reason, and one opens again once a thread can be had.
+TEST_F(TheoraClipTest, FewerThreadsMeanFewerWorkersAndNoneRefusesTheClip)
+{
+    {
+        const platform::ThreadStartLimit one(1);
+        manager = CreateVideoManager();
+        EXPECT_EQ(manager->GetWorkerCount(), 1);
+    }
+    VideoClip* clip = Open(eight);
+    ASSERT_NE(clip, nullptr);
+    clip->Play();
+    clip->Advance(0.02);  // the looks fall in the middle of frames
+    for (std::int64_t frame = 0; frame < 8; ++frame) {
+        EXPECT_EQ(TakeFrame(*clip), frame);
+        clip->Advance(0.04);
+    }
+    {
+        const platform::ThreadStartLimit two(2);
+        manager->SetWorkerCount(8);
+        EXPECT_EQ(manager->GetWorkerCount(), 3);
+    }
+
+    {
+        const platform::ThreadStartLimit none(0);
+        manager = CreateVideoManager();
+        EXPECT_EQ(manager->GetWorkerCount(), 0);
+        std::string error;
+        EXPECT_EQ(manager->OpenClip(eight, DataSourceMode::Streaming, error), nullptr);
+        EXPECT_EQ(error, std::string(kNoWorkerRefusal) +
+                             " (refused by a test's limit: Resource temporarily unavailable)");
+    }
+    clip = Open(eight);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(manager->GetWorkerCount(),
+              std::min<int>(VideoManager::kDefaultWorkers, static_cast<int>(platform::UsableProcessorCount())));
+    EXPECT_EQ(TakeFrame(*clip), 0);
 }
 
 TEST_F(TheoraClipTest, TruncatedMoviePlaysTheFramesItHoldsAndEnds)

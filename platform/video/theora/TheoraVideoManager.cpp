@@ -1,13 +1,13 @@
 // The video manager over Theora clips: opening them, and the pool of workers that keeps their
 // queues full.
 #include "platform/files/Files.h"
+#include "platform/system/StartThread.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/video/VideoManager.h"
 #include "platform/video/theora/TheoraClip.h"
 #include "platform/video/theora/WorkerSync.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace platform::video {
 
@@ -18,6 +18,8 @@ class TheoraVideoManager : public VideoManager
 public:
     explicit TheoraVideoManager(ProcessorGate& gate) : gate_(gate)
     {
+        // A worker started is always kept: no allocation stands between its start and its place.
+        workers_.reserve(kMaxWorkers);
         SetWorkerCount(std::min<int>(kDefaultWorkers, static_cast<int>(UsableProcessorCount())));
     }
 
@@ -25,13 +27,12 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(sync_.mutex);
-            for (auto& worker : workers_) {
+            for (auto& worker : workers_)
                 worker->stop = true;
-                retired_.push_back(std::move(worker));
-            }
-            workers_.clear();
         }
         sync_.work.notify_all();
+        for (auto& worker : workers_)
+            worker->thread.join();
         for (auto& worker : retired_)
             worker->thread.join();
     }
@@ -41,6 +42,14 @@ public:
         auto source = OpenDataSource(ResolvePath(path), mode);
         if (!source) {
             error = "cannot open the file";
+            return nullptr;
+        }
+        // Without a worker nothing would decode the clip's frames. The system may have a thread
+        // for one again since the last try.
+        if (GetWorkerCount() == 0)
+            SetWorkerCount(wanted_);
+        if (GetWorkerCount() == 0) {
+            error = std::string(kNoWorkerRefusal) + " (" + noThreadReason_ + ")";
             return nullptr;
         }
         auto decoder = std::make_unique<TheoraDecoder>(std::move(source));
@@ -87,6 +96,7 @@ public:
     void SetWorkerCount(int count) override
     {
         count = std::clamp(count, 1, kMaxWorkers);
+        wanted_ = count;
         std::vector<std::unique_ptr<Worker>> finished;
         {
             std::lock_guard<std::mutex> lock(sync_.mutex);
@@ -101,10 +111,13 @@ public:
                 retired_.push_back(std::move(workers_.back()));
                 workers_.pop_back();
             }
+            // A thread the system will not make leaves fewer workers.
             while (static_cast<int>(workers_.size()) < count) {
                 auto worker = std::make_unique<Worker>();
                 Worker* self = worker.get();
-                worker->thread = std::thread([this, self] { Work(*self); });
+                worker->thread = StartThread([this, self] { Work(*self); }, &noThreadReason_);
+                if (!worker->thread.joinable())
+                    break;
                 workers_.push_back(std::move(worker));
             }
         }
@@ -218,6 +231,9 @@ private:
     // Destroyed by the game; the next worker that looks for work frees them.
     std::vector<std::unique_ptr<TheoraClip>> discarded_;
     std::size_t next_ = 0;
+    int wanted_ = 0;
+    // Why the last worker that could not be started was not.
+    std::string noThreadReason_;
     std::vector<std::unique_ptr<Worker>> workers_;
     // Asked to stop; joined once they have left, or by the destructor.
     std::vector<std::unique_ptr<Worker>> retired_;

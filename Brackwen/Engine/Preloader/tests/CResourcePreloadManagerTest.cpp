@@ -4,20 +4,15 @@
 #include "Brackwen/Core/PathHelpers.h"
 #include "Brackwen/Engine/Graphics/tests/TextureTestSupport.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
+#include "platform/testing/AddressSpaceCap.h"
 #include "platform/testing/SanitizedBuild.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <future>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -216,31 +211,11 @@ TEST_F(PreloadTest, WithoutAThreadToBeHadThePreloaderGoesOnWithoutItsWorker)
     if (platform::testenv::kSanitizedAllocator)
         GTEST_SKIP() << "the sanitizers' allocators need more address space than the limit leaves";
     Start(1);  // no thread of the fixture's in the child
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-    {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t bytes = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20);
-        const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
-        // Stacks of threads that ended before are kept for reuse: these take them all.
-        std::vector<std::thread> holding;
-        try
-        {
-            while (holding.size() < 1000)
-                holding.emplace_back([] { pause(); });
-        }
-        catch (const std::system_error&)
-        {
-        }
+    const int status = platform::testenv::ExitStatusWithoutThreads([this] {
         Start(2);
-        _exit(preloader->HasWorker() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        return preloader->HasWorker() ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(PreloadTest, WithOneHardwareThreadNothingIsEverLoaded)
