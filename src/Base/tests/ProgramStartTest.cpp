@@ -841,6 +841,29 @@ TEST_F(SignalledGame, ALostDisplayEndsTheGameAfterItsSave)
     }
 }
 
+// Another program destroys the window while a callback loops: the script is stopped at once, as a
+// close stops it, said as one, and the game saves and ends with status 0.
+TEST_F(SignalledGame, AWindowDestroyedWhileAScriptLoopsStopsItAsACloseDoes)
+{
+    const PrivateDisplay x;
+    if (x.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    SRun run;
+    ASSERT_TRUE(StartUntilReady("  GTimerDoString('io.open(\"looping\", \"w\"):close() while true do end', 0.1)\n", run,
+                                {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"}))
+        << ReadText(run.err);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(game / "looping"); }, 30s)) << ReadText(run.err);
+    std::this_thread::sleep_for(300ms);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(1, DestroyShownWindows(x.Name()));
+    EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
+    const std::string said = ReadText(run.err);
+    EXPECT_THAT(said, testing::HasSubstr(":1: the script was stopped: the game is closing")) << said;
+    EXPECT_THAT(said, testing::Not(testing::HasSubstr("longer than 5 seconds"))) << said;
+    EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
+}
+
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)
 {
     // The first copy plays from a working folder without data: it finds the data beside itself,
