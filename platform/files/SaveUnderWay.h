@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// Held while files are saved: by each safe write of a file, and by the game around the whole of
-// its exit save, so that the moment between two of its files counts as part of the save too.
+// Held while files are saved: by each safe write of a file, and by the game's exit save around all
+// of its files (ExitSave), so that the moment between two of its files counts as part of the save.
 // Scopes nest; the outermost one marks when the save began, which its bound counts from whatever
 // files it goes on to write. Any thread.
 class SaveUnderWay

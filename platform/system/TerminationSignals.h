@@ -30,7 +30,8 @@ void EndOnTerminationSignals();
 // one bound, kSaveBoundSeconds from when the first exit save began (later ones do not move it).
 // Should it still be under way then, the program ends there, by the signal that asked it to end or
 // with the status of its last steps: the file being written keeps its old contents (its temporary
-// file is removed), and standard error names the files not written. Main thread; without
+// file is removed), and standard error names it as not written, with the rest of the save after
+// it. Any thread; without
 // EndOnTerminationSignals it is a plain save under way.
 class ExitSave
 {
