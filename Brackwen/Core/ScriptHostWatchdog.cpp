@@ -239,27 +239,18 @@ std::unordered_map<lua_CFunction, bool>& ScriptsOwn()
 
 bool IsProgramCalledByScript(lua_State* L, lua_Debug* activation)
 {
-    const auto own = [](lua_CFunction function) {
-        const auto found = ScriptsOwn().find(function);
-        if (found != ScriptsOwn().end())
-            return found->second;
-        const bool library = platform::SameCodeFile(reinterpret_cast<const void*>(function),
-                                                    reinterpret_cast<const void*>(&lua_pushnil));
-        ScriptsOwn().emplace(function, library);
-        return library;
-    };
     if (!lua_getinfo(L, "f", activation))
         return false;
     const lua_CFunction function = lua_tocfunction(L, -1);
     lua_pop(L, 1);
-    if (!function || own(function))
+    if (!function || IsScriptsOwnFunction(function))
         return false;
     lua_Debug caller;
     if (!lua_getstack(L, 1, &caller) || !lua_getinfo(L, "f", &caller))
         return false;
     const lua_CFunction callerFunction = lua_tocfunction(L, -1);
     lua_pop(L, 1);
-    return !callerFunction || own(callerFunction);
+    return !callerFunction || IsScriptsOwnFunction(callerFunction);
 }
 
 // Whether the watcher runs yet. It is detached: until it runs, the sanitizers' start of its thread
@@ -310,6 +301,20 @@ bool StartWatcher()
 }
 
 } // namespace
+
+bool IsScriptsOwnFunction(int (*function)(lua_State*))
+{
+    const auto found = ScriptsOwn().find(function);
+    if (found != ScriptsOwn().end())
+        return found->second;
+    // Where the library is built into the program itself, none of its functions is told apart.
+    static const bool apart = !platform::SameCodeFile(reinterpret_cast<const void*>(&lua_pushnil),
+                                                      reinterpret_cast<const void*>(&IsScriptsOwnFunction));
+    const bool library = apart && platform::SameCodeFile(reinterpret_cast<const void*>(function),
+                                                         reinterpret_cast<const void*>(&lua_pushnil));
+    ScriptsOwn().emplace(function, library);
+    return library;
+}
 
 void CountAsScriptsOwn(int (*function)(lua_State*))
 {

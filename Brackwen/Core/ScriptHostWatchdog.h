@@ -68,6 +68,10 @@ bool RepeatsTheClosingStop(const std::string& message);
 // A function of C that the program gives the scripts in the Lua library's place (its own load,
 // setmetatable, xpcall...): its time is the script's own, not the program's work.
 void CountAsScriptsOwn(int (*function)(lua_State*));
+// Whether a function of C is the scripts' own: the Lua library's (told by the file its code lies
+// in; where the library is built into the program, none is told apart) or one CountAsScriptsOwn
+// named. Main thread only.
+bool IsScriptsOwnFunction(int (*function)(lua_State*));
 
 // The allocator of the scripts' state tells of each Lua thread's block as it is made and as it is
 // freed (before it is), so that the watcher arms only threads that exist. Main thread.

@@ -52,6 +52,19 @@ void HighlightKeywords(std::string& line)
     }
 }
 
+// One of the manager's walks over its lists, during which entities' code runs.
+class CAtWork
+{
+public:
+    explicit CAtWork(int& count) : count(count) { ++count; }
+    ~CAtWork() { --count; }
+    CAtWork(const CAtWork&) = delete;
+    CAtWork& operator=(const CAtWork&) = delete;
+
+private:
+    int& count;
+};
+
 } // namespace
 
 CEntityManager* GetCurrentEntityManager()
@@ -85,6 +98,7 @@ CEntityManager::~CEntityManager()
         screenStack.clear();
     };
     releaseLists();
+    const CAtWork working(atWork);
     // Destructors may hand over new entities; they are deleted in the next round.
     while (!entities.empty() || !pending.empty()) {
         std::vector<std::unique_ptr<CEntity>> merged;
@@ -123,20 +137,35 @@ bool CEntityManager::CancelAddEntity(CEntity* entity)
     return false;
 }
 
-void CEntityManager::Update(float dt)
+void CEntityManager::DeleteDead(std::vector<std::unique_ptr<CEntity>>& list)
 {
-    for (std::size_t i = 0; i < entities.size();) {
-        CEntity* entity = entities[i].get();
+    for (std::size_t i = 0; i < list.size();) {
+        CEntity* entity = list[i].get();
         if (entity->IsAlive()) {
             ++i;
             continue;
         }
         Withdraw(entity);
-        // Out of the list before its destructor runs, so that nothing it calls finds it.
-        std::unique_ptr<CEntity> dying = std::move(entities[i]);
-        entities.erase(entities.begin() + static_cast<std::ptrdiff_t>(i));
+        std::unique_ptr<CEntity> dying = std::move(list[i]);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         dying.reset();
     }
+}
+
+bool CEntityManager::DeleteDestroyed()
+{
+    if (atWork > 0)
+        return false;
+    const CAtWork working(atWork);
+    DeleteDead(entities);
+    DeleteDead(pending);
+    return true;
+}
+
+void CEntityManager::Update(float dt)
+{
+    const CAtWork working(atWork);
+    DeleteDead(entities);
 
     // Entities handed over during these updates wait in the pending list, so the count is fixed.
     const std::size_t count = entities.size();
@@ -156,6 +185,7 @@ void CEntityManager::Update(float dt)
 
 void CEntityManager::Render()
 {
+    const CAtWork working(atWork);
     if (sortNeeded) {
         SortRenderList();
         sortNeeded = false;

@@ -32,6 +32,11 @@ public:
     // Deletes the entities destroyed since the last update, updates the active ones and merges
     // the pending ones.
     void Update(float dt);
+    // Deletes the entities destroyed so far, merged or pending, before the next update would: for
+    // work that runs without frames between (a script that loads level after level). Nothing while
+    // the manager is at work (its update, drawing or deleting), when an entity's own code may be
+    // running and the lists are being walked: false then.
+    bool DeleteDestroyed();
     // Sorts the render list by layer and screen depth when needed and draws the living entries.
     void Render();
 
@@ -62,6 +67,9 @@ private:
     // Takes a dying entity off the screen stack (activating the screen below when it was the
     // top) and out of the render list.
     void Withdraw(CEntity* entity);
+    // Deletes the dead entities of the list, each out of it before its destructor runs, so that
+    // nothing it calls finds it; destructors may hand over new entities meanwhile.
+    void DeleteDead(std::vector<std::unique_ptr<CEntity>>& list);
     void RemoveAllFromScreenStack(CEntity* entity);
     void SortRenderList();
     void DumpEntity(const CEntity* entity, int depth) const;
@@ -71,6 +79,8 @@ private:
     std::vector<std::unique_ptr<CEntity>> pending;
     std::list<CEntity*> screenStack;
     bool sortNeeded = false;
+    // How many of the manager's own walks (update, drawing, deleting) are under way.
+    int atWork = 0;
 };
 
 // The engine's entity manager, the one new entities take at construction and self-registering

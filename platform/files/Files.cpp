@@ -399,7 +399,7 @@ bool MayReplace(const CPlace& target)
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, PathMatch match)
 {
-    // A program asked to end by a signal waits for the file (up to a bound) rather than cut it.
+    // A program asked to end waits for the file (up to the save's bound) rather than cut it.
     const SaveUnderWay saving;
     std::string target = NativePath(path, match);
     if (target.empty())
@@ -415,12 +415,17 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, P
     const int fd = CreateLockedTemporaryFile(place, NewFileMode(target), temp);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
-    // Renamed while still locked, so that no cleaner takes it for stale in between; asked again
-    // just before, as the name may have been taken while the bytes were written.
-    ok = ok && MayReplace(place) && renameat(place.Folder(), temp.c_str(), place.Folder(), place.Name()) == 0;
-    if (!ok)
-        unlinkat(place.Folder(), temp.c_str(), 0);
+    bool ok = false;
+    {
+        // A save cut at its bound while this file is written removes its temporary file.
+        const FileUnderWay writing(place.Folder(), temp, target);
+        ok = WriteAll(fd, contents) && fsync(fd) == 0;
+        // Renamed while still locked, so that no cleaner takes it for stale in between; asked
+        // again just before, as the name may have been taken while the bytes were written.
+        ok = ok && MayReplace(place) && renameat(place.Folder(), temp.c_str(), place.Folder(), place.Name()) == 0;
+        if (!ok)
+            unlinkat(place.Folder(), temp.c_str(), 0);
+    }
     return close(fd) == 0 && ok;
 }
 

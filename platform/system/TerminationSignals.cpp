@@ -25,6 +25,10 @@ std::atomic<int> g_signal{0};
 std::atomic<std::int64_t> g_lastStepsUntil{0};
 std::atomic<const char*> g_lastSteps{nullptr};
 std::atomic<int> g_lastStepsStatus{0};
+// When the save under way is cut (CLOCK_MONOTONIC nanoseconds), fixed by the first exit save or the
+// first save the backstop finds, whichever comes first; 0 before.
+std::atomic<std::int64_t> g_saveUntil{0};
+std::atomic<bool> g_installed{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free &&
                   std::atomic<const char*>::is_always_lock_free,
               "read from signal handlers");
@@ -78,6 +82,20 @@ void RingAt(std::int64_t until, std::int64_t now)
     alarm(static_cast<unsigned>(seconds < 1 ? 1 : seconds));
 }
 
+// The save's bound, fixed from the save under way that began at `began` unless it is fixed already.
+std::int64_t SaveBound(std::int64_t began)
+{
+    std::int64_t none = 0;
+    const std::int64_t until = began + static_cast<std::int64_t>(kSaveBoundSeconds) * kNanoseconds;
+    return g_saveUntil.compare_exchange_strong(none, until) ? until : none;
+}
+
+void SayNotWritten(const char* path)
+{
+    Say(path);
+    Say(" and ");
+}
+
 extern "C" void NoteTermination(int signal)
 {
     int none = 0;
@@ -90,15 +108,17 @@ extern "C" void NoteTermination(int signal)
 extern "C" void OnAlarm(int)
 {
     const std::int64_t now = MonotonicNanoseconds();
-    // A save that is still writing a file is waited for, up to the bound of that file.
-    if (const std::int64_t fileBegan = SaveUnderWaySince())
+    // A save under way is waited for, up to its bound.
+    if (const std::int64_t saveBegan = SaveUnderWaySince())
     {
-        const std::int64_t bound = fileBegan + kSaveFileBoundSeconds * kNanoseconds;
+        const std::int64_t bound = SaveBound(saveBegan);
         if (now < bound)
             return RingAt(bound, now);
-        Say("The save was cut: a file of it had not been written ");
-        SaySeconds(kSaveFileBoundSeconds);
-        Say(" seconds after it began, and the game ends without it.\n");
+        Say("The save was cut: it had not ended ");
+        SaySeconds(kSaveBoundSeconds);
+        Say(" seconds after it began. Not written: ");
+        RemoveFilesUnderWay(&SayNotWritten);
+        Say("the rest of the save; every file is whole, old or new.\n");
     }
     else if (const std::int64_t until = g_lastStepsUntil.load())
     {
@@ -107,6 +127,11 @@ extern "C" void OnAlarm(int)
         Say("The game ends without waiting for ");
         Say(g_lastSteps.load());
         Say(", which had not ended in time.\n");
+    }
+    else if (g_signal.load() == 0)
+    {
+        // An exit save's bound, come after the save ended: nothing asked the program to end yet.
+        return;
     }
     const int signal = g_signal.load();
     if (signal != 0)
@@ -134,6 +159,7 @@ void Install(int signal, void (*handler)(int))
 void EndOnTerminationSignals()
 {
     Install(SIGALRM, &OnAlarm);
+    g_installed = true;
     // A blocked mask is inherited through exec: a program started by one that blocks these
     // signals would otherwise never hear them, nor its backstop.
     sigset_t heard;
@@ -152,6 +178,19 @@ void EndOnTerminationSignals()
     // Registered before the game registers its own, so that it runs after them: for an end
     // outside main's own (a script's os.exit).
     std::atexit(&EndByTheSignalAtExit);
+}
+
+ExitSave::ExitSave()
+{
+    if (!g_installed.load())
+        return;
+    const std::int64_t now = MonotonicNanoseconds();
+    const std::int64_t bound = SaveBound(SaveUnderWaySince());
+    // An alarm that rings sooner (the backstop, the last steps' deadline) stays: it waits for the
+    // save up to the same bound.
+    const unsigned left = alarm(0);
+    const std::int64_t sooner = now + static_cast<std::int64_t>(left) * kNanoseconds;
+    RingAt(left != 0 && sooner < bound ? sooner : bound, now);
 }
 
 void EndWithin(unsigned seconds, const char* what, int status)

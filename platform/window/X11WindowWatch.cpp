@@ -130,31 +130,24 @@ int HandleLostConnection(Display* display)
     return next != nullptr ? next(display) : 0;
 }
 
-// A watch or a trap begins: the first makes the handler ours.
+// A watch or a trap begins: the first makes the handler ours. The handler is swapped under the
+// lock, which Handle takes before it reads the one that was there: an error of another connection
+// that comes meanwhile waits for it, where it would find none yet and be dropped. Xlib calls
+// handlers without its own locks, so holding ours across XSetErrorHandler orders the two.
 void Use()
 {
-    {
-        const std::lock_guard<std::mutex> held(lock);
-        if (users++ > 0)
-            return;
-    }
-    XErrorHandler previous = XSetErrorHandler(&Handle);
     const std::lock_guard<std::mutex> held(lock);
-    outside = previous;
+    if (users++ == 0)
+        outside = XSetErrorHandler(&Handle);
 }
 
-// A watch or a trap ends: the last puts back the handler that was there before.
+// A watch or a trap ends: the last puts back the handler that was there before. It stays noted: an
+// error that Xlib took to Handle just before the swap goes on to it all the same.
 void Release()
 {
-    XErrorHandler previous = nullptr;
-    {
-        const std::lock_guard<std::mutex> held(lock);
-        if (--users > 0)
-            return;
-        previous = outside;
-        outside = nullptr;
-    }
-    XSetErrorHandler(previous);
+    const std::lock_guard<std::mutex> held(lock);
+    if (--users == 0)
+        XSetErrorHandler(outside);
 }
 
 } // namespace
@@ -285,26 +278,17 @@ namespace platform {
 
 void OnDisplayLost(std::function<void()> call)
 {
-    const bool set = static_cast<bool>(call);
-    XIOErrorHandler before = nullptr;
+    // Swapped under the lock, as the error handler is (Use): a loss met meanwhile finds the
+    // handler that was there before.
+    const std::lock_guard<std::mutex> held(x11::lock);
+    if (!call)
     {
-        const std::lock_guard<std::mutex> held(x11::lock);
-        x11::onDisplayLost = std::move(call);
-        before = x11::outsideLost;
-    }
-    if (!set)
-    {
-        XSetIOErrorHandler(before);
-        const std::lock_guard<std::mutex> held(x11::lock);
+        XSetIOErrorHandler(x11::outsideLost);
         x11::outsideLost = nullptr;
-        return;
     }
-    const XIOErrorHandler previous = XSetIOErrorHandler(&x11::HandleLostConnection);
-    if (previous != &x11::HandleLostConnection)
-    {
-        const std::lock_guard<std::mutex> held(x11::lock);
-        x11::outsideLost = previous;
-    }
+    else if (!x11::onDisplayLost)
+        x11::outsideLost = XSetIOErrorHandler(&x11::HandleLostConnection);
+    x11::onDisplayLost = std::move(call);
 }
 
 bool DisplayLost()

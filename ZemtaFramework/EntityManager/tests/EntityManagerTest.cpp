@@ -139,6 +139,37 @@ TEST_F(EntityManagerTest, AnEntityMadeAndDestroyedInOneFrameIsNeverUpdatedOrDraw
     EXPECT_THAT(Calls("Render"), IsEmpty());
 }
 
+// Between frames the destroyed entities, merged or still waiting to be, are deleted on asking; from
+// an entity's update, while the manager walks its list, nothing is, until the next update.
+TEST_F(EntityManagerTest, DestroyedEntitiesAreDeletedBetweenFramesOnAskingAndNeverInsideAnUpdate)
+{
+    const int before = CCountBase::GetLiveEntityCount();
+    CProbeEntity* merged = MakeRegistered("merged");
+    Frame();
+    merged->Destroy();
+    MakeRegistered("waiting")->Destroy();
+    EXPECT_TRUE(manager.DeleteDestroyed());
+    EXPECT_THAT(Calls("deleted"), ElementsAre("merged", "waiting"));
+    EXPECT_EQ(CCountBase::GetLiveEntityCount(), before);
+
+    CProbeEntity* sibling = MakeRegistered("sibling");
+    bool deleted = true;
+    manager.AddEntity(new CActingEntity("asker", [&] {
+        if (CCountBase::GetLiveEntityCount() == before + 2)
+        {
+            sibling->Destroy();
+            deleted = manager.DeleteDestroyed();
+        }
+    }));
+    Frame();
+    Journal().clear();
+    Frame();
+    EXPECT_FALSE(deleted);
+    EXPECT_THAT(Calls("deleted"), IsEmpty());
+    Frame();
+    EXPECT_THAT(Calls("deleted"), ElementsAre("sibling"));
+}
+
 TEST_F(EntityManagerTest, UpdatesReachOnlyActiveEntities)
 {
     MakeRegistered("plain");

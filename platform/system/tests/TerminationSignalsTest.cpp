@@ -1,5 +1,5 @@
 // SIGTERM, SIGINT and SIGHUP are noted for the program to end by, and end it by themselves when it is
-// stuck, waiting for a save under way; the program's last steps end at their deadline.
+// stuck, waiting for a save under way up to its bound; the program's last steps end at their deadline.
 #include "platform/system/TerminationSignals.h"
 #include "platform/files/SaveUnderWay.h"
 #include "platform/testing/ChildProcess.h"
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -179,22 +180,96 @@ TEST(platform_system_TerminationSignals, TheBackstopWaitsForASaveUnderWay)
     EXPECT_EQ(end.said, "");
 }
 
-// A file that takes longer than its bound is cut there, and the cut is said.
-TEST(platform_system_TerminationSignals, ASaveStuckPastItsBoundIsCutAndSaidSo)
+// A save has one bound in all, from its start, whatever asked the end and however many files it
+// writes; later saves do not move it. A save cut there leaves no temporary file, and says which
+// file it did not write. A save that ends in time leaves the program to its own end.
+TEST(platform_system_TerminationSignals, ASaveHasOneBoundAndACutIsSaidWithTheFileItCut)
 {
-    const SSaidEnd end = InChildSaying([] {
-        EndOnTerminationSignals();
-        const SaveUnderWay writing;
-        std::raise(SIGTERM);
+    const std::string folder = platform::testenv::TestFolder("termination-save");
+    const std::string temporary = "save.xml.tmp1-0";
+    const std::string target = folder + "/save.xml";
+    // Writes a file that never ends, as a save on a disk that does not answer.
+    const auto stuckFile = [&] {
+        const int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        close(openat(at, temporary.c_str(), O_WRONLY | O_CREAT, 0600));
+        const FileUnderWay writing(at, temporary, target);
         for (;;)
             pause();
-    });
-    ASSERT_TRUE(WIFSIGNALED(end.status));
-    EXPECT_EQ(WTERMSIG(end.status), SIGTERM);
-    EXPECT_GE(end.took, std::chrono::seconds(kSaveFileBoundSeconds) - 100ms);
-    EXPECT_LT(end.took, std::chrono::seconds(kSaveFileBoundSeconds) + 3s);
-    EXPECT_EQ(end.said, "The save was cut: a file of it had not been written 10 seconds after it began, and the game "
-                        "ends without it.\n");
+    };
+    const std::string cut = "The save was cut: it had not ended 10 seconds after it began. Not written: ";
+    const std::string rest = "the rest of the save; every file is whole, old or new.\n";
+    const struct
+    {
+        const char* why;
+        int signal;  // 0: the window's close, which sends none
+        bool exitSave;
+        std::function<void()> save;
+        int endedWith;  // the status, or the signal
+        std::chrono::seconds took;
+        std::string said;
+    } cases[] = {
+        {"a file stuck, after a signal", SIGTERM, true, stuckFile, SIGTERM, 10s, cut + target + " and " + rest},
+        {"a file stuck, after the window's close", 0, true, stuckFile, 0, 10s, cut + target + " and " + rest},
+        {"five files of four seconds", SIGTERM, true,
+         [] {
+             for (int file = 0; file < 5; ++file)
+             {
+                 const SaveUnderWay writing;
+                 SleepSeconds(4);
+             }
+             _exit(7);
+         },
+         SIGTERM, 10s, cut + rest},
+        // Each save begins anew (finalizers that save, one file each, as the scripts close): the
+        // one under way when the backstop comes, the second, fixes the bound.
+        {"saves one after another, no exit save", SIGTERM, false,
+         [] {
+             for (;;)
+             {
+                 const SaveUnderWay writing;
+                 SleepSeconds(2);
+             }
+         },
+         SIGTERM, 12s, cut + rest},
+        {"a save that ends in time", 0, true,
+         [] {
+             SleepSeconds(1);
+         },
+         7, 12s, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const SSaidEnd end = InChildSaying([&c] {
+            EndOnTerminationSignals();
+            if (c.signal != 0)
+                std::raise(c.signal);
+            if (c.exitSave)
+            {
+                const ExitSave saving;
+                c.save();
+            }
+            else
+                c.save();
+            // The exit save's bound, come after the save, ends nothing.
+            SleepSeconds(11);
+            _exit(7);
+        });
+        if (c.signal != 0)
+        {
+            ASSERT_TRUE(WIFSIGNALED(end.status)) << end.said;
+            EXPECT_EQ(WTERMSIG(end.status), c.endedWith);
+        }
+        else
+        {
+            ASSERT_TRUE(WIFEXITED(end.status)) << end.said;
+            EXPECT_EQ(WEXITSTATUS(end.status), c.endedWith);
+        }
+        EXPECT_GE(end.took, c.took - 100ms);
+        EXPECT_LT(end.took, c.took + 2s);
+        EXPECT_EQ(end.said, c.said);
+        EXPECT_FALSE(std::ifstream(folder + "/" + temporary).is_open()) << "the temporary file is left";
+    }
 }
 
 // The program's last steps end at their deadline, said, with the status asked for or by the

@@ -8,6 +8,7 @@
 #include "platform/system/CloseWaiting.h"
 #include "platform/window/tests/PrivateDisplay.h"
 #include "platform/window/tests/WindowDrawing.h"
+#include "platform/window/X11WindowWatch.h"
 
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
@@ -17,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -326,6 +328,49 @@ TEST_F(X11Window, OtherXErrorsStillReachTheHandlerThatWasThere)
     }
     EXPECT_EQ(otherErrors, 2) << "the errors of the window's own destruction";
     EXPECT_EQ(XSetErrorHandler(&CountError), &CountError) << "the handler that was there is back";
+}
+
+std::atomic<int> otherConnectionErrors{0};
+int CountOtherConnectionError(Display*, XErrorEvent*)
+{
+    ++otherConnectionErrors;
+    return 0;
+}
+
+// The program's handler comes and goes with its traps and watches while other threads meet errors
+// on connections of their own: every one of theirs reaches the handler that was there, also those
+// that come while the handler is being swapped.
+TEST_F(X11Window, NoErrorOfAnotherConnectionIsLostWhileTheHandlerComesAndGoes)
+{
+    const XErrorHandler before = XSetErrorHandler(&CountOtherConnectionError);
+    otherConnectionErrors = 0;
+    Display* trapped = XOpenDisplay(nullptr);
+    ASSERT_NE(trapped, nullptr);
+    std::atomic<bool> done{false};
+    int made = 0;
+    std::thread other([&] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        // An atom that does not exist: one error each, answered before the next.
+        for (; !done; ++made)
+        {
+            char* name = XGetAtomName(display, 0x7FFFFFF);
+            if (name != nullptr)
+                XFree(name);
+        }
+        XCloseDisplay(display);
+    });
+    for (int round = 0; round < 20000; ++round)
+    {
+        const x11::ErrorTrap trap(trapped);
+    }
+    done = true;
+    other.join();
+    XCloseDisplay(trapped);
+    XSetErrorHandler(before);
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(otherConnectionErrors.load(), made);
 }
 
 // Where the window goes as the program ends, SDL has not seen its unmap: it believes the window

@@ -19,7 +19,7 @@
 #include "src/Screens/Scripted/ScriptedGameScreen.h"
 #include "src/Base/StartUp/StartUp.h"
 #include "platform/files/FileLock.h"
-#include "platform/files/SaveUnderWay.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/settings/SettingsKey.h"
 
 #include <utf8cpp/utf8.h>
@@ -286,9 +286,9 @@ void GameApp::PerformExit()
     // focus runs no frames: closed from the taskbar, the game would stay on, hidden, until the
     // player brought the window back.
     SetDontSuspend(true);
-    // The settings and the players' files are one save: a signal's backstop waits for all of it,
-    // so that they never disagree.
-    const platform::SaveUnderWay saving;
+    // The settings and the players' files are one save with one bound, whatever asked the end: the
+    // backstop waits for all of it, so that they never disagree, and no longer than the bound.
+    const platform::ExitSave saving;
     GetORB()->Ini_SetInt("SYSTEM", "Windowed", GetORB()->System_GetStateBool(ORB_WINDOWED) ? 1 : 0);
     CGameManager::Instance()->SavePlayers();
 }

@@ -696,6 +696,42 @@ TEST_F(SignalledGame, ASlowExitSaveIsWaitedForWhole)
     EXPECT_THAT(ReadText(run.err), testing::Not(testing::HasSubstr("cut"))) << ReadText(run.err);
 }
 
+// On a disk slower still (each file's fsync takes 4 s, the save's files 20 s in all), the exit save
+// is cut once, 10 s after it began: the files it wrote are whole and new, the one it was writing
+// keeps its old contents, no temporary file is left, and standard error names the file it cut.
+TEST_F(SignalledGame, AnExitSaveTooSlowIsCutAtOneBoundForAllItsFiles)
+{
+    SRun run;
+    const fs::path slow = game / "slow";
+    fs::remove(slow);
+    ASSERT_TRUE(StartUntilReady("  for _, name in ipairs({'Bea', 'Cy', 'Dot'}) do GM:AddPlayer(name) end\n"
+                                "  GM:SavePlayers()\n",
+                                run, {"LD_PRELOAD=" SLOW_FSYNC, "SLOW_FSYNC_MS=4000", "SLOW_FSYNC_FROM=" + slow.string()}))
+        << ReadText(run.err);
+    std::this_thread::sleep_for(500ms);
+    const fs::path players = SaveFolder() / "data";
+    ASSERT_EQ(std::distance(fs::directory_iterator(players), fs::directory_iterator()), 5);
+    std::ofstream(slow).put('\n');
+    const auto sent = std::chrono::steady_clock::now();
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(SIGTERM, EndingSignal(run, 60s)) << ReadText(run.err);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    std::printf("the exit save was cut %lld ms after the signal\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    EXPECT_LT(took, 12s);
+    // The settings first, then two players' files in the ten seconds: the second player's is cut.
+    EXPECT_THAT(ReadText(run.err),
+                testing::HasSubstr("The save was cut: it had not ended 10 seconds after it began. Not written: " +
+                                   (players / "Bea_state.xml").string() +
+                                   " and the rest of the save; every file is whole, old or new.\n"));
+    for (const auto& entry : fs::directory_iterator(players))
+        EXPECT_THAT(ReadText(entry.path()), testing::HasSubstr("</")) << entry.path() << " is not whole";
+    EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Dot\""));
+    for (const fs::path& folder : {game, SaveFolder()})
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
+}
+
 // Destroys every window that is shown on the display, from a client of its own (as xdotool
 // windowclose does); how many it destroyed.
 int DestroyShownWindows(const std::string& display)
@@ -803,6 +839,29 @@ TEST_F(SignalledGame, ALostDisplayEndsTheGameAfterItsSave)
         EXPECT_THAT(ReadText(run.err), testing::HasSubstr("The connection to the display was lost"));
         EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
     }
+}
+
+// Another program destroys the window while a callback loops: the script is stopped at once, as a
+// close stops it, said as one, and the game saves and ends with status 0.
+TEST_F(SignalledGame, AWindowDestroyedWhileAScriptLoopsStopsItAsACloseDoes)
+{
+    const PrivateDisplay x;
+    if (x.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    SRun run;
+    ASSERT_TRUE(StartUntilReady("  GTimerDoString('io.open(\"looping\", \"w\"):close() while true do end', 0.1)\n", run,
+                                {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11"}))
+        << ReadText(run.err);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(game / "looping"); }, 30s)) << ReadText(run.err);
+    std::this_thread::sleep_for(300ms);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(1, DestroyShownWindows(x.Name()));
+    EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
+    const std::string said = ReadText(run.err);
+    EXPECT_THAT(said, testing::HasSubstr(":1: the script was stopped: the game is closing")) << said;
+    EXPECT_THAT(said, testing::Not(testing::HasSubstr("longer than 5 seconds"))) << said;
+    EXPECT_THAT(Players(), testing::HasSubstr("Name=\"Ada\""));
 }
 
 TEST_F(Program, ASecondCopyOnTheSameSaveFolderSaysSoAndWritesNothing)

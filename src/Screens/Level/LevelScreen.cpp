@@ -4,11 +4,13 @@
 
 #include "Brackwen/Core/GameLog.h"
 #include "Brackwen/Core/NestingLimit.h"
+#include "Brackwen/Core/ScriptCallers.h"
 #include "Brackwen/Core/ScriptCall.h"
 #include "Brackwen/Core/ScriptDocs/ScriptDocs.h"
 #include "Brackwen/Engine/Preloader/CResourcePreloadManager.h"
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "ZemtaFramework/Engine/Engine.h"
+#include "ZemtaFramework/EntityManager/EntityManager.h"
 #include "engine/ORB.h"
 #include "platform/image/DecodeAhead.h"
 #include "src/Base/GameManager/GameManager.h"
@@ -390,10 +392,39 @@ void ReleaseChainedLevels()
             alive->DestroySelf();
 }
 
+// The levels loaded that are not deleted yet.
+std::vector<ZemtaFramework::CEntityRef<CLevelScreen>>& LoadedLevels()
+{
+    static std::vector<ZemtaFramework::CEntityRef<CLevelScreen>> levels;
+    return levels;
+}
+
+// A script that loads levels in a loop lets no frame come, and the frame is where the entity
+// manager deletes what was ended: each level it ended would stay, with its pictures and physics.
+// They are deleted before the next level is built, where nothing of the program's can hold them;
+// elsewhere they wait for the frame, a bounded number of them.
+void DeleteEndedLevels(lua_State* L, const std::string& levelName)
+{
+    if (CEntityManager* manager = GetCurrentEntityManager(); manager && !ProgramCallsBelow(L))
+        manager->DeleteDestroyed();
+    auto& levels = LoadedLevels();
+    levels.erase(std::remove_if(levels.begin(), levels.end(), [](const auto& level) { return !level; }),
+                 levels.end());
+    const auto waiting =
+        std::count_if(levels.begin(), levels.end(), [](const auto& level) { return !level.IsLive(); });
+    if (waiting >= kMaxEndedLevelsWaiting)
+        throw std::runtime_error("load_level: " + std::to_string(waiting) +
+                                 " levels ended since the last frame are waiting for it to be deleted, as levels "
+                                 "are loaded from inside the game's own work (a scene's update, a call of the "
+                                 "program); \"" + levelName + "\" is not loaded");
+}
+
 } // namespace
 
-CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile, const std::string& where)
+CLevelScreen* LoadLevel(lua_State* L, const std::string& levelName, const std::string& scriptFile,
+                        const std::string& where)
 {
+    DeleteEndedLevels(L, levelName);
     // The layout check reads each picture whole; the build makes its textures of those.
     const platform::image::KeptPictures checkedPictures;
     const CNestingLimit::CScope scope(LevelLoads());
@@ -404,6 +435,7 @@ CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptF
         ChainedLevels().clear();
     auto* level = new CLevelScreen(levelName, scriptFile, where);
     ChainedLevels().emplace_back(level);
+    LoadedLevels().emplace_back(level);
     try
     {
         CGameManager::Instance()->SetCurrentScreen(level);

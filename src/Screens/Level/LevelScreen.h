@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct lua_State;
 class b2World;
 class CGameObject;
 class CPlayField;
@@ -106,8 +107,19 @@ private:
 // How deep level loads may nest: a load made by the "OnDefaultLoaded" of the level it loaded.
 constexpr int kMaxNestedLevelLoads = 8;
 
-// Makes a level screen, makes it the current screen and calls its "OnDefaultLoaded". Nested
-// deeper than kMaxNestedLevelLoads (see CNestingLimit) the load is refused with
-// std::runtime_error, which a script sees as the call's error; the levels that chain loaded are
-// then destroyed, all but the current one. `where`: as the level screen's.
-CLevelScreen* LoadLevel(const std::string& levelName, const std::string& scriptFile, const std::string& where = {});
+// How many levels ended since the last frame a load leaves waiting for the frame's deletion, where
+// it cannot delete them itself: past that, a script that loads levels in a loop from inside the
+// game's own work is refused rather than let the ended levels fill the memory.
+constexpr int kMaxEndedLevelsWaiting = 8;
+
+// Makes a level screen, makes it the current screen and calls its "OnDefaultLoaded"; `L`: the
+// script thread that called load_level. The entities ended before it (the level a script ended
+// to load the next) are deleted first, where no code of the program's may hold them: the entity
+// manager at rest (no entity's update or drawing running) and no call of the program below the
+// script's call of load_level (ProgramCallsBelow). Elsewhere they wait for the next frame, and
+// past kMaxEndedLevelsWaiting levels waiting the load is refused. Nested deeper than
+// kMaxNestedLevelLoads (see CNestingLimit) the load is refused too; the levels that chain loaded
+// are then destroyed, all but the current one. A refusal is a std::runtime_error, which a script
+// sees as the call's error. `where`: as the level screen's.
+CLevelScreen* LoadLevel(lua_State* L, const std::string& levelName, const std::string& scriptFile,
+                        const std::string& where = {});

@@ -31,9 +31,9 @@ CLevelScreen* NewLevelScreen(const std::string& levelName, const std::string& sc
     return new CLevelScreen(levelName, scriptFile);
 }
 
-CLevelScreen* LoadLevelForScript(const std::string& levelName, const std::string& scriptFile)
+CLevelScreen* LoadLevelForScript(lua_State* L, const std::string& levelName, const std::string& scriptFile)
 {
-    return LoadLevel(levelName, scriptFile);
+    return LoadLevel(L, levelName, scriptFile);
 }
 
 bool BindLevelScreen()
@@ -67,7 +67,7 @@ static bool ScriptBindingRegistration = AddDeferredCall(EBindingOrder::LevelScre
 static bool Described = AddScriptDocs("Levels", {
     {"CLevelScreen", "A scene of hidden objects: a play field, the task list, the inventory and the panel."},
     {"CLevelScreen:CLevelScreen", "A level screen for the level name and its script file; the entity manager owns it."},
-    {"load_level", "Makes the level: runs the script file, calls the script's function named like the level (first argument) with the level's name, makes the level the current screen on top of the screen stack, and calls its object's OnDefaultLoaded. The screen that was on top stays where it is, only covered: end it first (DestroySelf, ScreenDestroy). The new level screen. Levels that load one another from their OnDefaultLoaded more than 8 deep are refused with an error, and the other levels of that chain are ended. A script that cannot be run or has no function of the level's name is said at the line that called load_level, or at the third argument, \"file:line\", where given (the place in a list of levels that names the two)."},
+    {"load_level", "Makes the level: runs the script file, calls the script's function named like the level (first argument) with the level's name, makes the level the current screen on top of the screen stack, and calls its object's OnDefaultLoaded. The screen that was on top stays where it is, only covered: end it first (DestroySelf, ScreenDestroy). The new level screen. Levels that load one another from their OnDefaultLoaded more than 8 deep are refused with an error, and the other levels of that chain are ended. The levels ended before a load (DestroySelf) are deleted before the new one is built, so that a script that loads level after level keeps only the current one; loaded from inside the game's own work (a scene's update, a callback of a call of the program), the ended levels wait for the next frame, and a load that finds 8 of them waiting is refused with an error. A script that cannot be run or has no function of the level's name is said at the line that called load_level, or at the third argument, \"file:line\", where given (the place in a list of levels that names the two)."},
     {"CLevelScreen:AddTask", "Adds a copy of the task to its list: names added to the task afterwards are not the level's. An object name that an earlier task already seeks is this task's from then on: the earlier task stops seeking it, and the mistake is reported."},
     {"CLevelScreen:DestroySelf", "Ends the level: it, its play field, panel, inventory and objects go at the next frame, when OnDefaultDestroy comes."},
     {"CLevelScreen:GetInventory", "Its inventory screen."},

@@ -218,6 +218,60 @@ TEST_F(LevelScreenTest, DestroySelfEndsTheLevelAndItsObjectsInFlightInTheNextFra
     Frames(30);
 }
 
+// A script that ends the level and loads the next, again and again, lets no frame come: the levels
+// it ended are deleted before the next is built, so the entities alive after 60 loads are those
+// after 3. Where the loads run below what the Lua state cannot see (a coroutine), the ended levels
+// wait for the frame, and the load that finds 8 of them waiting is refused.
+TEST_F(LevelScreenTest, LevelsEndedByALoopOfLoadsAreDeletedBeforeTheNextIsBuilt)
+{
+    const char* const loop = "loads = 0\n"
+                             "for i = 1, %s do\n"
+                             "  if current then current:DestroySelf() end\n"
+                             "  current = load_level('Attic', 'levels/attic.lua')\n"
+                             "  loads = loads + 1\n"
+                             "end";
+    const struct
+    {
+        const char* where;
+        const char* wrap;  // %s: the loop
+        bool deleted;
+    } cases[] = {
+        {"at the top of a script", "%s", true},
+        {"under pcall", "pcall(function()\n%s\nend)", true},
+        {"in a coroutine", "coroutine.wrap(function()\nok, refused = pcall(function()\n%s\nend)\nend)()", false},
+    };
+    // The level a loop left current, unless a refused load had ended it.
+    const char* const endCurrent = "if current and pcall(current.GetNTasks, current) then current:DestroySelf() end\n"
+                                   "current = nil refused = nil";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        std::vector<int> alive;
+        for (const char* count : {"3", "60"})
+        {
+            Run(endCurrent);
+            Frames(2);
+            const int before = ZemtaFramework::CCountBase::GetLiveEntityCount();
+            Run(Format(c.wrap, Format(loop, count)));
+            alive.push_back(ZemtaFramework::CCountBase::GetLiveEntityCount());
+            EXPECT_EQ(Number("loads"), c.deleted || count[0] == '3' ? std::stoi(count) : 8);
+            if (c.deleted)
+                continue;
+            Run("said = tostring(refused)");
+            if (count[0] != '3')
+                EXPECT_THAT(String("said"), testing::HasSubstr("load_level: 8 levels ended since the last frame are "
+                                                               "waiting for it to be deleted"));
+            // The frames delete what the loop ended.
+            Run(endCurrent);
+            Frames(2);
+            EXPECT_EQ(ZemtaFramework::CCountBase::GetLiveEntityCount(), before);
+        }
+        if (c.deleted)
+            EXPECT_EQ(alive[0], alive[1]);
+    }
+    Run(endCurrent);
+}
+
 TEST_F(LevelScreenTest, AnObjectDestroyedFromLuaLeavesThePlayFieldAndItsFlight)
 {
     Load();
