@@ -780,6 +780,8 @@ TEST_F(GameFolder, AWindowDestroyedDuringALongFrameEndsTheGameWithItsSave)
             EXPECT_EQ(1, DestroyShownWindows(x.Name()));
             EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
             EXPECT_TRUE(fs::exists(SaveFolder() / "data" / "users.xml"));
+            // The frames begun as the window went failed no render target.
+            EXPECT_THAT(ReadText(SaveFolder() / "app.log"), testing::Not(testing::HasSubstr("Can't set render target")));
         }
 }
 
