@@ -15,6 +15,7 @@
 #include "bench/BenchCache.h"
 #include "bench/BenchInterruption.h"
 #include "engine/ORB.h"
+#include "platform/files/Files.h"
 #include "platform/system/SystemInfo.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -191,8 +192,9 @@ int main(int argc, char** argv)
         const double took = Milliseconds(Clock::now() - before);
         if (!loaded)
         {
+            // The preloader's names are lower case, with "\\": said as the file is named.
             std::fprintf(stderr, "%s: \"%s\" is no picture it can load (see %s); it is not counted\n", argv[0],
-                         file.c_str(), log.c_str());
+                         platform::ResolvePath(file).c_str(), log.c_str());
             continue;
         }
         pictures.push_back(file);
@@ -210,8 +212,8 @@ int main(int argc, char** argv)
         g_orb->Release();
         return UsageError(argv[0], "\"" + folder + "\" holds no picture (PNG, JPEG or DDS)", usage);
     }
-    std::printf("%zu pictures in %s and its subfolders, %u processors to run on\n", files.size(), folder.c_str(),
-                platform::UsableProcessorCount());
+    std::printf("%zu picture%s in %s and its subfolders, %u processors to run on\n", files.size(),
+                files.size() == 1 ? "" : "s", folder.c_str(), platform::UsableProcessorCount());
     std::printf("%-34s %9.1f ms total, longest file %7.1f ms\n", "main thread, no preloader:", direct, longest);
 
     // 2. Frames with nothing to load, for comparison.
