@@ -198,7 +198,10 @@ bool ORB_Impl::Gfx_BeginScene(HTARGET target)
     }
     if (!m_device->BeginScene(surface))
     {
-        _PostError("Gfx_BeginScene: Can't set render target");
+        // A frame begun as the window goes (a paint or a focus change that its end brought): the
+        // close that the end is comes next, and no target has failed.
+        if (surface != nullptr || !m_device->WindowGone())
+            _PostError("Gfx_BeginScene: Can't set render target");
         return false;
     }
     m_target = target;

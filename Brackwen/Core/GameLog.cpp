@@ -255,9 +255,9 @@ void CGameLog::Debug(const std::string& message)
     AppendEntry(kDebugLabel + message);
 }
 
-void CGameLog::Error(const std::string& message)
+unsigned long CGameLog::Error(const std::string& message)
 {
-    AddEntry(kErrorLabel + message, true);
+    return AddEntry(kErrorLabel + message, true);
 }
 
 void CGameLog::Warning(const std::string& message)
@@ -270,14 +270,14 @@ void CGameLog::AppendEntry(const std::string& text)
     AddEntry(text, false);
 }
 
-void CGameLog::AddEntry(const std::string& text, bool error)
+unsigned long CGameLog::AddEntry(const std::string& text, bool error)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_stopped)
-        return;
+        return 0;
     const std::string kept = CutEntryText(text);
-    if (CountRepeatLocked(kept))
-        return;
+    if (const unsigned long repeats = CountRepeatLocked(kept))
+        return repeats;
     const std::string time = CurrentTime();
     const std::vector<std::string> admitted = AdmitEntryLocked(kept, error);
     if (admitted.empty() || admitted.back() != kept)
@@ -295,11 +295,12 @@ void CGameLog::AddEntry(const std::string& text, bool error)
         if (WriteEntryToFile(m_path, MakeEntry(time, entry)) < 0)
             ToStandardError(entry);
     }
+    return 0;
 }
 
 // A callback that fails every frame writes the same report every frame: one row counts them,
 // rewritten in place, instead of a copy a frame.
-bool CGameLog::CountRepeatLocked(const std::string& text)
+unsigned long CGameLog::CountRepeatLocked(const std::string& text)
 {
     if (text != m_lastText || m_lastText.empty())
     {
@@ -307,7 +308,7 @@ bool CGameLog::CountRepeatLocked(const std::string& text)
         m_repeats = 0;
         m_repeatRowAt = -1;
         m_repeatRowSize = 0;
-        return false;
+        return 0;
     }
     ++m_repeats;
     const std::string row = MakeEntry(CurrentTime(), kInfoLabel + ("The entry above came " + std::to_string(m_repeats) +
@@ -315,13 +316,13 @@ bool CGameLog::CountRepeatLocked(const std::string& text)
     if (!m_pending.empty() && m_pending.back().text == text)
     {
         m_pending.back().repeatRow = row;
-        return true;
+        return m_repeats;
     }
     if (m_path.empty())
-        return true;
+        return m_repeats;
     m_repeatRowAt = WriteEntryToFile(m_path, row, m_repeatRowAt, m_repeatRowSize);
     m_repeatRowSize = ToFileLineEnds(row).size();
-    return true;
+    return m_repeats;
 }
 
 std::vector<std::string> CGameLog::AdmitEntryLocked(const std::string& text, bool error)

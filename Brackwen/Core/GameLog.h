@@ -53,7 +53,9 @@ public:
 
     void Info(const std::string& message);
     void Debug(const std::string& message);
-    void Error(const std::string& message);
+    // How often the entry has now come again right behind itself (see above): 0 when it is new.
+    // The log owns the count, so that the other places an error is said count as it does.
+    unsigned long Error(const std::string& message);
     void Warning(const std::string& message);
     void AppendEntry(const std::string& text);
 
@@ -73,9 +75,10 @@ private:
         std::string repeatRow;  // the row counting its repeats; empty when it did not repeat
     };
 
-    // Whether the text repeats the last entry; counts the repeat if so.
-    bool CountRepeatLocked(const std::string& text);
-    void AddEntry(const std::string& text, bool error);
+    // How often the text has now repeated the last entry (counted), 0 when it does not repeat it.
+    unsigned long CountRepeatLocked(const std::string& text);
+    // The count of CountRepeatLocked; 0 for an entry the log no longer takes.
+    unsigned long AddEntry(const std::string& text, bool error);
     // What is written for the entry: itself, or nothing when the run's limit drops it, preceded
     // or replaced by the entry that says so when it is the first to pass a limit.
     std::vector<std::string> AdmitEntryLocked(const std::string& text, bool error);

@@ -118,6 +118,23 @@ void PrintToStandardError(const std::string& message, const std::string& traceba
     std::fflush(stderr);
 }
 
+// A report that the log counts as a repeat of the entry before it: standard error and the
+// console say its count at the 1st, 10th, 100th... repeat, where a callback failing every frame
+// would otherwise fill both with copies.
+void SayRepeatCount(unsigned long repeats)
+{
+    unsigned long leading = repeats;
+    while (leading % 10 == 0)
+        leading /= 10;
+    if (leading != 1)
+        return;
+    const std::string said = "The error above came " + std::to_string(repeats) +
+                             (repeats == 1 ? " more time." : " more times.");
+    ConsolePrint(said);
+    std::fputs((said + "\n").c_str(), stderr);
+    std::fflush(stderr);
+}
+
 // The field named by the string at index 2 (a light userdata) of the value at index 1.
 int IndexField(lua_State* L)
 {
@@ -720,9 +737,6 @@ void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript
     if (stoppedTheScript && RepeatsTheClosingStop(raw))
         return;
     const std::string message = WithCallContext(raw);
-    ConsolePrint(message);
-    ShowConsole();
-
     std::string traceback = message;
     if (withTraceback)
     {
@@ -736,7 +750,6 @@ void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript
         if (traceback.compare(0, raw.size(), raw) == 0)
             traceback = message + traceback.substr(raw.size());
     }
-    PrintToStandardError(message, traceback);
     if (stoppedTheScript)
         CScriptErrorWatch::Notify(message);
 
@@ -755,7 +768,11 @@ void CScriptHost::Report(lua_State* L, bool withTraceback, bool stoppedTheScript
     ReplaceAllNoCase(report, "\n", "<br />\n");
     ReplaceAllNoCase(report, "Lua error:", "<strong>Lua error:</strong>");
     ReplaceAllNoCase(report, "stack traceback:", "<strong>stack traceback:</strong>");
-    GetGameLog()->Error(report);
+    if (const unsigned long repeats = GetGameLog()->Error(report))
+        return SayRepeatCount(repeats);
+    ConsolePrint(message);
+    ShowConsole();
+    PrintToStandardError(message, traceback);
 }
 
 namespace {

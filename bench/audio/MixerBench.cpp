@@ -2,6 +2,7 @@
 // resampling (the audio thread's share) and decoding ahead (the decoder
 // thread's share), each as a fraction of one core per second of audio.
 #include "bench/BenchArgs.h"
+#include "bench/BenchInterruption.h"
 #include "platform/audio/mixer/Mixer.h"
 #include "platform/audio/testing/TestSounds.h"
 
@@ -44,6 +45,7 @@ double Seconds(std::chrono::steady_clock::duration d)
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     MostArguments(argc, argv, 0, "bench_audio_mixer");
     std::shared_ptr<Mixer> mixer = Mixer::Create(kOutputRate);
     std::vector<OutputStreamPtr> streams;
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
     std::vector<float> out(2 * kCallbackFrames);
     std::chrono::steady_clock::duration mixing{}, decoding{};
     const int callbacks = int(kAudioSeconds * kOutputRate / kCallbackFrames);
-    for (int i = 0; i < callbacks; ++i)
+    for (int i = 0; i < callbacks && !BenchInterrupted(); ++i)
     {
         const auto start = std::chrono::steady_clock::now();
         mixer->Refill();
@@ -82,6 +84,7 @@ int main(int argc, char** argv)
         decoding += decoded - start;
     }
 
+    EndIfInterrupted(argv[0]);
     const double audio = double(callbacks) * kCallbackFrames / kOutputRate;
     std::printf("%d streams, %.1f s of audio at %d Hz\n", kStreams, audio, kOutputRate);
     std::printf("mixing (audio thread):     %.4f of one core (%.2f ms per second of audio)\n",

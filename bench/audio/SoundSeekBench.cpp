@@ -2,12 +2,15 @@
 // open, then seeks forward and back through the sound, each with the first block a stream decodes
 // after it.
 //   bench_audio_seek FILE...
+// A name that is no file is a usage error, found before anything is measured.
 #include "bench/BenchArgs.h"
+#include "bench/BenchInterruption.h"
 #include "platform/audio/SampleSource.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 using namespace platform::audio;
@@ -23,8 +26,16 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
+    const char* usage = "bench_audio_seek FILE...";
     if (argc < 2)
-        return UsageError(argv[0], "no sound file is named", "bench_audio_seek FILE...");
+        return UsageError(argv[0], "no sound file is named", usage);
+    for (int arg = 1; arg < argc; ++arg)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(argv[arg], error))
+            return UsageError(argv[0], "\"" + std::string(argv[arg]) + "\" is no file", usage);
+    }
     for (int arg = 1; arg < argc; ++arg)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -55,6 +66,7 @@ int main(int argc, char** argv)
             worst = std::max(worst, took);
             ++seeks;
         }
+        EndIfInterrupted(argv[0]);
         std::printf("%s: %.1f s at %d Hz; open %.1f ms; seek and first block %.2f ms on average, %.2f ms at most\n",
                     argv[arg], double(length) / source->GetSampleRate(), source->GetSampleRate(), open,
                     total / seeks, worst);

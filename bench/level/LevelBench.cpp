@@ -9,6 +9,7 @@
 #include "ZemtaFramework/Engine/Engine.h"
 #include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
+#include "bench/BenchInterruption.h"
 #include "src/Base/GameApp/GameApp.h"
 
 #include <lua.hpp>
@@ -43,13 +44,15 @@ public:
     // Unpaced: the frames are measured, not shown.
     explicit CBenchGame(int frames) : m_frames(frames) { m_framesPacedByDisplay = false; }
 
+    bool Finished() const { return static_cast<int>(frameMs.size()) >= m_frames; }
+
     bool Update(float dt) override
     {
         const double now = ThreadCpuMs();
         if (m_last > 0.0)
             frameMs.push_back(now - m_last);
         m_last = now;
-        if (static_cast<int>(frameMs.size()) >= m_frames)
+        if (Finished())
             PerformExit();
         return GameApp::Update(dt);
     }
@@ -65,6 +68,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     const std::string level = argc > 1 ? argv[1] : "Kitchen";
     const char* usage = "bench_level [level] [frames]";
     MostArguments(argc, argv, 2, usage);
@@ -76,7 +80,11 @@ int main(int argc, char** argv)
 
     CBenchGame game(frames);
     if (!game.Init())
+    {
+        // A signal stops the start-up's scripts, which fails the start.
+        EndIfInterrupted(argv[0]);
         return 1;
+    }
     CScriptHost* host = GetScriptHost();
     host->DoString("GM:DeletePlayer('Bench') GM:AddPlayer('Bench') GM:SetCurrPlayer('Bench')");
     // In the game a level is never what a process draws first: its start-up screens come before.
@@ -100,12 +108,14 @@ int main(int argc, char** argv)
     lua_getglobal(state, "BenchLevelNames");
     const std::string names = lua_isstring(state, -1) ? lua_tostring(state, -1) : "";
     lua_pop(state, 2);
+    EndIfInterrupted(argv[0]);  // the look-up stopped, not a name the game lacks
     if (!known)
         return UsageError(argv[0], "the game has no scene named \"" + level + "\"; its scenes are " + names, usage);
     const double wall = WallMs(), cpu = ThreadCpuMs();
     host->DoString("Progress.Set('Unlocked', BenchLevelIndex) Progress.StartLevel(BenchLevelIndex)");
     const double loadMs = WallMs() - wall, loadCpuMs = ThreadCpuMs() - cpu;
     game.Run();
+    EndIfInterrupted(argv[0], game.Finished());
 
     std::vector<double> sorted = game.frameMs;
     if (sorted.empty())

@@ -4,6 +4,7 @@
 // particle code alone (emission, motion, colours, the sprite's quad writes);
 // the drawing itself is measured by the sprite benchmark.
 #include "bench/BenchArgs.h"
+#include "bench/BenchInterruption.h"
 #include "engine/Particles/orbParticleSystem.h"
 #include "engine/Sprite/orbSprite.h"
 #include "engine/testing/RecordingORB.h"
@@ -81,6 +82,7 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     const char* usage = "bench_particles [emitters] [frames]";
     MostArguments(argc, argv, 2, usage);
     const int emitters = CountArgument(argc, argv, 1, 16, 1, 100000, usage);
@@ -101,7 +103,7 @@ int main(int argc, char** argv)
     double updateTotal = 0.0, renderTotal = 0.0, worstFrame = 0.0;
     long long particleTotal = 0;
     int overBudget = 0;
-    for (int frame = 0; frame < frames; ++frame)
+    for (int frame = 0; frame < frames && !BenchInterrupted(); ++frame)
     {
         const float t = frame * kFrameTime;
         const auto start = std::chrono::steady_clock::now();
@@ -127,6 +129,7 @@ int main(int argc, char** argv)
         overBudget += frameMs > kBudgetMs;
     }
 
+    EndIfInterrupted(argv[0]);
     const double averageFrame = (updateTotal + renderTotal) / frames;
     std::printf("particles: %d emitters, %d frames of %.2f ms\n", emitters, frames, kFrameTime * 1000.0);
     std::printf("  live particles per frame: %.0f (at most %d)\n", static_cast<double>(particleTotal) / frames,

@@ -1,9 +1,10 @@
 // Loading a folder of textures with and without the preloader, and the frame time while the preloader works.
 //
 // Usage: bench_resources [folder] [files]
-// The pictures (PNG, JPEG, DDS) of the folder, the first `files` of them by
-// name when that is given; a folder that is not there or holds no picture is
-// a usage error. Without a folder (or with an empty name, ""), files noisy
+// The pictures (PNG, JPEG, DDS) of the folder and its subfolders, the first
+// `files` of them by name when that is given; a file of such a name that does
+// not load as a picture is said and not counted, and a folder that is not
+// there or holds no picture is a usage error. Without a folder (or with an empty name, ""), files noisy
 // 512 x 512 PNG pictures (24 by default) are made first in
 // $XDG_CACHE_HOME/quendral-bench-resources (or ~/.cache/...), where the log is
 // written too. The engine runs windowed on OpenGL, so run it with
@@ -12,7 +13,9 @@
 #include "Brackwen/Engine/ResourceCache/CResourceManager.h"
 #include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
+#include "bench/BenchInterruption.h"
 #include "engine/ORB.h"
+#include "platform/files/Files.h"
 #include "platform/system/SystemInfo.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -135,6 +138,7 @@ bool Render()
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     const char* usage = "bench_resources [folder] [files]";
     MostArguments(argc, argv, 2, usage);
     const int count = CountArgument(argc, argv, 2, 24, 1, 100000, usage);
@@ -173,6 +177,34 @@ int main(int argc, char** argv)
     std::sort(files.begin(), files.end());
     if (argc > 2 && files.size() > static_cast<std::size_t>(count))
         files.resize(static_cast<std::size_t>(count));
+
+    // 1. On the main thread, as a level build without the preloader does:
+    // every file is a frame that stalls for its whole load. A file that does not load is no
+    // picture: it is said, and neither its time nor the file counts.
+    double longest = 0, direct = 0;
+    std::vector<std::string> pictures;
+    for (const std::string& file : files)
+    {
+        if (BenchInterrupted())
+            break;
+        const Clock::time_point before = Clock::now();
+        const bool loaded = cache.GetTexture(file, true).Get() != 0;
+        const double took = Milliseconds(Clock::now() - before);
+        if (!loaded)
+        {
+            // The preloader's names are lower case, with "\\": said as the file is named.
+            std::fprintf(stderr, "%s: \"%s\" is no picture it can load (see %s); it is not counted\n", argv[0],
+                         platform::ResolvePath(file).c_str(), log.c_str());
+            continue;
+        }
+        pictures.push_back(file);
+        direct += took;
+        longest = std::max(longest, took);
+    }
+    for (const std::string& file : files)
+        cache.ReleaseTexture(file);
+    EndIfInterrupted(argv[0]);
+    files = pictures;
     if (files.empty())
     {
         preloader.reset();
@@ -180,28 +212,15 @@ int main(int argc, char** argv)
         g_orb->Release();
         return UsageError(argv[0], "\"" + folder + "\" holds no picture (PNG, JPEG or DDS)", usage);
     }
-    std::printf("%zu texture files in %s, %u processors to run on\n", files.size(), folder.c_str(),
-                platform::UsableProcessorCount());
-
-    // 1. On the main thread, as a level build without the preloader does:
-    // every file is a frame that stalls for its whole load.
-    double longest = 0;
-    const Clock::time_point start = Clock::now();
-    for (const std::string& file : files)
-    {
-        const Clock::time_point before = Clock::now();
-        cache.GetTexture(file, true);
-        longest = std::max(longest, Milliseconds(Clock::now() - before));
-    }
-    const double direct = Milliseconds(Clock::now() - start);
+    std::printf("%zu picture%s in %s and its subfolders, %u processors to run on\n", files.size(),
+                files.size() == 1 ? "" : "s", folder.c_str(), platform::UsableProcessorCount());
     std::printf("%-34s %9.1f ms total, longest file %7.1f ms\n", "main thread, no preloader:", direct, longest);
-    for (const std::string& file : files)
-        cache.ReleaseTexture(file);
 
     // 2. Frames with nothing to load, for comparison.
     g_frameLimit = 300;
     g_frames.Start();
     g_orb->System_Start();
+    EndIfInterrupted(argv[0], static_cast<int>(g_frames.ms.size()) >= g_frameLimit);
     g_frames.Print("frames, preloader idle:");
 
     // 3. The preloader loads the folder behind running frames: 3 s after the
@@ -219,6 +238,7 @@ int main(int argc, char** argv)
         const Clock::time_point requested = Clock::now();
         g_frames.Start();
         g_orb->System_Start();
+        EndIfInterrupted(argv[0], LoadedFiles() >= g_filesToLoad);
         const double preloaded = Milliseconds(Clock::now() - requested);
         std::printf("%-34s %9.1f ms total, of which %.1f ms the fixed pauses (3 s + 0.3 s a file)\n",
                     "preloader, behind the frames:", preloaded, 3000.0 + 300.0 * (files.size() - 1));

@@ -5,6 +5,7 @@
 // that keeps its log lines, so the time is that of reading and looking names up.
 #include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
+#include "bench/BenchInterruption.h"
 #include "engine/Resource/orbResourceManager.h"
 #include "engine/testing/RecordingORB.h"
 
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     const char* usage = "bench_resource_script [blocks]";
     MostArguments(argc, argv, 1, usage);
     const int blocks = CountArgument(argc, argv, 1, 100000, 3, 10000000, usage);
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     orbResourceManager manager(script.string().c_str());
     const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EndIfInterrupted(argv[0]);
     const bool found = manager.FindRes(RES_SPRITE, "spr0") != nullptr;
     std::printf("blocks=%d bytes=%llu parse_ms=%.1f cpu_ms=%.1f messages=%zu found=%s\n", blocks,
                 static_cast<unsigned long long>(std::filesystem::file_size(script)), ms, cpuMs,

@@ -1,6 +1,7 @@
 // The hidden-object level scene of the sprite benchmark.
 #include "bench/sprites/LevelScene.h"
 
+#include "bench/BenchInterruption.h"
 #include "bench/sprites/BenchEngine.h"
 #include "engine/Font/SystemFont.h"
 #include "engine/Font/orbFont.h"
@@ -219,6 +220,7 @@ int RunLevelScene(int frames)
     BuildScene(*orb);
 
     orb->System_Start();
+    EndIfInterrupted("sprites", level.frames > level.framesWanted);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - level.measureFrom).count();
     const double drawCalls = double(orb->DrawCallCount() - level.drawCallsBefore) / frames;
     std::vector<double> cpu = level.cpuMs;

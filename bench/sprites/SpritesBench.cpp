@@ -1,14 +1,16 @@
 // Two scenes drawn through the engine core for FRAMES frames of its frame loop
-// without vertical sync, at 1024 x 768. Run with SDL_VIDEODRIVER=offscreen or
-// on a display.
-//     sprites N FRAMES      N rotated, alpha-blended 64 x 64 sprites of one
-//                           texture through ORB::Gfx_RenderQuad; prints
-//                           sprites=N frames=FRAMES fps=F drawcalls=D
-//     sprites level FRAMES  a hidden-object level (LevelScene.h); prints the
-//                           frame rate and the main thread's processor time
-//                           per frame, median and worst
+// (300 by default) without vertical sync, at 1024 x 768. Run with
+// SDL_VIDEODRIVER=offscreen or on a display.
+//     sprites [N] [FRAMES]      N (1000 by default) rotated, alpha-blended
+//                               64 x 64 sprites of one texture through
+//                               ORB::Gfx_RenderQuad; prints
+//                               sprites=N frames=FRAMES fps=F drawcalls=D
+//     sprites level [FRAMES]    a hidden-object level (LevelScene.h); prints
+//                               the frame rate and the main thread's
+//                               processor time per frame, median and worst
 // D is per frame.
 #include "bench/BenchArgs.h"
+#include "bench/BenchInterruption.h"
 #include "bench/sprites/BenchEngine.h"
 #include "bench/sprites/LevelScene.h"
 
@@ -104,6 +106,7 @@ int RunRotatingSprites(int count, int frames)
     quad.clamp = true;
 
     orb->System_Start();
+    EndIfInterrupted("sprites", g_bench.frames > g_bench.framesWanted);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_bench.measureFrom).count();
     double drawCalls = double(orb->DrawCallCount() - g_bench.drawCallsBefore) / frames;
     std::printf("sprites=%d frames=%d fps=%.1f drawcalls=%g\n", count, frames, frames / seconds, drawCalls);
@@ -117,8 +120,9 @@ int RunRotatingSprites(int count, int frames)
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     const bool level = argc > 1 && std::strcmp(argv[1], "level") == 0;
-    const char* usage = "sprites N FRAMES | sprites level FRAMES";
+    const char* usage = "sprites [N] [FRAMES] | sprites level [FRAMES]";
     MostArguments(argc, argv, 2, usage);
     const int count = level ? 0 : CountArgument(argc, argv, 1, 1000, 0, 1000000, usage);
     const int frames = CountArgument(argc, argv, 2, 300, 1, 1000000, usage);

@@ -1,17 +1,21 @@
 // Start-up time of the game on the demo data: starts the program beside this one
 // ("quendral --startup-time", in its own folder, which is its installation
-// folder) RUNS times and measures from each start to the line the program
+// folder) RUNS times (5 by default) and measures from each start to the line the program
 // prints once its first frame has been presented. Prints every run and
 //     startup runs=RUNS median_ms=M worst_ms=W main_median_ms=A
 // (A: the same time as the program measured it from the start of main, so
 // without loading the program and its libraries). Run with
-// SDL_VIDEODRIVER=offscreen or on a display.
+// SDL_VIDEODRIVER=offscreen or on a display. The game runs on a save folder and settings of its
+// own, made afresh in $XDG_CACHE_HOME/quendral-bench-startup, never on the player's.
 #include "bench/BenchArgs.h"
+#include "bench/BenchCache.h"
+#include "bench/BenchInterruption.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,9 +41,22 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     const char* usage = "bench_startup [runs]";
     MostArguments(argc, argv, 1, usage);
     const int runs = CountArgument(argc, argv, 1, 5, 1, 100000, usage);
+    // A player's own folders would get the runs' logs, and a game being played holds its save
+    // folder against a second copy: each run would fail. The first run starts as a new player's
+    // first start does; the others find what it made.
+    const std::filesystem::path own = BenchCacheFolder("quendral-bench-startup");
+    std::error_code cleared;
+    std::filesystem::remove_all(own, cleared);
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"})
+    {
+        const std::filesystem::path folder = own / variable;
+        std::filesystem::create_directories(folder);
+        setenv(variable, folder.c_str(), 1);
+    }
     // A warning box (no sound card on this machine, say) would wait for a click before the
     // first frame; the game logs its text instead.
     setenv("NO_MESSAGE_BOXES", "1", 0);
@@ -47,7 +64,7 @@ int main(int argc, char** argv)
     // replaces it, so the time includes one shell start (a millisecond or two).
     const std::string command = "cd '" + FolderOf(argv[0]) + "' && exec ./quendral --startup-time";
     std::vector<double> total, inMain;
-    for (int run = 0; run < runs; ++run)
+    for (int run = 0; run < runs && !BenchInterrupted(); ++run)
     {
         const auto start = std::chrono::steady_clock::now();
         FILE* program = popen(command.c_str(), "r");
@@ -65,6 +82,7 @@ int main(int argc, char** argv)
                 break;
             }
         const int status = pclose(program);
+        EndIfInterrupted(argv[0]);
         if (ms < 0)
         {
             std::fprintf(stderr, "startup: the game ended (status %d) without presenting a frame\n", status);
@@ -74,6 +92,7 @@ int main(int argc, char** argv)
         total.push_back(ms);
         inMain.push_back(mainMs);
     }
+    EndIfInterrupted(argv[0]);
     std::printf("startup runs=%d median_ms=%.1f worst_ms=%.1f main_median_ms=%.1f\n", runs, Median(total),
                 *std::max_element(total.begin(), total.end()), Median(inMain));
     return 0;

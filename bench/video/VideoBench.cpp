@@ -13,6 +13,7 @@
 #include "Brackwen/Engine/VideoEntity/VideoEntity.h"
 #include "bench/BenchArgs.h"
 #include "bench/BenchCache.h"
+#include "bench/BenchInterruption.h"
 #include "bench/sprites/BenchEngine.h"
 #include "ZemtaFramework/Engine/Engine.h"
 #include "ZemtaFramework/EntityManager/EntityManager.h"
@@ -207,6 +208,7 @@ void StartSeeking()
 
 int main(int argc, char** argv)
 {
+    NoteBenchInterruptions();
     const char* usage = "bench_video [clips 1..16] [height 720|1080] [seconds 1..120] [grain 0..64]";
     MostArguments(argc, argv, 4, usage);
     const int count = CountArgument(argc, argv, 1, 3, 1, 16, usage);
@@ -221,6 +223,7 @@ int main(int argc, char** argv)
     const int grain = CountArgument(argc, argv, 4, 8, 0, 64, usage);
     const std::string clipFile = MakeMovie(height, seconds, grain);
     const std::string seekFile = MakeMovie(720, 30.0, grain);
+    EndIfInterrupted(argv[0]);
     if (clipFile.empty() || seekFile.empty()) {
         std::fprintf(stderr, "bench_video: the movies cannot be written\n");
         return 1;
@@ -267,6 +270,7 @@ int main(int argc, char** argv)
         std::printf("%d clips of %dp, %.0f s, on %d decoding workers\n", count, height, seconds,
                     ZemtaFramework::GetVideoManager().GetWorkerCount());
         orb->System_Start();
+        EndIfInterrupted(argv[0], g_bench.phase == EPhase::Done);
 
         PrintFrames("seeking");
         PrintClips("seeking in a 30 s 720p clip:", {g_bench.seekClip});

@@ -114,6 +114,10 @@ public:
     // Starts drawing into the target, or into the back buffer for null. The
     // viewport is the whole target; the clip rectangle is reset to none.
     virtual bool BeginScene(RenderTarget* target) = 0;
+    // Whether the window the back buffer shows in is gone (another program destroyed it): the
+    // back buffer then takes no scene, and nothing has failed; the window's end reaches the
+    // program as a close.
+    virtual bool WindowGone() { return false; }
     virtual void EndScene() = 0;
     virtual void Present() = 0;
     // Clears the whole current target (clip rectangle ignored).

@@ -27,6 +27,12 @@ bool MessageBoxesSuppressed()
 
 } // namespace
 
+std::string WhyNoWindowOpens()
+{
+    const SdlVideo video;
+    return video.Problem();
+}
+
 std::vector<DisplayMode> ListDisplayModes()
 {
     std::vector<DisplayMode> modes;

@@ -18,6 +18,11 @@ struct DisplayMode
     int refreshRate = 0; // Hz, 0 when unknown
 };
 
+// Why no window can open where the program runs (no display it can reach, or one SDL cannot
+// start on); empty when one can. A program that would only draw where nobody sees it (SDL's
+// offscreen or dummy driver, not asked for by SDL_VIDEODRIVER) has no display.
+std::string WhyNoWindowOpens();
+
 // The modes of the primary display, each size and depth once, largest first;
 // just the desktop mode for a display that has no list of its own.
 std::vector<DisplayMode> ListDisplayModes();

@@ -101,6 +101,24 @@ SDL_Surface* SurfaceFromPixels(const uint32_t* pixels, int width, int height)
                                     0x0000FF00, 0x000000FF, 0xFF000000);
 }
 
+// Why the driver SDL started shows nothing to the player: empty where it does, or where
+// SDL_VIDEODRIVER chose the drivers (the tests and benchmarks draw offscreen).
+std::string UnseenDriverProblem()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint("SDL_VIDEODRIVER");
+    if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) ||
+        (asked != nullptr && *asked != '\0'))
+        return std::string();
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = SDL_getenv(variable); value != nullptr && *value != '\0')
+            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+    if (named.empty())
+        return "there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "no display can be reached (" + named + ")";
+}
+
 } // namespace
 
 // Starting SDL's video costs a connection to the display server, its input
@@ -108,22 +126,30 @@ SDL_Surface* SurfaceFromPixels(const uint32_t* pixels, int width, int height)
 // lists: tens of milliseconds a time under X. The questions the program asks
 // before its window opens would each pay that again, so the first successful
 // start is kept until the program ends; later starts only count a use.
-SdlVideo::SdlVideo() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+SdlVideo::SdlVideo()
 {
     struct SKeptStart
     {
         SKeptStart() { SDL_InitSubSystem(SDL_INIT_VIDEO); }
         ~SKeptStart() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     };
-    if (ok_)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        static const SKeptStart kept;
+        problem_ = std::string("SDL's video does not start: ") + SDL_GetError();
+        return;
     }
+    problem_ = UnseenDriverProblem();
+    if (!problem_.empty())
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    static const SKeptStart kept;
 }
 
 SdlVideo::~SdlVideo()
 {
-    if (ok_)
+    if (Ok())
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -208,7 +234,7 @@ std::unique_ptr<Window> CreateWindow(const std::string& utf8Title, WindowMode mo
     SdlVideo video;
     if (!video.Ok())
     {
-        error = std::string("can't start SDL video: ") + SDL_GetError();
+        error = video.Problem();
         return nullptr;
     }
     // The window loads its OpenGL driver; one being loaded ahead is finished first.

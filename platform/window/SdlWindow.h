@@ -16,6 +16,9 @@ namespace platform {
 
 // Keeps SDL's video subsystem initialised while it lives (SDL counts the
 // uses); the first one that starts it keeps it started until the program ends.
+// Where no display answers, SDL falls back by itself on a driver that shows
+// nothing (offscreen, dummy): that counts as no start unless SDL_VIDEODRIVER
+// asked for the drivers, so that nothing runs unseen.
 class SdlVideo
 {
 public:
@@ -23,10 +26,12 @@ public:
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
-    bool Ok() const { return ok_; }
+    bool Ok() const { return problem_.empty(); }
+    // Why it did not start, in words for the player; empty when it did.
+    const std::string& Problem() const { return problem_; }
 
 private:
-    bool ok_;
+    std::string problem_;
 };
 
 // How a window's OpenGL is made. On X they are tried in this order; where the first fails its

@@ -12,6 +12,7 @@
 #include "platform/startup/DriverPreload.h"
 #include "platform/startup/HeapFill.h"
 #include "platform/system/TerminationSignals.h"
+#include "platform/window/Desktop.h"
 
 #include <chrono>
 #include <cstdio>
@@ -112,6 +113,14 @@ int main(int argc, char** argv)
     if (!EnterInstallationFolder(platform::ExecutableFolder(), problem))
     {
         ReportFailedStart("Quendral cannot start", problem);
+        return 1;
+    }
+    // Before anything is made for the player (the save folder, its log): a start where nobody
+    // would see the game ends here.
+    const std::string noWindow = platform::WhyNoWindowOpens();
+    if (!noWindow.empty())
+    {
+        ReportFailedStart("Quendral cannot start", "It cannot open a window: " + noWindow + ".");
         return 1;
     }
     int status = 0;

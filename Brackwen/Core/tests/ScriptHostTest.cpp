@@ -621,6 +621,39 @@ TEST_F(ScriptHostTest, AnErrorInACallbackNamesTheCallbackAndItsObjectsOnStandard
     EXPECT_THAT(NewErrors().back(), testing::HasSubstr(EscapeHtml(message) + "<br />"));
 }
 
+// A callback that fails every frame: the log counts its report, and the console and standard error
+// count with it, saying the count at the 1st, 10th and 100th repeat; another error in between
+// starts the count anew.
+TEST_F(ScriptHostTest, AnErrorRepeatedEveryFrameIsCountedOnTheConsoleAndStandardErrorAsInTheLog)
+{
+    GetGameLog()->Info("before the repeats");
+    GetScriptHost()->DoString("function Broken() error('broken every frame') end");
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 150; ++frame)
+        GetScriptHost()->CallFunction("Broken");
+    GetScriptHost()->DoString("error('another', 0)");
+    GetScriptHost()->CallFunction("Broken");
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(console.lines.size(), 6u) << testing::PrintToString(console.lines);
+    const std::string report = console.lines[0];
+    EXPECT_THAT(report, testing::EndsWith(":1: broken every frame [callback Broken]"));
+    EXPECT_EQ(std::vector<std::string>(console.lines.begin() + 1, console.lines.end()),
+              (std::vector<std::string>{"The error above came 1 more time.", "The error above came 10 more times.",
+                                        "The error above came 100 more times.", "another", report}));
+    const auto times = [&](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(times("Lua error: " + report + "\nstack traceback:"), 2u) << said;
+    EXPECT_EQ(times("The error above came"), 3u) << said;
+    EXPECT_EQ(times("The error above came 100 more times.\n"), 1u) << said;
+    EXPECT_EQ(NewErrors().size(), 3u);
+    EXPECT_THAT(ReadLog(), testing::HasSubstr("The entry above came 149 more times."));
+}
+
 void MendTwice(const std::string&)
 {
     GetScriptHost()->ReportScriptMistake("Mend: a name given twice");

@@ -178,6 +178,9 @@ TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedAtItsLine)
     };
     for (const Case& c : cases)
     {
+        // The log counts a report repeated word for word, and the console with it: two cases
+        // whose reports read alike would show the second only as its count.
+        GetGameLog()->Info(c.name);
         console.lines.clear();
         const Clock::duration took = Run(c.script);
         EXPECT_LT(took, 3s) << c.name;

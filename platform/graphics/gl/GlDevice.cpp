@@ -349,7 +349,7 @@ bool GlDevice::BeginScene(RenderTarget* target)
     // Drawn into, a window that another client destroyed (in a frame that a script held, say)
     // makes the driver ask the server for its size in vain and draw with what the failed answer
     // left: nothing reaches it any more, and the game ends once its loop reads the close.
-    if (target == nullptr && owner_.Gone())
+    if (target == nullptr && WindowGone())
         return false;
     UploadPending();
     target_ = static_cast<GlRenderTarget*>(target);

@@ -35,6 +35,7 @@ public:
     bool IsLost() override { return false; }
     bool Reset(const PresentParameters& parameters) override;
     bool BeginScene(RenderTarget* target) override;
+    bool WindowGone() override { return owner_.Gone(); }
     void EndScene() override;
     void Present() override;
     void Clear(unsigned flags, uint32_t color, float z, uint32_t stencil) override;

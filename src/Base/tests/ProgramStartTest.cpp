@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <csignal>
 #include <pwd.h>
@@ -46,18 +47,20 @@ struct SRun
 };
 
 // The environment the program is started with: the test's own, with `changes` ("NAME=value")
-// put in place of the variables they name.
+// put in place of the variables they name; a change that is a name alone ("NAME") takes the
+// variable away.
 std::vector<std::string> Environment(const std::vector<std::string>& changes)
 {
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> result;
     for (char** variable = environ; *variable != nullptr; ++variable)
     {
         const std::string entry = *variable;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(changes.begin(), changes.end(), [&](const std::string& c) { return c.rfind(name, 0) == 0; }))
+        if (std::none_of(changes.begin(), changes.end(), [&](const std::string& c) { return nameOf(c) == nameOf(entry); }))
             result.push_back(entry);
     }
-    result.insert(result.end(), changes.begin(), changes.end());
+    std::copy_if(changes.begin(), changes.end(), std::back_inserter(result),
+                 [](const std::string& c) { return c.find('=') != std::string::npos; });
     return result;
 }
 
@@ -194,6 +197,31 @@ TEST_F(Program, WithoutItsDataItSaysWhereItLookedAndFails)
     EXPECT_THAT(said, testing::HasSubstr(alone.string()));
     EXPECT_FALSE(fs::exists(SaveFolder()));
     EXPECT_FALSE(fs::exists(alone / "Log.html")) << "nothing is written beside it";
+}
+
+// Where nobody would see the game, it says that it cannot open a window and ends, before it makes
+// anything for a player (the other tests ask for the driver that shows nothing, and get it).
+TEST_F(Program, WithoutADisplayItSaysItCannotOpenAWindowAndFails)
+{
+    const struct
+    {
+        const char* how;
+        std::vector<std::string> environment;
+        std::string said;
+    } cases[] = {
+        {"no display named", {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"},
+         "there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)."},
+        {"a display nobody serves", {"SDL_VIDEODRIVER", "DISPLAY=:437", "WAYLAND_DISPLAY"},
+         "no display can be reached (DISPLAY=:437)."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        SRun run = Start(program, {}, here, "no-display", c.environment);
+        EXPECT_EQ(1, Finish(run, 30s)) << ReadText(run.err);
+        EXPECT_THAT(ReadText(run.err), testing::HasSubstr("Quendral cannot start: It cannot open a window: " + c.said));
+        EXPECT_FALSE(fs::exists(SaveFolder()));
+    }
 }
 
 // A game of its own: a folder with its own data/, the program lying elsewhere. The demo's data is
@@ -788,6 +816,8 @@ TEST_F(GameFolder, AWindowDestroyedDuringALongFrameEndsTheGameWithItsSave)
             EXPECT_EQ(1, DestroyShownWindows(x.Name()));
             EXPECT_EQ(0, Finish(run, 30s)) << ReadText(run.err);
             EXPECT_TRUE(fs::exists(SaveFolder() / "data" / "users.xml"));
+            // The frames begun as the window went failed no render target.
+            EXPECT_THAT(ReadText(SaveFolder() / "app.log"), testing::Not(testing::HasSubstr("Can't set render target")));
         }
 }
 

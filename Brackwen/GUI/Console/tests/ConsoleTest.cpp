@@ -171,7 +171,9 @@ TEST_F(Console, ALongLineIsWrappedWhereTheConsolesWidthEnds)
             joined += oldestFirst[i];
             EXPECT_LE(font->GetStringWidth(oldestFirst[i]), kRowWidth) << character << " row " << i;
             if (i + 1 < oldestFirst.size())  // a row but the last is full
+            {
                 EXPECT_GT(font->GetStringWidth(oldestFirst[i] + character), kRowWidth) << character << " row " << i;
+            }
         }
         font->SetScale(savedScale);
         EXPECT_EQ(joined, line) << character;
