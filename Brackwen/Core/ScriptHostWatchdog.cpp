@@ -84,8 +84,11 @@ SSeen& LastSeen()
     static auto* seen = new SSeen;
     return *seen;
 }
-// When the hook last noted where the call runs: main thread only.
+// When the hook last noted where the call runs, and the call it noted that for: main thread only.
+// Where a call runs should it go where no stop reaches: at its first event, then now and then, read
+// from a few frames.
 Clock::time_point g_lastSeenAt;
+Clock::rep g_lineNotedFor = 0;
 constexpr Milliseconds kLastSeenPace{100};
 // How often a running call looks through the window's events for the player's close.
 constexpr Milliseconds kCloseLookPace{100};
@@ -450,7 +453,12 @@ void CScriptCallClock::OnCallOrReturn(lua_State* L, bool call, lua_Debug* activa
 {
     ++g_ticks;
     CScriptCallClock* running = g_running;
-    if (!running || !IsProgramCalledByScript(L, activation))
+    if (!running)
+        return;
+    // A call that goes at once into a long function of the library is known by its line too.
+    if (g_lineNotedFor != running->m_start.time_since_epoch().count())
+        NoteWhereItRuns(L, *running, Clock::now());
+    if (!IsProgramCalledByScript(L, activation))
         return;
     if (call)
     {
@@ -465,6 +473,19 @@ void CScriptCallClock::OnCallOrReturn(lua_State* L, bool call, lua_Debug* activa
         running->m_workDone += Clock::now() - running->m_workSince;
         Publish();
     }
+}
+
+void CScriptCallClock::NoteWhereItRuns(lua_State* L, const CScriptCallClock& call, Clock::time_point now)
+{
+    const Clock::rep start = call.m_start.time_since_epoch().count();
+    SSeen seen{start, InnermostScriptLine(L), ScriptCallContextText()};
+    // A function about to begin has no line yet: the call is noted at its first one.
+    if (seen.position.empty())
+        return;
+    g_lastSeenAt = now;
+    g_lineNotedFor = start;
+    const std::lock_guard<std::mutex> lock(WatcherLock());
+    LastSeen() = std::move(seen);
 }
 
 void CScriptCallClock::Tick(lua_State* L)
@@ -503,14 +524,8 @@ void CScriptCallClock::Tick(lua_State* L)
     {
         if (lua_gethookcount(L) != kHookInstructions)
             lua_sethook(L, &OnHook, kHookMask, kHookInstructions);
-        // Where the call runs, should it go where no stop reaches: now and then, from a few frames.
-        if (now - g_lastSeenAt > kLastSeenPace || LastSeen().call != call->m_start.time_since_epoch().count())
-        {
-            SSeen seen{call->m_start.time_since_epoch().count(), InnermostScriptLine(L), ScriptCallContextText()};
-            g_lastSeenAt = now;
-            const std::lock_guard<std::mutex> lock(WatcherLock());
-            LastSeen() = std::move(seen);
-        }
+        if (now - g_lastSeenAt > kLastSeenPace || g_lineNotedFor != call->m_start.time_since_epoch().count())
+            NoteWhereItRuns(L, *call, now);
         PaceScriptCollector(L);
         return;
     }

@@ -104,6 +104,8 @@ private:
 
     // Tells the watcher thread of the innermost call.
     static void Publish();
+    // Notes for the watcher thread the line the call runs now.
+    static void NoteWhereItRuns(lua_State* L, const CScriptCallClock& call, Clock::time_point now);
     // The script's own time so far, and the whole call's.
     Clock::duration Ran(Clock::time_point now) const;
     bool Ending() const;

@@ -8,6 +8,7 @@
 #include "ZemtaFramework/EntityManager/tests/GameLogCapture.h"
 #include "engine/Resource/orbResourceManager.h"
 #include "engine/tests/HeadlessTestSupport.h"
+#include "platform/image/tests/ImageFixtures.h"
 
 #include <gmock/gmock.h>
 #include <lua.hpp>
@@ -37,8 +38,12 @@ public:
 std::string WriteScript()
 {
     const std::string path = std::string(std::getenv("ORB_TEST_TMP")) + "/anims.res";
-    std::ofstream(path) << "Animation walk { rect = 0, 0, 32, 16 frames = 4 fps = 10 mode = LOOP }\n"
-                           "Animation idle { rect = 0, 0, 8, 8 frames = 2 fps = 5 }\n";
+    // An animation is made of its picture only.
+    const fixtures::Bytes picture = fixtures::MakePng(std::vector<std::uint32_t>(128 * 16, 0xFF336699), 128, 16);
+    std::ofstream(std::string(std::getenv("ORB_TEST_TMP")) + "/anims.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+    std::ofstream(path) << "Animation walk { texture = anims.png rect = 0, 0, 32, 16 frames = 4 fps = 10 mode = LOOP }\n"
+                           "Animation idle { texture = anims.png rect = 0, 0, 8, 8 frames = 2 fps = 5 }\n";
     return path;
 }
 

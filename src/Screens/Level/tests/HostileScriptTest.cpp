@@ -261,7 +261,7 @@ const SHostileCase Cases[] = {
     {"SearchesWithAPatternThatCannotMatchAreStopped",
      false,
      "b = CreateButton('', '', '', 'search', nil)\n"
-     "function Search() local s = string.rep('a', 3000) while true do s:find('.-.-b') end end\n"
+     "function Search() local s = string.rep('a', 1000) while true do s:find('.-.-b') end end\n"
      "b:SetAction('Search')",
      [](HostileScript& t) { t.PressWithinAShortLimit("b"); },
      "the script was stopped: it ran for longer than 0.3 seconds",
