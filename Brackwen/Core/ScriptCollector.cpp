@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 constexpr int kStepKilobytes = 2;
 
 bool g_stoppedByScript = false;
-bool g_collecting = false;
+// Read by the watch's thread, to say what holds a call.
+std::atomic<bool> g_collecting{false};
 // The memory in use after the last step, and what it must pass before the next cycle begins (the
 // collector's pause, as Lua's own pacing keeps it).
 int g_countAtLastStep = 0;
@@ -122,6 +124,11 @@ void TakeOverScriptCollector(lua_State* L)
     // The collector's time is the scripts': it collects their garbage and runs their finalizers.
     for (const lua_CFunction own : {&ScriptCollectGarbage, &StepBy, &CollectAll})
         CountAsScriptsOwn(own);
+}
+
+bool CollectingScriptGarbage()
+{
+    return g_collecting.load();
 }
 
 void PaceScriptCollector(lua_State* L)

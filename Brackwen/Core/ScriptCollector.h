@@ -14,3 +14,6 @@ void TakeOverScriptCollector(lua_State* L);
 
 // A step of the collector when enough was allocated since the last one.
 void PaceScriptCollector(lua_State* L);
+
+// Whether the program's collector runs now (and so, maybe, a finalizer). Any thread.
+bool CollectingScriptGarbage();

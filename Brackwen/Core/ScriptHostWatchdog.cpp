@@ -153,9 +153,11 @@ std::string SaidWhereItRuns(Clock::rep call, const std::string& text)
 void ReportUnreached(Clock::rep call, Clock::duration ran)
 {
     const std::string text = SaidWhereItRuns(
-        call, "the script has not returned to the game for " + SecondsText(ran) +
-                  " and no stop reaches where it runs now: a finalizer, which Lua runs with hooks off, or one "
-                  "long call of a function of the Lua library; this is the line it ran last");
+        call, "the script has not returned to the game for " + SecondsText(ran) + " and no stop reaches where it runs now: " +
+                  (CollectingScriptGarbage()
+                       ? "a finalizer that the collector runs (Lua runs finalizers with hooks off)"
+                       : "a finalizer, which Lua runs with hooks off, or one long call of a function of the Lua library") +
+                  "; this is the line it ran last");
     std::fprintf(stderr, "Error: %s\n", text.c_str());
     std::fflush(stderr);
     GetGameLog()->Error(EscapeHtml(text));
@@ -184,6 +186,9 @@ void Watch()
     Clock::time_point endingSince;
     unsigned long ticksAtArming = 0;
     Clock::duration nextReport{};
+    unsigned long ticksSeen = 0;
+    Clock::time_point ticksChanged;
+    Clock::time_point closeLookedAt;
     for (;;)
     {
         std::this_thread::sleep_for(kWatcherPace);
@@ -193,6 +198,20 @@ void Watch()
         const Clock::time_point now = Clock::now();
         const Clock::time_point began{Clock::duration(start)};
         const Clock::rep scriptDue = g_scriptDue.load();
+        if (g_ticks.load() != ticksSeen)
+        {
+            ticksSeen = g_ticks.load();
+            ticksChanged = now;
+        }
+        // Held where no stop reaches, the script's thread looks at no event: a close the player asks
+        // for meanwhile is seen from here, as the hook would see it.
+        if (scriptDue != 0 && now - ticksChanged >= kStuckAfter && now - closeLookedAt >= kCloseLookPace &&
+            !StopAsked())
+        {
+            closeLookedAt = now;
+            if (platform::CloseWaiting())
+                g_closeAsked = true;
+        }
         const bool closing = g_closing.load();
         const bool ending = closing || (!g_ignoresEnding.load() && StopAsked());
         const bool due = ending || (scriptDue != 0 && now.time_since_epoch().count() >= scriptDue) ||

@@ -8,7 +8,8 @@ namespace platform {
 void SetCloseWaitingCheck(bool (*check)());
 
 // Whether a close of the window waits among its events; they stay there for the frame loop.
-// False without a window. Main thread.
+// False without a window. Any thread: the display's connection is made for threads, and the watch
+// over the scripts looks from its own while the main thread is held where no stop reaches.
 bool CloseWaiting();
 
 } // namespace platform

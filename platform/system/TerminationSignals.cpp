@@ -199,7 +199,11 @@ void EndWithin(unsigned seconds, const char* what, int status)
     g_lastStepsStatus.store(status);
     const std::int64_t now = MonotonicNanoseconds();
     g_lastStepsUntil.store(now + static_cast<std::int64_t>(seconds) * kNanoseconds);
-    alarm(seconds == 0 ? 1 : seconds);
+    // No deadline left: the alarm's work is done now, on this thread (alarm counts whole seconds).
+    if (seconds == 0)
+        raise(SIGALRM);
+    else
+        alarm(seconds);
 }
 
 void EndByTheSignal()

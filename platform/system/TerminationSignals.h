@@ -51,7 +51,8 @@ constexpr unsigned kLastStepsSeconds = 3;
 // The program's last steps (closing the scripts, the exit handlers) under a deadline: should the
 // program still run `seconds` after this call, it says so on standard error, naming `what` (text
 // that lives to the end), and ends there, by the signal that asked it to end or with `status`.
-// The deadline takes the backstop's place. After EndOnTerminationSignals; main thread.
+// The deadline takes the backstop's place; 0 ends the program now (a save under way is still
+// waited for). After EndOnTerminationSignals; any thread.
 void EndWithin(unsigned seconds, const char* what, int status);
 
 // Ends the program by the signal that asked it to end, once standard output and error are
