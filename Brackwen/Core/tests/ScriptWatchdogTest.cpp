@@ -345,6 +345,8 @@ TEST_F(ScriptWatchdogTest, SetmetatableAndXpcallKeepTheLibrarysBehaviour)
         "assert(message == 'cannot change a protected metatable', message)\n"
         "message = select(2, pcall(setmetatable, {}, 1))\n"
         "assert(message:find(\"bad argument #2 to '[%w_.]*setmetatable' %(nil or table expected%)\"), message)\n"
+        // A handler's first result is the error, as Lua takes it (gsub also gives a count).
+        "assert(select(2, xpcall(fails, function(m) return ('x'):gsub('x', 'y') end)) == 'y')\n"
         "checked = 'yes'");
     EXPECT_EQ(Global("checked"), "yes");
     EXPECT_TRUE(console.lines.empty()) << console.lines[0];
