@@ -150,13 +150,14 @@ std::string SaidWhereItRuns(Clock::rep call, const std::string& text)
 
 // Says on standard error and in the log that the stopped call has not returned for `ran`. Not on
 // the console, which is the main thread's.
-void ReportUnreached(Clock::rep call, Clock::duration ran)
+void ReportUnreached(Clock::rep call, Clock::duration ran, bool programsWork)
 {
     const std::string text = SaidWhereItRuns(
         call, "the script has not returned to the game for " + SecondsText(ran) + " and no stop reaches where it runs now: " +
-                  (CollectingScriptGarbage()
-                       ? "a finalizer that the collector runs (Lua runs finalizers with hooks off)"
-                       : "a finalizer, which Lua runs with hooks off, or one long call of a function of the Lua library") +
+                  (programsWork                ? "the game's own work that the script asked for"
+                   : CollectingScriptGarbage() ? "a finalizer that the collector runs (Lua runs finalizers with hooks off)"
+                                               : "a finalizer, which Lua runs with hooks off, or one long call of a "
+                                                 "function of the Lua library") +
                   "; this is the line it ran last");
     std::fprintf(stderr, "Error: %s\n", text.c_str());
     std::fflush(stderr);
@@ -245,7 +246,7 @@ void Watch()
         }
         if (g_ticks.load() == ticksAtArming && now - armedAt >= nextReport)
         {
-            ReportUnreached(start, now - began);
+            ReportUnreached(start, now - began, scriptDue == 0);
             // Said again each time the wait has doubled: how long it has been, without a line a second.
             nextReport *= 2;
         }
