@@ -129,10 +129,7 @@ TEST_F(HeldScript, FinalizersThatFailDuringAScreenSwitchLeaveTheNewScreenWhole)
                                    "  return setmetatable(self, {__index = function() return function() end end})\n"
                                    "end");
     Run("for i = 1, 20000 do setmetatable({}, {__gc = function() error('the finalizer fails') end}) end");
-    const Clock::time_point start = Clock::now();
     Run("GM:SetCurrentScreen(CreateScriptedScreen('screens/plain.lua', 'CPlain'))");
-    std::printf("the switch with 20000 failing finalizers took %d ms\n",
-                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
     Frames(3);
     Run("collectgarbage()");
     Run("seen = {tostring(built), tostring(updated)}");
