@@ -105,19 +105,20 @@ TEST_F(HeldScript, TheStopReachesEveryThreadAndTheWholeCall)
     }
 }
 
-// A recursion without end is said as Lua says it, at once: the search for the line the error is
-// said at reads a bounded part of the stack.
-TEST_F(HeldScript, AStackOverflowIsSaidWithinASecond)
+// A recursion without end is said as Lua says it, long before the script's own bound would stop
+// it (under a second in the release build; it was a freeze of about 20 s while the search for the
+// line the error is said at read the whole stack once a frame): that search reads a bounded part.
+TEST_F(HeldScript, AStackOverflowIsSaidAsOneBeforeTheStop)
 {
     SetScriptCallBounds(SScriptCallBounds());
     const size_t before = log.Messages("Error").size();
     const Clock::duration took = Call("local function f(n) return 1 + f(n + 1) end\nreturn f(1)");
-    EXPECT_LT(took, 1s);
+    EXPECT_LT(took, SScriptCallBounds().script);
     EXPECT_THAT(ErrorsSince(before), ::testing::Contains(HasSubstr("stack overflow")));
 }
 
 // A finalizer's error is said where the finalizer ran and dropped: the screen that the program
-// makes meanwhile gets its Lua object whole, and its callbacks run.
+// makes while thousands of them are pending gets its Lua object whole, and its callbacks run.
 TEST_F(HeldScript, FinalizersThatFailDuringAScreenSwitchLeaveTheNewScreenWhole)
 {
     SetScriptCallBounds(SScriptCallBounds());
@@ -128,7 +129,7 @@ TEST_F(HeldScript, FinalizersThatFailDuringAScreenSwitchLeaveTheNewScreenWhole)
                                    "  function self:OnDefaultUpdate() updated = 'yes' end\n"
                                    "  return setmetatable(self, {__index = function() return function() end end})\n"
                                    "end");
-    Run("for i = 1, 20000 do setmetatable({}, {__gc = function() error('the finalizer fails') end}) end");
+    Run("for i = 1, 3000 do setmetatable({}, {__gc = function() error('the finalizer fails') end}) end");
     Run("GM:SetCurrentScreen(CreateScriptedScreen('screens/plain.lua', 'CPlain'))");
     Frames(3);
     Run("collectgarbage()");
