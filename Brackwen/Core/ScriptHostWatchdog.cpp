@@ -230,9 +230,10 @@ void Watch()
         }
         if (ending && endingSince == Clock::time_point::max())
             endingSince = now;
-        // The program's work the script asked for is not held to the end's bound: it ends by itself.
+        // The program's work the script asked for is not held to these bounds: it ends by itself, and
+        // the script's next instruction ends the call.
         const bool heldPastTheEnd = ending && scriptDue != 0 && now - endingSince >= Bound(g_letGoMs);
-        if (heldPastTheEnd || (!ending && now - armedAt >= Bound(g_afterStopMs)))
+        if (heldPastTheEnd || (!ending && scriptDue != 0 && now - armedAt >= Bound(g_afterStopMs)))
         {
             endedFor = start;
             const std::string text =

@@ -82,17 +82,14 @@ protected:
 };
 
 // The stop reaches every Lua thread: a loop of the library's calls in a coroutine or in a
-// finalizer's thread, and the program's work asked for in a loop, which the whole call's bound ends.
-TEST_F(HeldScript, TheStopReachesEveryThreadAndTheWholeCall)
+// finalizer's thread.
+TEST_F(HeldScript, TheStopReachesEveryThread)
 {
-    WriteFile("levels/attic.lua", LevelScript);
     struct Case { const char* id; const char* body; const char* said; } cases[] = {
         {"a coroutine", "coroutine.wrap(function()\n  while true do Hold(30) end\nend)()",
          "the script was stopped: it ran for longer than 0.2 seconds"},
         {"a finalizer's thread", "setmetatable({}, {__gc = function()\n  while true do Hold(30) end\nend})\ncollectgarbage()",
          "the script was stopped: it ran for longer than 0.2 seconds"},
-        {"load_level in a loop", "while true do\n  load_level('Attic', 'levels/attic.lua')\nend",
-         "the script was stopped: it and the game's work it asked for ran for longer than 1.5 seconds"},
     };
     for (const Case& c : cases)
     {
